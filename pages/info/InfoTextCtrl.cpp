@@ -12,9 +12,11 @@
 #include "app/ui/MemoBrowserEntry.h"
 #include "controls/FullScreenChildHost.h"
 #include "frames/ChildFrame.h"
+#include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/ViewCutPage.h"
+#include "pages/info/ViewInfo.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dc.h"
@@ -85,11 +87,71 @@ CInfoTextCtrl::~CInfoTextCtrl() {
     app->WriteProfileBinary(kMarginSection, kMarginEntry, reinterpret_cast<const BYTE*>(v), sizeof v);
 }
 
+BEGIN_MESSAGE_MAP(CInfoTextCtrl, CEdit)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
 BOOL CInfoTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (!CEdit::Create(style | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, rect, parent, id))
         return FALSE;
     ApplyTextFont();
+    ApplyColours();
     return TRUE;
+}
+
+namespace {
+constexpr SHORT kInfoBackColour = 83;  // 资讯背景颜色
+constexpr SHORT kInfoTextColour = 84;  // 资讯前景颜色
+
+COLORREF EnvironmentColour(SHORT id, COLORREF fallback) {
+    CEnvironment* env = GetEnvironment();
+    const CLineAttr* colour = env ? env->FindColorItem(id) : nullptr;
+    return colour ? colour->color : fallback;
+}
+}  // namespace
+
+COLORREF CInfoTextCtrl::GetInfoPageColour(const char* key, const char* section, COLORREF fallback) const {
+    CViewCutPage* page = HostPage();
+    if (!dynamic_cast<CViewInfo*>(page) || !dynamic_cast<CVqChildFrame*>(page->GetParentFrame())) return fallback;
+    CWinApp* app = AfxGetApp();
+    const CString text = app ? app->GetProfileString(section, key, "") : CString();
+    if (text.Find(',') < 0) return fallback;
+    int rgb[3] = {0, 0, 0};
+    int at = 0;
+    for (int& part : rgb) {
+        const int comma = text.Find(',', at);
+        part = std::clamp(std::atoi(text.Mid(at, comma < 0 ? text.GetLength() - at : comma - at).GetString()), 0, 255);
+        if (comma < 0) break;
+        at = comma + 1;
+    }
+    return RGB(rgb[0], rgb[1], rgb[2]);
+}
+
+void CInfoTextCtrl::ApplyTextColour(bool plain) {
+    ApplyTextFont();
+    m_textColour = plain ? RGB(0, 0, 0)
+                         : GetInfoPageColour("F10前景颜色", "system", EnvironmentColour(kInfoTextColour, RGB(255, 255, 0)));
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CInfoTextCtrl::ApplyBackColour(bool plain) {
+    m_backColour = plain ? RGB(255, 255, 255)
+                         : GetInfoPageColour("F10背景颜色", "system", EnvironmentColour(kInfoBackColour, RGB(0, 0, 0)));
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CInfoTextCtrl::ApplyColours() {
+    ApplyBackColour(false);
+    ApplyTextColour(false);
+}
+
+HBRUSH CInfoTextCtrl::CtlColor(CDC* dc, UINT) {
+    m_backBrush.CreateSolidBrush(m_backColour);
+    if (dc) {
+        dc->SetTextColor(m_textColour);
+        dc->SetBkColor(m_backColour);
+    }
+    return &m_backBrush;
 }
 
 void CInfoTextCtrl::ApplyTextFont() {
@@ -226,6 +288,8 @@ bool CInfoTextCtrl::RunCommand(UINT id) {
         case kCommandPageUp: StartAutoScroll(-PageStepLines()); return true;
         case kCommandPageDown: StartAutoScroll(PageStepLines()); return true;
         case kCommandMemo: OpenMemo(); return true;
+        case kCommandTextColour: ApplyTextColour(false); return true;
+        case kCommandBackColour: ApplyBackColour(false); return true;
         default: return false;
     }
 }

@@ -13,6 +13,7 @@
 
 #include "app/StockCode.h"
 #include "platform/CString.h"
+#include "platform/GdiObjects.h"
 #include "platform/ui/Controls.h"
 
 struct CommNotify;
@@ -57,6 +58,8 @@ public:
         kCommandPageUp = 32798,
         kCommandPageDown = 32799,
         kCommandMemo = 10019,
+        kCommandTextColour = 32791,
+        kCommandBackColour = 32792,
     };
     static constexpr UINT_PTR kScrollTimer = 0x2B15;
 
@@ -71,6 +74,19 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // The environment's information font ("资讯浏览").
     void ApplyTextFont();
+    // Colours: in a page frame of the information page the profile's
+    // "F10前景颜色"/"F10背景颜色" ("r,g,b" in section system), else (and
+    // without a value) the environment's 资讯前景颜色/资讯背景颜色. A plain
+    // colour is black text or a white background.
+    void ApplyTextColour(bool plain);
+    void ApplyBackColour(bool plain);
+    void ApplyColours();
+    COLORREF GetTextColour() const { return m_textColour; }
+    COLORREF GetBackColour() const { return m_backColour; }
+    // The profile colour under key in section when the pane's page is the
+    // information page of a page frame, else (or for an empty value or one
+    // without a comma) the fallback.
+    COLORREF GetInfoPageColour(const char* key, const char* section, COLORREF fallback) const;
     // Sets the text (line breaks made "\r\n") with the caret at the start.
     void ShowText(const char* text);
     // Answers carrying another serial are dropped.
@@ -111,6 +127,7 @@ public:
     bool RunPageKey(UINT key);
 
 private:
+    HBRUSH CtlColor(CDC* dc, UINT);
     void OnScrollTimer();
     int LineHeight() const;
     void OpenMemo();
@@ -120,4 +137,8 @@ private:
     int m_serial = -1;
     CString m_title;
     StockCode m_stock{};
+    COLORREF m_textColour = RGB(255, 255, 0), m_backColour = RGB(0, 0, 0);
+    CBrush m_backBrush;
+
+    DECLARE_MESSAGE_MAP()
 };

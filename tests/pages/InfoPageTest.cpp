@@ -4,6 +4,7 @@
 // fill its tabs and how texts reach its text pane.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -349,3 +350,42 @@ TEST_F(UserDefInfoEntryTest, ItemsCountOnlyKeysWithValuesOverAllSections) {
 }
 
 }  // namespace
+
+// The text pane's colours: the profile's F10 colours on the information page
+// of a page frame; the environment's information colours for a value
+// without a comma and for a pane outside such a page, whatever the profile.
+TEST_F(InfoPageTest, TheTextPaneTakesTheProfilesColoursOnlyOnTheInformationPage) {
+    CInfoTextCtrl* pane = page->GetTextPane();
+    ASSERT_NE(pane, nullptr);
+    const COLORREF yellow = RGB(255, 255, 0), black = RGB(0, 0, 0);
+    EXPECT_EQ(pane->GetTextColour(), yellow);
+    EXPECT_EQ(pane->GetBackColour(), black);
+    const std::string profile = testsupport::MakeScratchDir("infocolours") + "app.ini";
+    const char* previous = app.m_pszProfileName;
+    app.m_pszProfileName = strdup(profile.c_str());
+    app.WriteProfileString("system", "F10前景颜色", "0,128,255");
+    app.WriteProfileString("system", "F10背景颜色", "10,20,30");
+    pane->ApplyColours();
+    EXPECT_EQ(pane->GetTextColour(), RGB(0, 128, 255));
+    EXPECT_EQ(pane->GetBackColour(), RGB(10, 20, 30));
+    pane->SendMessage(WM_COMMAND, CInfoTextCtrl::kCommandBackColour, 0);
+    EXPECT_EQ(pane->GetBackColour(), RGB(10, 20, 30));
+
+    app.WriteProfileString("system", "F10前景颜色", "255");
+    pane->ApplyTextColour(false);
+    EXPECT_EQ(pane->GetTextColour(), yellow);
+    pane->ApplyTextColour(true);
+    pane->ApplyBackColour(true);
+    EXPECT_EQ(pane->GetTextColour(), black);
+    EXPECT_EQ(pane->GetBackColour(), RGB(255, 255, 255));
+
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    CInfoTextCtrl loose;
+    ASSERT_TRUE(loose.Create(WS_CHILD, CRect(0, 0, 200, 100), &parent, 256));
+    EXPECT_EQ(loose.GetBackColour(), black) << "outside the information page the profile is not read";
+    loose.DestroyWindow();
+    parent.DestroyWindow();
+    free(const_cast<char*>(app.m_pszProfileName));
+    app.m_pszProfileName = previous;
+}

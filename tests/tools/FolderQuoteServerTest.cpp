@@ -477,6 +477,85 @@ TEST_F(FolderQuoteServerTest, AnInformationColumnAndItsItemAreAnsweredAsTheLocal
     EXPECT_NE(got.find("（演示"), std::string::npos);
 }
 
+// An item asked for as an attachment comes back under the attachment type
+// with the bytes of its file, as the content answer carries them.
+TEST_F(FolderQuoteServerTest, AnAttachmentIsTheNamedFileOfTheItemsFolder) {
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    ASSERT_TRUE(client.LogIn());
+    const std::vector<BYTE> list =
+        MakeInfoTreeRequest(nullptr, 7, 0x0502, "%s特色资讯路径", 11, nullptr, "演示资讯", "交易所公告", "InfoTree.ini");
+    const std::vector<std::string> local = Local(std::string(list.begin(), list.end()));
+    ASSERT_EQ(local.size(), 1u);
+    ASSERT_GT(local[0].size(), 420u + 256u);
+    const auto* entry = reinterpret_cast<const BYTE*>(local[0].data()) + 420;
+    const std::vector<BYTE> content =
+        MakeInfoTreeRequest(nullptr, 8, 0x0503, "%s特色资讯路径", 12, entry, "演示资讯", "交易所公告", "InfoTree.ini");
+    const std::vector<BYTE> attachment =
+        MakeInfoTreeRequest(nullptr, 9, 0x0507, "%s特色资讯路径", 13, entry, "演示资讯", "交易所公告", "InfoTree.ini");
+    ASSERT_FALSE(attachment.empty());
+    const std::vector<std::string> expected = Local(std::string(content.begin(), content.end()));
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_TRUE(client.Send(std::string(attachment.begin(), attachment.end())));
+    std::string got;
+    ASSERT_TRUE(client.NextData(got));
+    ASSERT_EQ(got.size(), expected[0].size());
+    uint16_t type = 0;
+    int32_t key = 0;
+    std::memcpy(&type, got.data(), 2);
+    std::memcpy(&key, got.data() + 4, 4);
+    EXPECT_EQ(type, 0x0507);
+    EXPECT_EQ(key, 13);
+    EXPECT_EQ(static_cast<BYTE>(got[2]), 9);
+    EXPECT_TRUE(got.compare(416, std::string::npos, expected[0], 416, std::string::npos) == 0)
+        << "the length and the file's bytes";
+}
+
+// A stock selection of the left bar's tree: the condition's stocks as text
+// lines with their exchange keys from byte 280; an unknown condition and a
+// length beyond the packet give no lines.
+TEST_F(FolderQuoteServerTest, AStockSelectionIsAnsweredWithTheConditionsStocksAsTextLines) {
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    ASSERT_TRUE(client.LogIn());
+    auto selection = [](const std::string& text, int32_t claimed) {
+        std::string packet(20 + 8 * ((text.size() + 9 + 7) / 8), '\0');
+        const uint16_t type = 0x0506;
+        const int32_t key = 0x4E540001;
+        std::memcpy(packet.data(), &type, 2);
+        packet[2] = 5;
+        std::memcpy(packet.data() + 4, &key, 4);
+        std::memcpy(packet.data() + 24, &claimed, 4);
+        std::memcpy(packet.data() + 28, text.data(), text.size());
+        return packet;
+    };
+    const struct {
+        std::string text;
+        int32_t claimed;
+        std::string lines;
+    } cases[] = {
+        {"放量上涨", 8, "1,SH,600001\r\n1,SZ,000002\r\n"},
+        {"没有的条件", 10, ""},
+        {"放量上涨", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " " + std::to_string(c.claimed));
+        ASSERT_TRUE(client.Send(selection(c.text, c.claimed)));
+        std::string got;
+        ASSERT_TRUE(client.NextData(got));
+        uint16_t type = 0;
+        int32_t key = 0;
+        std::memcpy(&type, got.data(), 2);
+        std::memcpy(&key, got.data() + 4, 4);
+        EXPECT_EQ(type, 0x0506);
+        EXPECT_EQ(key, 0x4E540001);
+        EXPECT_EQ(got[2], 5);
+        if (c.claimed < 0) continue;  // no answer body to read
+        ASSERT_GT(got.size(), 280u);
+        EXPECT_EQ(std::string(got.data() + 280), c.lines);
+    }
+}
+
 // Day statistics of stored bars: averages of the last closes (of all when
 // fewer are stored), highs and lows within one month and one year of the
 // last bar; a wild stock's volatility, none for a flat one.

@@ -1088,8 +1088,8 @@ void WriteDemoTopButtons(const std::string& home) {
 
 // The server's stock selection conditions (系统选股): two tabs of conditions
 // with their explanations, and beside the server's files the stocks each
-// condition gives (the loopback server answers from them). Files the user
-// has are left alone.
+// condition gives and the exchange keys of the left bar's selection answers
+// (the loopback server answers from them). Files the user has are left alone.
 void WriteDemoConditions(const std::string& home) {
     const std::string conditions = home + "Setting/condition.ini";
     if (!files::Exists(conditions))
@@ -1100,7 +1100,8 @@ void WriteDemoConditions(const std::string& home) {
     const std::string answers = home + "ServerDownload/conditions.ini";
     if (!files::Exists(answers))
         WriteText(answers, std::string("[选股结果]\r\n突破前高=600000,600010,000001\r\n"
-                                       "放量上涨=600001,000002\r\n低市盈率=600000,600036,000001,000002\r\n"));
+                                       "放量上涨=600001,000002\r\n低市盈率=600000,600036,000001,000002\r\n"
+                                       "[交易所代码]\r\nSH=1101\r\nSZ=1201\r\n"));
 }
 
 // Companies listed in Shanghai and in Hong Kong, made up from the demo codes:

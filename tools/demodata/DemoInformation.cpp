@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "app/DirectoryTable.h"
 #include "data/MarketRegistry.h"
@@ -100,15 +102,39 @@ bool WriteMissing(const CString& path, const std::string& bytes) {
     return atomicfile::WriteFile(path.view(), bytes);
 }
 
-bool WriteProviderSection() {
+constexpr const char* kProviders[] = {kDemoInfoProvider, kSecondInfoProvider};
+
+bool WriteProviderSections() {
     const CString file = GetDirectory(DIR_SETTING) + "infopath.ini";
     return ini::Update(file.view(), [](ini::IniDocument& doc) {
         // Keys the user set stay; the file is written only when one was added.
-        for (const InfoMarket& market : kMarkets)
-            if (!doc.GetValue(kDemoInfoProvider, market.key) && !doc.SetValue(kDemoInfoProvider, market.key, "%s.idx;%s"))
-                return false;
+        for (const char* provider : kProviders)
+            for (const InfoMarket& market : kMarkets)
+                if (!doc.GetValue(provider, market.key) && !doc.SetValue(provider, market.key, "%s.idx;%s"))
+                    return false;
         return true;
     });
+}
+
+// Adds the keys a file lacks; values the user set stay.
+bool AddMissingKeys(const CString& file, const char* section,
+                    std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    return ini::Update(file.view(), [&](ini::IniDocument& doc) {
+        for (const auto& [key, value] : pairs)
+            if (!doc.GetValue(section, key) && !doc.SetValue(section, key, value)) return false;
+        return true;
+    });
+}
+
+// The left bar's 选股 tree: one item whose condition the server answers
+// from ServerDownload/conditions.ini (the stocks of 突破前高); the client's
+// type file naming the exchanges' market types (as the server's file names
+// them) and the answer's type.
+bool WriteSelectionTree() {
+    const CString setting = GetDirectory(DIR_SETTING);
+    return AddMissingKeys(setting + "SelectStockTree.ini", "演示选股", {{"突破前高", "突破前高;选股"}}) &&
+           AddMissingKeys(setting + "SelectStockType.ini", "交易所代码", {{"SH", "1101"}, {"SZ", "1201"}}) &&
+           AddMissingKeys(setting + "SelectStockType.ini", "类型代号", {{"1", "演示"}});
 }
 
 // Demo notices of the information menu: InfoTree.ini's section 演示资讯
@@ -210,21 +236,27 @@ std::string FavouriteBytes(int stocksPerMarket) {
 }  // namespace
 
 int WriteDemoInformation(int stocksPerMarket) {
-    if (!WriteProviderSection()) return -1;
+    if (!WriteProviderSections()) return -1;
     int written = 0;
-    for (const InfoMarket& market : kMarkets) {
-        const CString folder = GetDirectory(DIR_INFO_DATA) + kDemoInfoProvider + "\\" + market.key + "\\";
-        if (!files::CreateFolderTree(folder.view())) return -1;
-        for (int i = 0; i < stocksPerMarket; ++i) {
-            const std::string code = Code(market, i);
-            const std::string name = StockName(market, code);
-            if (!WriteMissing(folder + (code + ".idx").c_str(), IndexBytes(code))) return -1;
-            for (size_t c = 0; c < std::size(kChapters); ++c)
-                if (!WriteMissing(folder + ItemFileName(code, c).c_str(), ChapterText(market, code, name, kChapters[c])))
-                    return -1;
-            ++written;
+    for (const char* provider : kProviders) {
+        const bool first = provider == kProviders[0];
+        for (const InfoMarket& market : kMarkets) {
+            const CString folder = GetDirectory(DIR_INFO_DATA) + provider + "\\" + market.key + "\\";
+            if (!files::CreateFolderTree(folder.view())) return -1;
+            for (int i = 0; i < stocksPerMarket; ++i) {
+                const std::string code = Code(market, i);
+                const std::string name = StockName(market, code);
+                if (!WriteMissing(folder + (code + ".idx").c_str(), IndexBytes(code))) return -1;
+                for (size_t c = 0; c < std::size(kChapters); ++c) {
+                    std::string text = ChapterText(market, code, name, kChapters[c]);
+                    if (!first) text = std::string("资讯提供：") + provider + "\r\n" + text;
+                    if (!WriteMissing(folder + ItemFileName(code, c).c_str(), text)) return -1;
+                }
+                if (first) ++written;
+            }
         }
     }
+    if (!WriteSelectionTree()) return -1;
     if (!WriteDemoNotices()) return -1;
     const CString favourites = GetDirectory(DIR_INFO_DATA) + "Favorites\\";
     if (stocksPerMarket > 0 && (!files::CreateFolderTree(favourites.view()) ||

@@ -264,6 +264,60 @@ std::string AnswerConditionStocks(const std::string& request) {
     return answer;
 }
 
+namespace {
+// The exchange keys of [交易所代码] by market type ("SH=1101").
+std::vector<std::pair<uint16_t, std::string>> ExchangeKeys(const CString& file) {
+    std::vector<std::pair<uint16_t, std::string>> keys;
+    for (const auto& [key, value] : GetProfileSectionPairs("交易所代码", file.GetString())) {
+        char* end = nullptr;
+        const unsigned long type = std::strtoul(value.GetString(), &end, 16);
+        if (end != value.GetString() && type <= 0xFFFF) keys.emplace_back(static_cast<uint16_t>(type), key.str());
+    }
+    return keys;
+}
+}  // namespace
+
+std::string AnswerSelectionText(const std::string& request) {
+    constexpr size_t kHead = 20, kLengthAt = 24, kTextAt = 28, kAnswerTextAt = 280, kLongestText = 1024;
+    if (request.size() < kTextAt || ReadAt<uint16_t>(request, 0) != kSelectionTextType) return {};
+    const int32_t claimed = ReadAt<int32_t>(request, kLengthAt);
+    if (claimed < 0) return {};
+    const size_t length = std::min({static_cast<size_t>(claimed), request.size() - kTextAt, kLongestText});
+    const std::string condition(request.data() + kTextAt, strnlen(request.data() + kTextAt, length));
+    const CString file = ServerDownloadFolder() + "conditions.ini";
+    char codes[4096] = {};
+    if (!condition.empty()) GetPrivateProfileString("选股结果", condition.c_str(), "", codes, sizeof codes, file.GetString());
+    const auto exchanges = ExchangeKeys(file);
+    std::string lines;
+    {
+        MarketReadLock lock;
+        const std::string list = codes;
+        for (size_t start = 0; start < list.size();) {
+            size_t end = list.find(',', start);
+            if (end == std::string::npos) end = list.size();
+            const std::string code = list.substr(start, end - start);
+            start = end + 1;
+            const StockInfo* stock = FindStockInOrdinaryMarkets(code.c_str(), 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER);
+            if (!stock) continue;
+            const auto exchange = std::find_if(exchanges.begin(), exchanges.end(),
+                                               [&](const auto& e) { return e.first == stock->m_code.m_wMarket; });
+            if (exchange == exchanges.end()) continue;
+            lines += "1," + exchange->second + "," + stock->m_code.GetCode().str() + "\r\n";
+        }
+    }
+    std::string answer(kAnswerTextAt, '\0');
+    std::memcpy(answer.data(), request.data(), kHead);
+    return answer + lines + '\0';
+}
+
+std::string AsContentRequest(const std::string& request) {
+    if (request.size() < sizeof(RequestHeader) || ReadAt<uint16_t>(request, 0) != kAttachmentType) return {};
+    std::string content = request;
+    const uint16_t type = 0x0503;
+    std::memcpy(content.data(), &type, sizeof type);
+    return content;
+}
+
 std::vector<std::string> AnswerFolderDownload(const std::string& request) {
     if (request.size() < kDownloadRequestBase || ReadAt<uint16_t>(request, 0) != kDownloadType) return {};
     std::lock_guard<std::recursive_mutex> guard(StoreLock());

@@ -76,6 +76,23 @@ std::string AnswerConfigFile(const std::string& request);
 constexpr uint16_t kConditionStocksType = 0x0408;
 std::string AnswerConditionStocks(const std::string& request);
 
+// A stock selection of the information tree (0x0506: the condition text's
+// length at 24, the text from 28): the codes ServerDownload/conditions.ini
+// lists for that text in [选股结果], as text lines "1,<exchange>,<code>"
+// from byte 280 ending in a zero, the request's head (20 bytes) echoed. The
+// exchange is the key of [交易所代码] in the same file whose value names
+// the stock's market type in hexadecimal; codes the tables do not know and
+// stocks of markets that section does not name are left out. Empty for a
+// packet that is no such request.
+constexpr uint16_t kSelectionTextType = 0x0506;
+std::string AnswerSelectionText(const std::string& request);
+
+// An item's attachment (0x0507) is a file of the item's information folder,
+// named by the request as a content request names its file: the store
+// answers it as content (0x0503) and the answer goes back under 0x0507.
+constexpr uint16_t kAttachmentType = 0x0507;
+std::string AsContentRequest(const std::string& request);
+
 // Answers requests through the store's answer code.
 class StoreAnswerer {
 public:

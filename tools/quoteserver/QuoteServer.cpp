@@ -370,6 +370,18 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     case quoteserver::kConditionStocksType:
         if (m_store) return {quoteserver::AnswerConditionStocks(request)};
         break;
+    case quoteserver::kSelectionTextType:
+        if (m_store)
+            if (std::string lines = quoteserver::AnswerSelectionText(request); !lines.empty()) return {lines};
+        break;
+    case quoteserver::kAttachmentType:
+        if (m_store) {
+            std::vector<std::string> answers = m_store->Answer(quoteserver::AsContentRequest(request));
+            for (std::string& answer : answers)
+                if (answer.size() >= sizeof head) std::memcpy(answer.data(), &head.m_wType, sizeof head.m_wType);
+            if (!answers.empty()) return answers;
+        }
+        break;
     case quoteserver::kConfigFileType:
         if (m_store)
             if (std::string file = quoteserver::AnswerConfigFile(request); !file.empty()) return {file};
