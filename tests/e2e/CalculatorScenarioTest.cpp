@@ -3,7 +3,8 @@
 // 10.00 to 11.00 shows its fees, capital and break-even price, and a second
 // open of the menu item shows the same window. 工具 → 期货计算器 computes a
 // long and a short round trip of three lots of a contract of the settings.
-// 工具 → 浮动盈亏计算器 takes a typed code and adds a buy on Enter.
+// 工具 → 浮动盈亏计算器 takes a typed code and adds a buy on Enter; a contract
+// added in 费率设置 is kept in the calculator's settings file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +18,10 @@ constexpr int kToolsMenuX = 434, kMenuBarY = 10, kStockCalculatorX = 475, kStock
 // Inside the window, from its top-left corner.
 constexpr int kFuturesCalculatorY = 411, kFuturesEditX = 135, kFuturesOpenY = 67, kFuturesCloseY = 95,
               kFuturesLotsY = 122, kFuturesComputeX = 95, kFuturesComputeY = 348, kShortX = 336, kShortY = 40;
+// On 期货计算器 its 修改 button; in 费率设置 the name box, 增加, the edits of
+// margin, fee and lot unit, 元/手 and 确定.
+constexpr int kFeeButtonX = 285, kFeeButtonY = 28, kFeeNameX = 173, kFeeNameY = 28, kFeeAddX = 295, kFeeEditX = 161,
+              kFeeMarginY = 66, kFeeFeeY = 97, kFeePerLotX = 285, kFeeUnitY = 129, kFeeOkX = 131, kFeeOkY = 235;
 // 浮动盈亏计算器 on the tools menu; its price and quantity edits inside it.
 constexpr int kProfitLossY = 433, kProfitLossPriceX = 95, kProfitLossQuantityX = 236, kProfitLossEditY = 342;
 constexpr int kQuantityX = 425, kPricesY = 70, kQuantityY = 42, kBuyX = 180, kSellX = 425, kCalculateX = 69,
@@ -181,6 +186,57 @@ TEST(CalculatorScenario, TheProfitAndLossCalculatorTakesATypedCodeAndEnterAddsTh
     session.Screenshot("profit-loss-calculator");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("calc.profitloss").empty(); })) << "Esc closes it";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 修改 on 期货计算器 opens 费率设置: a contract "cu" added there with a margin
+// of 10 %, 2 yuan a lot and 5 tons a lot is listed by the calculator and
+// written into FuturesCalc.ini when the calculator closes.
+TEST(CalculatorScenario, AContractAddedInTheFeeSettingsIsKeptInTheSettingsFile) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    session.MoveMouse(60, 960);
+    bool shown = false;
+    for (int attempt = 0; attempt < kTries && !shown; ++attempt) {
+        session.Click(kToolsMenuX, kMenuBarY);
+        session.Click(kStockCalculatorX, kFuturesCalculatorY);
+        shown = session.WaitUntil([&] { return !session.ProbeField("calc.futures").empty(); },
+                                  std::chrono::milliseconds(5000));
+        if (!shown) session.Key("Escape");
+    }
+    ASSERT_TRUE(shown) << session.Log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.WindowAt(e2e::Utf8(u8"期货计算器"), x, y));
+    const std::string fees = e2e::Utf8(u8"费率设置");
+    for (int attempt = 0; attempt < kTries && !session.HasWindow(fees); ++attempt) {
+        session.Click(x + kFeeButtonX, y + kFeeButtonY);
+        session.WaitUntil([&] { return session.HasWindow(fees); }, std::chrono::milliseconds(3000));
+    }
+    int fx = 0, fy = 0;
+    ASSERT_TRUE(session.WindowAt(fees, fx, fy)) << "修改 opens the fee settings";
+    const auto typeInto = [&](int dx, int dy, const char* text) {
+        session.Click(fx + dx, fy + dy);
+        session.Key("ctrl+a");
+        session.Type(text);
+    };
+    typeInto(kFeeNameX, kFeeNameY, "cu");
+    session.Click(fx + kFeeAddX, kFeeNameY + fy);  // 增加
+    typeInto(kFeeEditX, kFeeMarginY, "10");
+    typeInto(kFeeEditX, kFeeFeeY, "2");
+    session.Click(fx + kFeePerLotX, fy + kFeeFeeY);  // 元/手
+    typeInto(kFeeEditX, kFeeUnitY, "5");
+    session.Screenshot("fee-settings");
+    session.Click(fx + kFeeOkX, fy + kFeeOkY);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(fees); })) << "确定 closes the fee settings";
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("calc.futures").empty(); })) << "Esc closes it";
+    std::string settings;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        settings = e2e::ReadBytes(session.Home() + "/Setting/FuturesCalc.ini");
+        return settings.find("cu=10.000;2.000;5.000000;1;0.000;0") != std::string::npos;
+    })) << settings;
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
