@@ -59,6 +59,14 @@ void Fill(CDC* dc, const CRect& r, DWORD style, FillCase which, COLORREF colour)
     dc->FillSolidRect(CRect(r.left + m.l, r.top + m.t, r.right + m.r, r.bottom + m.b), colour);
 }
 
+}  // namespace
+
+void gridpaint::FillBarCellBackground(CDC* dc, const CRect& rect, DWORD style, bool highlighted) {
+    Fill(dc, rect, style, highlighted ? kBarHighlight : kBarErase, ItemColor(highlighted ? kHighlightBack : kBackground));
+}
+
+namespace {
+
 // Sign colour of a scrollable value by its first character; '?' (a value
 // still unknown) takes the plain text colour of scrollable cells.
 SHORT SignColour(const CString& text, bool& down) {

@@ -75,6 +75,11 @@ inline void Line(CDC* dc, int x1, int y1, int x2, int y2) {
 // The text without its subscript marks.
 CString WithoutSubscripts(CString text);
 
+// A bar cell's background as the cell painter fills it: a highlighted cell
+// in 加亮背景颜色, any other in 背景, each rectangle's edges moved by the
+// grid-line style.
+void FillBarCellBackground(CDC* dc, const CRect& rect, DWORD style, bool highlighted);
+
 // The column object's mask; a missing column strips the sign only.
 uint32_t ColumnMask(CGridColumn* column);
 

@@ -368,8 +368,7 @@ SpreadBarScale CGridSpread::BarScale() {
 
 void CGridSpread::PaintBarCell(CDC* dc, const CRect& rect, const CString& text, bool inner, UINT state,
                                const SpreadBarScale& scale) {
-    const bool focused = (state & GVIS_HIGHLIGHTED) != 0;
-    dc->FillSolidRect(&rect, gridpaint::ItemColor(focused ? gridpaint::kHighlightBack : gridpaint::kBackground));
+    gridpaint::FillBarCellBackground(dc, rect, m_style, (state & GVIS_HIGHLIGHTED) != 0);
     const int width = rect.Width();
     const int split = inner ? rect.left + static_cast<int>(width * 0.7) : rect.left + static_cast<int>(width * (1.0 - 0.7));
     CRect textRect = inner ? CRect(split, rect.top, rect.right - 1, rect.bottom)

@@ -11,6 +11,7 @@
 #include "app/SystemUtils.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/panels/DefRightBase.h"
+#include "controls/EnvironmentPainting.h"
 #include "data/PriceRules.h"
 #include "data/ReferenceLookups.h"
 #include "frames/ChildFrame.h"
@@ -398,16 +399,35 @@ int DrawOrderCellLines(CVqGridCtrl& grid, CDC* dc, int row, int column, const CR
     const uint32_t mask = gridpaint::ColumnMask(columnObject);
     const bool dropsMark = ((mask & COLMASK_DECIMAL) && !(mask & COLMASK_SIGN_KEEP)) || (mask & COLMASK_SIGN_AUTO) ||
                            (mask & COLMASK_ARROW);
+    // A colour of the cell's own wins over the marks' colours.
+    const COLORREF own = item.GetTextColor();
+    const bool ownColour = (own & 0xFF000000) == 0;
+    // A column with its own font (the decimal flag) draws numbers with
+    // their fraction in the smaller font; the arrow flag adds the mark.
+    CFont* decimalFont = (mask & COLMASK_DECIMAL) ? MakeDecimalFont(cellFont ? cellFont : dc->GetCurrentFont()) : nullptr;
+    const CString empty = GetEmptyValueText();
+    const UINT alignment = (format & (DT_LEFT | DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_NOPREFIX;
     int bottom = rect.top + 2;
     for (size_t i = 0; i < lines.size(); ++i) {
         CString line = lines[i];
         CRect lineRect(rect.left + 2, rect.top + 2 + static_cast<int>(i) * h, rect.right - 1,
                        rect.top + 2 + static_cast<int>(i + 1) * h);
         bottom = lineRect.bottom;
-        dc->SetTextColor(printing ? RGB(0, 0, 0) : gridpaint::ItemColor(LineColour(line)));
+        const COLORREF colour =
+            printing ? RGB(0, 0, 0) : ownColour ? own : gridpaint::ItemColor(LineColour(line));
+        dc->SetTextColor(colour);
+        const bool down = !line.IsEmpty() && line[0] == '-';
         // The volume mark is a colour only; the other marks go as the column says.
         if (IsMark(line) && (dropsMark || line[0] == '?')) line = line.Mid(1);
-        dc->DrawText(line, &lineRect, (format & (DT_LEFT | DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_NOPREFIX);
+        if (mask & COLMASK_ARROW) {
+            DrawSignalMark(dc, CRect(lineRect.left, lineRect.top + (h - 10) / 2, lineRect.left + 10, lineRect.bottom),
+                           colour, down ? 0 : 1);
+            if (!(format & (DT_CENTER | DT_RIGHT))) lineRect.left += 10;
+        }
+        if (decimalFont && line != empty && lines[i] != empty)
+            GetEnvironment()->DrawSplitNumberText(dc, line, -1, lineRect, alignment, decimalFont, FALSE);
+        else
+            dc->DrawText(line, &lineRect, alignment);
     }
     if (old) dc->SelectObject(old);
     return bottom - (rect.top + 2) + 4;

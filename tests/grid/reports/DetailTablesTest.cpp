@@ -8,6 +8,7 @@
 #include "grid/GridColumn.h"
 #include "grid/reports/detail/DetailColumnBlocks.h"
 #include "platform/ui/RenderImage.h"
+#include "grid/GridPaintSupport.h"
 #include "tests/grid/reports/DetailFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -248,6 +249,34 @@ TEST_F(DetailTablesTest, TheBarColumnsShareTheWidthTheOthersLeave) {
         EXPECT_EQ(grid.GetColumnWidth(grid.FindColumnIndex(11068)), grid.GetColumnWidth(grid.FindColumnIndex(11070)))
             << width;
     }
+}
+
+// A highlighted bar cell is filled as the grid's own cell painter fills it:
+// with the horizontal grid lines the highlight leaves the cell's top and
+// bottom pixel rows, which keep the background and its line.
+TEST_F(DetailTablesTest, AHighlightedBarCellLeavesTheGridLineRowsOfItsStyle) {
+    auto& grid = Make<CGridSpread>(98, 0x1101, "600000");
+    Deliver(grid, TickAnswer(grid.GetRequestKey(), Stock(), {Tick(0, 0, 1000, 100, 990, 1000)}));
+    grid.MoveWindow(0, 0, 860, 300);
+    auto* highlight = const_cast<CLineAttr*>(gridpaint::Item(gridpaint::kHighlightBack));
+    ASSERT_NE(highlight, nullptr);
+    const COLORREF kept = highlight->GetColor();
+    highlight->color = RGB(0, 0, 160);
+    const int row = grid.GetFixedRowCount();
+    const int column = grid.FindColumnIndex(11068);
+    grid.SetItemState(row, column, grid.GetItemState(row, column) | GVIS_HIGHLIGHTED);
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(row, column, cell));
+    const auto colourAt = [&](DWORD lines, int x, int y) {
+        grid.m_style = (grid.m_style & ~GVS_LINE_BITS) | lines;
+        grid.Invalidate();
+        return RenderWindowToImage(&grid).ColorAt(x, y);
+    };
+    const int x = cell.left + 1;
+    EXPECT_EQ(colourAt(0x4, x, cell.top), RGB(0, 0, 160)) << "vertical lines: the whole height";
+    EXPECT_NE(colourAt(0x2, x, cell.top), RGB(0, 0, 160)) << "horizontal lines: not the top row";
+    EXPECT_EQ(colourAt(0x2, x, cell.top + 1), RGB(0, 0, 160));
+    highlight->color = kept;
 }
 
 // ---- bars ------------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 #include "app/SystemUtils.h"
 #include "frames/DlgHisBuySellSetDate.h"
+#include "grid/ColumnCatalogue.h"
+#include "grid/ColumnDef.h"
 #include "grid/reports/detail/GridHisBuySellOrder.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/RenderImage.h"
@@ -161,6 +163,42 @@ TEST_F(OrderDetailTest, AFourDigitPriceFitsItsColumns) {
         if (old) dc.SelectObject(old);
         EXPECT_GE(grid.GetColumnWidth(column), widest) << id;
     }
+}
+
+// A column given its own font (the decimal flag) draws its prices with the
+// fraction in the smaller font, and the arrow flag puts the sign mark left
+// of each line; the other columns are drawn as before.
+TEST_F(OrderDetailTest, AColumnsOwnFontAndArrowFlagChangeOnlyItsCells) {
+    auto& grid = Make<CGridHisBuySellOrder>(104, 0x1101, "600000", 8);
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    grid.RefreshRequest(-1, -1, 0, 0);
+    Deliver(grid, OrderAnswer(grid.GetRequestKey(), code, 0, {Tick(0, 1000, 5000), Tick(1, 990, 7000)}, 2));
+    ASSERT_EQ(grid.Orders().size(), 2u);
+    grid.MoveWindow(0, 0, 600, 27 + 86 * 3);
+    const int row = grid.GetFixedRowCount();
+    const int level1 = grid.FindColumnIndex(11083);
+    const int level2 = grid.FindColumnIndex(11084);
+    CRect cell1, cell2;
+    ASSERT_TRUE(grid.GetCellRect(row, level1, cell1));
+    ASSERT_TRUE(grid.GetCellRect(row, level2, cell2));
+    const auto pixels = [&](const CRect& cell) {
+        const ImageData image = RenderWindowToImage(&grid);
+        std::vector<COLORREF> out;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x) out.push_back(image.ColorAt(x, y));
+        return out;
+    };
+    const std::vector<COLORREF> plain1 = pixels(cell1), plain2 = pixels(cell2);
+    CColumnDef* def = FindColumnDef(11083);
+    ASSERT_NE(def, nullptr);
+    const int32_t kept = def->m_columnMask;
+    for (const int32_t flag : {COLMASK_DECIMAL, COLMASK_ARROW}) {
+        def->m_columnMask = kept | flag;
+        grid.Invalidate();
+        EXPECT_NE(pixels(cell1), plain1) << std::hex << flag;
+        EXPECT_EQ(pixels(cell2), plain2) << std::hex << flag;
+    }
+    def->m_columnMask = kept;
 }
 
 TEST_F(OrderDetailTest, AnswersFillTheDayAndTodaysPushesAddNewRecordsOnly) {
