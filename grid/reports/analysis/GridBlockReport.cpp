@@ -289,6 +289,7 @@ std::vector<const StockInfo*> CGridBlockReport::CollectAllBlockStocks() const {
 // ---- rows -------------------------------------------------------------------------------
 
 int CGridBlockReport::SetupGrid(const GridSetup& setup) {
+    SetTimeRangeText();
     // The first showing before any refresh asks the frame for one.
     const HotBlockCategory* category = FindCategory();
     if (!category && IsOnline()) {
@@ -327,6 +328,7 @@ bool CGridBlockReport::IsOnline() {
 
 void CGridBlockReport::StartAnalysis() {
     SetInfoText(kInfoStocks, GetStockRangeText());
+    SetTimeRangeText();
     ShowRefreshProgress(13.0f / 15.0f, "正在初始化表格...");
     DeleteNonFixedRows();
     ShowRefreshProgress(53.0f / 60.0f);

@@ -82,8 +82,9 @@ public:
     CString GetStockRangeText() override;
     void StartAnalysis() override;
     void EditReportOptions() override;
-    // The report has no time range.
-    void SetTimeRangeText() override {}
+    // The report has no time range: the page's time label is emptied, so a
+    // range left there by another report is not taken for this one's.
+    void SetTimeRangeText() override { SetInfoText(kInfoTime, ""); }
     void SortByColumn(int id) override;
     int OnSettingsCommand(UINT command) override;
     void BuildColumnKinds() override;

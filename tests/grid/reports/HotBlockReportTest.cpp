@@ -186,6 +186,7 @@ TEST_F(HotBlockReportTest, ARefreshListsTheBlocksAndCategoriesAndOfflineShowsThe
     EXPECT_EQ(report.Names(), (std::vector<CString>{"自选板块", "地产", "上海", "银行"}));
     EXPECT_TRUE(boxes.calls.empty()) << "offline with nothing saved: no message";
     EXPECT_EQ(report.GetInfoTexts().at(kInfoStocks), CString("股票:全部系统板块"));
+    EXPECT_EQ(report.GetInfoTexts().at(kInfoTime), CString()) << "no time range, none shown";
     // The captions of the ten statistics after 序 and 名称.
     std::vector<CString> captions;
     for (int i = 0; i < report.GetColumnCount(); ++i) captions.push_back(report.GetColumn(i)->GetCaption());
