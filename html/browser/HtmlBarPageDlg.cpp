@@ -1,11 +1,15 @@
 #include "html/browser/HtmlBarPageDlg.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bars/IndexTickerTable.h"
 #include "html/views/VqHtmlView.h"
 #include "platform/FileSystem.h"
+#include "platform/GbkText.h"
+#include "platform/StateProbe.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -30,6 +34,49 @@ UINT TemplateOf(UINT requested) {
     return requested == CHtmlBarPageDlg::IDD_MENU_BAR ? requested : static_cast<UINT>(CHtmlInfoDlg::IDD_BAR);
 }
 
+std::vector<CHtmlBarPageDlg*>& LivePages() {
+    static std::vector<CHtmlBarPageDlg*> pages;
+    return pages;
+}
+
+// The text of the body between the first start marker and the next end
+// marker, without tags.
+std::string SectionText(const std::string& body, const char* start, const char* end) {
+    size_t at = body.find(start);
+    if (at == std::string::npos) return {};
+    at = body.find('>', at);
+    const size_t stop = at == std::string::npos ? std::string::npos : body.find(end, at);
+    if (stop == std::string::npos) return {};
+    std::string text;
+    bool inTag = false;
+    for (size_t i = at + 1; i < stop; ++i) {
+        if (body[i] == '<') inTag = true;
+        else if (body[i] == '>') inTag = false;
+        else if (!inTag) text += body[i];
+    }
+    return text;
+}
+
+// The probe's view of the bars' pages: for each, "page|loaded|x,y,w,h|the
+// ticker cell's text|the marquee's text", separated by ";".
+std::string BarPagesProbe() {
+    std::string text;
+    for (CHtmlBarPageDlg* page : LivePages()) {
+        if (!page->GetSafeHwnd()) continue;
+        const std::string address = page->PageAddress().GetString();
+        const std::string body = page->GetView() ? std::string(page->GetView()->GetBodyText().GetString()) : std::string();
+        CRect r;
+        page->GetWindowRect(&r);
+        char place[64];
+        std::snprintf(place, sizeof place, "%d,%d,%d,%d", r.left, r.top, r.Width(), r.Height());
+        if (!text.empty()) text += ";";
+        text += gbk::ToUtf8(address.substr(address.find_last_of('\\') + 1)) + "|" + (page->IsLoaded() ? "1" : "0") +
+                "|" + place + "|" + gbk::ToUtf8(SectionText(body, "<td id=vq", "</td>")) + "|" +
+                gbk::ToUtf8(SectionText(body, "<MARQUEE", "</MARQUEE>"));
+    }
+    return text;
+}
+
 IHtmlPageDialog* MakeBarPage(const HtmlPageDialogParams& params) {
     auto* dialog = new CHtmlBarPageDlg(params);
     if (dialog->GetSafeHwnd()) return dialog;
@@ -42,7 +89,9 @@ IHtmlPageDialog* MakeBarPage(const HtmlPageDialogParams& params) {
 CHtmlBarPageDlg::CHtmlBarPageDlg(const HtmlPageDialogParams& params)
     : CHtmlInfoDlg(params.parent, nullptr, params.page.GetString(), params.face, params.subFace,
                    TemplateOf(params.templateId), params.show ? TRUE : FALSE),
-      m_slot(params.ownerSlot) {}
+      m_slot(params.ownerSlot) {
+    if (GetSafeHwnd()) LivePages().push_back(this);
+}
 
 void CHtmlBarPageDlg::Navigate(const CString& page) {
     // The page the dialog was made with is already on its way.
@@ -74,9 +123,13 @@ bool CHtmlBarPageDlg::UpdateNewsMarquee() {
 }
 
 void CHtmlBarPageDlg::PostNcDestroy() {
+    std::erase(LivePages(), this);
     if (m_slot && *m_slot == static_cast<IHtmlPageDialog*>(this)) *m_slot = nullptr;
     CHtmlInfoDlg::PostNcDestroy();
     delete this;
 }
 
-void InstallHtmlBarPages() { SetHtmlPageDialogMaker(&MakeBarPage); }
+void InstallHtmlBarPages() {
+    SetHtmlPageDialogMaker(&MakeBarPage);
+    if (!stateprobe::PathFromEnvironment().empty()) stateprobe::RegisterField("html.bars", &BarPagesProbe);
+}
