@@ -246,7 +246,9 @@ void ApplyCtlColor(QWidget* widget, HWND h, UINT message, bool greyText = false)
     pal.setColor(QPalette::WindowText, textColour);
     if (greyText) {
         const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
-        pal.setColor(QPalette::Disabled, QPalette::Text, QColor(GetRValue(grey), GetGValue(grey), GetBValue(grey)));
+        const QColor greyColour(GetRValue(grey), GetGValue(grey), GetBValue(grey));
+        pal.setColor(QPalette::Disabled, QPalette::Text, greyColour);
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, greyColour);
     }
     if (pal != widget->palette()) widget->setPalette(pal);
     widget->setAutoFillBackground(!hollow);
@@ -327,7 +329,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override {
-        ApplyCtlColor(this, m_hwnd, WM_CTLCOLORSTATIC);
+        // A disabled label's text is grey, whatever colour the parent gives.
+        ApplyCtlColor(this, m_hwnd, WM_CTLCOLORSTATIC, true);
         Bridged<QLabel>::paintEvent(e);
     }
 };

@@ -319,7 +319,8 @@ TEST(DrawingToolsScenario, FittedAndFanToolsComeBackPixelEqualAfterARestart) {
 
 // 画线列表 (30103) lists the segment; its 属性... opens the object's sheet,
 // where 藏青色 and width 4 chosen on 线条风格 are drawn and saved with the
-// drawing (its pen: width 4, reserved 0, colour 0x00FFFF00).
+// drawing (its pen: width 4, reserved 0, colour 0x00FFFF00); its 文字 box,
+// disabled for a segment, looks disabled.
 TEST(DrawingToolsScenario, TheListsPropertiesSheetChangesTheSegmentsColourAndWidth) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -349,7 +350,12 @@ TEST(DrawingToolsScenario, TheListsPropertiesSheetChangesTheSegmentsColourAndWid
     session.Click(sx + 120, sy + 52);  // 藏青色, third in the list
     session.Click(sx + 180, sy + 65);  // 宽度
     session.Click(sx + 120, sy + 100);  // 4
-    session.Screenshot("line-style-page");
+    // A segment takes no text: the page's 文字 box is disabled and shows the
+    // sheet's face, not the white of a box that takes input.
+    const ImageData shot = session.Screenshot("line-style-page");
+    ASSERT_FALSE(shot.IsNull());
+    EXPECT_EQ(shot.Pixel(sx + 221, sy + 159) & 0xFFFFFF, shot.Pixel(sx + 10, sy + 159) & 0xFFFFFF);
+    EXPECT_NE(shot.Pixel(sx + 221, sy + 159) & 0xFFFFFF, 0xFFFFFFu);
     const std::string pen("\x04\0\0\0\0\0\0\0\0\xFF\xFF\0", 12);
     for (int attempt = 0; attempt < 3 && session.HasWindow(sheet); ++attempt) {
         session.Click(sx + 135, sy + 272);  // 确定

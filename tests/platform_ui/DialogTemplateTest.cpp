@@ -145,8 +145,9 @@ TEST(DialogTemplate, LabelsShowTheDialogsBackgroundOrWithAHollowBrushWhatTheDial
 }
 
 // A disabled edit box shows the dialog's face behind it, not the white of
-// one that takes input; enabled again it is white.
-TEST(DialogTemplate, ADisabledEditShowsTheDialogsFaceAndEnabledAgainIsWhite) {
+// one that takes input, and a disabled label's text is grey; enabled again
+// the edit is white and the label's text has the window text colour.
+TEST(DialogTemplate, DisabledEditsAndLabelsLookDisabledAndEnabledAgainLookAsBefore) {
     ASSERT_TRUE(AfxEnsureUiRuntime());
     DialogTemplate t;
     t.id = 9305;
@@ -161,7 +162,13 @@ TEST(DialogTemplate, ADisabledEditShowsTheDialogsFaceAndEnabledAgainIsWhite) {
     shut.id = 8;
     shut.style |= WS_DISABLED;
     shut.rect = RECT{5, 30, 140, 13};
-    t.items = {open, shut};
+    DialogItemTemplate label;
+    label.className = "Static";
+    label.id = 9;
+    label.text = "WWWW";
+    label.style = WS_CHILD | WS_VISIBLE | WS_DISABLED | SS_LEFT;
+    label.rect = RECT{5, 46, 60, 10};
+    t.items = {open, shut, label};
     RegisterDialogTemplate(t);
     CDialog dlg(9305);
     ASSERT_TRUE(dlg.Create(9305));
@@ -175,13 +182,27 @@ TEST(DialogTemplate, ADisabledEditShowsTheDialogsFaceAndEnabledAgainIsWhite) {
     auto rgb = [](COLORREF c) { return static_cast<uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
     const uint32_t face = rgb(GetSysColor(COLOR_BTNFACE)), white = rgb(GetSysColor(COLOR_WINDOW));
     ASSERT_NE(face, white);
+    // The label's text in the window text colour: none while disabled.
+    auto textPixels = [&](const ImageData& image) {
+        CRect r;
+        dlg.GetDlgItem(9)->GetWindowRect(&r);
+        dlg.ScreenToClient(&r);
+        const uint32_t text = rgb(GetSysColor(COLOR_WINDOWTEXT));
+        int n = 0;
+        for (int y = r.top; y < r.bottom && y < image.height; ++y)
+            for (int x = r.left; x < r.right && x < image.width; ++x) n += (image.Pixel(x, y) & 0xFFFFFF) == text;
+        return n;
+    };
     ImageData image = RenderWindowToImage(&dlg);
     ASSERT_FALSE(image.IsNull());
     EXPECT_EQ(inside(image, 7), white);
     EXPECT_EQ(inside(image, 8), face);
+    EXPECT_EQ(textPixels(image), 0);
     dlg.GetDlgItem(8)->EnableWindow(TRUE);
     dlg.GetDlgItem(7)->EnableWindow(FALSE);
+    dlg.GetDlgItem(9)->EnableWindow(TRUE);
     image = RenderWindowToImage(&dlg);
+    EXPECT_GT(textPixels(image), 0);
     EXPECT_EQ(inside(image, 8), white);
     EXPECT_EQ(inside(image, 7), face);
     dlg.DestroyWindow();
