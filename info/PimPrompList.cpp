@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "app/InfoServiceTable.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
@@ -15,6 +16,10 @@
 #include "platform/ui/Resources.h"
 
 namespace {
+
+constexpr SHORT kInfoBackColor = 83;     // 资讯背景颜色
+constexpr SHORT kInfoTextColor = 84;     // 资讯前景颜色
+constexpr SHORT kInfoBrowseFont = 2009;  // 资讯浏览
 
 // "NUV_GET_NUVMAIN" + 108 with 38 asks the frame for the grade application.
 constexpr WPARAM kUserGradeRequest = 108;
@@ -65,6 +70,15 @@ BOOL CPimPrompList::OnInitDialog() {
 
 void CPimPrompList::FillList() {
     m_list.SetExtendedStyle(0x100);
+    // The information colours and font of the environment.
+    if (CEnvironment* env = GetEnvironment()) {
+        if (CLineAttr* back = env->FindColorItem(kInfoBackColor)) {
+            m_list.SetBkColor(back->color);
+            m_list.SetTextBkColor(back->color);
+        }
+        if (CLineAttr* text = env->FindColorItem(kInfoTextColor)) m_list.SetTextColor(text->color);
+        if (CEnvValueItem* font = env->FindFontItem(kInfoBrowseFont); font && font->font) m_list.SetFont(font->font.get());
+    }
     m_list.DeleteAllItems();
     m_records.clear();
     CRect client;

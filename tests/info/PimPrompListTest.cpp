@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/Environment.h"
 #include "app/InfoServiceTable.h"
 #include "app/TextEncoding.h"
 #include "comm/CommConnection.h"
@@ -84,6 +85,37 @@ TEST_F(PimPrompListTest, AFullRingShowsEverySlotButTheNextNewestFirst) {
     EXPECT_EQ(texts[0], "2024年01月05日10:32:00  标题");
     EXPECT_EQ(texts[3], "2024年01月05日10:19:00  标题");
     EXPECT_EQ(texts[18], "2024年01月05日10:04:00  标题");
+}
+
+// The list takes the information colours (资讯背景颜色, 资讯前景颜色) and the
+// 资讯浏览 font of the environment.
+TEST_F(PimPrompListTest, TheListTakesTheInformationColoursAndFont) {
+    CEnvironment* env = GetEnvironment();
+    ASSERT_NE(env, nullptr);
+    if (!env->FindColorItem(83)) env->InitColorsAndFonts();
+    CLineAttr* back = env->FindColorItem(83);
+    CLineAttr* text = env->FindColorItem(84);
+    CEnvValueItem* font = env->FindFontItem(2009);
+    ASSERT_TRUE(back && text && font && font->font);
+    // The process's environment outlives this test.
+    struct Keep {
+        CLineAttr* item;
+        COLORREF color;
+        ~Keep() { item->color = color; }
+    } keepBack{back, back->color}, keepText{text, text->color};
+    back->color = RGB(1, 2, 3);
+    text->color = RGB(250, 251, 252);
+    Head(20, 1);
+    Slot(0, 20240105, 93000, "甲");
+    ScriptedList list;
+    list.step = [&](ScriptedList& l) {
+        EXPECT_EQ(l.List().GetBkColor(), RGB(1, 2, 3));
+        EXPECT_EQ(l.List().GetTextBkColor(), RGB(1, 2, 3));
+        EXPECT_EQ(l.List().GetTextColor(), RGB(250, 251, 252));
+        EXPECT_EQ(l.List().GetFont(), font->font.get());
+        l.SendMessage(WM_COMMAND, IDCANCEL);
+    };
+    list.DoModal();
 }
 
 TEST_F(PimPrompListTest, EmptyRingsShortRecordsAndTies) {
