@@ -13,6 +13,7 @@
 #include "app/RunLog.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
+#include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "data/CVqDisk.h"
 #include "data/InstallJobRecord.h"
@@ -116,11 +117,6 @@ void ShowStatus(const InstallProgress& status) {
 
 }  // namespace
 
-std::atomic<int>& DownloadProcessingFlag() {
-    static std::atomic<int> flag{0};
-    return flag;
-}
-
 InstallNotifyWindow* GetWindowInstallNotify(HWND window) {
     static std::mutex lock;
     static std::map<HWND, std::unique_ptr<WindowInstallNotify>> notifiers;
@@ -140,8 +136,8 @@ LRESULT CVqChildFrame::OnDownloadDataMessage(WPARAM wParam, LPARAM lParam) {
         if (status->m_nKind == 0) {
             standin::WaitDialog* dialog = standin::OpenWaitDialog();
             dialog->caption = "准备...";
-            DownloadProcessingFlag().store(1);
-            return reinterpret_cast<LRESULT>(&DownloadProcessingFlag());
+            BackgroundJobActive().store(1);
+            return reinterpret_cast<LRESULT>(&BackgroundJobActive());
         }
         if (status->m_nKind == 9) {
             StartSetupProgram(this);
@@ -169,11 +165,11 @@ LRESULT CVqChildFrame::OnDownloadDataMessage(WPARAM wParam, LPARAM lParam) {
 
 int CVqChildFrame::StartDataDownloadJob(InstallJobRecord* job) {
     if (!job) return 0;
-    if (DownloadProcessingFlag().load() != 0) {
+    if (BackgroundJobActive().load() != 0) {
         CWnd* main = GetMainFrameWnd();
         const int answer = ::MessageBox(main ? main->GetSafeHwnd() : nullptr, "当前正在处理...，是否终止？", "提示：",
                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-        if (answer == IDYES) DownloadProcessingFlag().store(0);
+        if (answer == IDYES) BackgroundJobActive().store(0);
         return answer;
     }
     job->m_dwFlags |= kJobBusy;

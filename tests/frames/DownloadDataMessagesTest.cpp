@@ -4,6 +4,7 @@
 
 #include "app/ui/ProgramGlobals.h"
 #include "controls/DlgPrompt.h"
+#include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "data/DataPaths.h"
 #include "frames/DownloadDataMessages.h"
@@ -28,12 +29,12 @@ struct DownloadDataTest : MainFrameFixture {
                                            marketfixtures::MakeCode(0x1101, "600004", "白云机场"),
                                            marketfixtures::MakeCode(0x1101, "600009", "上海机场")});
         standin::CloseWaitDialog();
-        DownloadProcessingFlag() = 0;
+        BackgroundJobActive() = 0;
         SetInstallNotifyWindow(nullptr);
         frame = NewChild<CVqChildFrame>();
     }
     void TearDown() override {
-        DownloadProcessingFlag() = 0;
+        BackgroundJobActive() = 0;
         standin::CloseWaitDialog();
         CloseOpenPrompts();
         SetInstallNotifyWindow(nullptr);
@@ -53,8 +54,8 @@ struct DownloadDataTest : MainFrameFixture {
 TEST_F(DownloadDataTest, StatusReportsDriveTheProgressWindow) {
     EXPECT_EQ(Status(4, 200, 50), 0);  // no window yet: ignored
     EXPECT_EQ(standin::CurrentWaitDialog(), nullptr);
-    EXPECT_EQ(Status(0), reinterpret_cast<LRESULT>(&DownloadProcessingFlag()));
-    EXPECT_EQ(DownloadProcessingFlag().load(), 1);
+    EXPECT_EQ(Status(0), reinterpret_cast<LRESULT>(&BackgroundJobActive()));
+    EXPECT_EQ(BackgroundJobActive().load(), 1);
     ASSERT_NE(standin::CurrentWaitDialog(), nullptr);
     EXPECT_EQ(standin::CurrentWaitDialog()->caption, "准备...");
     Status(4, 200, 50);
@@ -71,7 +72,7 @@ TEST_F(DownloadDataTest, StatusReportsDriveTheProgressWindow) {
 
 TEST_F(DownloadDataTest, AJobWhileOneRunsOnlyAsks) {
     for (int answer : {IDYES, IDNO}) {
-        DownloadProcessingFlag() = 1;
+        BackgroundJobActive() = 1;
         const int finished = GetFinishedDownloadJobs();
         boxes.QueueResult(answer);
         InstallJobRecord job;
@@ -82,7 +83,7 @@ TEST_F(DownloadDataTest, AJobWhileOneRunsOnlyAsks) {
         EXPECT_EQ(boxes.calls.back().text, "当前正在处理...，是否终止？");
         EXPECT_EQ(boxes.calls.back().caption, "提示：");
         EXPECT_EQ(boxes.calls.back().type, 0x124u);
-        EXPECT_EQ(DownloadProcessingFlag().load(), answer == IDYES ? 0 : 1);
+        EXPECT_EQ(BackgroundJobActive().load(), answer == IDYES ? 0 : 1);
         EXPECT_EQ(GetFinishedDownloadJobs(), finished);
         EXPECT_EQ(job.m_pNotifyWnd, nullptr);  // nothing was started
     }
@@ -112,7 +113,7 @@ TEST_F(DownloadDataTest, ADadJobInstallsTheStocksAndShowsTheReport) {
         EXPECT_EQ(files::FileSize(BuildDataFilePath(&c, 0x10, 0, "", &period).view()).value_or(0), 80u) << code;
     }
     EXPECT_EQ(standin::CurrentWaitDialog(), nullptr);
-    EXPECT_EQ(DownloadProcessingFlag().load(), 0);
+    EXPECT_EQ(BackgroundJobActive().load(), 0);
     CDlgPrompt* prompt = GetOpenPrompt(0);
     ASSERT_NE(prompt, nullptr);
     const std::string text = prompt->GetNotice().GetString();

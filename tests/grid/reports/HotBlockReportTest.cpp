@@ -4,7 +4,9 @@
 // request, offline and time-out messages, the leader columns.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
@@ -23,6 +25,7 @@
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/RenderImage.h"
 #include "tests/grid/reports/ReportFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -302,6 +305,11 @@ TEST_F(HotBlockReportTest, AFinishedRunIsSavedAndAnotherReportShowsItWithoutAski
         EXPECT_EQ(report.Names(), (std::vector<CString>{"地产", "上海", "银行", "自选板块"}));
         EXPECT_EQ(report.GetResultText(report.FindResults(FindBlockIndexStock("银行", SEARCH_NAME)), kFirstTaskColumnId + 3),
                   CString("5.00亿"));
+        // The finished report as a trader sees it.
+        report.MoveWindow(0, 0, 1000, 160);
+        const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+        const std::string folder = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("hot-blocks");
+        EXPECT_TRUE(RenderWindowToPng(&report, (folder + "hot-blocks.png").c_str()));
         report.DestroyWindow();
     }
     ASSERT_TRUE(files::Exists((GetDirectory(DIR_SETTING) + "BlockReport.dat").view()));
