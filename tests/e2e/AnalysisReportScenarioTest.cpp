@@ -138,6 +138,21 @@ TEST(AnalysisReportScenario, TheTitleBarsDateButtonOpensTheReportsSettings) {
         std::chrono::milliseconds(30000)))
         << longer << " " << session.ProbeField("analysis.report");
     session.Screenshot("analysis-longer-range");
+
+    // 板块 → 热门板块分析 on the same page: the hot-block report has no time
+    // range, so the period report's time label goes (it stayed before).
+    std::string hotBar;
+    const auto hotBlocksShown = [&] {
+        hotBar = session.ProbeField("analysis.bar");
+        return hotBar.find("|股票:全部系统板块") != std::string::npos;
+    };
+    for (int attempt = 0; attempt < 3 && !hotBlocksShown(); ++attempt) {
+        session.Keys({"alt+b", "Up", "Up", "Return"});
+        if (!session.WaitUntil(hotBlocksShown, std::chrono::milliseconds(5000))) session.Key("Escape");
+    }
+    ASSERT_TRUE(hotBlocksShown()) << hotBar;
+    EXPECT_EQ(hotBar.find("时间："), std::string::npos) << hotBar;
+    session.Screenshot("analysis-hot-blocks-bar");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
