@@ -13,6 +13,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
+#include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "chart/indicators/BarBuffer.h"
 #include "controls/NuvMenu.h"
@@ -135,6 +136,11 @@ void CViewInfo::CreatePanes() {
         if (ProviderNames().size() >= 2) {
             m_tabs->AddFixedItems(kProviderItem, nullptr);
             m_tabs->SetItemTextById(static_cast<int>(kProviderItem), "配置^");
+            // The item shows its caption: the strip's own picture for it is
+            // another item's.
+            for (int i = 0; i < m_tabs->GetFixedEndItemCount(); ++i)
+                if (CoolTabItem* item = m_tabs->GetFixedEndItem(i); item && item->image == static_cast<int>(kProviderItem))
+                    item->icon = -1;
         }
         m_tabs->AddStyle(kTabMultiRow);
     }

@@ -127,7 +127,7 @@ TEST(InfoBrowseScenario, TheStarFilesTheShownNoticeUnderMyFavouritesInTheTreeBar
                                               "|【" + newest + "】"))
         << session.ProbeField("info.browse") << session.Log();
     session.Click(kSideBarX, kSideBarY);
-    const std::string tree = e2e::Utf8(u8"资讯*|演示资讯{");
+    const std::string tree = e2e::Utf8(u8"资讯*;选股|演示资讯{");
     bool listed = false;
     for (int attempt = 0; attempt < 3 && !listed; ++attempt) {
         session.Click(kInfoTabX, kInfoTabY);

@@ -2,7 +2,8 @@
 // shows the demo's information of that stock with its chapters as tabs, the
 // strip's "^" lists them and shows the one chosen, and Esc goes back to the
 // chart it was asked from. A code typed there shows that stock's
-// information.
+// information. With two providers the strip's 配置^ lists them and its
+// 设置... opens 资讯配置.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,41 @@ TEST(InfoPageScenario, ACodeTypedOnTheInformationPageShowsThatStock) {
         << session.ProbeField("info.page");
     session.Screenshot("info-typed-600001");
 
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The demo lists two information providers: the strip's right-hand 配置^
+// opens their menu, whose 设置... opens the provider settings; Esc closes it.
+TEST(InfoPageScenario, TheProviderItemOffersTheProvidersAndOpensTheirSettings) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    const std::string shown = "最新提示*,公司概况,财务分析,股本结构|【最新提示】";
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Key("F10");
+        opened = session.WaitUntil([&] { return session.ProbeField("info.page") == shown; });
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("info.page") << session.Log();
+
+    // 配置^ ends the strip at the display's right; 设置... is the menu's
+    // third row, below the two providers and a separator.
+    const std::string settings = e2e::Utf8(u8"资讯配置");
+    bool dialog = false;
+    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+        const size_t windows = session.Windows().size();
+        session.Click(1565, 81);
+        if (!session.WaitUntil([&] { return session.Windows().size() > windows; }, e2e::milliseconds(3000))) continue;
+        session.Screenshot("info-provider-menu");
+        session.Click(1510, 137);
+        dialog = session.WaitUntil([&] { return session.HasWindow(settings); }, e2e::milliseconds(4000));
+    }
+    ASSERT_TRUE(dialog) << session.Log();
+    session.Screenshot("info-provider-settings");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settings); })) << session.Log();
+    EXPECT_EQ(session.ProbeField("page.class"), "CViewInfo");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

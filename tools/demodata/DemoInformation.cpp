@@ -129,12 +129,13 @@ bool AddMissingKeys(const CString& file, const char* section,
 // The left bar's 选股 tree: one item whose condition the server answers
 // from ServerDownload/conditions.ini (the stocks of 突破前高); the client's
 // type file naming the exchanges' market types (as the server's file names
-// them) and the answer's type.
+// them) and the answer's type; the bar shows the tree's tab.
 bool WriteSelectionTree() {
     const CString setting = GetDirectory(DIR_SETTING);
     return AddMissingKeys(setting + "SelectStockTree.ini", "演示选股", {{"突破前高", "突破前高;选股"}}) &&
            AddMissingKeys(setting + "SelectStockType.ini", "交易所代码", {{"SH", "1101"}, {"SZ", "1201"}}) &&
-           AddMissingKeys(setting + "SelectStockType.ini", "类型代号", {{"1", "演示"}});
+           AddMissingKeys(setting + "SelectStockType.ini", "类型代号", {{"1", "演示"}}) &&
+           AddMissingKeys(setting + "AdvanceFile.cfg", "Tab设置", {{"左边选股页签-是否显示", "1"}});
 }
 
 // Demo notices of the information menu: InfoTree.ini's section 演示资讯
