@@ -164,10 +164,11 @@ TEST_F(DrawingPropertiesFixture, ACustomLineIsListedAsItIsAndKeptOrChanged) {
             sheet.PressButton(PSBTN_OK);
         });
         EXPECT_EQ(IDOK, view->ShowDrawingProperties(records));
-        EXPECT_EQ(c.after.lopnStyle, pen.lopnStyle);
-        EXPECT_EQ(c.after.lopnWidth.x, pen.lopnWidth.x);
-        EXPECT_EQ(c.after.lopnWidth.y, pen.lopnWidth.y) << "the reserved word goes back as it came";
-        EXPECT_EQ(c.after.lopnColor, pen.lopnColor);
+        // LOGPEN is packed: compare copies, not references to its fields.
+        EXPECT_EQ(UINT{c.after.lopnStyle}, UINT{pen.lopnStyle});
+        EXPECT_EQ(LONG{c.after.lopnWidth.x}, LONG{pen.lopnWidth.x});
+        EXPECT_EQ(LONG{c.after.lopnWidth.y}, LONG{pen.lopnWidth.y}) << "the reserved word goes back as it came";
+        EXPECT_EQ(COLORREF{c.after.lopnColor}, COLORREF{pen.lopnColor});
     }
 }
 
