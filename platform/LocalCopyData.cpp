@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/CrashReport.h"
 #include "platform/LocalSocketAddress.h"
 
 namespace copydata {
@@ -96,7 +97,10 @@ std::unique_ptr<Receiver> Receiver::Start(const std::string& socketPath, Handler
         listen(receiver->m_socket, 8) != 0 || pipe2(receiver->m_wakePipe, O_CLOEXEC) != 0)
         return nullptr;
     Receiver* self = receiver.get();
-    receiver->m_thread = std::thread([self] { self->Serve(); });
+    receiver->m_thread = std::thread([self] {
+        PrepareThreadForCrashReports();
+        self->Serve();
+    });
     return receiver;
 }
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/CrashReport.h"
+
 namespace sessionend {
 
 namespace {
@@ -71,7 +73,10 @@ bool Install(std::function<void()> onEnd) {
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC) != 0) return false;
     // A full pipe must never block the handler: one byte is all it needs.
     ::fcntl(g_pipe[1], F_SETFL, ::fcntl(g_pipe[1], F_GETFL) | O_NONBLOCK);
-    std::thread(Watch).detach();
+    std::thread([] {
+        PrepareThreadForCrashReports();
+        Watch();
+    }).detach();
     st.watching = true;
     struct sigaction action {};
     action.sa_handler = OnSignal;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/CrashReport.h"
 #include "platform/LocalSocketAddress.h"
 #include "platform/Process.h"
 
@@ -159,7 +160,10 @@ std::unique_ptr<Listener> Listener::Start(const std::string& nativeFolder, std::
     listener->m_socket = fd;
     listener->m_thread = std::make_unique<Thread>();
     Listener* self = listener.get();
-    listener->m_thread->thread = std::thread([self] { self->Serve(); });
+    listener->m_thread->thread = std::thread([self] {
+        PrepareThreadForCrashReports();
+        self->Serve();
+    });
     return listener;
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/ByteReader.h"
+#include "platform/CrashReport.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -212,7 +213,10 @@ BOOL PlaySound(const char* path, void*, DWORD flags) {
             s.pendingLoops = loops;
             if (!s.workerStarted) {
                 s.workerStarted = true;
-                std::thread(Worker).detach();
+                std::thread([] {
+                    PrepareThreadForCrashReports();
+                    Worker();
+                }).detach();
             }
             s.wake.notify_one();
             return TRUE;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/LocalCopyData.h"
 #include "platform/Thread.h"
 #include "tests/support/TestSupport.h"
 
@@ -239,4 +240,21 @@ TEST(CrashReport, AWorkerThreadsStackOverflowLeavesAReport) {
     const std::string text = CrashInChild(WorkerOverflows, path, endSignal);
     EXPECT_EQ(endSignal, SIGSEGV);
     EXPECT_NE(text.find("Exception code: C0000005 ACCESS_VIOLATION"), std::string::npos) << text;
+}
+
+// A thread the platform starts for itself (here the copy-data receiver's)
+// runs with an alternate signal stack of its own, so that its overflow can
+// be reported too.
+TEST(CrashReport, ThePlatformsOwnThreadsHaveAnAlternateSignalStack) {
+    const std::string socket = testsupport::MakeScratchDir("crashreport-threads") + "copydata.sock";
+    std::atomic<int> enabled{-1};
+    auto receiver = copydata::Receiver::Start(socket, [&](uint32_t, const std::vector<uint8_t>&) {
+        stack_t current{};
+        enabled = sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) ? 1 : 0;
+        return 0;
+    });
+    ASSERT_TRUE(receiver);
+    const char byte = 1;
+    ASSERT_TRUE(copydata::Send(socket, 5, &byte, 1).has_value());
+    EXPECT_EQ(enabled.load(), 1);
 }
