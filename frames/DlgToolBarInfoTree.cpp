@@ -266,6 +266,8 @@ void CDlgToolBarInfoTree::CreateHtmlTab() {
     if (m_htmlPage) return;
     new CHtmlInfoDlg(this, &m_htmlPage, address.GetString(), 1, CHtmlInfoDlg::kBarPage, CHtmlInfoDlg::IDD_BAR, FALSE);
     if (!m_htmlPage) return;
+    // Its links are checked for the program's own downloads first.
+    m_htmlPage->SetUserCheck(1);
     m_htmlPage->ModifyStyle(WS_POPUP | WS_CAPTION, WS_CHILD);
     AddPage(m_htmlPage, kHtmlPage, name.GetString());
 }

@@ -6,13 +6,18 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/MainFrameAccess.h"
 #include "app/ui/HtmlMessages.h"
+#include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
+#include "frames/RawHttpDownload.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/VqHtmlView.h"
+#include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
+#include "platform/HandleRegistry.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Resources.h"
@@ -197,11 +202,28 @@ void CHtmlInfoDlg::SetSystemRecord(const NamedPopupRecord* record) {
 }
 
 LRESULT CHtmlInfoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == g_uMsgDownloadVq && wParam == kExpressAnswer)
+        return OnExpressAnswer(reinterpret_cast<const HttpResult*>(lParam));
     if (message == g_uMsgHtmlClickUrl) {
         if (wParam == g_uMsgHtmlClickUrl) return OnLoadReport(lParam);
         return RunInfoLinkCommand(this, reinterpret_cast<const char*>(lParam));
     }
     return CNuvBaseDialog::WindowProc(message, wParam, lParam);
+}
+
+// The express download's answer is a formula file: its body goes to the
+// main window as a formula file block (offset 4 the data, 8 its length, 12
+// the value for the received-file handling), while the answer lives.
+LRESULT CHtmlInfoDlg::OnExpressAnswer(const HttpResult* answer) {
+    CWnd* main = GetMainFrameWnd();
+    if (!answer || !answer->body || !main) return 0;
+    const uint32_t body = handles::Register(const_cast<char*>(answer->body));
+    BYTE block[16] = {};
+    StoreUnaligned<uint32_t>(block + 4, body);
+    StoreUnaligned<int32_t>(block + 8, static_cast<int32_t>(answer->length));
+    main->SendMessage(g_uMsgDownloadVq, kExpressAnswer, reinterpret_cast<LPARAM>(block));
+    handles::Release(body);
+    return 0;
 }
 
 LRESULT CHtmlInfoDlg::OnLoadReport(LPARAM state) {

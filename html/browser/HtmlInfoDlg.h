@@ -17,6 +17,7 @@
 #include "controls/NuvBaseDialog.h"
 
 class CVqHtmlView;
+struct HttpResult;
 
 class CHtmlInfoDlg : public CNuvBaseDialog {
     DECLARE_MESSAGE_MAP()
@@ -101,6 +102,7 @@ protected:
 
 private:
     LRESULT OnLoadReport(LPARAM state);
+    LRESULT OnExpressAnswer(const HttpResult* answer);
     void FillPlaceholders(const std::vector<std::pair<std::string, std::string>>& items);
     UINT_PTR PlacementTimer() const { return reinterpret_cast<UINT_PTR>(this); }
     UINT_PTR CloseTimer() const { return reinterpret_cast<UINT_PTR>(this) + 1; }

@@ -19,6 +19,7 @@
 #include "frames/ChatLauncher.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
+#include "frames/RawHttpDownload.h"
 #include "frames/VqChildFrame.h"
 #include "html/browser/HtmlInfoDlg.h"
 #include "html/browser/InfoZoneMenus.h"
@@ -288,6 +289,17 @@ CString RewriteBrowseAddress(const CString& address) {
     return CHtmlInfoDlg::ExpandUserUrl(text);
 }
 
+bool CheckExpressLink(CHtmlInfoDlg* dialog, const char* address) {
+    const CString file = SettingFile("userCheckAddr.cfg");
+    const CString marker = GetPrivateProfileCString("UrlKey", "expressDownload", "", file.GetString());
+    if (!dialog || !address || !MatchesExpressLink(address, marker.GetString())) return false;
+    const CString user = GetPrivateProfileCString("UrlKey", "expressUser", "", file.GetString());
+    const CString url = CString(address) + CHtmlInfoDlg::ExpandUserUrl(user);
+    // A download already running drops this one: the link is taken all the same.
+    StartHttpDownload(url.GetString(), "", "", kExpressAnswer, 0, dialog->GetSafeHwnd(), g_uMsgDownloadVq);
+    return true;
+}
+
 bool MatchesExpressLink(const std::string& address, const std::string& marker) {
     if (marker.empty()) return false;
     auto lower = [](std::string s) {
@@ -341,13 +353,7 @@ BOOL RunPeriodEntry(const std::string& kind, const std::string& value) {
 LRESULT RunInfoLinkCommand(CHtmlInfoDlg* dialog, const char* address) {
     if (!dynamic_cast<CMainFrame*>(GetMainFrameWnd())) return 1;
     if (!address) return 1;
-    if (dialog && dialog->UserCheck()) {
-        const CString marker =
-            GetPrivateProfileCString("UrlKey", "expressDownload", "", SettingFile("userCheckAddr.cfg").GetString());
-        // The program's downloader is not provided: such links stay with the
-        // browser.
-        if (MatchesExpressLink(address, marker.GetString())) return 0;
-    }
+    if (dialog && dialog->UserCheck() && CheckExpressLink(dialog, address)) return 1;
     const std::vector<std::string> items = SplitLinkItems(address);
     if (items.size() < 3) return 0;
     const std::string& first = items[1];

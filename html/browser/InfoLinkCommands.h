@@ -36,6 +36,12 @@ CString RewriteBrowseAddress(const CString& address);
 // text of userCheckAddr.cfg occurs in it (without regard to case); an empty
 // text matches nothing.
 bool MatchesExpressLink(const std::string& address, const std::string& marker);
+// The program's downloader takes a matching link: the address with the
+// expanded "expressUser" text of userCheckAddr.cfg is fetched on a worker
+// and its answer sent to the dialog (kExpressAnswer, an HttpResult). False
+// when the link does not match.
+constexpr WPARAM kExpressAnswer = 10001;
+bool CheckExpressLink(CHtmlInfoDlg* dialog, const char* address);
 // A period menu entry (caption, "1" or other, command or code): "1" sends
 // the command to the active page frame, else ",CODE" as a period switch.
 // FALSE without a page frame.

@@ -9,6 +9,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "frames/DlgToolBarInfoTree.h"
+#include "html/browser/HtmlInfoDlg.h"
 #include "frames/FrameBarFactory.h"
 #include "frames/InfoTreeTips.h"
 #include "frames/InfoUserRights.h"
@@ -195,6 +196,20 @@ TEST_F(InfoTreeBarTest, SettingsChooseTheTabs) {
     ASSERT_NE(nullptr, bar->GetSelectionTree());
     EXPECT_EQ(bar->GetSelectionTree(), bar->GetCurrentPage());
     EXPECT_EQ("选股{技术{金叉}}", Outline(bar->GetSelectionTree(), bar->GetSelectionTree()->GetRootItem()));
+}
+
+// The HTML tab is an information dialog of a bar page whose links are
+// checked for the program's own downloads first.
+TEST_F(InfoTreeBarTest, TheHtmlTabIsAnInformationDialogThatChecksItsLinks) {
+    const CString advance = GetDirectory(DIR_SETTING) + "AdvanceFile.cfg";
+    WritePrivateProfileString("Tab设置", "左边超文本页签-是否显示", "1", advance.GetString());
+    WritePrivateProfileString("Tab设置", "左边公式页签-是否显示", "0", advance.GetString());
+    WritePrivateProfileString("Tab设置", "左边资讯页签-是否显示", "0", advance.GetString());
+    ASSERT_EQ(1, ShowInfoTreeBar(CDlgToolBarInfoTree::kHtmlPage, 1));
+    auto* page = dynamic_cast<CHtmlInfoDlg*>(Bar()->GetCurrentPage());
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(CHtmlInfoDlg::kBarPage, page->Kind());
+    EXPECT_EQ(1, page->UserCheck());
 }
 
 TEST_F(InfoTreeBarTest, ASettingsRefreshGivesTheInformationTreeTheInformationColours) {

@@ -14,16 +14,22 @@
 #include "app/LoginValues.h"
 #include "app/NameMap.h"
 #include "app/ui/HtmlMessages.h"
+#include "app/ui/ProgramGlobals.h"
 #include "bars/IndexTickerTable.h"
 #include "bars/MainFrmTopTitle.h"
+#include "frames/RequestSending.h"
 #include "html/browser/HtmlBarPageDlg.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/VqHtmlView.h"
+#include "platform/ByteReader.h"
+#include "platform/GuiTask.h"
+#include "platform/HandleRegistry.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
 #include "tests/frames/MainFrameFixture.h"
+#include "tools/httpserver/LoopbackHttpServer.h"
 
 namespace {
 
@@ -32,7 +38,15 @@ class LinkChild : public CVqChildFrame {
 public:
     std::vector<UINT> commands;
     std::vector<std::pair<WPARAM, std::string>> labels;
+    std::vector<std::string> formulaFiles;  // the bodies of formula file blocks (10001)
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == g_uMsgDownloadVq && wParam == 10001 && lParam) {
+            const auto* block = reinterpret_cast<const BYTE*>(lParam);
+            const auto* data = static_cast<const char*>(handles::Resolve(LoadUnaligned<uint32_t>(block + 4)));
+            const int32_t length = LoadUnaligned<int32_t>(block + 8);
+            formulaFiles.push_back(data && length >= 0 ? std::string(data, static_cast<size_t>(length)) : "?");
+            return 0;
+        }
         if (message == g_uMsgCompileDragData && lParam) {
             labels.emplace_back(wParam, reinterpret_cast<const CStockLabel*>(lParam)->m_szLabel);
             return 0;
@@ -316,4 +330,35 @@ TEST_F(HtmlInfoDlgTest, ABarsPageIsAnInformationDialogFedByTheTickerAndTheBullet
     dialog->DestroyWindow();
     EXPECT_EQ(bar->GetPageDialog(), nullptr);
     bar->DestroyWindow();
+}
+
+// With the user check on, a link that carries the "expressDownload" text is
+// fetched by the program (with the "expressUser" query, the user's name put
+// in) and its body handed on as a formula file; without the check, or
+// without the text, the link stays the browser's.
+TEST_F(HtmlInfoDlgTest, AnExpressLinkIsFetchedByTheProgramAndHandedOnAsAFormulaFile) {
+    LinkChild* child = NewChild<LinkChild>();
+    httpserver::LoopbackHttpServer server;
+    ASSERT_NE(server.Start(), 0);
+    server.Script("/x/fun.dat", httpserver::Ok("FORMULA BODY"));
+    const std::string checks = home + "Setting/userCheckAddr.cfg";
+    WritePrivateProfileString("UrlKey", "expressDownload", "FUN.DAT", checks.c_str());
+    WritePrivateProfileString("UrlKey", "expressUser", "?u=%username%", checks.c_str());
+    Face(4, "PopupMsg.htm", "<html><body>x</body></html>");
+    CHtmlInfoDlg* dialog = CHtmlInfoDlg::ShowMessagePopup("m");
+    ASSERT_NE(nullptr, dialog);
+    const std::string link = server.Url("/x/fun.dat");
+
+    EXPECT_EQ(0, RunInfoLinkCommand(dialog, link.c_str())) << "no user check: the browser's";
+    dialog->SetUserCheck(1);
+    EXPECT_EQ(0, RunInfoLinkCommand(dialog, server.Url("/x/other.htm").c_str()));
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, link.c_str()));
+    for (int i = 0; i < 500 && child->formulaFiles.empty(); ++i) {
+        ProcessPendingEvents(10);
+        guitask::ServePendingGuiTasks();
+    }
+    ASSERT_EQ(child->formulaFiles, std::vector<std::string>{"FORMULA BODY"});
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/x/fun.dat?u=" + std::string(GetLoginUser().GetString()));
 }
