@@ -204,6 +204,17 @@ void RunBlockRefresh(HotBlockRefresh& refresh) {
 
 }  // namespace
 
+std::vector<size_t> BuildCategoryIndex(const std::vector<HotBlock>& blocks, const std::vector<CString>& names) {
+    std::map<CString, size_t> byName;
+    for (size_t i = 0; i < blocks.size(); ++i) byName.emplace(CString(blocks[i].name).MakeLower(), i);
+    std::vector<size_t> positions;
+    positions.reserve(names.size());
+    for (const CString& name : names)
+        if (auto found = byName.find(CString(name).MakeLower()); found != byName.end())
+            positions.push_back(found->second);
+    return positions;
+}
+
 void CGridBlockReport::StartBlockRefreshThread() {
     if (m_refresh) return;
     delete m_refreshProgress;
@@ -261,12 +272,7 @@ const HotBlockCategory* CGridBlockReport::FindCategory() {
                                         BlockFile(kUserBlockList));
             }
             // A name listed twice gives two rows.
-            for (const CString& name : names)
-                for (size_t i = 0; i < blocks.size(); ++i)
-                    if (blocks[i].name.CompareNoCase(name) == 0) {
-                        category.positions.push_back(i);
-                        break;
-                    }
+            category.positions = BuildCategoryIndex(blocks, names);
         }
         return &category;
     }

@@ -48,6 +48,11 @@ struct HotBlockCategory {
     std::vector<size_t> positions;
 };
 
+// The positions in blocks of the blocks the names give, in the names' order
+// (letter case aside): a name listed twice gives its block twice, a name no
+// block has gives nothing, and of blocks sharing a name the first counts.
+std::vector<size_t> BuildCategoryIndex(const std::vector<HotBlock>& blocks, const std::vector<CString>& names);
+
 class CDlgWaitProgress;
 
 // What a refresh's worker builds and reports with.

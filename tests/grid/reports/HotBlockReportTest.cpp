@@ -175,6 +175,17 @@ protected:
     CExpressionMap* m_functions = nullptr;
 };
 
+TEST(HotBlockCategoryIndex, NamesFindTheirBlocksInTheirOrderWhateverTheLetterCase) {
+    std::vector<HotBlock> blocks(4);
+    blocks[0].name = "银行";
+    blocks[1].name = "Ab地产";
+    blocks[2].name = "上海";
+    blocks[3].name = "银行";  // a second block of the name: the first counts
+    EXPECT_EQ(BuildCategoryIndex(blocks, {"上海", "aB地产", "银行", "没有", "上海"}),
+              (std::vector<size_t>{2, 1, 0, 2}));
+    EXPECT_TRUE(BuildCategoryIndex({}, {"银行"}).empty());
+}
+
 TEST_F(HotBlockReportTest, ARefreshListsTheBlocksAndCategoriesAndOfflineShowsTheRowsWithoutAMessage) {
     MessageBoxRecorder boxes;
     auto& report = Make();
