@@ -58,9 +58,18 @@ TEST_F(HotSpotPageScenario, TheBlockIndexesListTheirBlockAndTheTrendFollowsTheCh
     ASSERT_FALSE(panes.empty()) << "the hot-spot page is not in front: " << session.ProbeField("page.class");
     EXPECT_EQ(Pane(panes, 0).rfind("272/0x100/0x110E/", 0), 0u) << panes;
     EXPECT_EQ(Pane(panes, 2).rfind("272/0x", 0), 0u) << panes;
-    // The block indexes, not the Shanghai indexes, head the upper table.
-    EXPECT_TRUE(session.WaitUntil([this] { return Pane(session.ProbeField("hotspot.rows"), 0).find(":1C") != std::string::npos; }))
+    // All seven block indexes, not the Shanghai indexes, fill the upper
+    // table; the lower table lists the first one's members at once (the
+    // table's current stock was a Shanghai index before, whose block is
+    // none).
+    EXPECT_TRUE(session.WaitUntil([this] { return Pane(session.ProbeField("hotspot.rows"), 0).rfind("7:1C", 0) == 0; }))
         << session.ProbeField("hotspot.rows");
+    EXPECT_TRUE(session.WaitUntil([this] {
+        const std::string rows = Pane(session.ProbeField("hotspot.rows"), 1);
+        return !rows.empty() && rows.rfind("0:", 0) != 0;
+    })) << session.ProbeField("hotspot.rows") << " | " << session.ProbeField("hotspot.panes");
+    EXPECT_NE(Pane(session.ProbeField("hotspot.panes"), 2).find("/1C"), std::string::npos)
+        << session.ProbeField("hotspot.panes");
     session.Screenshot("hotspot-page");
 
     // The second block index, double-clicked, goes to the trend beside it

@@ -8,6 +8,7 @@
 #include "app/PacketRecords.h"
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
+#include "data/KindNavigation.h"
 #include "data/QuoteSortValues.h"
 
 #include "platform/FileSystem.h"
@@ -169,6 +170,13 @@ TEST_F(DemoDataTest, SystemBlocksListDemoStocks) {
         std::vector<StockInfo*> members;
         EXPECT_GT(GetEnvironment()->LoadBlockFile(&members, name, FALSE, nullptr), 0) << name.GetString();
     }
+    // Kinds are found by their slot: kind 14 lists the block indexes
+    // (it listed the Shanghai indexes, slot 0, when the kind sat in slot 2).
+    std::vector<StockInfo*> blockIndexes;
+    ASSERT_GT(CollectKindStocks(0x110E, blockIndexes), 0);
+    EXPECT_EQ(GetKindStockCount(0x110E), static_cast<int>(blockIndexes.size()));
+    EXPECT_EQ(blockIndexes.front()->m_code.GetCode(), CString("1C0001"));
+    for (const StockInfo* index : blockIndexes) EXPECT_EQ(index->m_code.m_wMarket, 0x110E);
     std::string list;
     ASSERT_TRUE(files::ReadAll(home + "Block/" + kSystemBlockList, list));
     EXPECT_NE(list.find("[行业板块]"), std::string::npos);

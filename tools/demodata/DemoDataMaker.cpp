@@ -391,7 +391,9 @@ void Append(std::string& s, const T& v) {
 // The market's code-table section applied and saved by the store's code.
 // A market without indexes has its share kind only; every kind shows its
 // prices in priceUnit.
-// Block indexes, when given, follow as the exchange's kind 14.
+// Block indexes, when given, follow as the exchange's kind 14: a market's
+// kinds are found by their slot (the kind nibble), so slot 14 holds them
+// and the slots before it stay without a name.
 MarketInfo* ApplyMarket(uint16_t type, const char* name, const char* indexKind, const char* shareKind, int32_t date,
                         const std::vector<Stock>& indexes, const std::vector<Stock>& stocks,
                         int priceUnit = kPriceUnit, const std::vector<Stock>& blockIndexes = {}) {
@@ -400,7 +402,8 @@ MarketInfo* ApplyMarket(uint16_t type, const char* name, const char* indexKind, 
     const std::string gbkName = std::string(name);
     std::strncpy(head.m_szName, gbkName.c_str(), sizeof head.m_szName - 1);
     head.m_wMarketType = type;
-    head.m_nKindCount = static_cast<int16_t>((indexes.empty() ? 1 : 2) + (blockIndexes.empty() ? 0 : 1));
+    constexpr int kBlockIndexSlot = 14;
+    head.m_nKindCount = static_cast<int16_t>(blockIndexes.empty() ? (indexes.empty() ? 1 : 2) : kBlockIndexSlot + 1);
     head.m_lDate = date;
     head.m_dwCrc = static_cast<uint32_t>(date);
     Append(section, head);
@@ -413,7 +416,14 @@ MarketInfo* ApplyMarket(uint16_t type, const char* name, const char* indexKind, 
     indexInfo.m_nPriceUnit = shareInfo.m_nPriceUnit = blockInfo.m_nPriceUnit = priceUnit;
     if (!indexes.empty()) Append(section, indexInfo);
     Append(section, shareInfo);
-    if (!blockIndexes.empty()) Append(section, blockInfo);
+    if (!blockIndexes.empty()) {
+        for (int slot = indexes.empty() ? 1 : 2; slot < kBlockIndexSlot; ++slot) {
+            MarketKindInfo unused = Kind("", static_cast<uint16_t>(type | slot), blockInfo.m_nFirstIndex, 0);
+            unused.m_nPriceUnit = priceUnit;
+            Append(section, unused);
+        }
+        Append(section, blockInfo);
+    }
     const int count = static_cast<int>(indexes.size() + stocks.size() + blockIndexes.size());
     Append(section, static_cast<int16_t>(count));
     Append(section, int16_t{0});
