@@ -82,6 +82,8 @@
 #include "pages/ViewMulti.h"
 #include "pages/TabRight.h"
 #include "pages/ViewRight.h"
+#include "grid/table/TableBaseWnd.h"
+#include "grid/reports/VqGridTable.h"
 #include "platform/ui/Wnd.h"
 #include "tasks/alarms/AlarmTextCodes.h"
 
@@ -201,6 +203,37 @@ std::string SplitFilledCells() {
         }
         return std::to_string(panel) + "=" + std::to_string(filled);
     });
+}
+
+// Per undivided unit of the split page how many rows of the shown table
+// page have a price (现价 holding a digit) and the first row's 现价
+// ("30@10.23"): "-" for a unit whose shown page holds no report table,
+// units joined by ';' as split.units lists them. Quote answers that reach
+// the unit's table raise the count and move the price.
+std::string SplitQuotedRows() {
+    std::string out;
+    bool first = true;
+    for (CVqSplitViewBase* unit : UndividedUnits()) {
+        if (!first) out += ";";
+        first = false;
+        auto* page = dynamic_cast<CViewCutPage*>(unit->GetActiveSubPage());
+        auto* table = page ? dynamic_cast<CTableBaseWnd*>(page->GetMainTable()) : nullptr;
+        CVqGridTable* grid = table && table->IsGridValid() ? table->GetGrid() : nullptr;
+        const int price = grid ? grid->FindColumnIndex(10049) : -1;
+        if (price < 0) {
+            out += "-";
+            continue;
+        }
+        int quoted = 0;
+        std::string top;
+        for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
+            const std::string text = grid->GetItemText(row, price).GetString();
+            if (row == grid->GetFixedRowCount()) top = text;
+            if (text.find_first_of("0123456789") != std::string::npos) ++quoted;
+        }
+        out += std::to_string(quoted) + "@" + top;
+    }
+    return out;
 }
 
 CStockParam* ActiveRequest() {
@@ -694,6 +727,7 @@ void InstallStateProbeFields() {
     RegisterField("split.units", [] { return SplitUnits(); });
     RegisterField("split.panels", [] { return SplitPanels(); });
     RegisterField("split.filled", [] { return SplitFilledCells(); });
+    RegisterField("split.quotes", [] { return SplitQuotedRows(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("right.tabs", [] { return RightTabs(); });

@@ -115,6 +115,11 @@ void CDialogBarBaseEx::SetStock(const StockInfo* stock, void*) {
     if (CNuvSplitViewInfo* view = GetHostedView(); view && stock) view->ShowStockRecord(stock, 0);
 }
 
+RequestPacket CDialogBarBaseEx::QueryHostedView(int serial, RequestStockList& codes, RequestPacketList& packets) {
+    CNuvSplitViewInfo* view = GetHostedView();
+    return view ? view->BuildRequests(serial, codes, packets) : RequestPacket{};
+}
+
 void CDialogBarBaseEx::ReleaseContent() {
     if (CNuvSplitViewInfo* view = GetHostedView()) view->DestroyWindow();
     m_hView = nullptr;

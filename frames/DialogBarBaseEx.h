@@ -8,6 +8,7 @@
 #pragma once
 
 #include "bars/dock/DlgToolBarBase.h"
+#include "chart/framework/RequestPackets.h"
 
 class CFrameWnd;
 class CNuvSplitViewInfo;
@@ -30,6 +31,9 @@ public:
     CNuvSplitViewInfo* GetHostedView() const;
     // The hosted page takes the stock (and the caller's extra data).
     void SetStock(const StockInfo* stock, void* extra);
+    // The hosted page's requests for the serial, asked of its chart host
+    // with the arguments unchanged; nothing without a hosted page.
+    virtual RequestPacket QueryHostedView(int serial, RequestStockList& codes, RequestPacketList& packets);
 
     // ---- bar operations ----
     void ReleaseContent() override;

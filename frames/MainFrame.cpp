@@ -21,6 +21,8 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "pages/split/ViewExternExePage.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "comm/CommManager.h"
 #include "data/CVqDisk.h"
@@ -653,6 +655,8 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 void CMainFrame::OnDestroy() {
     if (GetMainFrameWnd() == this) SetMainFrameWnd(nullptr);
     ReleaseTabManager();
+    standin::DestroyTradingBar();
+    TerminateAllExternPrograms();
     CMDIFrameWnd::OnDestroy();
 }
 

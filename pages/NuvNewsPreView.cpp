@@ -48,6 +48,9 @@ const ResourceRegistrar s_previewMenu([] {
 
 void CNuvPreviewFrame::OnDestroy() {
     if (m_pSource && m_pSource->m_pPreviewFrame == this) m_pSource->m_pPreviewFrame = nullptr;
+    // The source hears that its preview ended ("NUV PRINT ONPRINT" with no DC).
+    static const UINT printMessage = RegisterWindowMessage("NUV PRINT ONPRINT");
+    if (m_pSource && ::IsWindow(m_pSource->GetSafeHwnd())) m_pSource->SendMessage(printMessage, 0, 0);
     m_pSource = nullptr;
     CFrameWnd::OnDestroy();
 }

@@ -1,6 +1,8 @@
 #include "pages/PageExport.h"
 
 #include "app/DirectoryTable.h"
+#include "platform/FileSystem.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/DocView.h"
 
 namespace {
@@ -39,4 +41,11 @@ ExportPrompt SetExportPrompt(ExportPrompt prompt) {
 
 bool PromptForExport(ExportChoice& choice) {
     return InstalledPrompt() ? InstalledPrompt()(choice) : AskWithFileDialog(choice);
+}
+
+bool ConfirmExportTarget(HWND owner, const CString& path) {
+    CString question;
+    question.Format(files::Exists(path.GetString()) ? "文件：%s已存在，确定要覆盖吗？" : "确定输出文件到：%s吗？",
+                    path.GetString());
+    return ::MessageBox(owner, question, "确认提示", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/CString.h"
+#include "platform/ui/Messages.h"
 
 struct ExportChoice {
     CString path;
@@ -19,3 +20,6 @@ using ExportPrompt = std::function<bool(ExportChoice& choice)>;
 ExportPrompt SetExportPrompt(ExportPrompt prompt);
 // Asks; false when the user cancelled.
 bool PromptForExport(ExportChoice& choice);
+// Asks whether to write the file (to overwrite it when it exists); true
+// when the user says yes.
+bool ConfirmExportTarget(HWND owner, const CString& path);

@@ -3,6 +3,8 @@
 #include "pages/ViewGraphAnalyse.h"
 #include "pages/ViewTopPage.h"
 #include "pages/info/ViewInfoIndex.h"
+#include "pages/split/ViewExternDllPage.h"
+#include "pages/split/ViewExternExePage.h"
 
 #include "app/Environment.h"
 #include "app/StockCode.h"
@@ -66,7 +68,7 @@ const std::vector<const char*>& PageViewClassNames() {
         "CViewQuote",          "CViewReport",          "CViewMulti",      "CViewMenuPage",  "CViewInfo",
         "CViewSpecial",        "CViewDetail",          "CViewReportAnalysis", "CViewFinanceAnalysis",
         "CViewSearch",         "CVqSplitViewBase",     "CViewRight",      "CViewInfoIndex", "CViewTopPage",
-        "CViewSortReport",     "CViewBlockSortReport", "CViewExternExePage",
+        "CViewSortReport",     "CViewBlockSortReport", "CViewExternExePage", "CViewExternDllPage",
     };
     return names;
 }
@@ -76,7 +78,9 @@ const CRuntimeClass* GetViewClassByName(const char* className) {
     // Pages that only page files and the content catalogue name: found here
     // first, so that the program links their classes.
     static const CRuntimeClass* const kNamedOnly[] = {RUNTIME_CLASS(CViewInfoIndex), RUNTIME_CLASS(CViewTopPage),
-                                                      RUNTIME_CLASS(CViewGraphAnalyse)};
+                                                      RUNTIME_CLASS(CViewGraphAnalyse),
+                                                      RUNTIME_CLASS(CViewExternDllPage),
+                                                      RUNTIME_CLASS(CViewExternExePage)};
     for (const CRuntimeClass* named : kNamedOnly)
         if (std::string_view(named->m_lpszClassName) == className) return named;
     for (const char* name : PageViewClassNames())

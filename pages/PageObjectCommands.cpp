@@ -196,10 +196,7 @@ LRESULT CViewCutPage::OnPanOrDrag(WPARAM flags, LPARAM record) {
 void CViewCutPage::ExportToFile(const char*) {
     ExportChoice choice;
     if (!PromptForExport(choice) || choice.path.IsEmpty()) return;
-    CString question;
-    question.Format(files::Exists(choice.path.GetString()) ? "文件：%s已存在，确定要覆盖吗？" : "确定输出文件到：%s吗？",
-                    choice.path.GetString());
-    if (::MessageBox(GetSafeHwnd(), question, "确认提示", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    if (!ConfirmExportTarget(GetSafeHwnd(), choice.path)) return;
     if (IsSingleCut()) {
         m_pMainCut->ExportText(choice.path.GetString(), choice.type, this);
     } else if (m_pCurrentCut) {

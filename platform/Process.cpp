@@ -267,6 +267,64 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
     return id;
 }
 
+int StartChild(const std::string& program, const std::vector<std::string>& args, const std::string& workDir) {
+    if (program.empty()) return -1;
+    // Built before fork: after it only async-signal-safe calls are allowed.
+    std::vector<std::string> argvStore;
+    argvStore.push_back(program);
+    argvStore.insert(argvStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const char* dirArg = workDir.empty() ? nullptr : workDir.c_str();
+    const int maxFd = MaxDescriptor();
+    int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull < 0) return -1;
+    // The pipe carries the exec's errno when it fails; a successful exec
+    // closes it through O_CLOEXEC.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        ::close(devNull);
+        return -1;
+    }
+    pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::close(devNull);
+        return -1;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int fd = 0; fd <= 2; ++fd) ::dup2(devNull, fd);
+        CloseDescriptorsFrom(3, fds[1], maxFd);
+        int err = 0;
+        if (dirArg && ::chdir(dirArg) != 0) err = errno;
+        if (!err) {
+            ::execv(argv[0], argv.data());
+            err = errno;
+        }
+        int32_t code = err ? err : EINVAL;
+        WriteAll(fds[1], &code, sizeof code);
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    ::close(devNull);
+    int32_t execError = 0;
+    const bool failed = ReadAll(fds[0], &execError, sizeof execError) == sizeof execError;
+    ::close(fds[0]);
+    if (failed) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return -1;
+    }
+    return child;
+}
+
 std::vector<std::string> SplitCommandLine(const std::string& line) {
     std::vector<std::string> out;
     size_t i = 0;

@@ -50,6 +50,14 @@ bool Terminate(int pid, std::chrono::milliseconds grace = std::chrono::milliseco
 // exec fails).
 int StartDetached(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = {});
 
+// Starts program (a native path) with the given arguments as a child of
+// this process that the caller keeps: it ends with Terminate (which reaps
+// it) and its id cannot be reused until then. Its standard streams are
+// /dev/null and it inherits no other descriptor; workDir may be empty.
+// Returns the child's id, or -1 when it cannot be started (also when the
+// exec fails).
+int StartChild(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = {});
+
 // The native path of the first executable file named name in the folders of
 // the PATH variable, in order; empty when none is found (or name holds '/').
 std::string FindOnPath(const std::string& name);

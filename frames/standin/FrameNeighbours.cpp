@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bars/IndexStatusBar.h"
+#include "bars/dock/BizContnrDll.h"
 #include "controls/OpenPrompt.h"
 
 namespace standin {
@@ -50,6 +51,11 @@ TradingBar* CurrentTradingBar() { return TradingBarSlot().get(); }
 TradingBar* CreateTradingBar() {
     if (!TradingBarSlot()) TradingBarSlot() = std::make_unique<TradingBar>();
     return TradingBarSlot().get();
+}
+void DestroyTradingBar() {
+    if (!TradingBarSlot()) return;
+    TradingBarSlot().reset();
+    GetBizContnrDll().ResetLoginState();
 }
 
 int& MainFrameLoginUpdates() {

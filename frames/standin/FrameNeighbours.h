@@ -65,6 +65,10 @@ struct TradingBar {
 };
 TradingBar* CurrentTradingBar();
 TradingBar* CreateTradingBar();
+// The bar goes with the main window: the business container's login state
+// is reset on the program-wide wrapper, as the bar does when it is
+// destroyed. Nothing without a bar.
+void DestroyTradingBar();
 // Bars updated by the main frame after a user-server login.
 int& MainFrameLoginUpdates();
 // Posts to the main window: (message, wParam, lParam).

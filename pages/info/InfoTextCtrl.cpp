@@ -21,6 +21,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/PrintInfo.h"
 #include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CInfoTextCtrl, CEdit)
@@ -415,4 +416,26 @@ bool CInfoTextCtrl::RunPageKey(UINT key) {
     target->ShowStockInPage(stock, TRUE);
     if (chartKey) target->SendMessage(WM_KEYDOWN, key, 0);
     return true;
+}
+
+void CInfoTextCtrl::PrintText(CDC* dc, const CPrintInfo* info) {
+    if (!dc || !info || !GetSafeHwnd()) return;
+    constexpr int kTwipsPerInch = 1440;
+    const int dpiX = dc->GetDeviceCaps(LOGPIXELSX) > 0 ? dc->GetDeviceCaps(LOGPIXELSX) : 96;
+    const int dpiY = dc->GetDeviceCaps(LOGPIXELSY) > 0 ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+    CRect area = info->m_rectDraw;
+    area.left += m_margins.left * dpiX / kTwipsPerInch;
+    area.top += m_margins.top * dpiY / kTwipsPerInch;
+    area.right -= m_margins.right * dpiX / kTwipsPerInch;
+    area.bottom -= m_margins.bottom * dpiY / kTwipsPerInch;
+    if (area.IsRectEmpty()) return;
+    CString text;
+    GetWindowText(text);
+    CFont* old = GetFont() ? dc->SelectObject(GetFont()) : nullptr;
+    const COLORREF oldColour = dc->SetTextColor(RGB(0, 0, 0));
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(text, &area, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldColour);
+    if (old) dc->SelectObject(old);
 }

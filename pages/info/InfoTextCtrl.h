@@ -17,6 +17,8 @@
 #include "platform/ui/Controls.h"
 
 struct CommNotify;
+class CDC;
+class CPrintInfo;
 class CViewCutPage;
 
 // What the pane hands back to the page that owns it.
@@ -118,6 +120,9 @@ public:
     bool RunCommand(UINT id);
     // The menu at a screen point.
     void ShowContextMenu(CPoint point);
+    // Prints the text into the print rectangle inside the page margins, in
+    // black, wrapped at words, in the pane's font.
+    void PrintText(CDC* dc, const CPrintInfo* info);
 
     // The page the pane sits in, or null (a dialog's pane).
     CViewCutPage* HostPage() const;

@@ -13,6 +13,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/WindowBitmap.h"
 #include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "chart/indicators/BarBuffer.h"
@@ -25,6 +26,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "frames/VqChildFrame.h"
 #include "frames/RequestSending.h"
+#include "pages/PageExport.h"
 #include "pages/PageFrames.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/AtomicFile.h"
@@ -613,6 +615,60 @@ void CViewInfo::OnInitialUpdate() {
 void CViewInfo::OnDestroy() {
     ReleasePanes();
     CViewCutPage::OnDestroy();
+}
+
+// ---- printing ----
+
+void CViewInfo::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+    if (m_textPane && m_textPane->GetSafeHwnd()) m_textPane->PrintText(pDC, pInfo);
+    else CViewCutPage::OnPrint(pDC, pInfo);
+}
+
+void CViewInfo::OnFilePrintPreview() {
+    if (!m_textPane || !m_textPane->GetSafeHwnd()) return;
+    m_printPreview = 1;
+    m_textPane->ApplyTextColour(true);
+    m_textPane->ApplyBackColour(true);
+    if (OpenPrintPreview()) return;
+    AfxMessageBox("命令失败。");
+    OnEndPrintPreview(0, 0);
+}
+
+void CViewInfo::OnEndPrintPreview(WPARAM wParam, LPARAM lParam) {
+    if (wParam != 0 || lParam != 0) return;
+    m_printPreview = 0;
+    if (m_textPane && m_textPane->GetSafeHwnd()) m_textPane->ApplyColours();
+}
+
+LRESULT CViewInfo::OnPrintMessage(WPARAM wParam, LPARAM lParam) {
+    if (wParam == 0 && lParam == 0) OnEndPrintPreview(wParam, lParam);
+    else OnPrint(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), reinterpret_cast<CPrintInfo*>(lParam));
+    return 0;
+}
+
+// ---- export ----
+
+void CViewInfo::ExportToFile(const char*) {
+    ExportChoice choice;
+    choice.kinds = 4;  // a picture
+    if (!PromptForExport(choice) || choice.path.IsEmpty()) return;
+    if (!ConfirmExportTarget(GetSafeHwnd(), choice.path)) return;
+    OnExport(choice.path.GetString(), choice.type);
+}
+
+int CViewInfo::OnExport(const char* path, int kind) {
+    if (kind != 2) {
+        // Texts and tables: the page has no rows to write.
+        ::MessageBox(GetSafeHwnd(), "此页面没有可以导出的内容。", "提示", MB_OK | MB_ICONINFORMATION);
+        return -1;
+    }
+    if (SaveAsBitmap(path)) return 0;
+    ::MessageBox(GetSafeHwnd(), "导出文件失败!", "提示", MB_OK | MB_ICONWARNING);
+    return -1;
+}
+
+int CViewInfo::SaveAsBitmap(const char* fileName) {
+    return fileName && *fileName && SaveWindowAsBitmap(fileName, this) ? 1 : 0;
 }
 
 void CViewInfo::OnDraw(CDC* pDC) {

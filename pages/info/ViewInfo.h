@@ -119,6 +119,29 @@ public:
     // The page shows its panes without a chart region.
     void* AllowsEmptyPage() override { return this; }
 
+    // ---- printing ----
+    // The text pane's text on the sheet (the page without a text pane prints
+    // as any page).
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    // The preview of the text pane, which shows in print colours (black on
+    // white) until the preview ends; "命令失败。" when it cannot open.
+    void OnFilePrintPreview() override;
+    // "NUV PRINT ONPRINT" with both values 0: the preview ended; the pane's
+    // screen colours come back.
+    void OnEndPrintPreview(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPrintMessage(WPARAM wParam, LPARAM lParam) override;
+    bool IsInPrintPreview() const { return m_printPreview != 0; }
+
+    // ---- export ----
+    // Asks for the file (a picture only) and writes it through OnExport.
+    void ExportToFile(const char* ignored) override;
+    // Kind 2: the page with its panes as a picture; when that cannot be
+    // written the trader is told and the answer is -1, else 0. The page
+    // holds nothing to write in another kind: it says so, -1.
+    int OnExport(const char* path, int kind);
+    // The page as the trader sees it, its panes included, as a .bmp file.
+    int SaveAsBitmap(const char* fileName) override;
+
 private:
     const InfoItem* GetSelectedIndexRecord() const;
     // The tab strip's notification; the answer of the message.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/RightTabCaption.h"
 #include "bars/MenuXP.h"
@@ -29,6 +30,9 @@ Catalogue& TheCatalogue() {
 
 // Items per menu column: the 16th, 31st, ... item starts a new column.
 constexpr int kColumnLength = 15;
+constexpr int kExternProgramFolder = 49;
+constexpr int kFirstExternalProgramId = 40583;
+constexpr int kLastContentId = 40611;
 
 struct RankingKind {
     const char* text;
@@ -97,6 +101,31 @@ void AddPanelGroup(Builder& b, CMenu* root, const PanelGroup& group, int popupId
     b.SetNextId(group.firstId);
     for (int tab : group.tabs)
         b.Add(popup, GetRightTabCaption(tab, 0).GetString(), "CViewRight", 0, tab, 0x1101, "000001", false);
+}
+
+// The external programs: one entry per section of ExternExeProgram.ini with
+// a Name, in file order, on the ids of the content range the catalogue left
+// free (from 40583); programs beyond them are not offered.
+void AddExternalPrograms(Catalogue& c, CMenu* root) {
+    const CString path = GetDirectory(kExternProgramFolder) + "ExternExeProgram.ini";
+    const auto doc = ini::Load(path.view());
+    if (!doc) return;
+    int next = kFirstExternalProgramId;
+    for (const std::string& section : doc->SectionNames()) {
+        CString name = ini::StripQuotes(doc->GetValue(section, "Name").value_or("")).c_str();
+        name.Trim();
+        if (name.IsEmpty()) continue;
+        while (next <= kLastContentId && c.entries.count(next)) ++next;
+        if (next > kLastContentId) return;
+        auto entry = std::make_unique<ContentEntry>();
+        entry->commandId = next;
+        entry->name = name;
+        entry->programKey = section.c_str();
+        entry->viewClass = GetViewClassByName("CViewExternExePage");
+        entry->parameter.Zero();
+        root->AppendMenu(MF_STRING, static_cast<UINT_PTR>(next), name);
+        c.entries[next] = std::move(entry);
+    }
 }
 
 void BuildEntries(Catalogue& c) {
@@ -173,6 +202,7 @@ void BuildEntries(Catalogue& c) {
     AddPanelGroup(b, root, {"股证信息", 40566, {40021, 40010, 40002, 40003, 40022, 40023}}, 40572);
     AddPanelGroup(b, root, {"期货信息", 40572, {40026, 40025, 40002, 40003, 40024, 40028}}, 40578);
     AddPanelGroup(b, root, {"外汇信息", 40579, {40027, 40010, 40003}}, 40582);
+    AddExternalPrograms(c, root);
 }
 
 CString ItemText(CMenu* menu, int position) {

@@ -8,7 +8,8 @@
 // content menu appended as "插入内容"), 10114 the strip menu of a unit
 // ("__tabpage__": 返回, 标签顶部显示, 关闭当前页面). An installation hides
 // content kinds by listing their menu texts as values of section
-// "拆分功能菜单" of AdvanceFile.cfg.
+// "拆分功能菜单" of AdvanceFile.cfg. Each section of ExternExeProgram.ini
+// with a Name adds an external program page after the right-hand panels.
 #pragma once
 
 #include <vector>
@@ -23,7 +24,7 @@ struct ContentEntry {
     WORD flags = 0xF80;
     int commandId = 0;
     CString name;        // the menu text
-    CString programKey;  // an external program's section; empty here
+    CString programKey;  // an external program's section in ExternExeProgram.ini
     CStockParam parameter;
     const CRuntimeClass* viewClass = nullptr;
     std::vector<int> keys;

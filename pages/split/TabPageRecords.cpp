@@ -8,6 +8,7 @@
 #include "pages/PageKinds.h"
 #include "pages/ViewRight.h"
 #include "pages/split/ContentCatalogue.h"
+#include "pages/split/ViewExternExePage.h"
 #include "pages/split/VqTabManagerView.h"
 
 namespace {
@@ -57,6 +58,8 @@ void LoadTabPageRecord(CVqTabManagerView& page, const PageFileRecord& record) {
     std::vector<std::pair<CWnd*, CString>> captions;
     if (CView* shown = page.GetShownSubPage()) {
         page.SetContentIdOf(shown, record.contentId);
+        // An external program's page starts its program a little later.
+        if (auto* program = dynamic_cast<CViewExternExePage*>(shown)) program->ArmStartTimer();
         // A right-hand panel shown from the file selects its tab too.
         if (auto* panel = dynamic_cast<CViewRight*>(shown)) CVqTabManagerView::OpenSubPage(panel, record.description);
         captions.emplace_back(shown, CaptionFor(record.contentId, ""));
@@ -66,6 +69,7 @@ void LoadTabPageRecord(CVqTabManagerView& page, const PageFileRecord& record) {
         CViewCutPage* sub = cls ? page.CreateSubPageWithCaption(cls, kUnknownCaption, FALSE, -1) : nullptr;
         if (!sub) continue;
         page.SetContentIdOf(sub, tab.contentId);
+        if (auto* program = dynamic_cast<CViewExternExePage*>(sub)) program->ArmStartTimer();
         sub->OnInitialUpdate();
         CVqTabManagerView::OpenSubPage(sub, tab.description);
         captions.emplace_back(sub, CaptionFor(tab.contentId, tab.caption));

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <string>
 
+#include "app/DirectoryTable.h"
+#include "app/InfoRequests.h"
 #include "app/MainProfile.h"
 #include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
@@ -17,6 +20,7 @@
 #include "frames/FrameBarFactory.h"
 #include "pages/info/NuvSplitViewInfo.h"
 #include "pages/info/ViewInfo.h"
+#include "platform/ByteReader.h"
 #include "platform/Profile.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/data/MarketFixtures.h"
@@ -130,6 +134,28 @@ TEST_F(InfoBarTest, WithoutAnActiveFrameTheTabsCarryNoStockAndTheViewNoOwner) {
     EXPECT_EQ(view->GetOwnerView(), nullptr);
     ASSERT_NE(Tab(0), nullptr);
     EXPECT_EQ(Tab(0)->GetPageRequest().m_code.GetCode(), CString(""));
+}
+
+// The bar's query passes to the shown tab (信息地雷, the information request
+// of the page's stock); once the hosted page is gone nothing is asked.
+TEST_F(InfoBarTest, TheHostedViewQueryReachesTheShownTabOnlyWhileTheViewExists) {
+    SetProgramFolder(home.c_str());
+    std::filesystem::create_directories(home + "Setting");
+    testsupport::WriteFileBytes(home + "Setting/infopath.ini", "[演示]\r\n上证F10资讯路径=%s.idx;%s\r\n");
+    SetCurrentInfoProvider("演示", false);
+    ShowStockPage();
+    ASSERT_NE(MakeBar(), nullptr);
+    RequestStockList codes;
+    RequestPacketList packets;
+    const RequestPacket asked = bar->QueryHostedView(7, codes, packets);
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(LoadUnaligned<WORD>(asked.data()), 0x0502) << "the index of the stock's information";
+    EXPECT_EQ(asked[2], 7) << "the serial passed on";
+    bar->ReleaseContent();
+    EXPECT_TRUE(bar->QueryHostedView(8, codes, packets).empty());
+    EXPECT_TRUE(packets.empty());
+    SetCurrentInfoProvider("", false);
+    ResetDirectoryCachesForTesting();
 }
 
 TEST_F(InfoBarTest, TheBarPaintsItsFrameAndItsPageFillsTheRest) {

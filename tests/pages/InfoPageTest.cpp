@@ -4,9 +4,11 @@
 // fill its tabs and how texts reach its text pane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DirectoryTable.h"
@@ -20,11 +22,14 @@
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
+#include "pages/NuvNewsPreView.h"
 #include "pages/VqDocManager.h"
 #include "pages/VqDoc.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/FileSystem.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/data/MarketFixtures.h"
@@ -334,6 +339,80 @@ TEST_F(InfoPageTest, TheTitleFollowsTheContent) {
     EXPECT_EQ(page->GetPageTitle(), CString("浏览器"));
     page->SetHostFlag(0x20000, FALSE);
     EXPECT_EQ(page->GetPageTitle(), CString("基本面分析"));
+}
+
+// Records the boxes shown, answering OK.
+struct ShownBoxes : IMessageBoxService {
+    int Show(HWND, const CString& text, const CString& caption, UINT) override {
+        shown.push_back(caption + "|" + text);
+        return IDOK;
+    }
+    std::vector<CString> shown;
+};
+
+// The picture is the page as the trader sees it: the text pane's lines
+// are in it (the page itself draws nothing). A file that cannot be written
+// and a kind the page cannot write are said, not passed over.
+TEST_F(InfoPageTest, APictureExportHoldsTheTextPaneAndAFailureIsSaid) {
+    page->MoveWindow(0, 0, 400, 300);
+    page->ShowInfoText("第一行资料\r\n第二行资料\r\n第三行资料", -1, nullptr);
+    page->RecalcPaneLayout();
+    const std::string folder = testsupport::MakeScratchDir("info-export");
+    ShownBoxes boxes;
+    IMessageBoxService* previous = SetMessageBoxService(&boxes);
+    EXPECT_EQ(page->OnExport((folder + "page.bmp").c_str(), 2), 0);
+    EXPECT_EQ(page->OnExport((folder + "missing/page.bmp").c_str(), 2), -1);
+    EXPECT_EQ(page->OnExport((folder + "page.txt").c_str(), 0), -1);
+    SetMessageBoxService(previous);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0], CString("提示|导出文件失败!"));
+    EXPECT_EQ(boxes.shown[1], CString("提示|此页面没有可以导出的内容。"));
+    EXPECT_FALSE(files::Exists(folder + "page.txt"));
+    // A 32-bit picture: count its colours; one colour is an empty page.
+    const std::string bytes = testsupport::ReadFileBytes(folder + "page.bmp");
+    ASSERT_GT(bytes.size(), 58u);
+    ASSERT_EQ(bytes.substr(0, 2), "BM");
+    const uint32_t offset = LoadUnaligned<uint32_t>(bytes.data() + 10);
+    std::vector<uint32_t> colours;
+    for (size_t at = offset; at + 4 <= bytes.size() && colours.size() < 3; at += 4) {
+        const uint32_t pixel = LoadUnaligned<uint32_t>(bytes.data() + at) & 0xFFFFFF;
+        if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) colours.push_back(pixel);
+    }
+    EXPECT_GE(colours.size(), 2u) << "the text is in the picture";
+}
+
+// The preview prints the text pane's lines, and while it shows the pane is
+// in print colours (black on white); closing it brings the screen colours
+// back.
+TEST_F(InfoPageTest, ThePreviewPrintsTheTextAndThePaneKeepsPrintColoursUntilItCloses) {
+    page->MoveWindow(0, 0, 400, 300);
+    std::string text;
+    for (int line = 1; line <= 20; ++line) text += "第" + std::to_string(line) + "行资料内容\r\n";
+    page->ShowInfoText(text.c_str(), -1, nullptr);
+    CInfoTextCtrl* pane = page->GetTextPane();
+    auto paneColours = [&] { return std::make_pair(pane->GetBackColour(), pane->GetTextColour()); };
+    const auto screen = paneColours();
+    page->SendMessage(WM_COMMAND, 57609, 0);
+    ASSERT_TRUE(page->IsInPrintPreview());
+    auto* preview = static_cast<CNuvPreviewFrame*>(page->m_pPreviewFrame);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(paneColours(), std::make_pair(RGB(255, 255, 255), RGB(0, 0, 0)));
+    CBitmap sheet;
+    ASSERT_TRUE(preview->m_pPreview->RenderSheet(sheet));
+    const ImageData image = sheet.GetImageData();
+    int inked = 0;  // rows with dark ink in them: the twenty lines of text
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const COLORREF c = image.ColorAt(x, y);
+            if (GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96) {
+                ++inked;
+                break;
+            }
+        }
+    EXPECT_GT(inked, 150);
+    preview->DestroyWindow();
+    EXPECT_FALSE(page->IsInPrintPreview());
+    EXPECT_EQ(paneColours(), screen);
 }
 
 class UserDefInfoEntryTest : public EnvironmentFixture {};
