@@ -128,6 +128,12 @@ CString Today() {
 
 namespace {
 CDlgProfitLossCalc* g_shown = nullptr;
+
+// An amount as the list and the sums show it: one that rounds to zero (a
+// buy-only record's -0 profit) shows "0.00", not "-0.00".
+CString Money(double value) {
+    return CString::Formatted("%.2f", value > -0.005 && value < 0.005 ? 0.0 : value);
+}
 }  // namespace
 
 CDlgProfitLossCalc::CDlgProfitLossCalc(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
@@ -396,7 +402,7 @@ void CDlgProfitLossCalc::UpdateFloatingProfit(const StockCode& code, const BYTE*
 void CDlgProfitLossCalc::ShowSums() {
     double profit = 0, floating = 0;
     for (const CProfitLossTrade& t : m_trades) profit += t.profit, floating += t.floatingProfit;
-    m_strResult = CString::Formatted("%.2f/%.2f", profit, floating);
+    m_strResult = Money(profit) + "/" + Money(floating);
     UpdateData(FALSE);
 }
 
@@ -432,8 +438,8 @@ void CDlgProfitLossCalc::UpdateTradeRow(const CProfitLossTrade& t, int index) {
     m_list.SetItemText(row, 4, CString::Formatted("%.2f", static_cast<double>(t.sellAverage)));
     m_list.SetItemText(row, 5, CString::Formatted("%d", t.sellQuantity));
     m_list.SetItemText(row, 6, t.date);
-    m_list.SetItemText(row, 7, CString::Formatted("%.2f", static_cast<double>(t.profit)));
-    m_list.SetItemText(row, 8, CString::Formatted("%.2f", static_cast<double>(t.floatingProfit)));
+    m_list.SetItemText(row, 7, Money(t.profit));
+    m_list.SetItemText(row, 8, Money(t.floatingProfit));
 }
 
 // ---- capital, tax and clearing -----------------------------------------------------------------

@@ -163,6 +163,7 @@ TEST_F(ProfitLossCalcTest, BuysAverageAndATakenBackFillLeavesTheRest) {
         ASSERT_EQ(d.Trades().size(), 1u) << "a second buy adds a fill to the one record";
         EXPECT_EQ(Cell(d, 0, 2), "11.00");
         EXPECT_EQ(Cell(d, 0, 3), "200");
+        EXPECT_EQ(Cell(d, 0, 7), "0.00") << "nothing sold: no profit, not -0.00";
         EXPECT_TRUE(Trade(d, false, 0, "12", "100"));
         EXPECT_EQ(Cell(d, 0, 2), "10.00");
         EXPECT_EQ(Cell(d, 0, 3), "100");
