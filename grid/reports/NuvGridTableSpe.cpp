@@ -7,6 +7,7 @@
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
+#include "grid/GridColumn.h"
 #include "pages/ViewMulti.h"
 
 IMPLEMENT_DYNCREATE(CNuvGridTableSpe, CVqGridTable)
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kNameColumn = 10047;
 constexpr int kPriceColumn = 10049;
+constexpr int kValueColumnIndex = 2;
+constexpr UINT kSignedValueMask = 0x20875;    // number, the sign kept
+constexpr UINT kUnsignedValueMask = 0x20175;  // number, the sign removed
 
 }  // namespace
 
@@ -30,12 +34,30 @@ void CNuvGridTableSpe::LoadColumns(const char*) {
     RemoveColumns(0, ColumnCount());
     for (int id : {kNameColumn, kPriceColumn, kRankingValueColumn}) AddColumn(id);
     RebuildColumnIndex();
+    GetColumn(kValueColumnIndex);  // the cells are painted with the column's mask
+}
+
+CGridColumn* CNuvGridTableSpe::GetColumn(int index) {
+    CGridColumn* column = CVqGridTable::GetColumn(index);
+    if (!column || index != kValueColumnIndex || !m_ranking) return column;
+    const bool unsigned_ = m_ranking->index == 7 || m_ranking->index == 8;
+    m_valueMask = unsigned_ ? kUnsignedValueMask : kSignedValueMask;
+    if (column->mask != &m_valueMask) {
+        // A mask the column made for itself is given back first.
+        if (column->m_ownedValues & CGridColumn::kOwnsMask) {
+            delete reinterpret_cast<int32_t*>(column->mask);
+            column->m_ownedValues &= static_cast<uint8_t>(~CGridColumn::kOwnsMask);
+        }
+        column->mask = &m_valueMask;
+    }
+    return column;
 }
 
 void CNuvGridTableSpe::SetRanking(std::unique_ptr<RankingDescriptor> ranking) {
     if (!ranking) return;
     m_ranking = std::move(ranking);
     m_ranking->owner = this;
+    GetColumn(kValueColumnIndex);
 }
 
 void CNuvGridTableSpe::UpdateTitle(const RankingBlock& block) {

@@ -32,6 +32,11 @@ public:
                 CCreateContext* context = nullptr) override;
     // 名称, 现价 and the value column.
     void LoadColumns(const char* columnSetName) override;
+    // With a ranking the value column (the third) keeps the sign of its
+    // values (0x20875), but 今日量比排名 and 今日总金额排名 show theirs
+    // without (0x20175); the mask is the grid's own, so the column's
+    // definition and other grids keep theirs.
+    CGridColumn* GetColumn(int index) override;
     CString GetTitle() override { return m_ranking ? m_ranking->title : CString(); }
 
     // Takes the descriptor (null is ignored), the previous one deleted.
@@ -102,6 +107,7 @@ private:
     void SetPriceCell(int row, const StockInfo* stock, LONG price);
 
     std::unique_ptr<RankingDescriptor> m_ranking;
+    UINT m_valueMask = 0;
     int m_firstRow = 0;
     CRect m_kindButton, m_marketButton, m_periodButton;
 };

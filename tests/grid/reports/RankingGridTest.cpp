@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/GridColumn.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/grid/reports/ReportFixture.h"
@@ -206,6 +207,32 @@ TEST_F(RankingGridTest, AGridTakesItsOwnRankingOutOfTheWholeAnswer) {
     EXPECT_EQ(grid->TakeRankingAnswer(foreign.data(), static_cast<int>(foreign.size())), -1);
     EXPECT_EQ(grid->TakeRankingAnswer(answer.data(), static_cast<int>(answer.size()) - 1), -1);
     EXPECT_EQ(Text(*grid, 1, 10047), "S2");
+}
+
+// The value column is painted with the grid's own mask: the sign kept
+// (+5.12%), but 今日量比排名 and 今日总金额排名 without it; the column's
+// definition, which the quote tables' 金额 column paints with, keeps its
+// own.
+TEST_F(RankingGridTest, TheValueColumnKeepsTheSignButForVolumeRatioAndAmount) {
+    const UINT definition = CGridColumn(kRankingValueColumn).GetMask();
+    auto painted = [](CNuvGridTableSpe& grid) {
+        auto* column = reinterpret_cast<CGridColumn*>(grid.GetCellParam(0, 2));
+        return column ? column->GetMask() : 0u;
+    };
+    const struct {
+        int kind;
+        UINT mask;
+    } cases[] = {{0x0001, 0x20875}, {0x0008, 0x20875}, {0x0040, 0x20875}, {0x0080, 0x20175}, {0x0100, 0x20175}};
+    for (const auto& c : cases) {
+        auto grid = MakeGrid(c.kind);
+        EXPECT_EQ(painted(*grid), c.mask) << c.kind;
+        EXPECT_EQ(reinterpret_cast<CGridColumn*>(grid->GetCellParam(0, 0))->GetMask(),
+                  CGridColumn(10047).GetMask()) << "名称 keeps its own";
+    }
+    auto grid = MakeGrid(0x0001);
+    ASSERT_TRUE(grid->ShowRankingRow(7));  // 今日量比排名
+    EXPECT_EQ(painted(*grid), 0x20175u);
+    EXPECT_EQ(CGridColumn(kRankingValueColumn).GetMask(), definition);
 }
 
 // A page's splitter makes its ranking panes by class: the grid shows its

@@ -241,8 +241,12 @@ TEST_F(SortReportPageTest, TheTitleStripNamesTheRankingAndPlacesItsButtons) {
         EXPECT_LE(kind.bottom, grid->GetRowHeight(0) + 2) << "in the strip";
         EXPECT_EQ(!grid->GetPeriodButton().IsRectEmpty(), c.period) << c.title;
         EXPECT_EQ(!grid->GetMarketButton().IsRectEmpty(), c.market) << c.title;
-        if (c.period) EXPECT_GT(grid->GetPeriodButton().right, 280) << "at the strip's right end";
-        if (c.period && c.market) EXPECT_LT(grid->GetMarketButton().right, grid->GetPeriodButton().left) << "frames apart";
+        if (c.period) {
+            EXPECT_GT(grid->GetPeriodButton().right, 280) << "at the strip's right end";
+        }
+        if (c.period && c.market) {
+            EXPECT_LT(grid->GetMarketButton().right, grid->GetPeriodButton().left) << "frames apart";
+        }
         page->DestroyWindow();
     }
 }
