@@ -24,6 +24,7 @@
 #include "chart/figures/DragObjManager.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/DrawTNewsList.h"
+#include "chart/painter/MoveCostData.h"
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSDetailInfo.h"
 #include "grid/reports/NuvGridTableSpe.h"
@@ -985,6 +986,14 @@ void InstallStateProbeFields() {
         CDrawTechKLine* cost = sink ? sink->GetSmallChartFigure() : nullptr;
         if (!cost || !cost->IsVisible()) return std::string();
         return std::to_string(cost->m_pBarBuffer ? cost->m_pBarBuffer->m_nBarCount : 0);
+    });
+    // The cost distribution's 火焰山 day counts, in their order ("10,20,...").
+    RegisterField("movecost.days", [] {
+        const MoveCostData* data = GetMoveCostData();
+        std::string days;
+        for (int i = 0; data && i < std::min<int>(data->flameCount, kMoveCostDays); ++i)
+            days += (i ? "," : "") + std::to_string(data->flameDays[i]);
+        return days;
     });
     // The Gann square in front: "N|numbered cells"; the current Gann
     // figure's title bar in screen pixels ("l,t,r,b").

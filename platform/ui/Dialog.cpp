@@ -329,6 +329,10 @@ INT_PTR CDialog::DoModal() {
     if (!tmpl) return -1;
     CWnd* owner = FindModalOwner();
     HWND hOwner = owner ? owner->GetSafeHwnd() : nullptr;
+    // A dialog coming up ends the mode of the window that has the mouse: a
+    // press that opened the dialog would otherwise keep its capture, and
+    // every click meant for the dialog would go to that window.
+    if (::GetCapture()) ::ReleaseCapture();
     bool disabled = false;
     if (owner && owner->IsWindowEnabled()) {
         owner->EnableWindow(FALSE);

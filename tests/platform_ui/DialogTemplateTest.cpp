@@ -257,3 +257,39 @@ TEST(DialogTemplate, AnAutomaticRadioButtonClearsTheOthersOfItsGroupOnly) {
     EXPECT_FALSE(checked(20)) << "the check box is no radio button";
     dlg.DestroyWindow();
 }
+
+namespace {
+
+// Notes who had the mouse when it came up, then ends.
+class CaptureNotingDialog : public CDialog {
+public:
+    explicit CaptureNotingDialog(UINT id) : CDialog(id) {}
+    HWND captureAtStart = reinterpret_cast<HWND>(1);
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        captureAtStart = ::GetCapture();
+        EndDialog(IDOK);
+        return TRUE;
+    }
+};
+
+}  // namespace
+
+// A window that holds the mouse (a press that opens the dialog) loses it when
+// a modal dialog comes up, so the dialog's clicks reach the dialog.
+TEST(DialogTemplate, AModalDialogTakesTheMouseFromTheWindowThatHadIt) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    DialogTemplate t;
+    t.id = 9307;
+    t.caption = "Capture";
+    t.rect = RECT{0, 0, 120, 40};
+    RegisterDialogTemplate(t);
+    CWnd pressed;
+    ASSERT_TRUE(pressed.CreateEx(0, nullptr, "pressed", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    pressed.SetCapture();
+    ASSERT_EQ(::GetCapture(), pressed.GetSafeHwnd());
+    CaptureNotingDialog dialog(9307);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.captureAtStart, nullptr);
+    pressed.DestroyWindow();
+}
