@@ -62,6 +62,8 @@
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/DlgToolBarRight.h"
+#include "frames/FrameBarFactory.h"
+#include "frames/Lvl2Simple.h"
 #include "frames/PocketToolBar.h"
 #include "controls/VukCoolOutBarCtrl.h"
 #include "info/NewsTreeCtrl.h"
@@ -253,6 +255,39 @@ std::string RightStrip() {
     const StockInfo* stock = panel ? panel->GetStockRecord() : nullptr;
     const std::string code = stock ? std::string(stock->m_code.m_szCode, strnlen(stock->m_code.m_szCode, 6)) : "";
     return code + "," + WindowRectText(view);
+}
+
+// The Level-2 bars of the active page frame: "right:W,H:shown;simple:W,H:
+// shown:tab ids,...:current panel;bottom:hidden" (a kind without a bar
+// "none"); empty on a frame without them.
+std::string Level2Bars() {
+    FrameBarMap* map = GetFrameBarMap(GetActiveChildFrame(nullptr));
+    if (!map || !LookupWordMap(map, kLevel2RightKind)) return {};
+    std::string text;
+    const std::pair<const char*, WORD> kinds[] = {
+        {"right", kLevel2RightKind}, {"simple", kLevel2SimpleKind}, {"bottom", kLevel2BottomKind}};
+    for (const auto& [name, kind] : kinds) {
+        auto* bar = dynamic_cast<CDlgToolBarBase*>(LookupWordMap(map, kind));
+        if (!text.empty()) text += ";";
+        text += name;
+        if (!bar) {
+            text += ":none";
+            continue;
+        }
+        CRect rect;
+        bar->GetWindowRect(&rect);
+        text += ":" + std::to_string(rect.Width()) + "," + std::to_string(rect.Height());
+        text += bar->IsWindowVisible() ? ":shown" : ":hidden";
+        auto* simple = dynamic_cast<CLvl2Simple*>(bar);
+        CViewRight* view = simple ? simple->GetView() : nullptr;
+        CTabRight* tabs = view ? view->GetTabStrip() : nullptr;
+        if (!tabs) continue;
+        std::string ids;
+        for (int i = 0; i < tabs->GetItemCount(); ++i)
+            if (const CoolTabItem* item = tabs->GetItemAt(i)) ids += (ids.empty() ? "" : ",") + std::to_string(item->data);
+        text += ":" + ids + ":" + std::to_string(view->GetCurrentPanel());
+    }
+    return text;
 }
 
 // The right-hand strip's tabs as "caption@x,y|..." (each tab's centre in
@@ -732,6 +767,7 @@ void InstallStateProbeFields() {
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("right.tabs", [] { return RightTabs(); });
+    RegisterField("level2.bars", [] { return Level2Bars(); });
     RegisterField("right.panel", [] {
         CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
         CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;

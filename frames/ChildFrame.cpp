@@ -19,7 +19,6 @@
 #include "frames/MainFrame.h"
 #include "frames/RequestSending.h"
 #include "frames/FrameCaptionBar.h"
-#include "frames/standin/FrameBars.h"
 #include "pages/ViewRight.h"
 #include "pages/VqSplitterWnd.h"
 #include "pages/standin/EnvironmentState.h"
@@ -43,7 +42,7 @@ HWND g_currentChildFrame = nullptr;
 constexpr WORD kModeOwnCaption = 2, kModeTitleBar = 16;
 constexpr int kDefaultMainMenu = 26028;
 constexpr int kLevel2Page = 29902;
-constexpr WORD kLevel2Bars[] = {0x1008, 0x1009, 0x1010};
+constexpr WORD kLevel2Bars[] = {kLevel2RightKind, kLevel2SimpleKind, kLevel2BottomKind};
 // The right bar shown (0x80) and the right panel following the page.
 constexpr DWORD kRightBarOptions = 0x80 | 0x20000000;
 constexpr UINT kSearchSplitterId = 0xE900;
@@ -177,7 +176,8 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) 
     }
     if (viewClass) m_pCreatedView = CreatePaneView(pContext, AFX_IDW_PANE_FIRST);
     if (m_nPageId == kLevel2Page) {
-        for (WORD kind : kLevel2Bars) standin::CreateFrameDialogBar(this, kind);
+        auto* page = dynamic_cast<CViewCutPage*>(m_pCreatedView);
+        for (WORD kind : kLevel2Bars) CreateFrameDialogBar(GetFrameBarMap(this), this, page, kind);
     } else {
         CreateRightBar(dynamic_cast<CViewCutPage*>(m_pCreatedView));
     }

@@ -7,6 +7,9 @@
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/DlgToolBarMain.h"
 #include "frames/DlgToolBarRight.h"
+#include "frames/Lvl2Bottom.h"
+#include "frames/Lvl2Right.h"
+#include "frames/Lvl2Simple.h"
 #include "platform/ui/Frame.h"
 
 namespace {
@@ -67,6 +70,9 @@ CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPa
     if (kind == kInfoTreeBarKind) made = CDlgToolBarInfoTree::MakeOnFrame(frame);
     if (kind == kMainBarKind) made = CDlgToolBarMain::MakeOnFrame(frame);
     if (kind == kPageBarKind) made = CDlgToolBarPage::MakeOnFrame(frame);
+    if (kind == kLevel2RightKind) made = CLvl2Right::MakeOnFrame(frame, view);
+    if (kind == kLevel2SimpleKind) made = CLvl2Simple::MakeOnFrame(frame, view);
+    if (kind == kLevel2BottomKind) made = CLvl2Bottom::MakeOnFrame(frame);
     // The main window's status bar keeps the id frames look their status bar up by.
     if (kind == kStatusBarKind) made = CDlgToolBarStatus::MakeOnFrame(frame, AFX_IDW_STATUS_BAR);
     if (kind == kSecondStatusBarKind) made = CDlgToolBarStatus::MakeOnFrame(frame, static_cast<UINT>(-1));

@@ -9,8 +9,10 @@
 // information bar (CDialogBarBaseEx, bar id 4097) about the active page's
 // stock; 0x1002 the main bar of command buttons (CDlgToolBarMain); 0x1005
 // the main window's left tree bar (CDlgToolBarInfoTree, bar id 4101);
-// 0x1006 the page bar with its tab strip (CDlgToolBarPage). Other kinds
-// give null for now.
+// 0x1006 the page bar with its tab strip (CDlgToolBarPage); on the Level-2
+// page 0x1008 the right bar (CLvl2Right), 0x1009 the simple bar
+// (CLvl2Simple) and 0x1010 the bottom bar (CLvl2Bottom), the hosted pages of
+// the first two becoming panes of the page. Other kinds give null for now.
 #pragma once
 
 #include <map>
@@ -34,6 +36,9 @@ constexpr WORD kStatusBarKind = 0x1003;
 constexpr WORD kSecondStatusBarKind = 0x1004;
 constexpr WORD kInfoTreeBarKind = 0x1005;
 constexpr WORD kPageBarKind = 0x1006;
+constexpr WORD kLevel2RightKind = 0x1008;
+constexpr WORD kLevel2SimpleKind = 0x1009;
+constexpr WORD kLevel2BottomKind = 0x1010;
 
 // The map of a frame window (made on first use); null without a window.
 FrameBarMap* GetFrameBarMap(CWnd* frame);

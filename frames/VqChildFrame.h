@@ -454,7 +454,6 @@ public:
     CWnd* m_pSelectedPane = nullptr;
     std::vector<CWnd*> m_recentPanes;
     int m_nMenuId = -1;
-    std::map<WORD, void*> m_bars;
     int m_nLastBlockCommand = 0;
     const StockInfo* m_pCurrentStock = nullptr;
     DWORD m_nPageKey = 0;

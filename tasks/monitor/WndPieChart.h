@@ -1,6 +1,7 @@
 // CWndPieChart: the pane of panel 40035, a right-panel window without
-// content: no grid, no context menu, nothing drawn of its own. The page
-// sends it its data pointer with "NUV Comm Data", which it ignores.
+// content: no grid, no context menu, nothing drawn of its own but the right
+// panels' background. The page sends it its data pointer with "NUV Comm
+// Data", which it ignores.
 #pragma once
 
 #include "chart/panels/DefRightBase.h"
@@ -11,4 +12,5 @@ public:
 
     void DestroyGrid() override {}
     void OnHostContextMenu(CWnd*, CPoint) override {}
+    void DrawHostBackground(CDC* dc, const CRect& rect) override;
 };

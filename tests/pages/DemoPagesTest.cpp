@@ -189,7 +189,8 @@ TEST_F(DemoPagesTest, TheUsersOwnPagesAreLeftAsTheyAre) {
               cfg + "[演示拆分]\r\n页面ID=26043\r\n描述=报价、分时、K线和报价栏\r\n"
                     "[资料]\r\n页面ID=28491\r\n描述=个股资料\r\n"
                     "[个股面板]\r\n页面ID=26043\r\n描述=买卖盘、财务、配股和值\r\n"
-                    "[演示排名]\r\n页面ID=26043\r\n描述=涨幅、快速涨幅、量比和联动板块排名\r\n");
+                    "[演示排名]\r\n页面ID=26043\r\n描述=涨幅、快速涨幅、量比和联动板块排名\r\n"
+                    "[演示Level2]\r\n页面ID=29902\r\n描述=Level2走势和两个Level2栏\r\n");
     EXPECT_FALSE(std::filesystem::exists(Native(GetPageFilePath("股票分时"))));
 }
 

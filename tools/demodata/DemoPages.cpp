@@ -149,6 +149,22 @@ PageFileDocument InfoPageDocument() {
     return document;
 }
 
+// The Level-2 page with its right and simple bars, on 600000's intraday
+// chart.
+constexpr const char* kLevel2PageName = "演示Level2";
+constexpr int kLevel2PageTemplate = 29902;
+
+PageFileDocument Level2PageDocument() {
+    PageFileDocument document;
+    PageFileRecord& record = document.pages.emplace_back();
+    record.description.m_lId = 96;
+    record.description.m_lKind = 48;
+    record.description.m_code.m_wMarket = 0x1101;
+    record.description.m_code.SetCodeText("600000");
+    record.className = "CViewLevel2Quote";
+    return document;
+}
+
 // Writes one page and its registry entry unless the registry names it or
 // its file exists: 1 written, 0 left alone, -1 failed.
 int WritePage(const char* name, const char* description, int templateId, const PageFileDocument& document) {
@@ -216,7 +232,9 @@ int WriteDemoPages() {
     const int rankings = WritePage(kRankingPage.name, kRankingPage.description, kSplitPageId,
                                    PageDocument(kRankingPage.units));
     if (rankings < 0) return -1;
-    return written + info + panels + rankings;
+    const int level2 = WritePage(kLevel2PageName, "Level2走势和两个Level2栏", kLevel2PageTemplate, Level2PageDocument());
+    if (level2 < 0) return -1;
+    return written + info + panels + rankings + level2;
 }
 
 }  // namespace demodata

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
@@ -15,6 +16,8 @@
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -285,6 +288,12 @@ TEST_F(AlertPaneTest, PieChartPaneShowsNothingOfItsOwn) {
     EXPECT_EQ(TRUE, pie.SendMessage(WM_ERASEBKGND, 0, 0));
     EXPECT_EQ(0, pie.SendMessage(g_uMsgCommData, g_uMsgCommData, 0));
     EXPECT_EQ(nullptr, pie.GetWindow(GW_CHILD));
+    // Its area takes the right panels' background, never the window's white.
+    CRecordingDC dc(100, 80);
+    dc.FillSolidRect(CRect(0, 0, 100, 80), RGB(255, 255, 255));
+    pie.DrawHostBackground(&dc, CRect(0, 0, 100, 80));
+    const CLineAttr* background = GetEnvironment()->FindColorItem(4);
+    EXPECT_EQ(background ? background->color : RGB(0, 0, 0), dc.GetImageData().ColorAt(50, 40));
 }
 
 // ---- the quick alarm list ----
