@@ -101,10 +101,14 @@ void RegisterPageContextMenus() {
     for (UINT id : {24401u, 24402u, 24403u, 24405u})
         if (!FindMenuResource(id)) RegisterMenuResource(id, {Popup("技术分析", KLineMenu())});
     RegisterMenuResource(26072, {Popup("页面", stock)});
-    // Pages whose keys go to the active page: the linked pane's menu and the
-    // menu of a chart without one of its own.
+    // Pages whose keys go to the active page: the linked pane's menu.
     RegisterMenuResource(31911, {Popup("联动", stock)});
-    RegisterMenuResource(26007, {Popup("图形", stock)});
+    // The right-hand panels to switch to: the large-order table's menu, also
+    // the menu of a forwarding page's chart without one of its own.
+    RegisterMenuResource(26007, {Popup("面板", {Cmd("明细", 40001), Cmd("分价图", 40002), Cmd("走势图", 40003),
+                                                Cmd("大盘指数", 40004), Cmd("相关数值", 40034),
+                                                Cmd("财务数据", 40030), Cmd("除权/配股", 40032),
+                                                Cmd("成本分布", 40008)})});
     RegisterMenuResource(24601, ReportMenu("个股资料\tF10"));
     RegisterMenuResource(24602, ReportMenu("个股资料\tF10"));
     RegisterMenuResource(24603, ReportMenu("合约资料\tF10"));

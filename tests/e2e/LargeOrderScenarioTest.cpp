@@ -2,7 +2,7 @@
 // market's trades of 400 to 800 lots, refuses a class that starts below 4
 // with its message and shows 500 to 1000 lots once they are applied; with
 // the terminal connected to the loopback quote server the list is the
-// server's answer.
+// server's answer, and the large trades of its moving market join it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,9 +106,15 @@ TEST(LargeOrderScenario, TheServersAnswerFillsTheWindowWhenConnected) {
         if (!opened) session.Key("Escape");
     }
     ASSERT_TRUE(opened) << session.Log();
-    EXPECT_TRUE(session.WaitUntil([&] { return RowsOfClass(session.ProbeField("orders.window"), "4-8") > 0; },
+    ASSERT_TRUE(session.WaitUntil([&] { return RowsOfClass(session.ProbeField("orders.window"), "4-8") > 0; },
                                   std::chrono::milliseconds(10000)))
         << session.ProbeField("orders.window");
+    // The moving market's large trades of the class are pushed and join
+    // the answer's rows.
+    const int answered = RowsOfClass(session.ProbeField("orders.window"), "4-8");
+    EXPECT_TRUE(session.WaitUntil([&] { return RowsOfClass(session.ProbeField("orders.window"), "4-8") > answered; },
+                                  std::chrono::milliseconds(30000)))
+        << answered << " " << session.ProbeField("orders.window");
     session.Screenshot("large-orders-live");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
     server.Stop();

@@ -256,14 +256,19 @@ TEST_F(PageContextMenusTest, PagesWhoseKeysGoToTheActivePageShowTheirOwnMenus) {
     object->m_rect = CRect(0, 0, 300, 200);
     auto* cut = static_cast<MenuObject*>(page->AddObject(std::move(object)));
     page->m_pCurrentCut = cut;
-    // Objects without a menu of their own: intraday and daily K-line, and the star field always.
+    // Objects without a menu of their own (intraday and daily K-line) and
+    // the star field always show the right-hand panel menu.
     for (const auto& [kind, menuId] : std::vector<std::pair<int, int>>{{3, -1}, {4, -1}, {15, 26071}}) {
         page->m_nContentKind = kind;
         cut->menuId = menuId;
         RightClick(page);
     }
     ASSERT_EQ(menus.size(), 3u);
-    for (const ShownMenu& m : menus) EXPECT_GE(m.Find("<加入到板块>"), 0);
+    for (const ShownMenu& m : menus) {
+        EXPECT_TRUE(m.Has(40001));
+        EXPECT_TRUE(m.Has(40008));
+        EXPECT_LT(m.Find("<加入到板块>"), 0);
+    }
     // A partner-linked page shows its linked menu whatever the object.
     menus.clear();
     page->SetHostFlag(2, FALSE);

@@ -842,3 +842,58 @@ TEST_F(FolderQuoteServerTest, TheRankingsAreRankedFromTheFoldersQuotes) {
     EXPECT_LT(ask(request(0x020D, 36, {{20, 0x1101}, {22, 0x0200}, {28, 5}})).size(), 28u);
     EXPECT_LT(ask(request(0x020E, 40, {{20, 0x4331}})).size(), 28u);
 }
+
+TEST_F(FolderQuoteServerTest, AClientThatAskedForLargeOrdersHasTheMarketsLargeTradesPushed) {
+    quoteserver::SimulatorOptions market;
+    market.seed = 5;
+    market.startSecond = 9 * 3600 + 30 * 60;
+    m_simulator = std::make_unique<quoteserver::MarketSimulator>(market);
+    {
+        std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
+        ASSERT_GT(m_simulator->Load(), 0);
+    }
+    QuoteServerOptions options;
+    options.fromStore = true;
+    options.simulator = m_simulator.get();
+    options.speed = 600;
+    m_server = std::make_unique<QuoteServer>(options);
+    ASSERT_NE(m_server->Start(), 0);
+
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(m_server->Port()));
+    ASSERT_TRUE(client.LogIn());
+    std::string request(164, '\0');
+    RequestHeader head{};
+    head.m_wType = 0x0901;
+    head.m_lKey = 77;
+    head.m_code = kShares;
+    std::memcpy(request.data(), &head, sizeof head);
+    ASSERT_TRUE(client.Send(request));
+
+    int trades = 0;
+    std::string packet;
+    while (trades < 3 && client.NextData(packet, 5000)) {
+        if (At<uint16_t>(packet, 0) != 0x0A01) continue;
+        ASSERT_EQ(At<uint32_t>(packet, 4), 0x0A01u) << "the large-order key";
+        const int16_t count = At<int16_t>(packet, 16);
+        ASSERT_GT(count, 0);
+        ASSERT_EQ(packet.size(), 18u + 20u * static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const std::string record = packet.substr(18 + 20 * static_cast<size_t>(i), 20);
+            StockCode code;
+            std::memcpy(&code, record.data(), sizeof code);
+            EXPECT_EQ(code.m_wMarket & 0xF000, 0x1000);
+            EXPECT_NE(code.m_wMarket & 0x000F, 0) << "not an index";
+            const int16_t minute = At<int16_t>(record, 10);
+            EXPECT_GE(minute, 0);
+            EXPECT_LT(minute, 240);
+            const uint32_t shares = At<uint32_t>(record, 16);
+            EXPECT_GE(shares, 40000u);
+            EXPECT_LE(shares, 150000u);
+            EXPECT_EQ(shares % 100, 0u);
+            EXPECT_GT(At<int32_t>(record, 12), 0) << "price";
+            ++trades;
+        }
+    }
+    EXPECT_GE(trades, 3);
+}

@@ -246,3 +246,29 @@ TEST_F(MarketSimulatorTest, OtherMarketsMoveInTheirOwnRecordLayouts) {
         EXPECT_GT(At<int32_t>(body, 20), last) << "ask";
     }
 }
+
+TEST_F(MarketSimulatorTest, LargeTradesComeOnTheirOwnDrawsAndAreHandedOverOnce) {
+    auto take = [&](uint64_t seed) {
+        auto simulator = Simulator(seed, k0930);
+        simulator->AdvanceTo(k0930 + 3600);
+        std::vector<quoteserver::LargeTrade> first = simulator->TakeLargeTrades();
+        const size_t again = simulator->TakeLargeTrades().size();
+        return std::make_pair(std::move(first), again);
+    };
+    const auto [trades, again] = take(3);
+    ASSERT_FALSE(trades.empty());
+    EXPECT_EQ(again, 0u) << "each is handed over once";
+    int previousMinute = 0;
+    for (const quoteserver::LargeTrade& trade : trades) {
+        EXPECT_EQ(trade.code.m_wMarket & 0xF000, 0x1000);
+        EXPECT_NE(trade.code.m_wMarket & 0x000F, 0);
+        EXPECT_GE(trade.shares, 40000u);
+        EXPECT_LE(trade.shares, 150000u);
+        EXPECT_GE(trade.minute, previousMinute) << "oldest first";
+        previousMinute = trade.minute;
+        EXPECT_LT(trade.minute, 60);
+    }
+    const auto [same, none] = take(3);
+    ASSERT_EQ(same.size(), trades.size());
+    EXPECT_EQ(same.front().price, trades.front().price);
+}

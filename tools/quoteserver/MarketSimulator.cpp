@@ -28,6 +28,11 @@ constexpr int kLimitPercent = 10;    // the daily price limit
 constexpr int kTickSize = 24;
 constexpr int kTickArea = kFenTickArea / kTickSize;  // the newest ticks the data block keeps
 constexpr int kMaxTicks = 20000;     // a day's ticks kept per stock
+// About one trade in 150 of a stock is a large order; at most this many wait
+// to be taken.
+constexpr int kLargeTradeOdds = 150;
+constexpr int kLargeLotsLow = 400, kLargeLotsHigh = 1500;
+constexpr size_t kMaxLargeTrades = 4096;
 
 template <typename T>
 void Put(uint8_t* at, T value) {
@@ -132,7 +137,9 @@ void WriteMovedFields(const MarketSimulator::Stock& s, uint8_t* common, uint8_t*
 }  // namespace
 
 MarketSimulator::MarketSimulator(const SimulatorOptions& options)
-    : m_state(options.seed ^ 0x9E3779B97F4A7C15ull), m_second(std::clamp(options.startSecond, 0, 86399)) {}
+    : m_state(options.seed ^ 0x9E3779B97F4A7C15ull),
+      m_largeState(options.seed ^ 0xD1B54A32D192ED03ull),
+      m_second(std::clamp(options.startSecond, 0, 86399)) {}
 
 MarketSimulator::~MarketSimulator() = default;
 
@@ -197,6 +204,12 @@ int MarketSimulator::Load() {
 MarketSimulator::Stock* MarketSimulator::Find(const StockCode& code) const {
     const auto it = m_byCode.find(std::string(reinterpret_cast<const char*>(&code), sizeof code));
     return it == m_byCode.end() ? nullptr : it->second;
+}
+
+std::vector<LargeTrade> MarketSimulator::TakeLargeTrades() {
+    std::vector<LargeTrade> taken;
+    taken.swap(m_largeTrades);
+    return taken;
 }
 
 int32_t MarketSimulator::LastPrice(const StockCode& code) const {
@@ -287,7 +300,15 @@ void MarketSimulator::Step(int i) {
     } else {
         s.last = std::clamp(s.last + Range(m_state, -1, 1) * kTick, s.limitDown, s.limitUp);
     }
-    const int32_t lots = s.index ? Range(m_state, 200, 2000) : Range(m_state, 1, 30);
+    int32_t lots = s.index ? Range(m_state, 200, 2000) : Range(m_state, 1, 30);
+    // Stocks of the stock markets now and then take a large order.
+    const bool large = !s.index && (s.code.m_wMarket & 0xF000) == 0x1000 && Range(m_largeState, 1, kLargeTradeOdds) == 1;
+    if (large) {
+        lots = Range(m_largeState, kLargeLotsLow, kLargeLotsHigh);
+        if (m_largeTrades.size() < kMaxLargeTrades)
+            m_largeTrades.push_back(LargeTrade{s.code, static_cast<int16_t>(s.minute - 1), s.last,
+                                               static_cast<uint32_t>(lots) * static_cast<uint32_t>(s.unit)});
+    }
     s.lastVolume = lots * s.unit;
     s.volume += int64_t{lots} * s.unit;
     s.amount += static_cast<double>(lots) * s.unit * s.last / 1000.0;

@@ -13,6 +13,10 @@
 // quote slots are written at every step; a stock's minute trend, ticks and
 // day bar only when Flush asks for them.
 //
+// Now and then a stock of the stock markets trades a large order (400 to
+// 1500 lots, drawn from a random sequence of its own, so the other trades
+// stay as they were); TakeLargeTrades hands these over once each.
+//
 // Deterministic: the same seed and the same sequence of simulated seconds
 // give the same market. Callers hold quoteserver::StoreLock().
 #pragma once
@@ -26,6 +30,15 @@
 #include "app/StockCode.h"
 
 namespace quoteserver {
+
+// A large single trade of a stock: its trading minute (0 the first), price
+// and size in shares.
+struct LargeTrade {
+    StockCode code{};
+    int16_t minute = 0;
+    int32_t price = 0;
+    uint32_t shares = 0;
+};
 
 struct SimulatorOptions {
     uint64_t seed = 1;
@@ -50,6 +63,8 @@ public:
     // Files the stock's minute trend, ticks and day bar into the store when
     // they changed since the last flush; nothing for an unknown code.
     void Flush(const StockCode& code);
+    // The large trades since the last call, oldest first.
+    std::vector<LargeTrade> TakeLargeTrades();
     // The stock's last price, 0 for an unknown code (for tests).
     int32_t LastPrice(const StockCode& code) const;
     // The stock's price the given number of trading minutes before its
@@ -66,6 +81,8 @@ private:
     Stock* Find(const StockCode& code) const;
 
     uint64_t m_state;
+    uint64_t m_largeState;  // whether a trade is a large one, and its size
+    std::vector<LargeTrade> m_largeTrades;
     int m_second;
     std::vector<std::unique_ptr<Stock>> m_stocks;
     std::map<std::string, Stock*> m_byCode;  // the 8 code bytes

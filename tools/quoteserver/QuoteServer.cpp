@@ -28,6 +28,9 @@ struct QuoteServer::Client {
     // requests (0x0A03), pushed as 0x0A03 answers (the alarm list and the
     // ticker take only those).
     std::vector<StockCode> subscribed[2];
+    // It asked for the large-order table (0x0901): large trades are pushed
+    // to it from then on.
+    std::atomic<bool> largeOrders{false};
 };
 
 namespace {
@@ -40,6 +43,35 @@ constexpr uint16_t kPushTypes[2] = {0x0A01, 0x0A03};
 // The 4-byte block a side connection sends after each batch.
 constexpr uint16_t kBatchEndMarker = 0x1905;
 constexpr size_t kBatchEndMarkerSize = 4;
+// The large-order table's request, and the push of large trades: type and
+// key 0x0A01, the count at 16, 20-byte records after the 18-byte head.
+constexpr uint16_t kLargeOrderRequest = 0x0901;
+constexpr uint16_t kLargeOrderPush = 0x0A01;
+constexpr size_t kLargeOrderPushHead = 18;
+constexpr size_t kLargeOrderPushCount = 16;
+constexpr size_t kLargeOrderRecord = 20;
+constexpr size_t kMaxLargeOrdersPushed = 1000;
+
+// One push of the large trades (at most kMaxLargeOrdersPushed, the newest).
+std::string BuildLargeOrderPush(const std::vector<quoteserver::LargeTrade>& trades) {
+    const size_t first = trades.size() > kMaxLargeOrdersPushed ? trades.size() - kMaxLargeOrdersPushed : 0;
+    const size_t count = trades.size() - first;
+    std::string push(kLargeOrderPushHead + count * kLargeOrderRecord, '\0');
+    const uint32_t key = kLargeOrderPush;
+    const auto count16 = static_cast<int16_t>(count);
+    std::memcpy(push.data(), &kLargeOrderPush, sizeof kLargeOrderPush);
+    std::memcpy(push.data() + 4, &key, sizeof key);
+    std::memcpy(push.data() + kLargeOrderPushCount, &count16, sizeof count16);
+    char* record = push.data() + kLargeOrderPushHead;
+    for (size_t i = first; i < trades.size(); ++i, record += kLargeOrderRecord) {
+        const quoteserver::LargeTrade& trade = trades[i];
+        std::memcpy(record, &trade.code, sizeof trade.code);
+        std::memcpy(record + 10, &trade.minute, sizeof trade.minute);
+        std::memcpy(record + 12, &trade.price, sizeof trade.price);
+        std::memcpy(record + 16, &trade.shares, sizeof trade.shares);
+    }
+    return push;
+}
 }  // namespace
 
 QuoteServer::QuoteServer(QuoteServerOptions options) : m_options(std::move(options)) {
@@ -106,10 +138,13 @@ void QuoteServer::PushLoop() {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         const int target = startSecond + static_cast<int>(static_cast<double>(elapsed.count()) * speed / 1000.0);
         std::vector<StockCode> moved;
+        std::vector<quoteserver::LargeTrade> large;
         {
             std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
             moved = m_options.simulator->AdvanceTo(target);
+            large = m_options.simulator->TakeLargeTrades();
         }
+        if (!large.empty()) PushLargeOrders(large);
         if (moved.empty()) continue;
         std::unordered_set<std::string> movedKeys;
         for (const StockCode& code : moved) movedKeys.emplace(reinterpret_cast<const char*>(&code), sizeof code);
@@ -140,6 +175,20 @@ void QuoteServer::PushLoop() {
         }
         if (!targets.empty()) Notify();
     }
+}
+
+void QuoteServer::PushLargeOrders(const std::vector<quoteserver::LargeTrade>& trades) {
+    std::vector<std::shared_ptr<Client>> targets;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        for (auto& c : m_clients)
+            if (c->loggedIn && c->largeOrders) targets.push_back(c);
+    }
+    if (targets.empty()) return;
+    const std::string push = BuildLargeOrderPush(trades);
+    for (auto& client : targets)
+        if (SendAnswer(*client, push)) ++m_pushes;
+    Notify();
 }
 
 void QuoteServer::FlushRequestStocks(const std::string& request) {
@@ -385,6 +434,9 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     case quoteserver::kConfigFileType:
         if (m_store)
             if (std::string file = quoteserver::AnswerConfigFile(request); !file.empty()) return {file};
+        break;
+    case kLargeOrderRequest:
+        client.largeOrders = true;
         break;
     default: break;
     }

@@ -20,6 +20,7 @@
 
 namespace quoteserver {
 class MarketSimulator;
+struct LargeTrade;
 class StoreAnswerer;
 }
 
@@ -131,6 +132,8 @@ private:
     // A pending real-time count fault applied to a real-time answer.
     std::string WithCountFault(std::string answer);
     void Notify();
+    // Large trades to every client that asked for the large-order table.
+    void PushLargeOrders(const std::vector<quoteserver::LargeTrade>& trades);
 
     QuoteServerOptions m_options;
     std::unique_ptr<quoteserver::StoreAnswerer> m_store;

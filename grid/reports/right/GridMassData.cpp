@@ -18,6 +18,7 @@
 #include "grid/reports/TradeMinute.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ByteReader.h"
+#include "platform/ui/Menu.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr SHORT kRightTableFont = 2023;  // "右边小图表格字体"
 constexpr WORD kBlockIndexMarket = 0x1400;
 constexpr int kBlockListPage = 130;
 constexpr int kHundred = 100;
+constexpr UINT kPanelMenu = 26007;
+constexpr UINT kBackMenu = 31906;
 
 ResultCell Cell(const CString& text) {
     ResultCell cell;
@@ -301,4 +304,32 @@ void CGridMassData::OpenRowStock(const StockInfo* stock) {
     // The row holds a copy: the page takes the stock table's own entry.
     StockInfo* entry = FindStock(&stock->m_code, false);
     if (entry) page->ShowStockInPage(entry, TRUE);
+}
+
+// ---- menus -------------------------------------------------------------------------------
+
+void CGridMassData::OnRButtonUp(UINT flags, CPoint point) {
+    const CellId cell = GetCellFromPoint(point.x, point.y, TRUE);
+    const bool onHeader = IsValidCell(cell.row, cell.col) && cell.row < GetFixedRowCount();
+    auto* page = dynamic_cast<CViewCutPage*>(m_hostWindow);
+    if (onHeader || !page || !::IsWindow(page->GetSafeHwnd())) {
+        CVqGridTable::OnRButtonUp(flags, point);
+        return;
+    }
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    if (GetRowCount() > GetFixedRowCount()) page->BuildStockContextMenu(0, screen, 0);
+    else page->BuildBlockContextMenu(kBackMenu, screen);
+}
+
+void CGridMassData::OnDataContextMenu(CPoint point) {
+    CMenu menu;
+    if (!menu.LoadMenu(kPanelMenu)) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    CVqChildFrame* frame = GetActiveChildFrame();
+    if (!popup || !frame) return;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, frame);
+    menu.DestroyMenu();
 }

@@ -77,6 +77,14 @@ protected:
     // Enter arrives with flags 13: a block index row shows its block's
     // list, any other row's stock goes to the active page.
     void OnLButtonDblClk(UINT flags, CPoint point) override;
+    // A header cell: the header menu (none for this table). Else, without a
+    // page view of its own, the panel menu; with one, that page's stock
+    // menu over rows, its block menu with 返回 over an empty table.
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    // The panel menu (26007: 明细, 分价图, 走势图, 大盘指数, 相关数值,
+    // 财务数据, 除权/配股, 成本分布) at the point, its choice going to the
+    // active page frame.
+    void OnDataContextMenu(CPoint point) override;
 
 private:
     void ClearOrderRows();

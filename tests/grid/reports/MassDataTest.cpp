@@ -20,6 +20,8 @@
 #include "grid/reports/right/DlgMassSetting.h"
 #include "grid/reports/right/GridMassData.h"
 #include "grid/reports/right/MassRecords.h"
+#include "pages/PageContextMenus.h"
+#include "platform/ui/Menu.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
@@ -372,6 +374,40 @@ TEST_F(MassDataTest, EnterOnABlockIndexRowShowsTheBlocksList) {
     EXPECT_EQ(page->shown[0].m_lKind, 0x8200) << "not a user block";
     EXPECT_EQ(page->shown[0].m_code.m_wMarket, 0x1400);
     EXPECT_EQ(page->shown[0].GetName32(), "银行板块");
+}
+
+}  // namespace
+}  // namespace reporttest
+
+namespace reporttest {
+namespace {
+
+TEST_F(MassDataTest, ARightClickOverTheRowsShowsThePanelMenuOwnedByThePageFrame) {
+    RegisterPageContextMenus();
+    auto& host = Host();
+    CGridMassData& grid = *host.GetMassGrid();
+    ASSERT_FALSE(Collect(host, Stock(0x1101, "600000")).empty());
+    Deliver(grid, Answer(grid.GetRequestKey(), {Trade(Stock(0x1101, "600000"), 1, 10000, 600, 1)}));
+    std::vector<UINT> ids;
+    CWnd* owner = nullptr;
+    int shown = 0;
+    SetPopupTracker([&](const PopupRequest& request) -> UINT {
+        ++shown;
+        owner = request.owner;
+        ids.clear();
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) ids.push_back(request.menu->GetMenuItemID(i));
+        return 0;
+    });
+    CRect cell;
+    grid.GetCellRect(grid.GetFixedRowCount(), 1, cell);
+    grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+    // The header has no menu of its own.
+    grid.GetCellRect(0, 1, cell);
+    grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+    SetPopupTracker({});
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ids, (std::vector<UINT>{40001, 40002, 40003, 40004, 40034, 40030, 40032, 40008}));
+    EXPECT_EQ(owner, static_cast<CWnd*>(m_frame));
 }
 
 }  // namespace
