@@ -28,6 +28,7 @@
 #include "frames/RequestSending.h"
 #include "pages/PageExport.h"
 #include "pages/PageFrames.h"
+#include "pages/info/HtmlAddressBar.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
@@ -111,11 +112,32 @@ std::string InfoPageProbe() {
     return out + "|" + line.GetString();
 }
 
+// The browser pane's address bar on the information page in front:
+// "x,y,w,h|field text|addresses opened" (the field's screen rectangle),
+// "none" once the bar is gone; empty without a browser pane.
+std::string AddressBarProbe() {
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CWnd* view = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
+    if (!view && frame) view = frame->GetActiveView();
+    auto* page = dynamic_cast<CViewInfo*>(view);
+    CVqHtmlManView* browser = page ? page->FindBrowserPane() : nullptr;
+    if (!browser || !browser->GetSafeHwnd()) return {};
+    CHtmlAddressBar* bar = browser->GetAddressBar();
+    if (!bar || !bar->GetSafeHwnd() || !bar->IsWindowVisible()) return "none";
+    CAddressComboBox& field = bar->GetAddressBox();
+    CRect rect;
+    field.GetWindowRect(&rect);
+    const CString text = field.GetEditText();
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.Width()) + "," +
+           std::to_string(rect.Height()) + "|" + text.GetString() + "|" + std::to_string(browser->Opened().size());
+}
+
 void RegisterInfoProbeField() {
     static bool registered = false;
     if (registered) return;
     registered = true;
     stateprobe::RegisterField("info.page", [] { return InfoPageProbe(); });
+    stateprobe::RegisterField("info.address", [] { return AddressBarProbe(); });
 }
 
 }  // namespace

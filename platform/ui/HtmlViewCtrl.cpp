@@ -86,6 +86,7 @@ public:
     std::shared_ptr<FetchJob> pictureJob = std::make_shared<FetchJob>();
     std::vector<std::unique_ptr<CWorkerThread>> pictureWorkers;
     bool WalkLink(bool next) { return QTextBrowser::focusNextPrevChild(next); }
+    void SetTopMargin(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
@@ -277,6 +278,10 @@ CHtmlViewCtrl::~CHtmlViewCtrl() {
 
 BOOL CHtmlViewCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(HTMLVIEW_CLASS, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+void CHtmlViewCtrl::SetTopMargin(int pixels) {
+    if (HtmlWidget* view = ViewOf(this)) view->SetTopMargin(pixels < 0 ? 0 : pixels);
 }
 
 void CHtmlViewCtrl::SetHtml(const char* gbkHtml) {

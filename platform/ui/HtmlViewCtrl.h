@@ -64,6 +64,9 @@ public:
     CHtmlViewCtrl();
     ~CHtmlViewCtrl() override;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    // Keeps a band of that height at the top free of the page, for child
+    // windows laid over it (an address bar).
+    void SetTopMargin(int pixels);
     // Shows a page text at once, as "about:blank", without events.
     void SetHtml(const char* gbkHtml);
     CString GetPlainText() const;

@@ -1,5 +1,6 @@
 #include "pages/info/standin/VqHtmlManView.h"
 
+#include "pages/info/HtmlAddressBar.h"
 #include "platform/File.h"
 #include "platform/ui/Dc.h"
 
@@ -39,10 +40,48 @@ CString NoticePage(const CString& address) {
 
 }  // namespace
 
+CVqHtmlManView::CVqHtmlManView() = default;
+
+CVqHtmlManView::~CVqHtmlManView() {
+    if (m_addressBar && m_addressBar->GetSafeHwnd()) m_addressBar->DestroyWindow();
+}
+
 BOOL CVqHtmlManView::Create(CWnd* parent, UINT id) {
     if (!CHtmlViewCtrl::Create(WS_CHILD, CRect(0, 0, 0, 0), parent, id)) return FALSE;
     SetWindowText("[个股资料]");
+    auto bar = std::make_unique<CHtmlAddressBar>();
+    if (bar->CreateOn(this)) m_addressBar = std::move(bar);
+    PlaceAddressBar();
     return TRUE;
+}
+
+void CVqHtmlManView::SetBrowseMode(int mode) {
+    m_browseMode = mode;
+    if (mode == 0 && m_addressBar) {
+        if (m_addressBar->GetSafeHwnd()) m_addressBar->DestroyWindow();
+        m_addressBar.reset();
+    }
+    PlaceAddressBar();
+}
+
+void CVqHtmlManView::OnSize(UINT nType, int cx, int cy) {
+    CHtmlViewCtrl::OnSize(nType, cx, cy);
+    PlaceAddressBar();
+}
+
+void CVqHtmlManView::PlaceAddressBar() {
+    if (!GetSafeHwnd()) return;
+    const bool bar = m_addressBar && m_addressBar->GetSafeHwnd();
+    SetTopMargin(bar ? CHtmlAddressBar::kHeight : 0);
+    if (!bar) return;
+    CRect client;
+    GetClientRect(&client);
+    m_addressBar->MoveWindow(CRect(0, 0, client.Width(), CHtmlAddressBar::kHeight));
+}
+
+void CVqHtmlManView::OpenUrl(const char* address) {
+    m_opened.emplace_back(address ? address : "");
+    Navigate(address);
 }
 
 void CVqHtmlManView::Navigate(const char* address) {
