@@ -3,6 +3,7 @@
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/WindowShape.h"
 
 namespace {
 constexpr int kMinimumLength = 45;
@@ -24,6 +25,8 @@ BOOL CScrollBarOverlay::Attach(CWnd* owner, int kind) {
     owner->ModifyStyle(0, WS_CLIPSIBLINGS);
     if (!Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), owner->GetParent(), kOverlayId))
         return FALSE;
+    // It only paints: clicks reach the scroll bar beneath.
+    SetMouseTransparent(m_hWnd, TRUE);
     Reposition();
     return TRUE;
 }

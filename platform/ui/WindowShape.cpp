@@ -41,6 +41,18 @@ BOOL MakeTipWindow(HWND hWnd) {
     return TRUE;
 }
 
+BOOL SetMouseTransparent(HWND hWnd, BOOL transparent) {
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget) return FALSE;
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, transparent != FALSE);
+    return TRUE;
+}
+
+BOOL IsMouseTransparent(HWND hWnd) {
+    QWidget* widget = WidgetOf(hWnd);
+    return widget && widget->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 BOOL SetLayeredWindowAttributes(HWND hWnd, COLORREF, BYTE alpha, DWORD flags) {
     QWidget* widget = WidgetOf(hWnd);
     if (!widget || !widget->isWindow() || !(flags & LWA_ALPHA)) return FALSE;

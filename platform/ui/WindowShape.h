@@ -19,6 +19,13 @@ BOOL GetWindowRgn(HWND hWnd, CRgn& region);
 // taking the focus. Call before the window is first shown.
 BOOL MakeTipWindow(HWND hWnd);
 
+// A child window that only paints: the mouse passes through it to the
+// windows beneath (as a static control without SS_NOTIFY answers hit
+// testing with HTTRANSPARENT), and WindowFromPoint looks past it. FALSE for
+// an unknown window.
+BOOL SetMouseTransparent(HWND hWnd, BOOL transparent);
+BOOL IsMouseTransparent(HWND hWnd);
+
 // SetLayeredWindowAttributes flags: LWA_ALPHA gives the whole top-level
 // window the opacity alpha / 255; a colour key is not supported.
 #define LWA_COLORKEY 0x00000001

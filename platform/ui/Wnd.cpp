@@ -1734,7 +1734,7 @@ BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
 namespace {
 
 bool ShowsPoint(CWnd* w, POINT pt) {
-    if (!w || !w->IsWindowVisible()) return false;
+    if (!w || !w->IsWindowVisible() || IsMouseTransparent(w->GetSafeHwnd())) return false;
     RECT r;
     w->GetWindowRect(&r);
     return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "lists/ext/ListCtrlEx.h"
 #include "platform/SysColors.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/ScreenDepth.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/WindowFromPoint.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/TestSupport.h"
 
@@ -208,6 +212,8 @@ TEST_F(ExListTest, OverlayFollowsTheBarAndPaintsOnlyLongBars) {
     const ImageData img = dc.GetImageData();
     EXPECT_EQ(RGB(130, 130, 130), img.ColorAt(0, rect.Height() / 2)) << "outer frame";
     EXPECT_EQ(RGB(30, 30, 30), img.ColorAt(1, rect.Height() / 2)) << "inner frame";
+    // The mouse passes through it to the list's own bar.
+    EXPECT_EQ(list.GetSafeHwnd(), ::WindowFromPoint(rect.CenterPoint()));
 
     list.SetWindowPos(nullptr, 0, 0, 390, 45, SWP_NOMOVE | SWP_NOZORDER);
     CRecordingDC small(20, 45);
@@ -279,4 +285,52 @@ TEST_F(ExListTest, TheSinkHearsKeysDoubleClicksClicksAndUnhandledNotifications) 
                                             "notify " + std::to_string(static_cast<int>(LVN_COLUMNCLICK)), "menu"};
     EXPECT_EQ(expected, sink.heard);
     engine().SetSink(nullptr);
+}
+
+TEST_F(ExListTest, TheHeadersMenuListsTheColumnsAndItsChoiceTogglesOne) {
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    struct Shown {
+        std::vector<std::string> texts;
+        std::vector<UINT> states;
+    };
+    std::vector<Shown> menus;
+    UINT choice = 0;
+    SetPopupTracker([&](const PopupRequest& request) -> UINT {
+        Shown shown;
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
+            CString text;
+            request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            shown.texts.emplace_back(text.GetString());
+            shown.states.push_back(request.menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION));
+        }
+        menus.push_back(shown);
+        return choice;
+    });
+    const LPARAM at = MAKELPARAM(50, 20);
+    // No hideable column: no menu.
+    list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(header->GetSafeHwnd()), at);
+    EXPECT_TRUE(menus.empty());
+
+    engine().SetColumnHideable(1, true);
+    choice = 1;
+    list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(header->GetSafeHwnd()), at);
+    ProcessPendingEvents();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].texts, (std::vector<std::string>{"列0", "列1", "列2"}));
+    EXPECT_TRUE(menus[0].states[1] & MF_CHECKED);
+    EXPECT_FALSE(menus[0].states[1] & MF_GRAYED);
+    EXPECT_TRUE(menus[0].states[0] & MF_GRAYED) << "not hideable";
+    EXPECT_FALSE(engine().IsColumnVisible(1)) << "the choice hides it";
+
+    // Shown again from the menu, now unchecked; a right click elsewhere
+    // shows no column menu.
+    list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(header->GetSafeHwnd()), at);
+    ProcessPendingEvents();
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_FALSE(menus[1].states[1] & MF_CHECKED);
+    EXPECT_TRUE(engine().IsColumnVisible(1));
+    list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.GetSafeHwnd()), at);
+    EXPECT_EQ(menus.size(), 2u);
+    SetPopupTracker({});
 }
