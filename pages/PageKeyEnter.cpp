@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "app/Environment.h"
+#include "app/PageStockView.h"
 #include "app/PendingKeyInput.h"
 #include "app/StockLabel.h"
 #include "app/StockParam.h"
+#include "app/ui/RequestMirror.h"
 #include "app/ui/VqWinApp.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
@@ -175,7 +177,11 @@ int CViewCutPage::OnKeyEnter(CViewCutPage*) {
         CStockParam copy = a;
         copy.m_code = stock->m_code;
         copy.m_lKind = 96;
-        ShowStockInInfoPage(this, copy);
+        // The information page asks for the stock through the relay, which
+        // also hands it to a listening window.
+        CViewCutPage* page = ShowInInfoPage(copy);
+        if (auto* view = dynamic_cast<IPageStockView*>(page)) GetRequestMirror().SendViewRequest(view, 34, stock, "");
+        else ShowStockInInfoPage(this, copy);
         ClearWizardText();
         return 71;
     }

@@ -144,6 +144,16 @@ void RegisterInfoProbeField() {
 
 CViewInfo::CViewInfo() : m_key(handles::Register(this)) { RegisterInfoProbeField(); }
 
+LRESULT CViewInfo::SetPageStock(UINT, const StockInfo* stock, int show, int) {
+    if (!stock) return 0;
+    CStockParam description = GetPageRequest();
+    description.m_code = stock->m_code;
+    ShowPageDescription(description, TRUE, TRUE);
+    RerequestData();
+    if (show) SetFocus();
+    return 1;
+}
+
 CViewInfo::~CViewInfo() {
     ReleasePanes();
     handles::Release(m_key);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/InfoIndexReply.h"
+#include "app/PageStockView.h"
 #include "controls/FullScreenChildHost.h"
 #include "pages/ViewCutPage.h"
 #include "pages/info/InfoTextCtrl.h"
@@ -36,10 +37,14 @@ inline constexpr LONG kInfoPageUserLast = 28690;
 inline constexpr UINT kInfoTextPaneId = 256;
 inline constexpr UINT kInfoBrowserPaneId = 1001;
 
-class CViewInfo : public CViewCutPage, public IInfoTextOwner, public IFullScreenChildHost {
+class CViewInfo : public CViewCutPage, public IInfoTextOwner, public IFullScreenChildHost, public IPageStockView {
     DECLARE_DYNCREATE(CViewInfo)
 public:
     CViewInfo();
+    // A stock chosen for the page: its information under the page's
+    // description, asked for; with show the page takes the keyboard. 0
+    // without a stock.
+    LRESULT SetPageStock(UINT key, const StockInfo* stock, int show, int flags) override;
     ~CViewInfo() override;
 
     // ---- the page's interface ----

@@ -11,6 +11,7 @@
 #include "app/HotKeyTable.h"
 #include "app/Environment.h"
 #include "app/PendingKeyInput.h"
+#include "app/ui/RequestMirror.h"
 #include "app/StockLabel.h"
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"
@@ -398,6 +399,27 @@ TEST_F(PageKeysTest, EnterOfACodeOnTheInformationPageShowsThatStocksInformation)
     EXPECT_EQ("600000", std::string(own->GetPageRequest().m_code.GetCode().GetString()));
     EXPECT_EQ(80, own->GetPageRequest().m_lId);
     EXPECT_EQ(1u, info->shown.size());
+
+    // The stock goes through the relay: a listening window hears key 34.
+    struct Listener : CWnd {
+        std::vector<UINT> keys;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == RegisterWindowMessage("NUV Comm Data") && lParam)
+                keys.push_back(reinterpret_cast<const RelayMessageRecord*>(lParam)->m_nKey);
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } listener;
+    ASSERT_TRUE(listener.CreateEx(0, nullptr, "relay", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    CRequestMirror& mirror = GetRequestMirror();
+    mirror.m_hTarget = listener.GetSafeHwnd();
+    mirror.m_dwOptions = CRequestMirror::kViewsTakeStock;
+    GetPendingKeyInput().SetText("600036");
+    EXPECT_EQ(71, own->OnKeyEnter(nullptr));
+    mirror.m_hTarget = nullptr;
+    mirror.m_dwOptions = 0;
+    listener.DestroyWindow();
+    EXPECT_EQ("600036", std::string(own->GetPageRequest().m_code.GetCode().GetString()));
+    EXPECT_EQ(std::vector<UINT>{34}, listener.keys);
 }
 
 TEST_F(PageKeysTest, F10OpensTheAddressOfTheStockFromTheSettings) {
