@@ -360,9 +360,14 @@ LRESULT CInfoTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message != 0 && message == g_uMsgCommData) return OnAnswer(reinterpret_cast<const CommNotify*>(lParam));
-    // A double click brings the list back over the page (consumed then).
+    // A double click inside a page: the list comes back over the page when
+    // it fills it; else the page has the click and only its yes lets the
+    // box take it too.
     if (message == WM_LBUTTONDBLCLK)
-        if (IFullScreenChildHost* host = FindFullScreenChildHost(this); host && host->OnFullScreenChild(0)) return 0;
+        if (CViewCutPage* page = HostPage()) {
+            if (IFullScreenChildHost* host = FindFullScreenChildHost(this); host && host->OnFullScreenChild(0)) return 0;
+            if (!page->SendMessage(WM_LBUTTONDBLCLK, wParam, lParam)) return 0;
+        }
     // Enter and Escape belong to the page.
     if (message == WM_KEYDOWN && (wParam == VK_ESCAPE || wParam == VK_RETURN) && GetParent())
         return GetParent()->SendMessage(message, wParam, lParam);
