@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/RequestSerial.h"
 #include "app/RequestSwitch.h"
+#include "chart/framework/RequestQuoteData.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
@@ -370,7 +372,36 @@ void CVqTabManagerView::RequestShownPageSoon() {
 void CVqTabManagerView::OnTimer(UINT_PTR id) {
     if (id != reinterpret_cast<UINT_PTR>(this) + 1) return CViewCutPage::OnTimer(id);
     KillTimer(id);
-    if (CViewCutPage* shown = GetActiveSubPage(); shown && IsRequestSendingEnabled()) shown->RerequestData();
+    if (IsRequestSendingEnabled()) RequestWaitingUnits();
+}
+
+void CVqTabManagerView::RequestWaitingUnits() {
+    // The units of a page loaded together each asked to be requested soon.
+    // Each unit's request alone would replace the one still waiting before
+    // it, and only the answers to the last serial are taken: the shown
+    // pages of this unit and of every unit still waiting ask together, in
+    // one group with one serial.
+    std::vector<CViewCutPage*> shownPages;
+    if (CViewCutPage* shown = GetActiveSubPage()) shownPages.push_back(shown);
+    for (CViewCutPage* sibling : GetSiblingViews()) {
+        auto* unit = dynamic_cast<CVqTabManagerView*>(sibling);
+        if (!unit || unit == this || !unit->GetSafeHwnd()) continue;
+        const UINT_PTR waiting = reinterpret_cast<UINT_PTR>(unit) + 1;
+        if (!unit->KillTimer(waiting)) continue;
+        if (CViewCutPage* shown = unit->GetActiveSubPage()) shownPages.push_back(shown);
+    }
+    if (shownPages.size() == 1) {
+        shownPages.front()->RerequestData();
+        return;
+    }
+    const int serial = NextRequestSerial(1);
+    RequestStockList codes;
+    RequestPacketList packets;
+    for (CViewCutPage* page : shownPages) {
+        RequestPacket own = page->BuildRequests(serial, codes, packets);
+        if (!own.empty()) packets.push_back(std::move(own));
+    }
+    if (!packets.empty()) RequestQuoteData(serial, packets, codes, 0);
 }
 
 void CVqTabManagerView::OnSize(UINT type, int cx, int cy) {

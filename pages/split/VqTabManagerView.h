@@ -91,6 +91,9 @@ public:
     // The shown sub-page asks for its data (its tables too) once the
     // current message is done and request sending is on again.
     void RequestShownPageSoon();
+    // The shown page of this unit and of every unit of the frame whose
+    // request is still due ask together, in one group with one serial.
+    void RequestWaitingUnits();
 
     // ---- the list ----
     int GetSubPageCount() const { return static_cast<int>(m_subPages.size()); }

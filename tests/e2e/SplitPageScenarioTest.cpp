@@ -1,14 +1,18 @@
 // The demo's split page of four analysis units in the real window: each
 // unit shows its own content, the chart units with their bottom strips; in
 // layout design a unit's 联动设置... links it to another unit, kept in the
-// page list.
+// page list. The report unit lists its stocks with their quotes, and on a
+// live market follows them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/E2ESession.h"
+#include "tests/e2e/LiveServer.h"
 
 namespace {
 
@@ -27,14 +31,26 @@ int MixedRows(const ImageData& image, int left, int top, int right, int bottom) 
     return mixed;
 }
 
+// The report unit's part of split.quotes: its rows with a price and its
+// first row's price ("30@10.23"); {0, ""} while it lists none.
+std::pair<int, std::string> ReportUnitQuotes(e2e::Session& session) {
+    const std::string units = session.ProbeField("split.quotes");
+    const std::string first = units.substr(0, units.find(';'));
+    const size_t at = first.find('@');
+    if (at == std::string::npos) return {0, ""};
+    return {std::atoi(first.c_str()), first.substr(at + 1)};
+}
+
+// Starts the page as the start page (the file's texts are GBK).
+void StartOnTheSplitPage(const std::string& home) {
+    std::ofstream(home + "/Setting/FilterMenu.cfg", std::ios::binary) << "[启动首页]\r\n定制页面=演示拆分\r\n";
+}
+
 TEST(SplitPageScenario, TheDemoSplitPageShowsItsFourUnits) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
     e2e::SessionOptions options;
-    // The split page is the start page (the file's texts are GBK).
-    options.prepareHome = [](const std::string& home) {
-        std::ofstream(home + "/Setting/FilterMenu.cfg", std::ios::binary) << "[启动首页]\r\n定制页面=演示拆分\r\n";
-    };
+    options.prepareHome = StartOnTheSplitPage;
     ASSERT_TRUE(session.Start(options)) << session.Error();
     session.MoveMouse(60, 960);
     // Probe values are the program's GBK text, as this file's plain literals.
@@ -55,7 +71,35 @@ TEST(SplitPageScenario, TheDemoSplitPageShowsItsFourUnits) {
         if (!drawn) session.WaitUntil([] { return false; }, e2e::milliseconds(250));
     }
     EXPECT_TRUE(drawn);
+    // The report unit lists its stocks with their quotes, not codes and
+    // names alone.
+    EXPECT_TRUE(session.WaitUntil([&] { return ReportUnitQuotes(session).first >= 10; }))
+        << session.ProbeField("split.quotes");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// On a live market the report unit shows the server's quotes and follows
+// them as the market moves (the server's clock runs a minute a second).
+TEST(SplitPageScenario, OnALiveMarketTheReportUnitFollowsTheServersQuotes) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::LiveServer server;
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        StartOnTheSplitPage(home);
+        ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
+    };
+    options.arguments = {"/StartAutoConnect"};
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    EXPECT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000))) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return ReportUnitQuotes(session).first >= 10; }, e2e::milliseconds(20000)))
+        << session.ProbeField("split.quotes");
+    const std::string first = ReportUnitQuotes(session).second;
+    EXPECT_TRUE(session.WaitUntil([&] { return ReportUnitQuotes(session).second != first; }, e2e::milliseconds(30000)))
+        << first << " " << session.ProbeField("split.quotes");
+    session.Screenshot("split-page-live");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+    server.Stop();
 }
 
 // 窗口 → 演示拆分; the page tab's 开始设计版面; the report unit's right
