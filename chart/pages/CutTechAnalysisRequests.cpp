@@ -2,6 +2,7 @@
 // stock's code request and the sending road.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/DataRequest.h"
 #include "app/PeriodTable.h"
@@ -14,7 +15,10 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/ExRightsAdjust.h"
 #include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
 #include "formula/CVqDataSource.h"
+#include "formula/DataSourceRecords.h"
+#include "formula/FormulaDataHost.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
 
@@ -28,6 +32,36 @@ constexpr int kLargestCount = 32000;
 constexpr WORD kCodeRequestType = 0x0201;
 constexpr WORD kFuturesRecordsType = 0x0A10;
 constexpr BYTE kServerClassOne = 1 << 2;
+
+// A compact page asks the server nothing: its stock's bars come from the
+// local store (the bar cache, else the local bar file) through the formula
+// data host, so that its formulas have bars to align the stocks they quote
+// to. The number of bars taken (0: none there).
+int LoadLocalBars(CCutTechAnalysis& page) {
+    const StockInfo* stock = page.GetStockRecord();
+    IFormulaDataHost* dataHost = GetFormulaDataHost();
+    if (!stock || !page.m_pMainBuffer || !dataHost) return 0;
+    WORD multiple = page.m_barRequest.m_wMultiple, unit = page.m_barRequest.m_wUnit;
+    if (!PeriodToCycle(page.m_nPeriodCode, &multiple, &unit)) return 0;
+    page.m_barRequest.m_wMultiple = multiple;
+    page.m_barRequest.m_wUnit = unit;
+    BarFileRequest wanted{};
+    wanted.m_nPeriod = static_cast<int16_t>(multiple);
+    wanted.m_wCount = kLargestCount;
+    wanted.m_nKind = static_cast<int16_t>(unit);
+    wanted.m_code = stock->m_code;
+    DataRequest stockRequest;
+    stockRequest.m_code = stock->m_code;
+    const BarLoadRequest query{&wanted, &stockRequest, &stock->m_code};
+    const auto* answer = reinterpret_cast<const BarArray*>(dataHost->RequestData(kRequestBars, &query));
+    if (!answer || !answer->m_pBars || answer->m_nCount <= 0) return 0;
+    // The store's copy may go with the next request: the page keeps its own.
+    std::vector<BarRecord> records(answer->m_pBars, answer->m_pBars + answer->m_nCount);
+    const int kept = KeepPlausibleBars(records.data(), answer->m_nCount, stock->m_lPrevClose);
+    if (kept <= 0) return 0;
+    page.MergeBars(*page.m_pMainBuffer, records.data(), kept, nullptr, TRUE, 1);
+    return kept;
+}
 
 }  // namespace
 
@@ -82,7 +116,10 @@ RequestPacket CCutTechAnalysis::BuildRequests(int serial, RequestStockList& code
 
 RequestPacket CCutTechAnalysis::BuildPageRequests(int serial, RequestStockList& codes, RequestPacketList& packets,
                                                   BOOL barsOnly) {
-    if (IsPageMode(1)) return {};
+    if (IsPageMode(1)) {
+        LoadLocalBars(*this);
+        return {};
+    }
     CVqView* host = GetOwnHost();
     StockInfo* stock = GetStockRecord();
     if (m_nPeriodCode == 6 && !m_bInfoLoaded && host && stock) {

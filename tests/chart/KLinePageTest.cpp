@@ -28,6 +28,8 @@
 #include "data/ExRightsAdjust.h"
 #include "data/ExRightsRecord.h"
 #include "formula/CVqDataSource.h"
+#include "formula/DataSourceRecords.h"
+#include "formula/FormulaDataHost.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
 #include "platform/File.h"
@@ -576,6 +578,41 @@ TEST_F(KLineAnswerTest, CompactPageIgnoresAnswers) {
     page->ChangeStock(&stock);
     Deliver(Bars(0x0E07, {20240102}));
     EXPECT_EQ(page->GetBarCount(), 0);
+}
+
+// The compact page sends nothing; it takes its stock's bars from the local
+// store through the formula data host, so its formulas have bars to align to.
+TEST_F(KLineAnswerTest, CompactPageTakesItsBarsFromTheLocalStore) {
+    struct LocalStore : IFormulaDataHost {
+        intptr_t RequestData(int code, const void* record) override {
+            if (code != kRequestBars) return 0;
+            const auto* query = static_cast<const BarLoadRequest*>(record);
+            asked.push_back(*query->m_pBarRequest);
+            return reinterpret_cast<intptr_t>(&answer);
+        }
+        std::vector<BarRecord> bars = BarsOn({20240102, 20240103, 20240104});
+        BarArray answer{bars.data(), 3};
+        std::vector<BarFileRequest> asked;
+    } store;
+    IFormulaDataHost* previous = GetFormulaDataHost();
+    page = Make(0x1101, 3, 6, 1, &host);
+    page->OnInitialUpdate(&host, 1);
+    page->ChangeStock(&stock);
+    RequestStockList codes;
+    RequestPacketList packets;
+    SetFormulaDataHost(nullptr);
+    EXPECT_TRUE(page->BuildRequests(5, codes, packets).empty());
+    EXPECT_EQ(page->GetBarCount(), 0) << "no store, no bars";
+    SetFormulaDataHost(&store);
+    EXPECT_TRUE(page->BuildRequests(5, codes, packets).empty());
+    SetFormulaDataHost(previous);
+    EXPECT_TRUE(packets.empty()) << "nothing goes to the server";
+    ASSERT_EQ(store.asked.size(), 1u);
+    EXPECT_EQ(store.asked[0].m_code.GetCode(), CString("600000"));
+    EXPECT_EQ(store.asked[0].m_nKind, 0x10) << "day bars";
+    EXPECT_EQ(store.asked[0].m_nPeriod, 1);
+    ASSERT_EQ(page->GetBarCount(), 3);
+    EXPECT_EQ(page->FindFigure(kMainKLineKey)->GetBarCount(), 3) << "the figures took the bars";
 }
 
 // ---- live quotes ----

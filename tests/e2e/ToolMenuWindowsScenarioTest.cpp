@@ -3,7 +3,8 @@
 // top label buttons from 页签设置, where a button added with the label editor
 // is written to AdvanceFile.cfg with the comma of its tip kept as "，"; the
 // linked analysis and the A/H comparison list the demo's dual-listed
-// companies.
+// companies; 套利分析 with two stocks opens its page with the stock's
+// candles and the spread of the two drawn below.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +21,9 @@ namespace {
 // Menu places on the 1600 x 1000 display (menu bar, items, sub-menu items).
 constexpr int kToolsMenuX = 432, kMenuBarY = 10, kItemX = 460, kSubItemX = 700;
 constexpr int kAnalysisToolsY = 455, kTabSettingsY = 477;
-constexpr int kAHCompareY = 455, kLinkedAnalysisY = 477, kHongKongOptionsY = 521, kLabelButtonsY = 477;
+constexpr int kAHCompareY = 455, kLinkedAnalysisY = 477, kArbitrageY = 499, kHongKongOptionsY = 521, kLabelButtonsY = 477;
+// From the arbitrage dialog's top-left corner: item 2's 选择品种 and 确定.
+constexpr int kSecondItemX = 373, kSecondItemY = 59, kArbitrageOkX = 148, kArbitrageOkY = 319;
 // From the label dialog's top-left corner: 添加; from the editor's: its
 // picture box, function combo, first function, tip box and 确定.
 constexpr int kAddX = 565, kAddY = 138;
@@ -136,6 +139,51 @@ TEST_F(ToolMenuWindowsScenario, TheLinkedAnalysisAndTheAHComparisonListTheDualLi
     session.Screenshot("linked-analysis");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(linked); })) << session.Log();
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// The arbitrage page asks the server nothing: its candles come from the
+// local files and the spread formula aligns the two stocks to them (the
+// page used to stay blank).
+TEST_F(ToolMenuWindowsScenario, TheArbitragePageDrawsTheStockAndTheSpreadOfTheTwoChosen) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string dialog = e2e::Utf8(u8"套利分析");
+    ASSERT_TRUE(Open(dialog, [&] { Pick(kAnalysisToolsY, kArbitrageY); })) << session.Log();
+    int left = 0, top = 0;
+    ASSERT_TRUE(session.WindowAt(dialog, left, top));
+    // Item 1 is the stock in front (600000); item 2 is typed into the picker.
+    const std::string picker = e2e::Utf8(u8"选择期货");
+    ASSERT_TRUE(Open(picker, [&] { session.Click(left + kSecondItemX, top + kSecondItemY); })) << session.Log();
+    session.Type("600001");
+    EXPECT_TRUE(session.WaitForField("wizard.visible", "1"));
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(picker); })) << session.Log();
+    session.Screenshot("arbitrage-dialog");
+    for (int attempt = 0; attempt < kTries && session.HasWindow(dialog); ++attempt) {
+        session.Click(left + kArbitrageOkX, top + kArbitrageOkY);
+        session.WaitUntil([&] { return !session.HasWindow(dialog); }, e2e::milliseconds(4000));
+    }
+    ASSERT_FALSE(session.HasWindow(dialog)) << session.Log();
+    // "period,bars,last date": the page holds the stock's day bars.
+    auto bars = [&] {
+        const std::string period = session.ProbeField("kline.period");
+        const size_t comma = period.find(',');
+        return comma == std::string::npos ? 0 : std::atoi(period.c_str() + comma + 1);
+    };
+    EXPECT_TRUE(session.WaitUntil([&] { return bars() > 0; })) << session.ProbeField("kline.period");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.panels").find("TLFX") != std::string::npos; }))
+        << session.ProbeField("kline.panels");
+    // The spread panel's title shows its three values (item 1, item 2, result),
+    // each followed by a comma.
+    auto spread = [&] {
+        const std::string titles = session.ProbeField("kline.title");
+        const size_t semicolon = titles.rfind(';');
+        const std::string last = semicolon == std::string::npos ? std::string() : titles.substr(semicolon + 1);
+        return std::count(last.begin(), last.end(), ',') >= 2 && last.find_first_of("123456789") != std::string::npos;
+    };
+    EXPECT_TRUE(session.WaitUntil(spread)) << session.ProbeField("kline.title");
+    session.Screenshot("arbitrage-page");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
