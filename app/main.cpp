@@ -50,7 +50,7 @@
 #include "controls/SettingsSheetOpener.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/ClosePromptRunner.h"
-#include "frames/standin/ChangePasswordStandIn.h"
+#include "frames/ChangePasswordDialogHook.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/IndexStatusHost.h"
 #include "frames/MainFrame.h"
@@ -212,11 +212,11 @@ int main(int argc, char** argv) {
         return context.insertAt;
     };
     // 修改密码: the dialog for the logged-in user; its record is what the frame sends.
-    standin::SetChangePasswordAnswer([](const std::string& user, standin::PasswordAccountBlock& account) {
+    SetChangePasswordDialog([](const std::string& user, PasswordAccountBlock& account) {
         CDlgChangePassword dialog(GetMainFrameWnd());
         std::memcpy(dialog.m_record.m_szUser, user.data(), std::min(user.size(), sizeof dialog.m_record.m_szUser));
         if (dialog.DoModal() != IDOK) return false;
-        static_assert(sizeof(PasswordChangeRecord) == std::tuple_size_v<standin::PasswordAccountBlock>);
+        static_assert(sizeof(PasswordChangeRecord) == std::tuple_size_v<PasswordAccountBlock>);
         std::memcpy(account.data(), &dialog.m_record, account.size());
         return true;
     });

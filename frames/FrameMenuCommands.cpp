@@ -49,7 +49,7 @@
 #include "frames/MultiChartCommand.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/ChangePasswordStandIn.h"
+#include "frames/ChangePasswordDialogHook.h"
 #include "dialogs/blocks/BlockBatch.h"
 #include "dialogs/blocks/BlockCalDlg.h"
 #include "dialogs/blocks/BlockIncludeDlg.h"
@@ -546,8 +546,8 @@ void ChangePassword(CWnd* frame) {
     CProfileIni().LoadSiteInfo(GetSiteBlock());
     const SiteBlock& site = GetSiteBlock();
     const std::string user(site.m_szUser, strnlen(site.m_szUser, sizeof site.m_szUser));
-    standin::PasswordAccountBlock account{};
-    if (!standin::RunChangePasswordDialog(frame, user, account)) return;
+    PasswordAccountBlock account{};
+    if (!RunChangePasswordDialog(frame, user, account)) return;
     constexpr int kRequestSize = 228;
     std::vector<BYTE> request(kRequestSize, 0);
     RequestHeader header{};

@@ -18,7 +18,7 @@
 #include "frames/ConditionStockRequest.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/RequestSending.h"
-#include "frames/standin/ChangePasswordStandIn.h"
+#include "frames/ChangePasswordDialogHook.h"
 #include "frames/standin/PendingWindows.h"
 #include "pages/RightPanelMaker.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -317,7 +317,7 @@ TEST_F(FrameMenuCommandsTest, PasswordChangeSendsTheDialogsAccountBlock) {
     ASSERT_EQ(standin::PendingWindowCalls().size(), 1u);
     EXPECT_EQ(standin::PendingWindowCalls()[0].title, "修改密码");
     bool ok = false;
-    standin::SetChangePasswordAnswer([&](const std::string&, standin::PasswordAccountBlock& account) {
+    SetChangePasswordDialog([&](const std::string&, PasswordAccountBlock& account) {
         account.fill(0x5A);
         return ok;
     });
@@ -325,7 +325,7 @@ TEST_F(FrameMenuCommandsTest, PasswordChangeSendsTheDialogsAccountBlock) {
     EXPECT_TRUE(sent.empty());
     ok = true;
     Menu(30057);
-    standin::SetChangePasswordAnswer({});
+    SetChangePasswordDialog({});
     SetServerRequestRecorder({});
     ASSERT_EQ(sent.size(), 1u);
     const std::string& request = sent[0];
