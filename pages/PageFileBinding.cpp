@@ -166,6 +166,9 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
     SetPageRequest(record.description);
     if (record.splitMode == 0) {
         const CRuntimeClass* cls = GetViewClassByName(record.className);
+        // A page of a class outside the sub-page table (the Level-2 page)
+        // saves its own class name: its record still loads into itself.
+        if (!cls && record.className == GetRuntimeClass()->m_lpszClassName) cls = GetRuntimeClass();
         if (cls && IsKindOf(cls)) {
             OnInitialUpdate();
             ShowPageDescription(record.description, TRUE, TRUE);

@@ -39,4 +39,28 @@ TEST(Level2PageScenario, TheLevel2PageShowsItsRightAndSimpleBars) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// 窗口 → 演示Level2: the page's record names its own class, which the
+// sub-page table does not hold; it still loads, so the page shows its
+// stock's intraday chart before any code is typed (it stayed black).
+TEST(Level2PageScenario, ThePageOpenedFromTheWindowMenuShowsItsStocksChart) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    auto minutes = [&] {
+        const std::string shown = session.ProbeField("chart.minutes");
+        return shown.empty() ? 0 : std::stoi(shown);
+    };
+    for (int attempt = 0; attempt < 3 && session.ProbeField("page.class") != "CViewLevel2Quote"; ++attempt) {
+        session.Click(497, 10);   // 窗口
+        session.Click(540, 233);  // 7、演示Level2
+        session.WaitUntil([&] { return session.ProbeField("page.class") == "CViewLevel2Quote"; }, e2e::milliseconds(4000));
+    }
+    ASSERT_EQ(session.ProbeField("page.class"), "CViewLevel2Quote") << session.Log();
+    EXPECT_TRUE(session.WaitUntil([&] { return minutes() > 0; })) << "cut " << session.ProbeField("chart.cut");
+    EXPECT_EQ(session.ProbeField("page.stock"), "600000");
+    session.Screenshot("level2-from-menu");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace
