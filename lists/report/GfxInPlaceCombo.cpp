@@ -481,7 +481,10 @@ LRESULT CGfxComboStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 
 // ---- the drop-down list ----
 
+// Moving the focus back to the combo makes this list lose it, and losing it
+// destroys the list (and deletes it): after that only the saved handle is used.
 void CGfxComboList::Pick() {
+    const HWND self = m_hWnd;
     const HWND combo = m_combo->GetSafeHwnd();
     int index = GetCurSel();
     CString text;
@@ -492,11 +495,12 @@ void CGfxComboList::Pick() {
         ::SendMessage(combo, CGfxInPlaceCombo::WM_SETCHOICE, static_cast<WPARAM>(m_combo->FindChoice(-1, text)),
                       reinterpret_cast<LPARAM>(text.GetString()));
     if (::IsWindow(combo)) {
-        m_combo->ForgetDropList();
-        m_combo->TextPart()->GetSafeHwnd() ? m_combo->TextPart()->SetFocus() : m_combo->SetFocus();
-        m_combo->Invalidate();
+        CGfxInPlaceCombo* owner = m_combo;
+        owner->ForgetDropList();
+        owner->TextPart()->GetSafeHwnd() ? owner->TextPart()->SetFocus() : owner->SetFocus();
+        owner->Invalidate();
     }
-    if (::IsWindow(m_hWnd)) DestroyWindow();
+    if (::IsWindow(self)) ::DestroyWindow(self);
 }
 
 LRESULT CGfxComboList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -509,10 +513,13 @@ LRESULT CGfxComboList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             if (wParam == VK_RETURN) return Pick(), 0;
             if (wParam == VK_ESCAPE) {
+                const HWND self = m_hWnd;
                 const HWND combo = m_combo->GetSafeHwnd();
-                m_combo->ForgetDropList();
-                if (::IsWindow(combo)) m_combo->SetFocus(), m_combo->Invalidate();
-                if (::IsWindow(m_hWnd)) DestroyWindow();
+                CGfxInPlaceCombo* owner = m_combo;
+                owner->ForgetDropList();
+                // The focus change may destroy and delete this list (see Pick).
+                if (::IsWindow(combo)) owner->SetFocus(), owner->Invalidate();
+                if (::IsWindow(self)) ::DestroyWindow(self);
                 return 0;
             }
             break;

@@ -30,8 +30,8 @@ protected:
                                 RECT{10, 10, 400, 280}, &host, 31));
         for (int c = 0; c < 3; ++c) list.InsertColumn(c, ("列" + std::to_string(c)).c_str(), LVCFMT_LEFT, 100);
         for (int i = 0; i < 3; ++i) {
-            LVITEM item{LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, const_cast<LPSTR>(("行" + std::to_string(i)).c_str()), 0, 0,
-                        500 + i, 0};
+            std::string text = "行" + std::to_string(i);  // outlives the insertion
+            LVITEM item{LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, text.data(), 0, 0, 500 + i, 0};
             list.InsertItem(&item);
             SetText(i, 1, ("b" + std::to_string(i)).c_str());
             SetText(i, 2, ("c" + std::to_string(i)).c_str());
