@@ -80,7 +80,11 @@ std::vector<BYTE> BuildSubmitPacket(const SubmitForm& form, time_t now) {
 
     InfoTitleEntry entry;
     std::memset(&entry, 0, sizeof entry);
-    SubmissionDateTime(now, static_cast<int>(count), entry.Date, entry.Time);
+    // The entry is packed: its fields are set by value, never bound by reference.
+    int32_t date = 0, clock = 0;
+    SubmissionDateTime(now, static_cast<int>(count), date, clock);
+    entry.Date = date;
+    entry.Time = clock;
     entry.SetTitle(form.title.GetString());
     entry.ServiceNo = 1;
     entry.StarMask = form.starMask;

@@ -255,8 +255,9 @@ TEST_F(InfoSendTest, ASubmissionSendsTheItemWithItsTrailerAndOnlyItsWindowClears
     InfoTitleEntry entry;
     std::memcpy(&entry, data + 4, sizeof entry);
     EXPECT_EQ(entry.TitleText(), "[晨会纪要] 今日策略");
-    EXPECT_EQ(entry.PublisherNo, 42);
-    EXPECT_EQ(entry.StarMask, 0x02000000);
+    // The entry is packed: compare copies of its fields.
+    EXPECT_EQ(+entry.PublisherNo, 42);
+    EXPECT_EQ(+entry.StarMask, 0x02000000);
     const std::string body(reinterpret_cast<const char*>(data + 284), LoadUnaligned<int32_t>(data + 260) - 82 - 2);
     EXPECT_EQ(body.substr(0, 11), "<P>正文</P>");
     // The editor line (none loaded: a reset one), then the form's author line.

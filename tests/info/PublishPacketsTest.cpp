@@ -43,10 +43,10 @@ TEST(PublishPacketsTest, ASubmissionWithoutAttachmentsIsTheBodyCrLfAndOneZero) {
     InfoTitleEntry entry;
     std::memcpy(&entry, data.data() + 4, sizeof entry);
     EXPECT_EQ(entry.TitleText(), "[晨会] 标题");
-    EXPECT_EQ(entry.ServiceNo, 1);
-    EXPECT_EQ(entry.GradeId, 1);
-    EXPECT_EQ(entry.PublisherNo, 42);
-    EXPECT_EQ(entry.StarMask, 0x800000);
+    EXPECT_EQ(+entry.ServiceNo, 1);
+    EXPECT_EQ(+entry.GradeId, 1);
+    EXPECT_EQ(+entry.PublisherNo, 42);
+    EXPECT_EQ(+entry.StarMask, 0x800000);
 }
 
 TEST(PublishPacketsTest, AttachmentsFollowTheirLinesAndShiftTheClockIntoTheNextDay) {
@@ -66,12 +66,12 @@ TEST(PublishPacketsTest, AttachmentsFollowTheirLinesAndShiftTheClockIntoTheNextD
     ASSERT_EQ(data.size(), 1u + 82 * 3 + 2 + 6 + 285);
     InfoTitleEntry entry;
     std::memcpy(&entry, data.data() + 4, sizeof entry);
-    EXPECT_EQ(entry.Date, 20240101);
-    EXPECT_EQ(entry.Time, 1);
+    EXPECT_EQ(+entry.Date, 20240101);
+    EXPECT_EQ(+entry.Time, 1);
     // A title over 64 bytes is cut there, without a terminator.
     EXPECT_EQ(std::string(entry.Title, 64), std::string(64, 'T'));
     EXPECT_EQ(entry.AttachmentIds[1] - entry.AttachmentIds[0], 1);
-    EXPECT_EQ(entry.AttachmentIds[3], 0);
+    EXPECT_EQ(+entry.AttachmentIds[3], 0);
     EXPECT_EQ(LoadUnaligned<int32_t>(data.data() + 264 + 8), 3);
     const char* lines = reinterpret_cast<const char*>(data.data() + 284 + 1 + 2);
     EXPECT_STREQ(lines + 82, "b.doc");
