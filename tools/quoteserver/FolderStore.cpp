@@ -237,28 +237,37 @@ std::string AnswerConfigFile(const std::string& request) {
     return {};
 }
 
+namespace {
+// The stocks conditions.ini lists for a condition under [选股结果] ("600000,000001"),
+// each found in the ordinary markets (unknown codes skipped), under the market lock.
+template <class Visit>
+void ForEachConditionStock(const std::string& condition, Visit visit) {
+    char codes[4096] = {};
+    if (!condition.empty())
+        GetPrivateProfileString("选股结果", condition.c_str(), "", codes, sizeof codes,
+                                (ServerDownloadFolder() + "conditions.ini").GetString());
+    MarketReadLock lock;
+    const std::string list = codes;
+    for (size_t start = 0; start < list.size();) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string code = list.substr(start, end - start);
+        start = end + 1;
+        if (const StockInfo* stock = FindStockInOrdinaryMarkets(code.c_str(), 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER))
+            visit(*stock);
+    }
+}
+}  // namespace
+
 std::string AnswerConditionStocks(const std::string& request) {
     constexpr size_t kRequestSize = 64, kNameAt = 24, kNameSize = 32, kListLength = 48, kCodesAt = 56;
     if (request.size() < kRequestSize || ReadAt<uint16_t>(request, 0) != kConditionStocksType) return {};
     const std::string name(request.data() + kNameAt, strnlen(request.data() + kNameAt, kNameSize));
-    char codes[4096] = {};
-    if (!name.empty())
-        GetPrivateProfileString("选股结果", name.c_str(), "", codes, sizeof codes,
-                                (ServerDownloadFolder() + "conditions.ini").GetString());
     std::string answer(kCodesAt, '\0');
     std::memcpy(answer.data(), request.data(), 8);  // type, serial, key
-    {
-        MarketReadLock lock;
-        const std::string list = codes;
-        for (size_t start = 0; start < list.size();) {
-            size_t end = list.find(',', start);
-            if (end == std::string::npos) end = list.size();
-            const std::string code = list.substr(start, end - start);
-            start = end + 1;
-            if (const StockInfo* stock = FindStockInOrdinaryMarkets(code.c_str(), 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER))
-                answer.append(reinterpret_cast<const char*>(&stock->m_code), sizeof stock->m_code);
-        }
-    }
+    ForEachConditionStock(name, [&](const StockInfo& stock) {
+        answer.append(reinterpret_cast<const char*>(&stock.m_code), sizeof stock.m_code);
+    });
     const uint32_t listBytes = static_cast<uint32_t>(4 + answer.size() - kCodesAt);
     std::memcpy(answer.data() + kListLength, &listBytes, sizeof listBytes);
     return answer;
@@ -284,27 +293,13 @@ std::string AnswerSelectionText(const std::string& request) {
     if (claimed < 0) return {};
     const size_t length = std::min({static_cast<size_t>(claimed), request.size() - kTextAt, kLongestText});
     const std::string condition(request.data() + kTextAt, strnlen(request.data() + kTextAt, length));
-    const CString file = ServerDownloadFolder() + "conditions.ini";
-    char codes[4096] = {};
-    if (!condition.empty()) GetPrivateProfileString("选股结果", condition.c_str(), "", codes, sizeof codes, file.GetString());
-    const auto exchanges = ExchangeKeys(file);
+    const auto exchanges = ExchangeKeys(ServerDownloadFolder() + "conditions.ini");
     std::string lines;
-    {
-        MarketReadLock lock;
-        const std::string list = codes;
-        for (size_t start = 0; start < list.size();) {
-            size_t end = list.find(',', start);
-            if (end == std::string::npos) end = list.size();
-            const std::string code = list.substr(start, end - start);
-            start = end + 1;
-            const StockInfo* stock = FindStockInOrdinaryMarkets(code.c_str(), 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER);
-            if (!stock) continue;
-            const auto exchange = std::find_if(exchanges.begin(), exchanges.end(),
-                                               [&](const auto& e) { return e.first == stock->m_code.m_wMarket; });
-            if (exchange == exchanges.end()) continue;
-            lines += "1," + exchange->second + "," + stock->m_code.GetCode().str() + "\r\n";
-        }
-    }
+    ForEachConditionStock(condition, [&](const StockInfo& stock) {
+        const auto exchange = std::find_if(exchanges.begin(), exchanges.end(),
+                                           [&](const auto& e) { return e.first == stock.m_code.m_wMarket; });
+        if (exchange != exchanges.end()) lines += "1," + exchange->second + "," + stock.m_code.GetCode().str() + "\r\n";
+    });
     std::string answer(kAnswerTextAt, '\0');
     std::memcpy(answer.data(), request.data(), kHead);
     return answer + lines + '\0';
