@@ -222,7 +222,8 @@ TEST_F(ExListTest, OverlayFollowsTheBarAndPaintsOnlyLongBars) {
 
 TEST_F(ExListTest, PictureOfHiddenColumnSortMarkTintHotItemAndOverlay) {
     for (int i = 3; i < 30; ++i) {
-        LVITEM item{LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, const_cast<LPSTR>(("行" + std::to_string(i)).c_str()), 0, 0, 500 + i, 0};
+        std::string text = "行" + std::to_string(i);  // outlives the insertion
+        LVITEM item{LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, text.data(), 0, 0, 500 + i, 0};
         list.InsertItem(&item);
         SetText(i, 1, ("b" + std::to_string(i)).c_str());
         SetText(i, 2, ("c" + std::to_string(i)).c_str());
