@@ -85,6 +85,20 @@ size_t ReadAll(int fd, void* data, size_t n) {
     return got;
 }
 
+// The program and its arguments as execv takes them (null-terminated),
+// pointing into strings of its own.
+struct ExecArguments {
+    ExecArguments(const std::string& program, const std::vector<std::string>& args) : texts{program} {
+        texts.insert(texts.end(), args.begin(), args.end());
+        for (std::string& text : texts) argv.push_back(text.data());
+        argv.push_back(nullptr);
+    }
+    ExecArguments(const ExecArguments&) = delete;
+    ExecArguments& operator=(const ExecArguments&) = delete;
+    std::vector<std::string> texts;
+    std::vector<char*> argv;
+};
+
 int MaxDescriptor() {
     long n = ::sysconf(_SC_OPEN_MAX);
     return n > 0 && n < 65536 ? static_cast<int>(n) : 65536;
@@ -197,12 +211,8 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
     if (program.empty()) return -1;
     // Everything the children need is built before fork: after it only
     // async-signal-safe calls are allowed.
-    std::vector<std::string> argvStore;
-    argvStore.push_back(program);
-    argvStore.insert(argvStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    ExecArguments exec(program, args);
+    std::vector<char*>& argv = exec.argv;
     const char* dirArg = workDir.empty() ? nullptr : workDir.c_str();
     // The program gets no share of our standard streams: a pipe it held open
     // would keep whoever reads our output (a terminal session, a test
@@ -270,12 +280,8 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
 int StartChild(const std::string& program, const std::vector<std::string>& args, const std::string& workDir) {
     if (program.empty()) return -1;
     // Built before fork: after it only async-signal-safe calls are allowed.
-    std::vector<std::string> argvStore;
-    argvStore.push_back(program);
-    argvStore.insert(argvStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    ExecArguments exec(program, args);
+    std::vector<char*>& argv = exec.argv;
     const char* dirArg = workDir.empty() ? nullptr : workDir.c_str();
     const int maxFd = MaxDescriptor();
     int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
