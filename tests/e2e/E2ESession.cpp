@@ -268,6 +268,9 @@ bool Session::StartTerminal(const SessionOptions& options) {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("TZ", "Asia/Shanghai", 1);
         setenv("CORVEL_E2E_PROBE", m_probe.c_str(), 1);
+        // Each session keeps its own settings store: a font zoom or tool-bar
+        // state one scenario saves must not reach the scenarios after it.
+        setenv("XDG_CONFIG_HOME", (m_scratch + "/config").c_str(), 1);
         const std::string exe = BuildDir() + "/bin/corvelstar";
         std::vector<std::string> args{exe, "--home", m_home};
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
