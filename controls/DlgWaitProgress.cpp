@@ -90,6 +90,27 @@ CDlgWaitProgress*& TaskWaitDialog() {
     return dialog;
 }
 
+CDlgWaitProgress*& LoginWaitDialog() {
+    static CDlgWaitProgress* dialog = nullptr;
+    return dialog;
+}
+
+CDlgWaitProgress*& DownloadWaitDialog() {
+    static CDlgWaitProgress* dialog = nullptr;
+    return dialog;
+}
+
+CDlgWaitProgress* OpenLoginWaitDialog(CWnd* parent) {
+    if (CDlgWaitProgress* open = LoginWaitDialog()) return open;
+    return CDlgWaitProgress::Open(&LoginWaitDialog(), parent, TRUE, "", kWaitConnecting);
+}
+
+void CloseWaitDialog(CDlgWaitProgress*& slot) {
+    // The destructor clears the slot; a copy keeps the pointer deleted.
+    if (CDlgWaitProgress* dialog = slot) delete dialog;
+    slot = nullptr;
+}
+
 CDlgWaitProgress::CDlgWaitProgress(CDlgWaitProgress** ownerSlot, CWnd* parent, BOOL showDetails)
     : CNuvBaseDialog(IDD, parent), m_bShowDetails(showDetails ? 1 : 0) {
     SetInstanceSlot(reinterpret_cast<void**>(ownerSlot));
@@ -166,6 +187,12 @@ void CDlgWaitProgress::SetStatusText(const char* text) {
 CString CDlgWaitProgress::GetStatusText() const {
     CString text;
     if (CWnd* status = GetSafeHwnd() ? GetDlgItem(IDC_STATUS) : nullptr) status->GetWindowText(text);
+    return text;
+}
+
+CString CDlgWaitProgress::GetDetailText() const {
+    CString text;
+    if (CWnd* box = GetSafeHwnd() ? GetDlgItem(IDC_DETAIL_BOX) : nullptr) box->GetWindowText(text);
     return text;
 }
 

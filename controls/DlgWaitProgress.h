@@ -22,6 +22,8 @@ enum WaitDialogKind : int {
     kWaitFormulaTask = 3,
     kWaitBackgroundJob = 4,
     kWaitPartialTask = 6,
+    // A login window of this kind stays open when the last channel answers.
+    kWaitKeepOpen = 999,
 };
 
 // Set while a background job (block refresh, setup download) runs; the job
@@ -37,6 +39,16 @@ class CDlgWaitProgress;
 // The window of formula batch tasks and block refreshes (null when none is
 // open).
 CDlgWaitProgress*& TaskWaitDialog();
+// The window of connecting, logging in and the initial transfer, which the
+// help download takes over (null when none is open).
+CDlgWaitProgress*& LoginWaitDialog();
+// The setup program download's window.
+CDlgWaitProgress*& DownloadWaitDialog();
+// The login window when one is open, else a new one (kind 2, with its
+// details button) under the parent; null when it could not be made.
+CDlgWaitProgress* OpenLoginWaitDialog(CWnd* parent);
+// Deletes the window kept in the slot, if any; the slot becomes null.
+void CloseWaitDialog(CDlgWaitProgress*& slot);
 
 class CDlgWaitProgress : public CNuvBaseDialog {
     DECLARE_DYNAMIC(CDlgWaitProgress)
@@ -59,6 +71,8 @@ public:
     void AddDetailLine(const char* text);
     void SetStatusText(const char* text);
     CString GetStatusText() const;
+    // The detail box's text: every added line ending in "\r\n".
+    CString GetDetailText() const;
     // A fraction from 0 to 1 for the progress bar.
     void SetProgress(float fraction);
     float GetProgress() const { return m_progress.GetFraction(); }

@@ -5,9 +5,9 @@
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "controls/DlgWaitProgress.h"
 #include "data/NegativeIndexTexts.h"
 #include "frames/RequestSending.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 
 namespace {
@@ -76,16 +76,16 @@ void CAnswerIntake::Intake(CommNotify* record, int depth) {
 }
 
 void CAnswerIntake::CloseLoginWaitDialog(const CommNotify* record, WORD type) {
-    standin::WaitDialog* dialog = standin::CurrentWaitDialog();
+    CDlgWaitProgress* dialog = LoginWaitDialog();
     if (!dialog) return;
     CString name;
     if (ConnectionName(record->m_hConnection, name)) {
         CString line;
         line.Format("%s:初始化传输完成", name.GetString());
-        dialog->lines.emplace_back(line.GetString());
+        dialog->AddDetailLine(line);
     }
     if (type == kStatusTickerAnswerType) return;
-    if (TakePendingClass() == -1 && dialog->state != 999) standin::CloseWaitDialog();
+    if (TakePendingClass() == -1 && dialog->m_nKind != kWaitKeepOpen) CloseWaitDialog(LoginWaitDialog());
 }
 
 void CAnswerIntake::Route(CommNotify* record, const BYTE* answer, int length, int depth) {

@@ -20,7 +20,6 @@
 #include "frames/FrameDataAccess.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
@@ -88,15 +87,15 @@ void StartSetupProgram(CWnd* frame) {
 }
 
 void ShowStatus(const InstallProgress& status) {
-    standin::WaitDialog* dialog = standin::CurrentWaitDialog();
+    CDlgWaitProgress* dialog = DownloadWaitDialog();
     switch (status.m_nKind) {
     case 1:
-        if (dialog) dialog->caption = "进行中...";
+        if (dialog) dialog->SetStatusText("进行中...");
         break;
     case 2:
         if (dialog) {
-            dialog->caption = "终止...";
-            standin::CloseWaitDialog();
+            dialog->SetStatusText("终止...");
+            CloseWaitDialog(DownloadWaitDialog());
         }
         break;
     case 4:
@@ -104,11 +103,10 @@ void ShowStatus(const InstallProgress& status) {
         if (dialog) {
             CString caption;
             caption.Format("进行中: %i / %i", static_cast<int>(status.m_nPosition), static_cast<int>(status.m_nTotal));
-            dialog->caption = caption.GetString();
-            dialog->progress.push_back(status.m_nTotal != 0 ? static_cast<float>(status.m_nPosition) /
-                                                                  static_cast<float>(status.m_nTotal)
-                                                            : 0.0f);
-            ++dialog->barShows;
+            dialog->SetStatusText(caption);
+            dialog->SetProgress(status.m_nTotal != 0 ? static_cast<float>(status.m_nPosition) /
+                                                           static_cast<float>(status.m_nTotal)
+                                                     : 0.0f);
         }
         break;
     default: break;
@@ -134,8 +132,10 @@ LRESULT CVqChildFrame::OnDownloadDataMessage(WPARAM wParam, LPARAM lParam) {
         if (!lParam) return 0;
         const auto* status = reinterpret_cast<const InstallProgress*>(lParam);
         if (status->m_nKind == 0) {
-            standin::WaitDialog* dialog = standin::OpenWaitDialog();
-            dialog->caption = "准备...";
+            if (CDlgWaitProgress* dialog = DownloadWaitDialog())
+                dialog->SetStatusText("准备...");
+            else
+                CDlgWaitProgress::Open(&DownloadWaitDialog(), this, FALSE, "准备...", kWaitBackgroundJob);
             BackgroundJobActive().store(1);
             return reinterpret_cast<LRESULT>(&BackgroundJobActive());
         }

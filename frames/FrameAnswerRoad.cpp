@@ -1,5 +1,6 @@
 #include "frames/FrameAnswerRoad.h"
 #include "app/ui/HtmlPopups.h"
+#include "controls/DlgWaitProgress.h"
 #include "frames/CommentaryWindowHook.h"
 
 #include <cstring>
@@ -116,7 +117,7 @@ int CFrameAnswerRoad::OnConnectionEvent(WPARAM wParam, CommNotify* record) {
         if (manager->IsFirstAttemptPendingByHandle(record->m_hConnection)) {
             CString line;
             line.Format("%s:正在尝试连接...", name.GetString());
-            standin::OpenWaitDialog()->lines.emplace_back(line.GetString());
+            if (CDlgWaitProgress* dialog = OpenLoginWaitDialog(CWnd::FromHandle(m_frame))) dialog->AddDetailLine(line);
         }
         return 0;
     case 2:
@@ -150,9 +151,8 @@ int CFrameAnswerRoad::OnConnectionEvent(WPARAM wParam, CommNotify* record) {
         OnServerEventForScreenshot(record, IsLocalChannel(record));
         return 0;
     case 256:
-        if (manager->IsFirstAttemptPendingByHandle(record->m_hConnection) && standin::CurrentWaitDialog() &&
-            record->StatusText())
-            standin::CurrentWaitDialog()->caption = record->StatusText();
+        if (manager->IsFirstAttemptPendingByHandle(record->m_hConnection) && LoginWaitDialog() && record->StatusText())
+            LoginWaitDialog()->SetStatusText(record->StatusText());
         return 0;
     case 512: return PumpWhileWaiting();
     default: return 0;
@@ -161,15 +161,15 @@ int CFrameAnswerRoad::OnConnectionEvent(WPARAM wParam, CommNotify* record) {
 
 void CFrameAnswerRoad::OnConnectFailed(const CommNotify* record, const CString& name) {
     const char* reason = record->FailureText();
-    if (standin::WaitDialog* dialog = standin::CurrentWaitDialog()) {
-        dialog->progress.push_back(1.0f);
+    if (CDlgWaitProgress* dialog = LoginWaitDialog()) {
+        dialog->SetProgress(1.0f);
         CString line;
         if (reason)
             line.Format("登陆失败,服务器%s:%s", name.GetString(), reason);
         else
             line.Format("登陆失败,服务器%s:请查看网络", name.GetString());
-        dialog->lines.emplace_back(line.GetString());
-        dialog->progress.push_back(0.0f);
+        dialog->AddDetailLine(line);
+        dialog->SetProgress(0.0f);
     }
     SetTrayActivity(-1.0f);
     CCommManager* manager = GetCommManager();
@@ -208,8 +208,8 @@ void CFrameAnswerRoad::OnDataProgress(const CommNotify* record) {
     if (selection && ::IsWindow(selection))
         ::SendMessage(selection, CommDataMessage(), 0, reinterpret_cast<LPARAM>(record));
     const float fraction = static_cast<float>(record->m_dwReceived) / static_cast<float>(record->m_dwTotal);
-    if (standin::CurrentWaitDialog() && type != kStatusTickerAnswerType)
-        standin::CurrentWaitDialog()->progress.push_back(fraction);
+    if (LoginWaitDialog() && type != kStatusTickerAnswerType)
+        LoginWaitDialog()->SetProgress(fraction);
     else
         SetTrayActivity(fraction);
 }

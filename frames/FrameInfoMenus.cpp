@@ -30,13 +30,13 @@
 #include "app/ui/standin/PageViews.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "controls/DlgWaitProgress.h"
 #include "data/CVqDisk.h"
 #include "frames/ChatLauncher.h"
 #include "frames/ChildFrame.h"
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/InfoClientDialogs.h"
 #include "frames/standin/PendingWindows.h"
 #include "platform/FileSystem.h"
@@ -559,8 +559,9 @@ bool RunHelpCommand(CVqChildFrame* frame, UINT id) {
         // A file request names no market: the quotes servers serve the
         // program's files. Nothing sent, nothing to wait for.
         if (SendRequestAuto(request.data(), static_cast<int>(request.size()), 1, kServerClassQuotes) <= 0) return true;
-        standin::CloseWaitDialog();
-        standin::OpenWaitDialog()->caption = "正在下载帮助，正常情况下请别退出...";
+        CloseWaitDialog(LoginWaitDialog());
+        CDlgWaitProgress::Open(&LoginWaitDialog(), frame, FALSE, "正在下载帮助，正常情况下请别退出...",
+                               kWaitBackgroundJob);
         return true;
     }
     case 30449: {

@@ -10,6 +10,7 @@
 #include "app/ProfileIni.h"
 #include "app/ServerCapability.h"
 #include "app/ui/ProgramGlobals.h"
+#include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
@@ -237,12 +238,12 @@ void CFrameAnswerRoad::ReportConnected(const ServerSettingsJob& job) {
     CCommChannel* channel = nullptr;
     CCommConnection* connection = GetCommManager()->FindConnectionByHandle(job.connection.m_hConnection, nullptr, &channel);
     SetTrayActivity(1.0f);
-    if (standin::WaitDialog* dialog = standin::CurrentWaitDialog()) {
-        ++dialog->barShows;
+    if (CDlgWaitProgress* dialog = LoginWaitDialog(); dialog && ::IsWindow(dialog->GetSafeHwnd())) {
+        dialog->SetProgress(1.0f);
         CString line;
         if (connection) line.Format("%s:", connection->Settings().m_szName);
         line += "连接成功";
-        dialog->lines.emplace_back(line.GetString());
+        dialog->AddDetailLine(line);
     }
     if (channel) {
         const LPARAM bits = static_cast<LPARAM>(((job.connection.m_dwValue & 0xFFFF) << 16) | (channel->m_servedMask & 0xFFFF));

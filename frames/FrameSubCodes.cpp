@@ -15,6 +15,7 @@
 #include "app/SystemUtils.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
+#include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "data/MarketInfo.h"
 #include "frames/ClosePromptRunner.h"
@@ -28,7 +29,6 @@
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/InfoClientDialogs.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
@@ -163,7 +163,7 @@ bool ServeFrameSubCode(CVqChildFrame* frame, WPARAM wParam, LPARAM lParam, LRESU
         break;
     case 4: r = ShowStockListInTable(frame, lParam); break;
     case 5: r = ShowPromptCell(lParam); break;
-    case 6: standin::CloseWaitDialog(); r = 0; break;
+    case 6: CloseWaitDialog(LoginWaitDialog()); r = 0; break;
     case 7: r = 0; break;
     case 8:
         if (!lParam) {

@@ -6,6 +6,7 @@
 #include "app/DirectoryTable.h"
 #include "app/IniListHelpers.h"
 #include "app/InfoRequests.h"
+#include "app/MainFrameAccess.h"
 #include "app/MainProfile.h"
 #include "app/PacketRecords.h"
 #include "app/ProfileIni.h"
@@ -13,6 +14,7 @@
 #include "app/RequestSwitch.h"
 #include "bars/DynNewsWnd.h"
 #include "comm/CommManager.h"
+#include "controls/DlgWaitProgress.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "formula/CVqDataSource.h"
@@ -22,7 +24,6 @@
 #include "frames/RequestSending.h"
 #include "frames/QuoteGroupRoute.h"
 #include "frames/StockListRequests.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
@@ -251,10 +252,10 @@ int RequestMarketInitData(int showWait, int serverType, int32_t frameKey) {
     const int channelKind = serverType == kInfoServerType ? 3 : 1;
     CCommManager* manager = GetCommManager();
     const bool firstAttempt = manager->IsFirstAttemptPending(channelKind) != FALSE;
-    if (showWait && firstAttempt && !standin::CurrentWaitDialog()) standin::OpenWaitDialog()->state = 2;
-    if (standin::WaitDialog* dialog = standin::CurrentWaitDialog(); dialog && firstAttempt) {
-        if (dialog->state != 999) dialog->state = 2;
-        dialog->lines.emplace_back((ServerTypeName(serverType) + ":正在传输初始化数据...").GetString());
+    if (showWait && firstAttempt && !LoginWaitDialog()) OpenLoginWaitDialog(GetMainFrameWnd());
+    if (CDlgWaitProgress* dialog = LoginWaitDialog(); dialog && firstAttempt) {
+        if (dialog->m_nKind != kWaitKeepOpen) dialog->m_nKind = kWaitConnecting;
+        dialog->AddDetailLine(ServerTypeName(serverType) + ":正在传输初始化数据...");
     }
     const int serial = NextRequestSerial(0);
     IDownloadTemplate* sideConnection = GetDownloadTemplate(serverClass, 1);

@@ -9,25 +9,10 @@
 
 #include "bars/IndexStatusBar.h"
 #include "bars/dock/BizContnrDll.h"
+#include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 
 namespace standin {
-
-namespace {
-std::unique_ptr<WaitDialog>& WaitSlot() {
-    static std::unique_ptr<WaitDialog> dialog;
-    return dialog;
-}
-}  // namespace
-
-WaitDialog* CurrentWaitDialog() { return WaitSlot().get(); }
-
-WaitDialog* OpenWaitDialog() {
-    if (!WaitSlot()) WaitSlot() = std::make_unique<WaitDialog>();
-    return WaitSlot().get();
-}
-
-void CloseWaitDialog() { WaitSlot().reset(); }
 
 
 std::vector<MarketAlertEntry>& MarketAlertEntries() {
@@ -70,7 +55,8 @@ std::vector<PostedMessage>& MainWindowPosts() {
 
 void ResetFrameNeighbours() {
     ResetTrayActivity();
-    CloseWaitDialog();
+    CloseWaitDialog(LoginWaitDialog());
+    CloseWaitDialog(DownloadWaitDialog());
     CloseOpenPrompts();
     MarketAlertEntries().clear();
     TradingBarSlot().reset();

@@ -1,6 +1,6 @@
 // Stand-ins for the windows the frame's answer road talks to that are not
-// built yet: the shared wait dialog, the prompt window, the dialog tip, the
-// HTML pop-up and the alarm list windows. Each records what it is given so
+// built yet: the prompt window, the dialog tip, the HTML pop-up and the
+// alarm list windows. Each records what it is given so
 // that the road can be checked; the windows' own code replaces them.
 #pragma once
 
@@ -12,19 +12,6 @@
 #include "platform/ui/Messages.h"
 
 namespace standin {
-
-// The process-wide wait dialog: null while none is open.
-struct WaitDialog {
-    std::string caption;
-    std::vector<std::string> lines;
-    std::vector<float> progress;  // every value ShowProgressBar was given
-    int barShows = 0;             // ShowProgressBar calls
-    int state = 0;                // 2 while the initial transfer runs; 999 keeps it open
-};
-WaitDialog* CurrentWaitDialog();
-// Opens the dialog when none is open; the open one.
-WaitDialog* OpenWaitDialog();
-void CloseWaitDialog();
 
 // One entry of the market-alert lists.
 struct MarketAlertEntry {
@@ -38,8 +25,8 @@ std::vector<MarketAlertEntry>& MarketAlertEntries();
 // Where the entries go on to as well (the server alert panes); none at first.
 void SetMarketAlertSink(void (*sink)(const MarketAlertEntry& entry));
 
-// Empties every record (also of DispatchNeighbours) and closes the wait dialog
-// and the opening prompts.
+// Empties every record (also of DispatchNeighbours) and closes the login and
+// download wait windows and the opening prompts.
 void ResetFrameNeighbours();
 
 }  // namespace standin

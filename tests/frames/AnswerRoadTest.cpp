@@ -7,6 +7,7 @@
 #include "bars/IndexStatusBar.h"
 #include "bars/IndexTickerTable.h"
 #include "controls/DlgPrompt.h"
+#include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "platform/ui/WinApp.h"
 #include "frames/AnswerIntake.h"
@@ -258,18 +259,18 @@ TEST_F(AnswerRoadTest, RoutesByType) {
 }
 
 TEST_F(AnswerRoadTest, WaitDialogClosesWhenNoChannelIsPending) {
-    standin::OpenWaitDialog();
+    ASSERT_NE(nullptr, OpenLoginWaitDialog(nullptr));
     road.pending = {1, 2};
     const Bytes ticker = Answer(2562), quote = Answer(261);
     CommNotify tickerEvent = Event(ticker), quoteEvent = Event(quote);
     road.OnDataEvent(&tickerEvent);  // adds its line, never closes
-    ASSERT_NE(nullptr, standin::CurrentWaitDialog());
-    EXPECT_EQ(std::vector<std::string>{"行情1:初始化传输完成"}, standin::CurrentWaitDialog()->lines);
+    ASSERT_NE(nullptr, LoginWaitDialog());
+    EXPECT_EQ(CString("行情1:初始化传输完成\r\n"), LoginWaitDialog()->GetDetailText());
     road.OnDataEvent(&quoteEvent);
     road.OnDataEvent(&quoteEvent);
-    EXPECT_NE(nullptr, standin::CurrentWaitDialog());
+    EXPECT_NE(nullptr, LoginWaitDialog());
     road.OnDataEvent(&quoteEvent);
-    EXPECT_EQ(nullptr, standin::CurrentWaitDialog());
+    EXPECT_EQ(nullptr, LoginWaitDialog());
 }
 
 // The process-wide manager with a quote and a futures channel: a
@@ -288,16 +289,16 @@ TEST_F(AnswerRoadTest, WaitDialogWaitsOnlyForChannelsNotYetConnected) {
         ASSERT_EQ(2, manager->CreateChannels(0x40001234, 0, 1, 0, 2, 0, 0, 0, 0, nullptr, 0)) << c.name;
         manager->GetConnection(1)->m_hHandle = 0x51;
         manager->GetConnection(2)->m_hHandle = c.futuresConnected ? 0x52 : 0;
-        standin::OpenWaitDialog();
+        ASSERT_NE(nullptr, OpenLoginWaitDialog(nullptr)) << c.name;
         const Bytes quote = Answer(261);
         CommNotify quoteEvent = Event(quote);
         int answers = 0;
-        while (standin::CurrentWaitDialog() && answers < 5) {
+        while (LoginWaitDialog() && answers < 5) {
             road.OnDataEvent(&quoteEvent);
             ++answers;
         }
         EXPECT_EQ(c.answersToClose, answers) << c.name;
-        standin::CloseWaitDialog();
+        CloseWaitDialog(LoginWaitDialog());
         manager->GetConnection(1)->m_hHandle = manager->GetConnection(2)->m_hHandle = 0;
         DestroyCommManager();
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/DlgPrompt.h"
+#include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "platform/ui/WinApp.h"
 #include "app/DirectoryTable.h"
@@ -83,15 +84,17 @@ protected:
 };
 
 TEST_F(ConnectionEventsTest, FailureWithoutTextOnlyReportsTheNetwork) {
-    standin::OpenWaitDialog();
+    ASSERT_NE(nullptr, OpenLoginWaitDialog(nullptr));
     m_quotes->m_statusText = "old";
     CommNotify record = Event(2);
     record.m_state = 1;  // final, yet without a text nothing more happens
     record.m_dwServerType = 258;
     EXPECT_EQ(0, road.OnConnectionEvent(0, &record));
-    const standin::WaitDialog* dialog = standin::CurrentWaitDialog();
-    EXPECT_EQ(std::vector<std::string>{"登陆失败,服务器行情1:请查看网络"}, dialog->lines);
-    EXPECT_EQ((std::vector<float>{1.0f, 0.0f}), dialog->progress);
+    const CDlgWaitProgress* dialog = LoginWaitDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(CString("登陆失败,服务器行情1:请查看网络"), dialog->GetStatusText());
+    EXPECT_EQ(CString("登陆失败,服务器行情1:请查看网络\r\n"), dialog->GetDetailText());
+    EXPECT_EQ(0.0f, dialog->GetProgress());
     EXPECT_EQ(1, GetTrayActivityState().calls);
     EXPECT_EQ(-1.0f, GetTrayActivityState().level);
     EXPECT_TRUE(m_quotes->m_statusText.IsEmpty());
@@ -130,12 +133,14 @@ TEST_F(ConnectionEventsTest, ProgressCloseAndLoginAnswer) {
     // Event 1 opens the wait dialog only on the first attempt; 256 sets its caption.
     CommNotify connecting = Event(1);
     road.OnConnectionEvent(0, &connecting);
-    ASSERT_NE(nullptr, standin::CurrentWaitDialog());
-    EXPECT_EQ(std::vector<std::string>{"行情1:正在尝试连接..."}, standin::CurrentWaitDialog()->lines);
+    ASSERT_NE(nullptr, LoginWaitDialog());
+    EXPECT_EQ(kWaitConnecting, LoginWaitDialog()->m_nKind);
+    EXPECT_TRUE(::IsWindowVisible(LoginWaitDialog()->GetSafeHwnd()));
+    EXPECT_EQ(CString("行情1:正在尝试连接...\r\n"), LoginWaitDialog()->GetDetailText());
     CommNotify status = Event(256);
     status.m_state = reinterpret_cast<uintptr_t>("正在登录");
     road.OnConnectionEvent(0, &status);
-    EXPECT_EQ("正在登录", standin::CurrentWaitDialog()->caption);
+    EXPECT_EQ(CString("正在登录"), LoginWaitDialog()->GetStatusText());
 
     // Event 16 closes the frame later, never inside the manager's call.
     CommNotify close = Event(16);
@@ -159,7 +164,8 @@ TEST_F(ConnectionEventsTest, ProgressCloseAndLoginAnswer) {
 }
 
 TEST_F(ConnectionEventsTest, DataEventsMoveTheProgress) {
-    standin::OpenWaitDialog()->state = 999;
+    ASSERT_NE(nullptr, OpenLoginWaitDialog(nullptr));
+    LoginWaitDialog()->m_nKind = kWaitKeepOpen;
     auto data = [](WORD type, DWORD handle) {
         CommNotify record = Event(32, handle);
         record.m_state = 4;
@@ -174,7 +180,8 @@ TEST_F(ConnectionEventsTest, DataEventsMoveTheProgress) {
         record.m_pData = packet.data();
         road.OnConnectionEvent(0, &record);
     }
-    EXPECT_EQ(std::vector<float>{1.0f}, standin::CurrentWaitDialog()->progress);  // 261 only
+    ASSERT_NE(nullptr, LoginWaitDialog());  // kept open by its kind
+    EXPECT_EQ(1.0f, LoginWaitDialog()->GetProgress());  // 261; 2562 goes to the tray
     EXPECT_EQ(1, GetTrayActivityState().calls);  // 2562
     EXPECT_EQ(1.0f, GetTrayActivityState().level);
     EXPECT_EQ((std::vector<WORD>{261, 2562, 261}), road.intake);                   // all reach the intake

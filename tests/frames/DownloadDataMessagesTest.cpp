@@ -28,14 +28,14 @@ struct DownloadDataTest : MainFrameFixture {
         marketfixtures::AddMarket(0x1101, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行"),
                                            marketfixtures::MakeCode(0x1101, "600004", "白云机场"),
                                            marketfixtures::MakeCode(0x1101, "600009", "上海机场")});
-        standin::CloseWaitDialog();
+        CloseWaitDialog(DownloadWaitDialog());
         BackgroundJobActive() = 0;
         SetInstallNotifyWindow(nullptr);
         frame = NewChild<CVqChildFrame>();
     }
     void TearDown() override {
         BackgroundJobActive() = 0;
-        standin::CloseWaitDialog();
+        CloseWaitDialog(DownloadWaitDialog());
         CloseOpenPrompts();
         SetInstallNotifyWindow(nullptr);
         ClearMarkets();
@@ -53,19 +53,19 @@ struct DownloadDataTest : MainFrameFixture {
 
 TEST_F(DownloadDataTest, StatusReportsDriveTheProgressWindow) {
     EXPECT_EQ(Status(4, 200, 50), 0);  // no window yet: ignored
-    EXPECT_EQ(standin::CurrentWaitDialog(), nullptr);
+    EXPECT_EQ(DownloadWaitDialog(), nullptr);
     EXPECT_EQ(Status(0), reinterpret_cast<LRESULT>(&BackgroundJobActive()));
     EXPECT_EQ(BackgroundJobActive().load(), 1);
-    ASSERT_NE(standin::CurrentWaitDialog(), nullptr);
-    EXPECT_EQ(standin::CurrentWaitDialog()->caption, "准备...");
+    ASSERT_NE(DownloadWaitDialog(), nullptr);
+    EXPECT_EQ(DownloadWaitDialog()->m_nKind, kWaitBackgroundJob);
+    EXPECT_EQ(DownloadWaitDialog()->GetStatusText(), CString("准备..."));
     Status(4, 200, 50);
-    EXPECT_EQ(standin::CurrentWaitDialog()->caption, "进行中: 50 / 200");
-    ASSERT_FALSE(standin::CurrentWaitDialog()->progress.empty());
-    EXPECT_FLOAT_EQ(standin::CurrentWaitDialog()->progress.back(), 0.25f);
+    EXPECT_EQ(DownloadWaitDialog()->GetStatusText(), CString("进行中: 50 / 200"));
+    EXPECT_FLOAT_EQ(DownloadWaitDialog()->GetProgress(), 0.25f);
     Status(1);
-    EXPECT_EQ(standin::CurrentWaitDialog()->caption, "进行中...");
+    EXPECT_EQ(DownloadWaitDialog()->GetStatusText(), CString("进行中..."));
     Status(2);
-    EXPECT_EQ(standin::CurrentWaitDialog(), nullptr);
+    EXPECT_EQ(DownloadWaitDialog(), nullptr);
     EXPECT_EQ(frame->SendMessage(g_uMsgDownloadData, 2, 0), 0);
     EXPECT_EQ(frame->SendMessage(g_uMsgDownloadData, 6, 0), 0);
 }
@@ -112,7 +112,7 @@ TEST_F(DownloadDataTest, ADadJobInstallsTheStocksAndShowsTheReport) {
         const int16_t period = 1;
         EXPECT_EQ(files::FileSize(BuildDataFilePath(&c, 0x10, 0, "", &period).view()).value_or(0), 80u) << code;
     }
-    EXPECT_EQ(standin::CurrentWaitDialog(), nullptr);
+    EXPECT_EQ(DownloadWaitDialog(), nullptr);
     EXPECT_EQ(BackgroundJobActive().load(), 0);
     CDlgPrompt* prompt = GetOpenPrompt(0);
     ASSERT_NE(prompt, nullptr);

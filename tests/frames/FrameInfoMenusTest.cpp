@@ -3,6 +3,7 @@
 // as formats, programs kept inside the program folder, the favourites, the
 // service menu by right 7 and the help file's download question.
 #include "frames/FrameInfoMenus.h"
+#include "controls/DlgWaitProgress.h"
 #include "platform/ui/Menu.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ struct FrameInfoMenusTest : MainFrameFixture {
         SetMainProfilePath(Setting("CorvelStar.ini").GetString());
         GetLoginValues().Reset();
         standin::ResetInfoClient();
-        standin::CloseWaitDialog();
+        CloseWaitDialog(LoginWaitDialog());
         SetServerRequestRecorder([this](const void*, int length, int, int) {
             sent.push_back(length);
             return 1;
@@ -63,7 +64,7 @@ struct FrameInfoMenusTest : MainFrameFixture {
     }
     void TearDown() override {
         SetServerRequestRecorder({});
-        standin::CloseWaitDialog();
+        CloseWaitDialog(LoginWaitDialog());
         GetLoginValues().Reset();
         SetMainProfilePath("CorvelStar.ini");
         MainFrameFixture::TearDown();
@@ -388,7 +389,7 @@ TEST_F(FrameInfoMenusTest, MissingHelpFileNeedsAConnection) {
     EXPECT_EQ("帮助文件不存在，是否下载？", boxes.calls[0].text);
     EXPECT_EQ("由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", boxes.calls[1].text);
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(nullptr, standin::CurrentWaitDialog());
+    EXPECT_EQ(nullptr, LoginWaitDialog());
 }
 
 // Connected, Yes asks the server for the help file once and shows the wait
@@ -401,8 +402,9 @@ TEST_F(FrameInfoMenusTest, MissingHelpFileIsAskedFromTheServerWhenConnected) {
     SetClassConnected(-1, 0);
     ASSERT_EQ(1u, boxes.calls.size());
     ASSERT_EQ(1u, sent.size());
-    ASSERT_NE(nullptr, standin::CurrentWaitDialog());
-    EXPECT_EQ("正在下载帮助，正常情况下请别退出...", standin::CurrentWaitDialog()->caption);
+    ASSERT_NE(nullptr, LoginWaitDialog());
+    EXPECT_EQ(CString("正在下载帮助，正常情况下请别退出..."), LoginWaitDialog()->GetStatusText());
+    EXPECT_EQ(kWaitBackgroundJob, LoginWaitDialog()->m_nKind);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "controls/DlgWaitProgress.h"
 #include "frames/StockListRequests.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/QuoteRequests.h"
@@ -211,9 +212,9 @@ TEST_F(InitialTransferTest, SendingNeedsTheClassConnected) {
     EXPECT_EQ(static_cast<size_t>(sent), standin::QuoteRequestGroups()[0].packets.size());
     EXPECT_EQ(sent, fake.plugin.sends);
     // The first attempt opens the wait dialog for the transfer.
-    ASSERT_NE(nullptr, standin::CurrentWaitDialog());
-    EXPECT_EQ(2, standin::CurrentWaitDialog()->state);
-    EXPECT_EQ(std::vector<std::string>{"行情主站:正在传输初始化数据..."}, standin::CurrentWaitDialog()->lines);
+    ASSERT_NE(nullptr, LoginWaitDialog());
+    EXPECT_EQ(kWaitConnecting, LoginWaitDialog()->m_nKind);
+    EXPECT_EQ(CString("行情主站:正在传输初始化数据...\r\n"), LoginWaitDialog()->GetDetailText());
 }
 
 }  // namespace

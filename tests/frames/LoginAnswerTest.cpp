@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/DlgPrompt.h"
+#include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "platform/ui/WinApp.h"
 #include "app/DirectoryTable.h"
@@ -128,7 +129,7 @@ TEST_F(LoginAnswerTest, NoSettingsFlagKeepsOnlyTheServerId) {
 }
 
 TEST_F(LoginAnswerTest, SuccessfulQuoteLoginAppliesTheTextAndStartsTheTransfer) {
-    standin::OpenWaitDialog();
+    ASSERT_NE(nullptr, OpenLoginWaitDialog(nullptr));
     Answer a;
     a.flags = 0x0009;
     a.text =
@@ -151,7 +152,9 @@ TEST_F(LoginAnswerTest, SuccessfulQuoteLoginAppliesTheTextAndStartsTheTransfer) 
     ASSERT_EQ(1u, road->posts.size());
     EXPECT_EQ(NuvMain() + 103, road->posts[0].first);
     EXPECT_EQ((258 << 16) | 0x0009, road->posts[0].second);
-    EXPECT_EQ(std::vector<std::string>{"行情1:连接成功"}, standin::CurrentWaitDialog()->lines);
+    ASSERT_NE(nullptr, LoginWaitDialog());
+    EXPECT_EQ(CString("行情1:连接成功\r\n"), LoginWaitDialog()->GetDetailText());
+    EXPECT_EQ(1.0f, LoginWaitDialog()->GetProgress());
     EXPECT_EQ(1, GetTrayActivityState().calls);
     EXPECT_EQ(1.0f, GetTrayActivityState().level);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/DlgWaitProgress.h"
 #include "frames/KeyboardWizard.h"
 
 #include <iterator>
@@ -168,7 +169,7 @@ TEST_F(ChildFrameTest, TheSettingsJobComesBackThroughTheWindow) {
     std::strcpy(quotes->m_pConnection->Settings().m_szName, "主站");
 
     CVqChildFrame* frame = NewFrame();
-    standin::OpenWaitDialog();
+    ASSERT_NE(nullptr, OpenLoginWaitDialog(nullptr));
     std::string answer(24, '\0');
     const WORD type = 258, flags = 1;
     const std::string text = "[首页超文本]\r\n首页超文本=h\r\n";
@@ -187,7 +188,8 @@ TEST_F(ChildFrameTest, TheSettingsJobComesBackThroughTheWindow) {
     EXPECT_EQ(0, frame->OnLoginAnswer(&record, nullptr));
     ASSERT_TRUE(WaitForServerSettingsWorkers(std::chrono::seconds(5)));
     EXPECT_EQ("h", GetLoginValues().HomePageText());
-    EXPECT_EQ(std::vector<std::string>{"主站:连接成功"}, standin::CurrentWaitDialog()->lines);
+    ASSERT_NE(nullptr, LoginWaitDialog());
+    EXPECT_EQ(CString("主站:连接成功\r\n"), LoginWaitDialog()->GetDetailText());
     frame->DestroyWindow();
     DestroyCommManager();
     standin::ResetFrameNeighbours();
