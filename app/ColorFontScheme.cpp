@@ -192,13 +192,32 @@ CString ColorSchemeValue(const CLineAttr& item) {
     return value;
 }
 
-CString OptionSchemeValue(const CEnvironment& env, const EnvOptionItem& item) {
+namespace {
+
+// A bit item's line holds whether its bit is set, any other item's its value text.
+CString OptionLine(const CEnvironment* env, const EnvOptionItem& item, int lineKind) {
     CString value;
     if (item.kind == EnvOptionItem::kBit)
-        value.Format("%i;%i;%i;%i", 8, static_cast<int>(item.id), 1, env.TestOptionMask(item.key, 0) ? 1 : 0);
+        value.Format("%i;%i;%i;%i", lineKind, static_cast<int>(item.id), 1,
+                     env && env->TestOptionMask(item.key, 0) ? 1 : 0);
     else
-        value.Format("%i;%i;%i;%s", 8, static_cast<int>(item.id), static_cast<int>(item.kind), item.value.GetString());
+        value.Format("%i;%i;%i;%s", lineKind, static_cast<int>(item.id), static_cast<int>(item.kind),
+                     item.value.GetString());
     return value;
+}
+
+}  // namespace
+
+CString OptionSchemeValue(const CEnvironment& env, const EnvOptionItem& item) { return OptionLine(&env, item, 8); }
+
+BOOL EnvOptionItem::SaveToScheme(int lineKind, const CString& valueText) {
+    if (kind != kBit) value = valueText;
+    return WriteTemplEntry(SchemeKey(name, id), OptionLine(GetEnvironment(), *this, lineKind), kSchemeColors) ? TRUE
+                                                                                                            : FALSE;
+}
+
+BOOL EnvOptionItem::StartsLike(const CString& text) const {
+    return !value.IsEmpty() && !text.IsEmpty() && value[0] == text[0] ? TRUE : FALSE;
 }
 
 CString FontSchemeValue(const CEnvironment& env, const CEnvValueItem& item) {

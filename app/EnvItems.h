@@ -107,6 +107,12 @@ public:
     EnvOptionItem(SHORT id, const char* name, DWORD key, BYTE kind, const char* value)
         : name(name), id(id), kind(kind), key(key), value(value) {}
 
+    // Takes the value text (a bit item keeps its own) and writes the item's
+    // line, led by lineKind (8 for options), into the current colour scheme.
+    BOOL SaveToScheme(int lineKind, const CString& valueText);
+    // Both texts are non-empty and begin with the same byte ("1" for a switch).
+    BOOL StartsLike(const CString& text) const;
+
     CString name;
     SHORT id = -1;
     BYTE kind = kNone;

@@ -26,8 +26,13 @@ LAYERS = [
     "chart", "grid", "tasks", "bars", "lists", "info", "html", "dialogs",
 ]
 RANK = {name: i for i, name in enumerate(LAYERS)}
-# The composition root: the application object and the entry point.
-ROOT_FILES = re.compile(r"^app/(main\.cpp|ui/VqApp\.(h|cpp))$")
+# The composition root: the entry point, the application object and its
+# base class, the start-up steps that install the higher folders' services
+# (app/ui/*Startup.*), the page templates registered at start-up, and the
+# state probe the end-to-end tests read, which the application installs.
+ROOT_FILES = re.compile(
+    r"^app/(main\.cpp|ui/VqApp\.(h|cpp)|ui/VqWinApp\.(h|cpp)|ui/\w+Startup\.(h|cpp)|ui/PageTemplates\.h"
+    r"|StateProbeFields\.(h|cpp))$")
 SOURCE = re.compile(r"\.(h|hpp|cpp|cc|inl)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

@@ -153,13 +153,6 @@ void WriteProfileNumber(const char* section, const char* key, const CString& val
 
 }  // namespace
 
-BOOL SaveOptionToScheme(EnvOptionItem& item, const CString& value) {
-    if (item.kind != EnvOptionItem::kBit) item.value = value;
-    return WriteTemplEntry(SchemeKey(item.name, item.id), OptionSchemeValue(*GetEnvironment(), item), kSchemeColors)
-               ? TRUE
-               : FALSE;
-}
-
 BEGIN_MESSAGE_MAP(CSystemParamPage, CVqPropertyPageBase)
     ON_COMMAND(ID_RELOAD, LoadControls)
 END_MESSAGE_MAP()
@@ -253,7 +246,7 @@ void CSystemParamPage::ReadControl(EnvOptionItem& item, CWnd& control) {
         }
         default: break;
     }
-    SaveOptionToScheme(item, value);
+    item.SaveToScheme(8, value);
 }
 
 void CSystemParamPage::OnOK() {

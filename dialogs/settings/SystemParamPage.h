@@ -39,6 +39,3 @@ private:
     void ReadControl(EnvOptionItem& item, CWnd& control);
 };
 
-// Sets an option's value and writes its line into the current colour
-// scheme; FALSE when no current scheme is named (the value is kept).
-BOOL SaveOptionToScheme(EnvOptionItem& item, const CString& value);

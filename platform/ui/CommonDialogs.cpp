@@ -55,7 +55,10 @@ public:
         const QFont f = QFontDialog::getFont(&ok, initial, OwnerWidget(cf.hwndOwner));
         if (!ok || !cf.lpLogFont) return FALSE;
         LOGFONT& lf = *cf.lpLogFont;
-        const CString face = FromQt(f.family());
+        // A face this machine lacks opens on its substitute: unless another
+        // face was picked, the face asked for is kept (it is the one stored).
+        const bool keepFace = lf.lfFaceName[0] && QFontInfo(initial).family() == f.family();
+        const CString face = keepFace ? CString(lf.lfFaceName) : FromQt(f.family());
         std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
         std::strncpy(lf.lfFaceName, face.GetString(), sizeof lf.lfFaceName - 1);
         lf.lfHeight = -QFontInfo(f).pixelSize();

@@ -151,6 +151,40 @@ TEST_F(ColorFontSchemeTest, StartUpLaysSchemesAndExRightsOverTheDefaults) {
     EXPECT_FALSE(fresh.TestOptionMask(kOptionBackwardExRights, 0));  // the profile's mode wins over the scheme
 }
 
+// An option saved to the scheme takes the value and writes its line under
+// the scheme the main profile names; with none named the value is kept and
+// nothing is written. A bit item keeps its value text.
+TEST_F(ColorFontSchemeTest, AnOptionSavedToTheSchemeWritesItsLine) {
+    EnvOptionItem days(4024, "多日线天数", 26170, EnvOptionItem::kValue, "10");
+    EXPECT_FALSE(days.SaveToScheme(8, "30"));
+    EXPECT_EQ(days.value, CString("30"));
+    EXPECT_TRUE(ReadSetting("ColorTempl.cfg").empty());
+
+    WritePrivateProfileString("system", "ColorTempl.cfg", "黑底", SettingPath("CorvelStar.ini").c_str());
+    EXPECT_TRUE(days.SaveToScheme(8, "45"));
+    EnvOptionItem bit(4014, "日线图, 自动除权", 0x40000, EnvOptionItem::kBit, "x");
+    EXPECT_TRUE(bit.SaveToScheme(8, "1"));
+    EXPECT_EQ(bit.value, CString("x"));
+    const std::string scheme = ReadSetting("ColorTempl.cfg");
+    EXPECT_NE(scheme.find("[黑底]"), std::string::npos) << scheme;
+    EXPECT_NE(scheme.find("多日线天数-4024=8;4024;2;45"), std::string::npos) << scheme;
+    EXPECT_NE(scheme.find("日线图, 自动除权-4014=8;4014;1;"), std::string::npos) << scheme;
+}
+
+TEST(EnvOptionItemTest, StartsLikeComparesTheFirstByteOfTwoNonEmptyTexts) {
+    struct Case {
+        const char* value;
+        const char* text;
+        BOOL expected;
+    };
+    const Case cases[] = {{"1", "1", TRUE}, {"10", "1", TRUE}, {"1", "123", TRUE}, {"0", "1", FALSE},
+                          {"", "1", FALSE}, {"1", "", FALSE},  {"", "", FALSE}};
+    for (const Case& c : cases) {
+        EnvOptionItem item(1, "a", 0, EnvOptionItem::kValue, c.value);
+        EXPECT_EQ(item.StartsLike(c.text), c.expected) << c.value << " / " << c.text;
+    }
+}
+
 }  // namespace
 
 // At zoom 1.25 a -12 font is stored -9 and -9 reads -11; a font read and

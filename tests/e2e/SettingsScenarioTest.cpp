@@ -380,7 +380,11 @@ TEST(SettingsScenario, AFontChosenOnTheFontPageIsWrittenIntoTheFontScheme) {
     ASSERT_FALSE(session.HasWindow(sheet)) << "确定 closes the sheet";
     // 16 points are 21 pixels; the other rows keep their lines.
     const std::string scheme = testsupport::ReadFileBytes(session.Home() + "/Setting/FontTempl.cfg");
-    EXPECT_NE(scheme.find("指数条-2001=2;2001;-21;"), std::string::npos) << scheme.substr(0, 400);
+    const size_t row = scheme.find("指数条-2001=2;2001;-21;");
+    ASSERT_NE(row, std::string::npos) << scheme.substr(0, 400);
+    // The face this machine lacks is kept, not replaced by its substitute.
+    const std::string line = scheme.substr(row, scheme.find('\n', row) - row);
+    EXPECT_NE(line.find(";宋体"), std::string::npos) << line;
     EXPECT_NE(scheme.find("固定文本-2003=2;2003;-16;"), std::string::npos) << scheme.substr(0, 400);
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }

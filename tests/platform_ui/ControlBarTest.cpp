@@ -426,17 +426,21 @@ TEST_F(PaintManagerFixture, AMaximisedPageFramesButtonsEndAtTheButtonAreaAndComm
     CMDIChildWnd* child = MaximisedChild();
     const MdiButtonsLayout layout = bar.GetMdiButtonsLayout();
     ASSERT_EQ(child, layout.child);
+    // The geometry types have byte alignment: the checks compare copies, as a
+    // reference to a field after the flags would be misaligned.
+    const CRect minimise = layout.minimiseRect, restore = layout.restoreRect, close = layout.closeRect;
+    const CSize button = layout.button, total = layout.total;
     const CSize one(GetSystemMetrics(SM_CXSIZE) - 2, GetSystemMetrics(SM_CYSIZE) - 2);
-    EXPECT_EQ(one, layout.button);
+    EXPECT_EQ(one, button);
     EXPECT_TRUE(layout.minimise && layout.close && layout.maximise && !layout.help);
     // Minimise, restore, close; 2 pixels apart, the last 0 before the area.
-    EXPECT_EQ(one, layout.minimiseRect.Size());
-    EXPECT_EQ(layout.minimiseRect.right + 2, layout.restoreRect.left);
-    EXPECT_EQ(layout.restoreRect.right + 2, layout.closeRect.left);
-    EXPECT_EQ(bar.GetButtonAreaRect().left, layout.closeRect.right + 2);
+    EXPECT_EQ(one, minimise.Size());
+    EXPECT_EQ(minimise.right + 2, restore.left);
+    EXPECT_EQ(restore.right + 2, close.left);
+    EXPECT_EQ(bar.GetButtonAreaRect().left, close.right + 2);
     EXPECT_TRUE(layout.maximiseRect.IsRectEmpty());
-    EXPECT_EQ(CSize(2 + 3 * (one.cx + 2), one.cy), layout.total);
-    EXPECT_EQ(layout.minimiseRect.left - 2, bar.GetCaptionRect().right);
+    EXPECT_EQ(CSize(2 + 3 * (one.cx + 2), one.cy), total);
+    EXPECT_EQ(minimise.left - 2, bar.GetCaptionRect().right);
     // The buttons count in the bar's content, as its cells and the title
     // button area do.
     EXPECT_GT(bar.GetButtonAreaRect().Width(), 0);
@@ -448,7 +452,7 @@ TEST_F(PaintManagerFixture, AMaximisedPageFramesButtonsEndAtTheButtonAreaAndComm
     EXPECT_TRUE(HasColour(layout.closeRect, GetSysColor(COLOR_BTNTEXT)));
     // A larger size from the manager widens the group.
     manager.size = CSize(30, 20);
-    EXPECT_EQ(CSize(2 + 3 * 32, 20), bar.GetMdiButtonsLayout().total);
+    EXPECT_EQ(CSize(2 + 3 * 32, 20), CSize(bar.GetMdiButtonsLayout().total));
     manager.size = CSize(0, 0);
 
     // Restore un-maximises the page frame (and the buttons go); close closes it.

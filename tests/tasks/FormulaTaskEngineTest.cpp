@@ -107,7 +107,9 @@ TEST_F(FormulaTaskEngineTest, AStopEndsTheRunWithinOneStockOnOneAndOnFourEvaluat
         TaskNotifyTarget target = RecordingTarget();
         if (batching)
             target.handOver = [&](const std::function<void()>& batch) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                // Long enough for several stocks to be ready even on a
+                // sanitized build, where one evaluation is many times slower.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 const size_t before = messages.size();
                 batch();
                 largestBatch = std::max(largestBatch, static_cast<int>(messages.size() - before));
