@@ -43,6 +43,7 @@
 #include "dialogs/layout/LayoutDialogs.h"
 #include "dialogs/tools/MoveCostDlg.h"
 #include "dialogs/tools/ToolWindows.h"
+#include "dialogs/trading/DlgToolBarInfoXiaDan.h"
 #include "dialogs/trading/DlgBrokerList.h"
 #include "dialogs/trading/ReplayDlg.h"
 #include "app/MainFrameAccess.h"
@@ -227,6 +228,8 @@ int main(int argc, char** argv) {
         if (ticked) *ticked = dialog.m_bNoMorePrompt ? TRUE : FALSE;
         return answer;
     });
+    // The main window's trading bar (kind 0x1007).
+    SetTradingBarMaker(&MakeTradingBar);
     // The settings commands open the system settings sheet.
     SettingsSheetOpener() = &SetupOptionsDialog;
     // An option of the parameter pages in a settings list opens the sheet on 基本参数设置.

@@ -10,6 +10,7 @@
 #include "frames/Lvl2Bottom.h"
 #include "frames/Lvl2Right.h"
 #include "frames/Lvl2Simple.h"
+#include "frames/TradingBarAccess.h"
 #include "platform/ui/Frame.h"
 
 namespace {
@@ -73,6 +74,8 @@ CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPa
     if (kind == kLevel2RightKind) made = CLvl2Right::MakeOnFrame(frame, view);
     if (kind == kLevel2SimpleKind) made = CLvl2Simple::MakeOnFrame(frame, view);
     if (kind == kLevel2BottomKind) made = CLvl2Bottom::MakeOnFrame(frame);
+    // The trading bar is made above this layer, by the maker installed at start-up.
+    if (kind == kTradingBarKind && GetTradingBarMaker()) made = GetTradingBarMaker()(frame);
     // The main window's status bar keeps the id frames look their status bar up by.
     if (kind == kStatusBarKind) made = CDlgToolBarStatus::MakeOnFrame(frame, AFX_IDW_STATUS_BAR);
     if (kind == kSecondStatusBarKind) made = CDlgToolBarStatus::MakeOnFrame(frame, static_cast<UINT>(-1));

@@ -12,7 +12,8 @@
 // 0x1006 the page bar with its tab strip (CDlgToolBarPage); on the Level-2
 // page 0x1008 the right bar (CLvl2Right), 0x1009 the simple bar
 // (CLvl2Simple) and 0x1010 the bottom bar (CLvl2Bottom), the hosted pages of
-// the first two becoming panes of the page. Other kinds give null for now.
+// the first two becoming panes of the page; 0x1007 the main window's trading
+// bar, through the maker of frames/TradingBarAccess.h. Other kinds give null.
 #pragma once
 
 #include <map>

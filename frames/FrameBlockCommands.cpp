@@ -25,6 +25,7 @@
 #include "chart/framework/VqDrawObj.h"
 #include "comm/CommManager.h"
 #include "controls/NuvFileDialogBase.h"
+#include "frames/TradingBarAccess.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/ConditionStockRequest.h"
 #include "frames/FrameCreation.h"
@@ -199,15 +200,9 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
         if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "右侧页签设置", 30893);
         return;
     case 27196: ShowCommOptionsDialog(); return;
-    case 27197: {
-        standin::TradingBar* bar = standin::CurrentTradingBar();
-        const bool show = bar ? !bar->visible : true;
-        if (!bar) bar = standin::CreateTradingBar();
-        bar->visible = show;
-        WritePrivateProfileString("选项", "是否显示交易框", show ? "1" : "0", GetFilterMenuFilePath());
-        if (show) standin::ShowPendingWindow(this, "交易框");
+    case kTradingBarCommand:
+        if (ToggleTradingBar(true) < 0) standin::ShowPendingWindow(this, "交易框");
         return;
-    }
     case 27200:
         if (!GetLoginValues().Rights().IsAllowed(kBlockRight)) ::MessageBox(GetSafeHwnd(), kNoRight, "提示", MB_OK);
         return;

@@ -24,6 +24,7 @@
 #include "frames/InitialTransfer.h"
 #include "frames/LoginAnswerFields.h"
 #include "frames/ServerSettingsWorker.h"
+#include "frames/TradingBarAccess.h"
 #include "frames/TrayActivity.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/standin/FrameNeighbours.h"
@@ -40,8 +41,6 @@ constexpr WORD kQuoteServerLogin = 258;
 constexpr WORD kFlagNoSettings = 0x20;
 constexpr WORD kFlagHkDepth = 0x80;
 constexpr const char* kServerIdSection = "服务器标识";
-constexpr UINT kTradingAccountKind = 308;
-constexpr int kTradingAccountSize = 68;
 constexpr WPARAM kNotifyLoginDone = 1033;
 constexpr WPARAM kCommStatusCommand = 1027;
 constexpr LPARAM kWrongVersion = 10;
@@ -254,22 +253,15 @@ void CFrameAnswerRoad::ReportConnected(const ServerSettingsJob& job) {
 }
 
 void CFrameAnswerRoad::SendAccountToTradingBar(ServerSettingsJob*) {
-    standin::TradingBar* bar = standin::CurrentTradingBar();
-    if (!bar) return;
+    if (!FindTradingBar()) return;
     SiteBlock site;
     CProfileIni().LoadSiteInfo(site, CommunicationIniPath());
-    BYTE record[kTradingAccountSize] = {};
-    std::memcpy(record + 4, site.m_szUser, strnlen(site.m_szUser, sizeof site.m_szUser));
-    (void)kTradingAccountKind;  // the bar's WM_COPYDATA kind
-    bar->accounts.emplace_back(reinterpret_cast<const char*>(record + 4));
+    ::SendAccountToTradingBar(std::string(site.m_szUser, strnlen(site.m_szUser, sizeof site.m_szUser)).c_str());
 }
 
 void CFrameAnswerRoad::OnUserServerLoginDone(const RelayRecord& record) {
     RestartQuoteTemplates(record.m_dwValue);
-    const CString filter = GetDirectory(DIR_SETTING) + "FilterMenu.cfg";
-    if (GetPrivateProfileInt("选项", "是否显示交易框", 0, filter) != 0 && !standin::CurrentTradingBar())
-        standin::CreateTradingBar();
-    if (standin::TradingBar* bar = standin::CurrentTradingBar()) ++bar->refreshes;
+    ShowTradingBarAfterLogin();
     ++standin::MainFrameLoginUpdates();
 }
 

@@ -1,5 +1,6 @@
 #include "frames/TabManagerHooks.h"
 #include "frames/TopBarActions.h"
+#include "frames/TradingBarAccess.h"
 #include "frames/MainFrame.h"
 
 #include "bars/HtmlPageDialog.h"
@@ -373,6 +374,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return result;
         }
+        case WM_COMMAND:
+            // The trading button toggles the bar without keeping the choice.
+            if (LOWORD(wParam) == kTradingBarButton && lParam == 0) {
+                if (ToggleTradingBar(false) < 0) ::MessageBox(GetSafeHwnd(), "交易框尚未提供", "提示", MB_OK);
+                return 0;
+            }
+            return CMDIFrameWnd::WindowProc(message, wParam, lParam);
         case WM_HOTKEY:
             OnMainHotKey(this, static_cast<int>(wParam));
             return 0;
@@ -655,7 +663,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 void CMainFrame::OnDestroy() {
     if (GetMainFrameWnd() == this) SetMainFrameWnd(nullptr);
     ReleaseTabManager();
-    standin::DestroyTradingBar();
+    CloseTradingBarProgram();
     TerminateAllExternPrograms();
     CMDIFrameWnd::OnDestroy();
 }

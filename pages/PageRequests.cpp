@@ -12,7 +12,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "data/StockInfo.h"
 #include "frames/MainFrame.h"
-#include "frames/standin/FrameNeighbours.h"
+#include "frames/TradingBarAccess.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/WinApp.h"
 
@@ -81,8 +81,7 @@ PageRequestSource PageRequestSourceOf(CVqChildFrame* frame) {
     if (!active) active = dynamic_cast<CViewCutPage*>(frame->GetActiveView());
     source.activePage = active;
     // The trading bar of the main window, while shown, asks for its stocks.
-    const standin::TradingBar* bar = standin::CurrentTradingBar();
-    if (bar && bar->visible && dynamic_cast<CMainFrame*>(AfxGetMainWnd())) source.tradingBarItems = bar->items;
+    if (dynamic_cast<CMainFrame*>(AfxGetMainWnd())) CollectTradingBarItems(source.tradingBarItems);
     return source;
 }
 

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "bars/IndexStatusBar.h"
-#include "bars/dock/BizContnrDll.h"
 #include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 
@@ -28,21 +27,6 @@ void AddToMarketAlertLists(const MarketAlertEntry& entry) {
     if (g_marketAlertSink) g_marketAlertSink(entry);
 }
 
-std::unique_ptr<TradingBar>& TradingBarSlot() {
-    static std::unique_ptr<TradingBar> bar;
-    return bar;
-}
-TradingBar* CurrentTradingBar() { return TradingBarSlot().get(); }
-TradingBar* CreateTradingBar() {
-    if (!TradingBarSlot()) TradingBarSlot() = std::make_unique<TradingBar>();
-    return TradingBarSlot().get();
-}
-void DestroyTradingBar() {
-    if (!TradingBarSlot()) return;
-    TradingBarSlot().reset();
-    GetBizContnrDll().ResetLoginState();
-}
-
 int& MainFrameLoginUpdates() {
     static int count = 0;
     return count;
@@ -59,7 +43,6 @@ void ResetFrameNeighbours() {
     CloseWaitDialog(DownloadWaitDialog());
     CloseOpenPrompts();
     MarketAlertEntries().clear();
-    TradingBarSlot().reset();
     MainFrameLoginUpdates() = 0;
     MainWindowPosts().clear();
     ResetDispatchNeighbours();

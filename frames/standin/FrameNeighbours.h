@@ -41,21 +41,6 @@ void ResetReminderPrompt();
 }  // namespace standin
 
 namespace standin {
-// The main frame's trading bar (dialog bar 0x1007): absent until created;
-// it records the account records it receives (WM_COPYDATA 308). While
-// shown, page request collection takes its items (the stocks it quotes).
-struct TradingBar {
-    std::vector<std::string> accounts;
-    int refreshes = 0;
-    bool visible = false;
-    std::vector<void*> items;
-};
-TradingBar* CurrentTradingBar();
-TradingBar* CreateTradingBar();
-// The bar goes with the main window: the business container's login state
-// is reset on the program-wide wrapper, as the bar does when it is
-// destroyed. Nothing without a bar.
-void DestroyTradingBar();
 // Bars updated by the main frame after a user-server login.
 int& MainFrameLoginUpdates();
 // Posts to the main window: (message, wParam, lParam).

@@ -293,8 +293,6 @@ TEST_F(LoginAnswerTest, UserServerLoginClearsTheInfoUserAndFinishesTheBars) {
     EXPECT_TRUE(GetLoginValues().Grades().empty());
     // Only a quotes login restarts the quote templates.
     EXPECT_TRUE(m_templates.templates.empty());
-    ASSERT_NE(nullptr, standin::CurrentTradingBar());
-    EXPECT_EQ(1, standin::CurrentTradingBar()->refreshes);
     EXPECT_EQ(1, standin::MainFrameLoginUpdates());
     // The user server's id is not a connection's.
     EXPECT_EQ("", Profile("服务器标识", "行情1"));

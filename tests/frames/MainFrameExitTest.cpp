@@ -20,7 +20,6 @@
 #include "app/Environment.h"
 #include "app/FileCleanup.h"
 #include "app/ui/PluginRecords.h"
-#include "bars/dock/BizContnrDll.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/File.h"
 #include "platform/Path.h"
@@ -224,23 +223,6 @@ public:
 };
 
 }  // namespace
-
-// The trading bar goes with the main window and resets the business
-// container's login state, keeping its other values; without a bar the
-// state is left alone.
-TEST_F(MainFrameExitTest, TheTradingBarGoingWithTheWindowResetsTheContainersLogin) {
-    CBizContnrDll& container = GetBizContnrDll();
-    container.m_nWord = 7;
-    container.m_nLoginState = 1;
-    standin::DestroyTradingBar();
-    EXPECT_EQ(container.m_nLoginState, 1) << "no bar";
-    standin::CreateTradingBar();
-    main->DestroyWindow();
-    EXPECT_EQ(standin::CurrentTradingBar(), nullptr);
-    EXPECT_EQ(container.m_nLoginState, 0);
-    EXPECT_EQ(container.m_nWord, 7);
-    container.m_nWord = 0;
-}
 
 TEST_F(MainFrameExitTest, TheStartTimerChecksTheDownloadScheduleOnce) {
     std::vector<int> modes;

@@ -1,0 +1,61 @@
+// The main window's trading bar (bar kind 0x1007). The bar is made by a
+// layer above the frames: the frames reach it through ITradingBar and make
+// it through the maker installed at start-up (none installed: no bar, and
+// the commands that show it say so).
+//
+// The bar shows and hides; once made it stays until the main window goes.
+// Command 27197 toggles it and writes the new state to "是否显示交易框"
+// (section "选项" of FilterMenu.cfg); the main window's button 9999 toggles
+// it without writing; a finished user-server login makes and shows it when
+// that key is set. While shown, its contracts join the page requests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+class CControlBar;
+class CFrameWnd;
+
+class ITradingBar {
+public:
+    virtual ~ITradingBar() = default;
+    // Appends the bar's contracts (StockInfo pointers) to out.
+    virtual void CopyItemList(std::vector<void*>& out) const = 0;
+    // Called after a login; does nothing.
+    virtual void RefreshQuotes() = 0;
+    // Asks the trading program to close its window.
+    virtual void CloseTradingWindow() = 0;
+};
+
+constexpr WORD kTradingBarKind = 0x1007;
+constexpr UINT kTradingBarCommand = 27197;
+constexpr UINT kTradingBarButton = 9999;
+// The login road's record for the bar (WM_COPYDATA kind 308): a 32-bit zero
+// and the user name, at most 64 bytes.
+constexpr uint32_t kTradingAccountKind = 308;
+constexpr size_t kTradingAccountSize = 68;
+
+using TradingBarMaker = CControlBar* (*)(CFrameWnd* frame);
+void SetTradingBarMaker(TradingBarMaker maker);
+TradingBarMaker GetTradingBarMaker();
+
+// The main window's bar, or null when none was made (or its window died).
+CControlBar* FindTradingBar();
+ITradingBar* TradingBarOf(CControlBar* bar);
+// Makes the bar on the main window when there is none and shows it.
+CControlBar* ShowTradingBar();
+// Toggles the bar: made and shown when missing, else its visibility
+// inverted. The new visibility (1, 0), or -1 when no bar can be made.
+int ToggleTradingBar(bool writeKey);
+// After a user-server login: with "是否显示交易框" set and no bar yet, the
+// bar is made and shown; then its RefreshQuotes.
+void ShowTradingBarAfterLogin();
+// Sends the kind-308 record of the user to the bar window; false without a bar.
+bool SendAccountToTradingBar(const char* user);
+// Whether the bar is shown; its contracts into out then.
+bool CollectTradingBarItems(std::vector<void*>& out);
+// The main window is closing: the bar (when there is one) asks the trading
+// program to close its window.
+void CloseTradingBarProgram();
