@@ -37,7 +37,6 @@
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/InfoClientDialogs.h"
 #include "frames/standin/PendingWindows.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"

@@ -29,7 +29,7 @@
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/InfoClientDialogs.h"
+#include "frames/standin/PendingWindows.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"
@@ -49,7 +49,7 @@ int GradePromptSetting() { return GetPrivateProfileInt(kGradeSection, kGradeKey,
 void ShowUserGradeDialog(bool check) {
     if (check && GradePromptSetting() != 0) return;
     if (auto& open = GetInfoServiceDialogOpeners().userGrade) open(0);
-    else standin::ShowUserGradeModal();
+    else standin::ShowPendingWindow(nullptr, "资讯等级申请");
 }
 
 // Sub-code 5: a heap cell holding a heap string; both are deleted.

@@ -1,7 +1,7 @@
 // The information service's dialogs that the page frame opens: the firm's
 // information dialog (资讯信息) and the user-grade application wizard. The
 // information client installs the openers at start-up; without one the
-// frame says the window is missing, or records the call.
+// frame says the window is missing.
 #pragma once
 
 #include <functional>

@@ -11,7 +11,7 @@
 #include "frames/CompanionBrowser.h"
 #include "frames/FrameLookup.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/TitleButtons.h"
+#include "platform/ui/TitleButtons.h"
 #include "bars/SkinImages.h"
 #include "bars/TopBarButtonGroup.h"
 #include "app/Environment.h"
@@ -49,8 +49,8 @@ CaptionSettings& Settings() {
     return settings;
 }
 
-standin::TitleButtons& Buttons() {
-    static standin::TitleButtons buttons;
+TitleButtons& Buttons() {
+    static TitleButtons buttons;
     return buttons;
 }
 
@@ -209,7 +209,7 @@ namespace {
 // The window buttons keep the right end of the area; the Top group, when
 // it has buttons, lies left of them.
 CRect WindowButtonsArea(const CRect& area) {
-    return CRect(std::max(area.left, area.right - standin::TitleButtons::Width()), area.top, area.right, area.bottom);
+    return CRect(std::max(area.left, area.right - TitleButtons::Width()), area.top, area.right, area.bottom);
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ int OnTitleButtonMouse(CMenuBarCtrl* bar, int x, int y, UINT, int, UINT message)
         }
     }
     if (!top.Buttons().empty() && message == WM_MOUSEMOVE) top.OnMouseMove(x, y, bar);  // leaves the group
-    standin::TitleButtons& buttons = Buttons();
+    TitleButtons& buttons = Buttons();
     if (bar) buttons.Layout(WindowButtonsArea(area));
     const int hit = buttons.HitTest(CPoint(x, y));
     switch (message) {
@@ -254,7 +254,7 @@ int OnTitleButtonMouse(CMenuBarCtrl* bar, int x, int y, UINT, int, UINT message)
             }
             return 0;
         case WM_LBUTTONDOWN:
-            if (hit >= 0) standin::TitleButtons::Perform(hit, MainWindow(bar));
+            if (hit >= 0) TitleButtons::Perform(hit, MainWindow(bar));
             return 1;
         case WM_LBUTTONDBLCLK: return hit >= 0 ? 1 : 0;
         default: return 0;
@@ -292,12 +292,12 @@ int OnMenuBarMouse(CMenuBarCtrl* bar, int, int x, int, int, UINT messageAndArea)
 
 void ResetMenuBarCaptionForTesting() {
     Settings() = CaptionSettings{};
-    Buttons() = standin::TitleButtons{};
+    Buttons() = TitleButtons{};
     TopGroup() = TopBarButtonGroup{};
     ResetTopBarSettingsForTesting();
 }
 
 int GetTitleButtonsWidth() {
     const TopBarButtonGroup& top = TopButtons();
-    return standin::TitleButtons::Width() + (top.Buttons().empty() ? 0 : top.Extent());
+    return TitleButtons::Width() + (top.Buttons().empty() ? 0 : top.Extent());
 }

@@ -62,12 +62,13 @@ public:
     }
 
     // Serves a session's program folder (its scratch files beside the folder)
-    // and points that folder's server list at this server; false when the
-    // server did not start or the list was not written.
-    bool ServeSession(const std::string& home) {
+    // and points that folder's server list at this server (with autoConnect
+    // the folder connects by itself at start, as its settings can say);
+    // false when the server did not start or the list was not written.
+    bool ServeSession(const std::string& home, bool autoConnect = false) {
         if (!Start(home, 0, home + "/..", "server")) return false;
         const std::string point = "'" + Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
-                                  std::to_string(m_port) + " >/dev/null";
+                                  std::to_string(m_port) + (autoConnect ? " --auto-connect" : "") + " >/dev/null";
         return std::system(point.c_str()) == 0;
     }
 

@@ -21,7 +21,6 @@
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
 #include "frames/standin/FrameNeighbours.h"
-#include "frames/standin/InfoClientDialogs.h"
 #include "frames/standin/PendingWindows.h"
 #include "app/InfoRecordFiles.h"
 #include "platform/Path.h"
@@ -54,7 +53,6 @@ struct FrameInfoMenusTest : MainFrameFixture {
         MainFrameFixture::SetUp();
         SetMainProfilePath(Setting("CorvelStar.ini").GetString());
         GetLoginValues().Reset();
-        standin::ResetInfoClient();
         CloseWaitDialog(LoginWaitDialog());
         SetServerRequestRecorder([this](const void*, int length, int, int) {
             sent.push_back(length);

@@ -16,7 +16,7 @@
 #include "data/LocalDataChannel.h"
 #include "frames/DownloadMessages.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/InfoClientDialogs.h"
+#include "frames/InfoServiceDialogHooks.h"
 #include "data/InstallJobRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
@@ -32,7 +32,7 @@ struct FrameServiceMessagesTest : mainframetest::MainFrameFixture {
     void SetUp() override {
         mainframetest::MainFrameFixture::SetUp();
         SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
-        standin::ResetInfoClient();
+        GetInfoServiceDialogOpeners().userGrade = [this](int) { ++userGradeShows; };
         ClearCodeList();
         spy = NewChild();
         frame = new CVqChildFrame;
@@ -41,7 +41,7 @@ struct FrameServiceMessagesTest : mainframetest::MainFrameFixture {
     void TearDown() override {
         frame->DestroyWindow();
         ClearCodeList();
-        standin::ResetInfoClient();
+        GetInfoServiceDialogOpeners().userGrade = nullptr;
         SetMainProfilePath("CorvelStar.ini");
         mainframetest::MainFrameFixture::TearDown();
     }
@@ -73,6 +73,7 @@ struct FrameServiceMessagesTest : mainframetest::MainFrameFixture {
 
     mainframetest::RecordingChild* spy = nullptr;
     CVqChildFrame* frame = nullptr;
+    int userGradeShows = 0;
 };
 
 TEST_F(FrameServiceMessagesTest, CompressedBlocksInflateIntoTheirOwnBuffer) {
@@ -147,14 +148,14 @@ TEST_F(FrameServiceMessagesTest, UserGradePromptRemembersItsBox) {
     EXPECT_EQ(1, static_cast<int>(GetPrivateProfileInt("GradeAutoUpdatePrompt", "AutoUpdatePrompt", 0, GetMainProfilePath())));
     SubCode(108, 0);
     SubCode(109, reinterpret_cast<LPARAM>(new CString("升级?")));
-    EXPECT_EQ(0, standin::InfoClient().userGradeShows);
+    EXPECT_EQ(0, userGradeShows);
     EXPECT_EQ(1u, texts.size());
 
     WritePrivateProfileString("GradeAutoUpdatePrompt", "AutoUpdatePrompt", "0", GetMainProfilePath());
     ticked = FALSE;
     answer = IDOK;
     SubCode(109, reinterpret_cast<LPARAM>(new CString("升级?")));
-    EXPECT_EQ(1, standin::InfoClient().userGradeShows);
+    EXPECT_EQ(1, userGradeShows);
     SetClosePromptRunner(nullptr);
 }
 

@@ -19,7 +19,7 @@
 #include "frames/MainFrame.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
-#include "frames/standin/TitleButtons.h"
+#include "platform/ui/TitleButtons.h"
 #include "platform/BmpFormat.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -531,7 +531,7 @@ TEST_F(MainFrameBarsTest, TheTopSectionsButtonsTakeTheMenuBarsRightEnd) {
     RECT paint = area;
     PaintTitleButtons(&dc, &paint);
     main->commands.clear();
-    const int windowButtons = area.right - standin::TitleButtons::Width();
+    const int windowButtons = area.right - TitleButtons::Width();
     EXPECT_EQ(1, OnTitleButtonMouse(bar, area.right - 4, area.CenterPoint().y, 0, 0, WM_LBUTTONDBLCLK))
         << "the window buttons are still there";
     EXPECT_TRUE(main->commands.empty());

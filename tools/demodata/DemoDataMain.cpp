@@ -1,6 +1,7 @@
 // corvel-demodata HOME [STOCKS]: makes the demo program folder in HOME.
-// corvel-demodata --point-server HOME PORT: points the folder's quote-server
-// entry at the loopback server listening on PORT.
+// corvel-demodata --point-server HOME PORT [--auto-connect]: points the
+// folder's quote-server entry at the loopback server listening on PORT;
+// with --auto-connect the folder connects by itself at start.
 // corvel-demodata --other-markets HOME: adds the Hong Kong, futures and
 // foreign-exchange demo markets to the demo folder in HOME.
 #include <cstdio>
@@ -18,8 +19,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (std::string(argv[1]) == "--point-server") {
-        if (argc != 4) {
-            std::fprintf(stderr, "usage: corvel-demodata --point-server HOME PORT\n");
+        const bool autoConnect = argc == 5 && std::string(argv[4]) == "--auto-connect";
+        if (argc != 4 && !autoConnect) {
+            std::fprintf(stderr, "usage: corvel-demodata --point-server HOME PORT [--auto-connect]\n");
             return 2;
         }
         std::string home = argv[2];
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
         const int port = std::atoi(argv[3]);
         if (port < 1 || port > 65535 || !demodata::PointDemoServerEntry(home, static_cast<uint16_t>(port))) {
             std::fprintf(stderr, "corvel-demodata: no quote server entry to point in %s\n", home.c_str());
+            return 1;
+        }
+        if (autoConnect && !demodata::SetDemoAutoConnect(home)) {
+            std::fprintf(stderr, "corvel-demodata: cannot set automatic connection in %s\n", home.c_str());
             return 1;
         }
         return 0;

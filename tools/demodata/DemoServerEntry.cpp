@@ -47,4 +47,14 @@ bool PointDemoServerEntry(const std::string& home, uint16_t port) {
     return ini.SaveServerRecord(kDemoServerName, entry) != FALSE;
 }
 
+bool SetDemoAutoConnect(const std::string& home) {
+    CProfileIni ini;
+    const std::string path = IniPath(home);
+    ini.SetFileName(path.c_str());
+    SiteBlock site;
+    if (!files::IsFile(path) || !ini.LoadSiteInfo(site)) return false;
+    site.m_byAutoConnect = 1;
+    return ini.SaveSiteInfo(site) != FALSE;
+}
+
 }  // namespace demodata

@@ -20,5 +20,8 @@ bool WriteDemoServerEntry(const std::string& home);
 // Sets the entry's address to 127.0.0.1 and its port; false when the
 // folder's list has no such entry or the file cannot be written.
 bool PointDemoServerEntry(const std::string& home, uint16_t port);
+// Sets the folder's "connect automatically at start" switch, as the
+// communication settings do; false when the file cannot be read or written.
+bool SetDemoAutoConnect(const std::string& home);
 
 }  // namespace demodata

@@ -1,14 +1,14 @@
-// The three window buttons a frameless main window needs at the right end
-// of its menu bar: minimise, maximise or restore, close. The buttons of
-// "TopTitleButton.cfg" section "Top", when there are any, lie left of them.
+// The main window's own window buttons at the right end of its menu bar:
+// minimise, maximise or restore, close. The main window has no system
+// caption here, so its menu bar lays out, paints and performs them. The
+// buttons of "TopTitleButton.cfg" section "Top", when there are any, lie
+// left of them.
 #pragma once
 
 #include "platform/Geometry.h"
 
 class CDC;
 class CWnd;
-
-namespace standin {
 
 class TitleButtons {
 public:
@@ -31,4 +31,3 @@ private:
     int m_hover = -1;
 };
 
-}  // namespace standin

@@ -1,10 +1,8 @@
-#include "frames/standin/TitleButtons.h"
+#include "platform/ui/TitleButtons.h"
 
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Wnd.h"
-
-namespace standin {
 
 void TitleButtons::Layout(const CRect& area) {
     for (int i = 0; i < kCount; ++i) {
@@ -41,4 +39,3 @@ void TitleButtons::Perform(int button, CWnd* mainWindow) {
     }
 }
 
-}  // namespace standin
