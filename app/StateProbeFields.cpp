@@ -290,6 +290,23 @@ std::string Level2Bars() {
     return text;
 }
 
+// The codes the panels of the Level-2 right and simple bars show,
+// "right code|simple code" (empty for a bar without a stock); empty on a
+// frame without them.
+std::string Level2Stocks() {
+    FrameBarMap* map = GetFrameBarMap(GetActiveChildFrame(nullptr));
+    if (!map || !LookupWordMap(map, kLevel2RightKind)) return {};
+    std::string text;
+    for (WORD kind : {kLevel2RightKind, kLevel2SimpleKind}) {
+        auto* bar = dynamic_cast<CLvl2Right*>(LookupWordMap(map, kind));
+        CViewRight* view = bar ? bar->GetView() : nullptr;
+        const StockInfo* stock = view && view->m_pPanelObj ? view->m_pPanelObj->GetStockRecord() : nullptr;
+        if (kind == kLevel2SimpleKind) text += "|";
+        if (stock) text += stock->m_code.GetCode().GetString();
+    }
+    return text;
+}
+
 // The right-hand strip's tabs as "caption@x,y|..." (each tab's centre in
 // screen pixels) and its current panel id; empty while the strip is hidden.
 std::string RightTabs() {
@@ -768,6 +785,7 @@ void InstallStateProbeFields() {
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("right.tabs", [] { return RightTabs(); });
     RegisterField("level2.bars", [] { return Level2Bars(); });
+    RegisterField("level2.stocks", [] { return Level2Stocks(); });
     RegisterField("right.panel", [] {
         CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
         CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;

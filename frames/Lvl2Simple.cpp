@@ -54,6 +54,10 @@ void CLvl2Simple::FillTabs() {
     CViewRight* view = GetView();
     CTabRight* tabs = view ? view->GetTabStrip() : nullptr;
     if (!tabs) return;
+    // A strip that still holds the bar's tabs keeps them and the tab shown.
+    if (tabs->FindTabById(kTicksPanel) >= 0 && tabs->FindTabById(kDragonTigerPanel) >= 0 &&
+        tabs->FindTabById(kDetailPanel) < 0)
+        return;
     // An empty list adds nothing: the strip only takes the page as its host.
     const std::vector<int> none;
     tabs->BuildTabs(view, &none);

@@ -37,7 +37,7 @@ protected:
 
 private:
     // The strip's tabs: 逐 and 龙 added, the detail tab removed, the ticks
-    // shown.
+    // shown; a strip that still holds them is left as it is.
     void FillTabs();
 
     WORD m_lastMarketClass = 0;

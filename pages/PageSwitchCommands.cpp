@@ -25,6 +25,35 @@ void FollowStripMarket(CViewCutPage* strip, const StockInfo* stock) {
     if (auto* bar = dynamic_cast<CDlgToolBarBase*>(strip->GetParent())) bar->OnMarketChanged(stock->m_code.m_wMarket);
 }
 
+// The chart's kind, else the content's (1 quote table, 3 intraday, 4 K-line).
+int ShownPageKind(CViewCutPage* page) {
+    return page->GetPageStateValue() ? page->GetPageStateValue() : page->m_nContentKind;
+}
+
+// A pane that a docked bar hosts: the bar fits its strip to the page's kind
+// and the stock, then follows the stock's market.
+void FollowPageInBar(CViewCutPage* pane, int pageKind, const StockInfo* stock) {
+    auto* bar = dynamic_cast<CDlgToolBarBase*>(pane->GetParent());
+    if (!bar) return;
+    bar->UpdateDockSide(2, pageKind, stock);
+    bar->OnMarketChanged(stock->m_code.m_wMarket);
+}
+
+// The page's stock changed: its child panes show it. A panel changes (and
+// asks for its data) only for another stock; its bar hears of every change,
+// also of the page's kind alone.
+void FollowStockInChildPanes(CViewCutPage* page, const StockInfo* stock) {
+    if (!stock) return;
+    for (CViewCutPage* pane : page->GetChildPanes()) {
+        if (!pane || !pane->m_pPanelObj) continue;
+        const StockInfo* shown = pane->m_pPanelObj->GetStockRecord();
+        const bool other = !shown || std::memcmp(&shown->m_code, &stock->m_code, sizeof stock->m_code) != 0;
+        if (other) pane->m_pPanelObj->ChangeStock(stock);
+        FollowPageInBar(pane, ShownPageKind(page), stock);
+        if (other) pane->RequestStripDataAtOnce();
+    }
+}
+
 constexpr int kCmdTechAnalysis = 30012;
 constexpr int kFinanceChartPage = 30649;
 constexpr int kCmdIntraday = 30013;
@@ -93,7 +122,7 @@ void CViewCutPage::AdjustIntradayState(int command) {
 }
 
 BOOL CViewCutPage::IsChartPage() {
-    const int kind = GetPageStateValue() ? GetPageStateValue() : m_nContentKind;
+    const int kind = ShownPageKind(this);
     return (kind >= 3 && kind <= 7) || kind == 9 || kind == 15 || kind == 17;
 }
 
@@ -276,6 +305,7 @@ void CViewCutPage::ShowStockInChildPanes(const StockInfo* stock) {
         if (!pane) continue;
         if (pane->m_pPanelObj) pane->m_pPanelObj->ChangeStock(stock);
         else pane->ShowStockRecord(stock, 1);
+        FollowPageInBar(pane, ShownPageKind(this), stock);
     }
 }
 
@@ -313,7 +343,9 @@ int CViewCutPage::OnActivatePage(int, const StockInfo* stock, int, CView* newVie
     return result;
 }
 
+// Also the panes of the page's docked bars follow the stock.
 void CViewCutPage::OnStockChanged(const StockInfo* stock) {
+    FollowStockInChildPanes(this, stock);
     CViewCutPage* partner = GetPartnerView();
     if (!partner || partner == this || !partner->m_pPanelObj || !IsChartPage() || !IsHostMode(1) || !stock) return;
     // The panel changes (and asks for its data) only for another stock.
@@ -331,6 +363,6 @@ void CViewCutPage::SetCutStock(const StockInfo* stock) {
 
 int CViewCutPage::ShowDetailPage(BOOL show, int kind) {
     if (show && !TestEnvironmentState(kEnvDetailPageAllowed)) return 0;
-    if (!kind) kind = GetPageStateValue() ? GetPageStateValue() : m_nContentKind;
+    if (!kind) kind = ShownPageKind(this);
     return PageFrames().ShowDetailPane(GetChildFrame(), show, kind);
 }

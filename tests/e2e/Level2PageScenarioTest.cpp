@@ -3,12 +3,25 @@
 // with its tabs 逐 and 龙 on the ticks; the empty bottom bar stays hidden.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
 
 namespace {
+
+// Clicks the page tab of that caption (probe page.tabs: "<selected>|
+// <caption>@x,y[+];..."); false without such a tab.
+bool ClickPageTab(e2e::Session& session, const std::string& caption) {
+    const std::string tabs = session.ProbeField("page.tabs");
+    const size_t at = tabs.find(caption + "@");
+    if (at == std::string::npos) return false;
+    const size_t x = at + caption.size() + 1, comma = tabs.find(',', x);
+    if (comma == std::string::npos) return false;
+    session.Click(std::stoi(tabs.substr(x, comma - x)), std::stoi(tabs.substr(comma + 1)));
+    return true;
+}
 
 TEST(Level2PageScenario, TheLevel2PageShowsItsRightAndSimpleBars) {
     E2E_SKIP_UNLESS_AVAILABLE();
@@ -36,6 +49,64 @@ TEST(Level2PageScenario, TheLevel2PageShowsItsRightAndSimpleBars) {
     EXPECT_NE(bars.find(";bottom:"), std::string::npos) << bars;
     EXPECT_NE(bars.find(":hidden", bars.find(";bottom:")), std::string::npos) << bars;
     session.Screenshot("level2-page");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// A code typed on the Level-2 page reaches both bars: their panels show it,
+// and the simple bar's strip is fitted to the code's market with its own two
+// tabs; another page in front and back again changes nothing.
+TEST(Level2PageScenario, BothBarsFollowTheCodeTypedOnThePage) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = [](const std::string& home) {
+        std::ofstream(home + "/Setting/FilterMenu.cfg", std::ios::binary) << "[启动首页]\r\n定制页面=演示Level2\r\n";
+        const std::string command =
+            std::string(CORVEL_E2E_BINARY_DIR) + "/bin/corvel-demodata --other-markets '" + home + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    };
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitForField("level2.stocks", "600000|600000")) << session.ProbeField("level2.stocks");
+    // Typed in lower case: the wizard finds the code whatever its case.
+    auto show = [&](const std::string& typed, const std::string& code) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            session.Type(typed);
+            session.Key("Return");
+            if (session.WaitForField("page.stock", code)) return true;
+            session.Key("Escape");
+        }
+        return false;
+    };
+    auto simpleTabs = [&] {
+        const std::string bars = session.ProbeField("level2.bars");
+        const size_t at = bars.find(";simple:");
+        return at == std::string::npos ? std::string() : bars.substr(at, bars.find(";bottom:") - at);
+    };
+    for (const auto& [typed, code] : {std::pair<std::string, std::string>{"600001", "600001"}, {"000001", "000001"},
+                                      {"cu01", "CU01"}}) {
+        ASSERT_TRUE(show(typed, code)) << code << " " << session.ProbeField("page.stock");
+        EXPECT_TRUE(session.WaitForField("level2.stocks", code + "|" + code)) << code << " " << session.ProbeField("level2.stocks");
+        EXPECT_NE(simpleTabs().find(",40054,40035:"), std::string::npos) << code << " " << simpleTabs();
+        EXPECT_EQ(simpleTabs().find("40001"), std::string::npos) << code << " " << simpleTabs();
+    }
+    // The futures strip: 笔 (40025) and 价 before the bar's tabs.
+    EXPECT_NE(simpleTabs().find(":40025,40002,40054,40035:"), std::string::npos) << simpleTabs();
+    session.Screenshot("level2-futures");
+
+    // The board in front and the Level-2 page back: the bars still show
+    // the page's contract.
+    ASSERT_TRUE(ClickPageTab(session, e2e::Utf8(u8"动态显示牌"))) << session.ProbeField("page.tabs");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("level2.stocks").empty(); }));
+    // 窗口 lists the two open pages first (the board, then the Level-2 page);
+    // the other row is tried too, should the order differ.
+    for (int attempt = 0; attempt < 4 && session.ProbeField("level2.stocks").empty(); ++attempt) {
+        session.Click(497, 10);  // 窗口
+        session.Click(540, attempt % 2 ? 77 : 99);  // 2、演示Level2
+        session.WaitUntil([&] { return !session.ProbeField("level2.stocks").empty(); }, e2e::milliseconds(4000));
+    }
+    EXPECT_TRUE(session.WaitForField("level2.stocks", "CU01|CU01")) << session.ProbeField("level2.stocks");
+    ASSERT_TRUE(show("600000", "600000"));
+    EXPECT_TRUE(session.WaitForField("level2.stocks", "600000|600000")) << session.ProbeField("level2.stocks");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -107,6 +107,66 @@ TEST_F(Level2BarsTest, TheFactoryMakesTheThreeBarsAndTheHostedPagesBecomePanesOf
     EXPECT_FALSE(::IsWindow(view));
 }
 
+// What a typed code does on the page: both bars' panels show the page's
+// stock, the simple bar's strip is fitted to the page's kind and market and
+// keeps its two tabs, and its size follows the market class.
+TEST_F(Level2BarsTest, BothBarsFollowThePagesStockAndTheSimpleBarItsMarket) {
+    CViewCutPage* page = NewPage<CViewCutPage>();
+    page->m_nContentKind = 3;
+    FrameBarMap* map = GetFrameBarMap(frame);
+    auto* right = dynamic_cast<CLvl2Right*>(CreateFrameDialogBar(map, frame, page, kLevel2RightKind));
+    auto* simple = dynamic_cast<CLvl2Simple*>(CreateFrameDialogBar(map, frame, page, kLevel2SimpleKind));
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(simple, nullptr);
+    frame->RecalcLayout();
+    auto shownCode = [](CLvl2Right* bar) {
+        CViewRight* view = bar->GetView();
+        const StockInfo* stock = view && view->m_pPanelObj ? view->m_pPanelObj->GetStockRecord() : nullptr;
+        return stock ? std::string(stock->m_code.GetCode().GetString()) : std::string();
+    };
+    CTabRight* tabs = simple->GetView()->GetTabStrip();
+    ASSERT_NE(tabs, nullptr);
+    auto barTabsThere = [&] {
+        return tabs->FindTabById(CLvl2Simple::kTicksPanel) >= 0 && tabs->FindTabById(CLvl2Simple::kDragonTigerPanel) >= 0 &&
+               tabs->FindTabById(CLvl2Simple::kDetailPanel) < 0;
+    };
+
+    // Activation hands both panels the stock and the simple bar its class.
+    page->OnActivatePage(0, &shanghai, 0, page);
+    EXPECT_EQ(shownCode(right), "600000");
+    EXPECT_EQ(shownCode(simple), "600000");
+    EXPECT_EQ(simple->GetLastMarketClass(), 0x1000);
+    EXPECT_EQ(tabs->GetPageKind(), 3);
+    EXPECT_TRUE(barTabsThere());
+
+    // Another stock of the class: both panels change, the tab the trader
+    // chose stays.
+    simple->GetView()->SelectPanel(CLvl2Simple::kDragonTigerPanel);
+    page->OnStockChanged(&shanghai2);
+    EXPECT_EQ(shownCode(right), "600001");
+    EXPECT_EQ(shownCode(simple), "600001");
+    EXPECT_EQ(simple->GetView()->GetCurrentPanel(), CLvl2Simple::kDragonTigerPanel);
+
+    // The page turns to its K-line: the strip hears the kind.
+    page->m_nContentKind = 4;
+    page->OnStockChanged(&shanghai2);
+    EXPECT_EQ(tabs->GetPageKind(), 4);
+    EXPECT_TRUE(barTabsThere());
+
+    // A futures contract: another class, the strip fitted to it (its ticks
+    // tab is 40025) with the bar's two tabs, the ticks shown.
+    StockInfo futures;
+    futures.m_code = marketfixtures::Code(0x4101, "IF0912");
+    page->OnStockChanged(&futures);
+    EXPECT_EQ(shownCode(right), "IF0912");
+    EXPECT_EQ(shownCode(simple), "IF0912");
+    EXPECT_EQ(simple->GetLastMarketClass(), 0x4000);
+    EXPECT_GE(tabs->FindTabById(40025), 0);
+    EXPECT_TRUE(barTabsThere());
+    EXPECT_EQ(simple->GetView()->GetCurrentPanel(), CLvl2Simple::kTicksPanel);
+    DestroyFrameBars(frame);
+}
+
 TEST_F(Level2BarsTest, TheSimpleBarTakesTheSizeStoredForTheShownStocksClass) {
     CLvl2Simple* bar = CLvl2Simple::MakeOnFrame(frame, nullptr);
     ASSERT_NE(bar, nullptr);
