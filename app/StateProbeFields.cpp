@@ -239,6 +239,29 @@ std::string SplitQuotedRows() {
     return out;
 }
 
+// Per undivided unit of the split page whether its shown page is an
+// external program's: "1" with the program's window shown in it, "0" while
+// it has none, "-" for other pages; units joined by ';' as split.units
+// lists them.
+std::string SplitPrograms() {
+    std::string out;
+    bool first = true;
+    for (CVqSplitViewBase* unit : UndividedUnits()) {
+        if (!first) out += ";";
+        first = false;
+        // Known by its class name; the program's window sits in the page's
+        // child 1 while it shows.
+        auto* page = dynamic_cast<CViewCutPage*>(unit->GetActiveSubPage());
+        if (!page || std::strcmp(page->GetRuntimeClass()->m_lpszClassName, "CViewExternExePage") != 0) {
+            out += "-";
+            continue;
+        }
+        CWnd* holder = page->GetDlgItem(1);
+        out += holder && holder->IsWindowVisible() ? "1" : "0";
+    }
+    return out;
+}
+
 CStockParam* ActiveRequest() {
     auto* view = dynamic_cast<CVqView*>(ActivePage());
     return view ? &view->GetPageRequest() : nullptr;
@@ -781,6 +804,7 @@ void InstallStateProbeFields() {
     RegisterField("split.panels", [] { return SplitPanels(); });
     RegisterField("split.filled", [] { return SplitFilledCells(); });
     RegisterField("split.quotes", [] { return SplitQuotedRows(); });
+    RegisterField("split.programs", [] { return SplitPrograms(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("right.tabs", [] { return RightTabs(); });

@@ -44,7 +44,16 @@ struct TabUpdateLock {
 
 bool InRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
 
-CVqDoc* DocumentOf(CVqChildFrame* frame) { return frame ? dynamic_cast<CVqDoc*>(frame->GetActiveDocument()) : nullptr; }
+// The page's document. The pages inside a split unit have none of their
+// own: the nearest view above the active one that has it answers.
+CVqDoc* DocumentOf(CVqChildFrame* frame) {
+    if (!frame) return nullptr;
+    for (CWnd* w = frame->GetActiveView(); w && w != frame; w = w->GetParent()) {
+        auto* view = dynamic_cast<CView*>(w);
+        if (auto* doc = view ? dynamic_cast<CVqDoc*>(view->GetDocument()) : nullptr) return doc;
+    }
+    return dynamic_cast<CVqDoc*>(frame->GetActiveDocument());
+}
 
 bool IsRegistered(const CVqChildFrame* frame) {
     return frame && frame->HasPageRecord() && !frame->PageRecordRef().m_strName.IsEmpty() &&

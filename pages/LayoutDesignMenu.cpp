@@ -5,6 +5,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "pages/ViewCutPage.h"
+#include "pages/split/ContentCatalogue.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
@@ -74,6 +75,14 @@ int AppendLayoutDesignMenu(CMenu* menu, CViewCutPage* page, BOOL force) {
             menu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), "窗口操作");
         }
         resource.DestroyMenu();
+    }
+    // Once the split contents are catalogued, a design menu inserts them
+    // into the unit of the page it was opened on.
+    if (GetContentMenu()) {
+        CMenu* content = CreateSplitContentMenu();
+        menu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(content->GetSafeHmenu()), "插入内容");
+        content->Detach();
+        delete content;
     }
     menu->AppendMenu(MF_SEPARATOR);
     menu->AppendMenu(MF_STRING, 40509, "联动设置...");

@@ -1,6 +1,7 @@
 // The layout design menu: while the user designs a page layout, a page's
 // context menu gives way to the design commands: the pop-up "窗口操作"
-// (menu 26012), then "联动设置..." and the layout commands (leave design
+// (menu 26012), the pop-up "插入内容" of the split contents once they are
+// catalogued, then "联动设置..." and the layout commands (leave design
 // mode, save, save as, layout settings).
 //
 // Nothing is added where splitting is refused ("拆分许可"/"不许可" of

@@ -50,6 +50,14 @@ struct PanelGroup {
     std::vector<int> tabs;
 };
 
+// Appends an item at the end; with columns, every fifteenth item of the menu
+// ends a column, so the next one starts a new column.
+void AppendItem(CMenu* parent, UINT flags, UINT_PTR id, const char* text, bool columns) {
+    const int count = parent->GetMenuItemCount();
+    if (columns && count > 0 && count % kColumnLength == 0) flags |= MF_MENUBREAK;
+    parent->InsertMenu(static_cast<UINT>(count), flags | MF_BYPOSITION, id, text);
+}
+
 // Builds the entries in menu order; ids come from a counter set per group.
 class Builder {
 public:
@@ -87,9 +95,7 @@ public:
 
 private:
     static void Append(CMenu* parent, UINT flags, UINT_PTR id, const char* text, bool columns) {
-        const int count = parent->GetMenuItemCount();
-        if (columns && count > 0 && count % kColumnLength == 0) flags |= MF_MENUBREAK;
-        parent->InsertMenu(static_cast<UINT>(count), flags | MF_BYPOSITION, id, text);
+        AppendItem(parent, flags, id, text, columns);
     }
     Catalogue& m_c;
     int m_next = 0;
@@ -123,7 +129,7 @@ void AddExternalPrograms(Catalogue& c, CMenu* root) {
         entry->programKey = section.c_str();
         entry->viewClass = GetViewClassByName("CViewExternExePage");
         entry->parameter.Zero();
-        root->AppendMenu(MF_STRING, static_cast<UINT_PTR>(next), name);
+        AppendItem(root, MF_STRING, static_cast<UINT_PTR>(next), name.GetString(), true);
         c.entries[next] = std::move(entry);
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/ForeignWindow.h"
 
 IMPLEMENT_DYNCREATE(CViewExternExePage, CViewCutPage)
@@ -172,7 +173,15 @@ int CViewExternExePage::OnCopyData(uint32_t kind, const std::vector<uint8_t>& by
         return 1;
     }
     if (kind == kAskForMenu) {
+        // The press landed in the program's window, which this process never
+        // sees: the page becomes its frame's active view as a press on it
+        // would make it, so the menu's commands reach its unit. A page opens
+        // its menu when the button is released: a whole click at the corner.
+        CFrameWnd* frame = GetParentFrame();
+        SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(frame ? frame->GetSafeHwnd() : nullptr),
+                    MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN));
         PostMessage(WM_RBUTTONDOWN, 0, 0);
+        PostMessage(WM_RBUTTONUP, 0, 0);
         return 1;
     }
     return 0;

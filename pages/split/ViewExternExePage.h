@@ -14,8 +14,8 @@
 // handle in decimal. In place of WM_COPYDATA the program talks to the page
 // over the local socket PageSocketPath(handle) ("page-<handle>.sock" in the
 // ExternExeProgram folder): kind 1 with its window's 4-byte id embeds that
-// window, kind 516 opens the page's menu; both are answered 1, other kinds
-// 0. Without a report the page looks for the process's top-level window
+// window, kind 516 opens the page's menu at its top-left corner; both are
+// answered 1, other kinds 0. Without a report the page looks for the process's top-level window
 // itself every half second while the program runs. Embedding needs X11;
 // elsewhere the page keeps painting its background.
 #pragma once

@@ -2,10 +2,13 @@
 // unit shows its own content, the chart units with their bottom strips; in
 // layout design a unit's 联动设置... links it to another unit, kept in the
 // page list. The report unit lists its stocks with their quotes, and on a
-// live market follows them.
+// live market follows them. In layout design a unit takes an external
+// program from 插入内容, which shows its window in the unit, is saved with
+// the page and ends with it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -44,6 +47,84 @@ std::pair<int, std::string> ReportUnitQuotes(e2e::Session& session) {
 // Starts the page as the start page (the file's texts are GBK).
 void StartOnTheSplitPage(const std::string& home) {
     std::ofstream(home + "/Setting/FilterMenu.cfg", std::ios::binary) << "[启动首页]\r\n定制页面=演示拆分\r\n";
+}
+
+// 窗口 → 演示拆分 until the page shows its units.
+bool OpenTheDemoSplitPage(e2e::Session& session) {
+    const std::string units = "沪深报价*;走势图*;日线图*;报*";
+    for (int attempt = 0; attempt < 3 && session.ProbeField("split.units") != units; ++attempt) {
+        session.Click(497, 10);   // 窗口
+        session.Click(540, 145);  // 3、演示拆分
+        session.WaitUntil([&] { return session.ProbeField("split.units") == units; }, e2e::milliseconds(4000));
+    }
+    return session.ProbeField("split.units") == units;
+}
+
+// A pop-up menu whose top-left corner lies within 40 pixels of (x, y).
+bool MenuNear(e2e::Session& session, int x, int y, e2e::Window& found) {
+    for (const e2e::Window& w : session.Windows()) {
+        if (w.width < 400 && w.height < 500 && std::abs(w.x - x) <= 40 && std::abs(w.y - y) <= 40) {
+            found = w;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a running process was started from the program file.
+bool ProgramRuns(const std::string& program) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string command = e2e::ReadBytes(entry.path().string() + "/cmdline");
+        if (command.compare(0, program.size() + 1, program + std::string(1, '\0')) == 0) return true;
+    }
+    return false;
+}
+
+// How many pixels of the unit at the page's top left have the sample
+// program's blue.
+int ProgramPixels(e2e::Session& session, const std::string& shot) {
+    const ImageData image = session.Screenshot(shot);
+    int blue = 0;
+    for (int y = 100; y < 480; y += 10)
+        for (int x = 20; x < 780; x += 10) blue += image.ColorAt(x, y) == RGB(0x20, 0x40, 0xC0) ? 1 : 0;
+    return blue;
+}
+
+// The external program of the page tests, offered as 演示程序 (the texts
+// are GBK, as the file is).
+void AddTheSampleProgram(const std::string& home) {
+    const std::string folder = home + "/ExternExeProgram/Demo";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(EXTERN_PROGRAM_SAMPLE, folder + "/demo");
+    std::ofstream(home + "/ExternExeProgram/ExternExeProgram.ini", std::ios::binary)
+        << "[Demo]\r\nName=演示程序\r\nFileName=demo\r\nParam=--window\r\n";
+}
+
+// The layout design menu is shorter than a page's own menu.
+bool IsDesignMenu(const e2e::Window& menu) { return menu.height > 140 && menu.height < 175; }
+
+// The program's right button asks for the page's menu at the page's top
+// left; in layout design 窗口操作 → 关闭当前页面 there closes the page (the
+// page's tab starts designing when the menu is the page's own).
+void CloseTheProgramsPage(e2e::Session& session) {
+    e2e::Window menu, operations;
+    for (int attempt = 0; attempt < 4 && !MenuNear(session, 129, 67, operations); ++attempt) {
+        if (!MenuNear(session, 2, 67, menu)) {
+            session.Click(300, 300, 3);
+            if (!session.WaitUntil([&] { return MenuNear(session, 2, 67, menu); }, e2e::milliseconds(3000))) continue;
+        }
+        if (!IsDesignMenu(menu)) {
+            session.Key("Escape");
+            session.Click(212, 962, 3);  // the page's tab
+            session.Click(270, 882);     // 开始设计版面
+            continue;
+        }
+        session.Click(menu.x + 38, menu.y + 10);  // 窗口操作
+        session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y, operations); }, e2e::milliseconds(2000));
+    }
+    ASSERT_TRUE(MenuNear(session, 129, 67, operations)) << session.Log();
+    session.Click(operations.x + 50, operations.y + 10);  // 关闭当前页面
 }
 
 TEST(SplitPageScenario, TheDemoSplitPageShowsItsFourUnits) {
@@ -110,13 +191,7 @@ TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("board.top", "600000"));
-    const std::string units = "沪深报价*;走势图*;日线图*;报*";
-    for (int attempt = 0; attempt < 3 && session.ProbeField("split.units") != units; ++attempt) {
-        session.Click(497, 10);   // 窗口
-        session.Click(540, 145);  // 3、演示拆分
-        session.WaitUntil([&] { return session.ProbeField("split.units") == units; }, e2e::milliseconds(4000));
-    }
-    ASSERT_EQ(session.ProbeField("split.units"), units) << session.Log();
+    ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
     // The linking dialog's title names the unit: "请给"<unit>"设定关联页面".
     const std::string ending = e2e::Utf8(u8"设定关联页面");
     auto linkDialog = [&](e2e::Window& found) {
@@ -132,7 +207,7 @@ TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
         session.Click(212, 962, 3);  // the page's tab
         session.Click(270, 882);     // 开始设计版面
         session.Click(300, 300, 3);  // the report unit
-        session.Click(370, 339);     // 联动设置...
+        session.Click(370, 358);     // 联动设置...
         session.WaitUntil([&] { return linkDialog(dialog); }, e2e::milliseconds(3000));
     }
     ASSERT_TRUE(linkDialog(dialog)) << session.Log();
@@ -154,6 +229,77 @@ TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
     EXPECT_TRUE(session.WaitUntil(linked)) << e2e::ReadBytes(file);
     EXPECT_FALSE(linkDialog(dialog)) << "确认 closes the dialog";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 开始设计版面 on the page's tab; the report unit's right button →
+// 插入内容 → 演示程序: the program starts and its window fills the unit.
+// Its own right button asks for the page's menu, whose 版面保存 keeps the
+// unit; the terminal's end ends the program and after the next start the
+// page opens with the program again in the unit; 关闭当前页面 from its menu closes the page and ends it.
+TEST(SplitPageScenario, AnExternalProgramInsertedInLayoutDesignShowsItsWindowAndIsSavedWithThePage) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = AddTheSampleProgram;
+    e2e::Session first;
+    ASSERT_TRUE(first.Start(options)) << first.Error();
+    const std::string program = first.Path("ExternExeProgram/Demo/demo");
+    ASSERT_TRUE(first.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(first)) << first.ProbeField("split.units") << first.Log();
+    e2e::Window menu, contents;
+    for (int attempt = 0; attempt < 4 && first.ProbeField("split.programs") != "1;-;-;-"; ++attempt) {
+        first.Key("Escape");
+        first.Click(300, 300, 3);  // the report unit
+        if (!first.WaitUntil([&] { return MenuNear(first, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
+        if (!IsDesignMenu(menu)) {
+            first.Key("Escape");
+            first.Click(212, 962, 3);  // the page's tab
+            first.Click(270, 882);     // 开始设计版面
+            continue;
+        }
+        first.Click(menu.x + 50, menu.y + 29);  // 插入内容
+        if (!first.WaitUntil([&] { return MenuNear(first, menu.x + 127, menu.y + 20, contents); },
+                             e2e::milliseconds(3000)))
+            continue;
+        first.Click(contents.x + 40, contents.y + contents.height - 10);  // 演示程序, the last item
+        first.WaitUntil([&] { return first.ProbeField("split.programs") == "1;-;-;-"; }, e2e::milliseconds(8000));
+    }
+    ASSERT_EQ(first.ProbeField("split.programs"), "1;-;-;-") << first.ProbeField("split.units") << first.Log();
+    EXPECT_EQ(first.ProbeField("split.units"), "演示程序*;走势图*;日线图*;报*");
+    EXPECT_TRUE(ProgramRuns(program));
+    EXPECT_TRUE(first.WaitUntil([&] { return ProgramPixels(first, "extern-program") > 500; }))
+        << "the program's window fills the unit";
+    // Its menu's 版面保存 writes the page with the program's unit.
+    const std::string pageFile = first.Path(e2e::Utf8(u8"SelfDir/演示拆分.qte"));
+    const std::string before = e2e::ReadBytes(pageFile);
+    for (int attempt = 0; attempt < 3 && e2e::ReadBytes(pageFile) == before; ++attempt) {
+        if (!MenuNear(first, 2, 67, menu)) {
+            first.Click(300, 300, 3);
+            if (!first.WaitUntil([&] { return MenuNear(first, 2, 67, menu); }, e2e::milliseconds(3000))) continue;
+        }
+        first.Click(menu.x + 38, menu.y + 103);  // 版面保存
+        first.WaitUntil([&] { return e2e::ReadBytes(pageFile) != before; }, e2e::milliseconds(3000));
+    }
+    EXPECT_NE(e2e::ReadBytes(pageFile).find("CViewExternExePage"), std::string::npos);
+    EXPECT_EQ(first.Stop(), 0) << first.Log();
+    EXPECT_TRUE(first.WaitUntil([&] { return !ProgramRuns(program); })) << "the terminal's end ends it";
+
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(e2e::RestartOn(first.Home()))) << second.Error();
+    const std::string again = second.Path("ExternExeProgram/Demo/demo");
+    ASSERT_TRUE(second.WaitForField("board.top", "600000"));
+    for (int attempt = 0; attempt < 3 && second.ProbeField("split.programs") != "1;-;-;-"; ++attempt) {
+        second.Click(497, 10);   // 窗口
+        second.Click(540, 145);  // 3、演示拆分
+        second.WaitForField("split.programs", "1;-;-;-");
+    }
+    ASSERT_EQ(second.ProbeField("split.programs"), "1;-;-;-")
+        << second.ProbeField("split.units") << " " << second.Log();
+    EXPECT_TRUE(ProgramRuns(again));
+    EXPECT_TRUE(second.WaitUntil([&] { return ProgramPixels(second, "extern-program-reopened") > 500; }));
+    CloseTheProgramsPage(second);
+    EXPECT_TRUE(second.WaitForField("split.units", "-;走势图*;日线图*;报*")) << second.ProbeField("split.units");
+    EXPECT_TRUE(second.WaitUntil([&] { return !ProgramRuns(again); })) << "closing the page ends its program";
+    EXPECT_EQ(second.Stop(), 0) << second.Log();
 }
 
 }  // namespace

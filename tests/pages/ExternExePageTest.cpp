@@ -17,6 +17,7 @@
 #include "platform/LocalCopyData.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
+#include "platform/ui/Menu.h"
 #include "tests/support/TestSupport.h"
 
 using namespace pagetest;
@@ -70,6 +71,9 @@ protected:
 
 TEST_F(ExternExePageTest, TheCatalogueOffersEachNamedProgramAndThePageStartsItOnce) {
     EXPECT_EQ(EntryNamed("演示程序"), 40583) << "after the right-hand panels";
+    // The content menu's sixteenth item: it starts a second column.
+    EXPECT_EQ(GetContentMenu()->GetMenuItemID(15), 40583u);
+    EXPECT_NE(GetContentMenu()->GetMenuState(40583, MF_BYCOMMAND) & MF_MENUBREAK, 0u);
     EXPECT_NE(EntryNamed("缺少程序"), 0);
     const ContentEntry* entry = FindContentEntry(EntryNamed("演示程序"));
     ASSERT_NE(entry, nullptr);
@@ -134,10 +138,14 @@ TEST_F(ExternExePageTest, TheProgramsReportsAreAnsweredAndADeadWindowIsIgnored) 
     guitask::WaitServingGui([] { return guitask::PendingCount() == 0; }, std::chrono::seconds(5));
     guitask::ServePendingGuiTasks();
     EXPECT_FALSE(page->HasLiveWindow());
+    EXPECT_EQ(page->GetParentFrame()->GetActiveView(), page) << "the menu's commands go to the page's unit";
     MSG msg;
-    ASSERT_TRUE(PeekMessage(&msg, page->GetSafeHwnd(), WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, 0u);
-    EXPECT_EQ(msg.lParam, 0);
+    // A whole right click: the menu opens on the release.
+    for (UINT message : {WM_RBUTTONDOWN, WM_RBUTTONUP}) {
+        ASSERT_TRUE(PeekMessage(&msg, page->GetSafeHwnd(), message, message, PM_REMOVE)) << message;
+        EXPECT_EQ(msg.wParam, 0u);
+        EXPECT_EQ(msg.lParam, 0);
+    }
 }
 
 }  // namespace

@@ -202,6 +202,22 @@ TEST_F(LayoutCommandsTest, SaveAndSaveAsNeedARegisteredPage) {
     EXPECT_FALSE(ui.m_bEnabled);
 }
 
+// A page inside a split unit has no document of its own: saving while it is
+// the active view saves the page it lies in.
+TEST_F(LayoutCommandsTest, SaveWhileAPageInsideTheLayoutIsActiveWritesTheLayout) {
+    CVqChildFrame* first = Open("甲");
+    ASSERT_NE(first, nullptr);
+    auto* layout = dynamic_cast<LayoutView*>(first->GetActiveView());
+    ASSERT_NE(layout, nullptr);
+    auto* inner = new LayoutView;  // no document, as a unit's sub-page
+    ASSERT_TRUE(inner->Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), layout, 1, nullptr));
+    first->SetActiveView(inner);
+    layout->record.className = "CViewMulti";
+    first->SendMessage(WM_COMMAND, 40504, 0);
+    EXPECT_TRUE(boxes.calls.empty()) << boxes.calls[0].text;
+    EXPECT_EQ(ReadFile(PageFile("甲")), PageFileOf("CViewMulti"));
+}
+
 TEST_F(LayoutCommandsTest, StockPoolLayoutFilesAreListedAndAChoiceOpensTheStockPoolPage) {
     auto* pool = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CChildFrameSuperStock),
                                          RUNTIME_CLASS(CViewSuperStock));

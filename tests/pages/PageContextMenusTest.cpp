@@ -13,6 +13,7 @@
 #include "app/Environment.h"
 #include "app/ui/standin/PageViews.h"
 #include "pages/PageContextMenus.h"
+#include "pages/split/ContentCatalogue.h"
 #include "platform/Path.h"
 #include "platform/ui/Menu.h"
 #include "tests/data/MarketFixtures.h"
@@ -301,6 +302,7 @@ TEST_F(PageContextMenusTest, WhileDesigningALayoutTheMenuGivesWayToTheDesignComm
     GridPage* page = StockPage<GridPage>(105);
     page->m_nContentKind = 1;
     GetEnvironment()->SetOptionMask(0, 0x1);
+    ResetContentCatalogue();  // not catalogued yet
     const std::string profile = home + "Setting/CorvelStar.ini";
     const std::vector<std::string> design = {"<窗口操作>", "", "联动设置...", "", "退出设计版面",
                                              "版面保存", "版面另存为...", "版面设置..."};
@@ -313,12 +315,21 @@ TEST_F(PageContextMenusTest, WhileDesigningALayoutTheMenuGivesWayToTheDesignComm
     page->ClearHostFlag(0x01000000, FALSE);
     testsupport::WriteFileBytes(profile, "[拆分许可]\r\n不许可=1\r\n");
     RightClick(page);
+    // Once the split contents are catalogued, the design menu inserts them.
+    testsupport::WriteFileBytes(profile, "[拆分许可]\r\n");
+    ResetContentCatalogue();
+    BuildContentCatalogue();
+    RightClick(page);
+    ResetContentCatalogue();
     GetEnvironment()->ClearOptionMask(0, 0x1);
-    ASSERT_EQ(menus.size(), 4u);
+    ASSERT_EQ(menus.size(), 5u);
     EXPECT_NE(menus[0].texts, design);
     EXPECT_EQ(menus[1].texts, design);
     EXPECT_NE(menus[2].texts, design);
     EXPECT_NE(menus[3].texts, design);
+    std::vector<std::string> withContents = design;
+    withContents.insert(withContents.begin() + 1, "<插入内容>");
+    EXPECT_EQ(menus[4].texts, withContents);
 }
 
 TEST_F(PageContextMenusTest, FlatExportListsPopupsAfterTheirParentItem) {

@@ -2,6 +2,7 @@
 // the strip shown for the partner's stock and page kind, the tab commands,
 // the HTML-only option of FilterMenu.cfg, and the page's side of the strip's
 // notices: the HTML view, the tab windows and the trading window.
+#include <algorithm>
 #include <filesystem>
 
 #include "DemoPageFixture.h"
@@ -427,10 +428,11 @@ TEST_F(ViewRightTest, TheAlarmTabsMakeTheirListsOnceGiveThemTheStockAndTheKindFi
     if (splitPane) host->SetHostFlag(0x01000000, FALSE);
     if (hadProfile) testsupport::WriteFileBytes(profile, kept);
     else std::filesystem::remove(profile);
-    ASSERT_GE(texts.size(), 9u);
-    EXPECT_EQ(texts[2], CString("联动设置..."));
-    EXPECT_EQ(texts[4], CString("退出设计版面"));
-    EXPECT_EQ(texts[8], CString()) << "the separator before the kinds";
+    // (插入内容 comes before them once the split contents are catalogued.)
+    const size_t link = std::find(texts.begin(), texts.end(), CString("联动设置...")) - texts.begin();
+    ASSERT_GE(texts.size(), link + 7);
+    EXPECT_EQ(texts[link + 2], CString("退出设计版面"));
+    EXPECT_EQ(texts[link + 6], CString()) << "the separator before the kinds";
 
     // The page's windows go with it.
     const HWND handle = list->GetSafeHwnd();
