@@ -41,6 +41,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/SysColors.h"
 #include "platform/Time.h"
+#include "platform/ui/ModalLoops.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
@@ -241,11 +242,15 @@ void CVqApp::StartListening() {
     HWND mainWindow = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
     // A newer copy asks this one to close, or the session ends (logout,
     // shutdown, Ctrl+C): the main frame closes without asking, as if the
-    // user had closed it, so the exit steps save the settings.
+    // user had closed it, so the exit steps save the settings. A dialog or
+    // message box open at that moment is cancelled first: the command that
+    // waits on it must not go on with its windows gone.
     auto closeOnGuiThread = [mainWindow] {
         guitask::Post([mainWindow] {
-            if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(mainWindow))) frame->CloseWithoutAsking();
-            else PostQuitMessage(0);
+            AfterEndingModalLoops([mainWindow] {
+                if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(mainWindow))) frame->CloseWithoutAsking();
+                else PostQuitMessage(0);
+            });
         });
     };
     sessionend::Install(closeOnGuiThread);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/SysColors.h"
+#include "platform/ui/ModalLoops.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -360,6 +361,12 @@ INT_PTR CDialog::DoModal() {
 
 int CDialog::RunModalLoop(DWORD dwFlags) {
     if (!m_hWnd) return -1;
+    // Counted while it runs, so an exit asked for from outside ends it first.
+    struct Counted {
+        CDialog* dialog;
+        explicit Counted(CDialog* d) : dialog(d) { uidetail::EnterDialogLoop(d); }
+        ~Counted() { uidetail::LeaveDialogLoop(dialog); }
+    } counted(this);
     bool idle = true;
     LONG idleCount = 0;
     bool showIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);

@@ -246,6 +246,12 @@ void PopModal(CWnd* w) {
     auto it = std::find(g_modalStack.rbegin(), g_modalStack.rend(), w);
     if (it != g_modalStack.rend()) g_modalStack.erase(std::next(it).base());
 }
+int ModalWindowLoopCount() { return static_cast<int>(g_modalStack.size()); }
+void EndModalWindowLoops(int result) {
+    const std::vector<CWnd*> loops(g_modalStack.rbegin(), g_modalStack.rend());
+    for (CWnd* w : loops)
+        if (std::find(g_modalStack.begin(), g_modalStack.end(), w) != g_modalStack.end()) w->EndModalLoop(result);
+}
 
 int VkFromQtKey(int key, Qt::KeyboardModifiers mods) {
     if (key >= Qt::Key_0 && key <= Qt::Key_9)

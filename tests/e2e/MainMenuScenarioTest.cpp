@@ -60,14 +60,44 @@ TEST_F(MainMenuScenario, MenuItemsReachTheChartInFrontAndTheToolWindows) {
 
     // The tool bar's 排序 button opens the indicator ranking: the history
     // data warning, then the indicator chooser.
-    session.Click(kSortButtonX, kToolBarY);
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"提示")); })) << session.Log();
+    // A click under load can come while the calculator's focus is still
+    // being handed back: the button is clicked again while nothing opened.
+    const std::string warning = e2e::Utf8(u8"提示");
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(warning); ++attempt) {
+        session.Click(kSortButtonX, kToolBarY);
+        session.WaitUntil([&] { return session.HasWindow(warning); }, e2e::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.HasWindow(warning)) << session.Log();
     session.Key("Return");
     EXPECT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"请选择技术指标")); }));
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(u8"请选择技术指标")); }));
     EXPECT_EQ(session.ProbeField("page.class"), "CViewReportAnalysis");
     EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// The session ends (SIGTERM) while the 排序 button's history warning waits,
+// and again while the indicator chooser after it waits: each box is
+// cancelled first and the program ends as after a close, not by a crash of
+// the command that waited on it.
+TEST_F(MainMenuScenario, TheSessionEndingWhileABoxWaitsEndsTheProgramCleanly) {
+    for (const bool chooser : {false, true}) {
+        SCOPED_TRACE(chooser ? "the chooser waits" : "the warning waits");
+        e2e::Session run;
+        ASSERT_TRUE(run.Start()) << run.Error();
+        ASSERT_TRUE(run.WaitForField("board.top", "600000"));
+        const std::string warning = e2e::Utf8(u8"提示");
+        for (int attempt = 0; attempt < 3 && !run.HasWindow(warning); ++attempt) {
+            run.Click(kSortButtonX, kToolBarY);
+            run.WaitUntil([&] { return run.HasWindow(warning); }, e2e::milliseconds(3000));
+        }
+        ASSERT_TRUE(run.HasWindow(warning)) << run.Log();
+        if (chooser) {
+            run.Key("Return");
+            ASSERT_TRUE(run.WaitUntil([&] { return run.HasWindow(e2e::Utf8(u8"请选择技术指标")); }));
+        }
+        EXPECT_EQ(run.Stop(), 0) << run.Log();
+    }
 }
 
 // The keyboard road: Alt and a title's letter opens its menu with the first

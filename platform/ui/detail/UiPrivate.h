@@ -151,6 +151,9 @@ void SetMessageTimeAndPos(DWORD time, POINT pt);
 // Modal loops stack (innermost last).
 void PushModal(CWnd* w);
 void PopModal(CWnd* w);
+// The windows' modal loops (CWnd::RunModalLoop) now running, and ending them.
+int ModalWindowLoopCount();
+void EndModalWindowLoops(int result);
 
 // Painting support.
 void FlushPaintersOn(const QImage* target);
