@@ -144,15 +144,25 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) 
             auto* splitter = new CVqSplitterWnd;
             splitter->SetPaneMode(kSearchSplitterMode, nullptr);
             m_pSplitter = splitter;
-            if (!splitter->CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kSearchSplitterId) ||
-                !splitter->CreateView(0, 0, RUNTIME_CLASS(CViewSearchIndex), CSize(100, 100), pContext) ||
-                !splitter->CreateView(1, 0, RUNTIME_CLASS(CViewSearchContent), CSize(100, 100), pContext)) {
+            // The panes are HTML views, which live above the frames: known
+            // by their names.
+            const CRuntimeClass* indexPane = CRuntimeClass::FromName("CViewSearchIndex");
+            const CRuntimeClass* contentPane = CRuntimeClass::FromName("CViewSearchContent");
+            if (!indexPane || !contentPane ||
+                !splitter->CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kSearchSplitterId) ||
+                !splitter->CreateView(0, 0, indexPane, CSize(100, 100), pContext) ||
+                !splitter->CreateView(1, 0, contentPane, CSize(100, 100), pContext)) {
                 m_pSplitter = nullptr;
                 if (::IsWindow(splitter->GetSafeHwnd())) splitter->DestroyWindow();
                 delete splitter;
                 return FALSE;
             }
-            if (auto* first = dynamic_cast<CView*>(splitter->GetPane(0, 0))) SetActiveView(first, FALSE);
+            // The first pane stands as the frame's own view, so activating
+            // the frame keeps it active (no page view is there to take over).
+            if (auto* first = dynamic_cast<CView*>(splitter->GetPane(0, 0))) {
+                m_pCreatedView = first;
+                SetActiveView(first, FALSE);
+            }
             if (HasPageRecord()) {
                 const ::PageRecord copy = PageRecordRef();
                 GetPageRecord(&copy);

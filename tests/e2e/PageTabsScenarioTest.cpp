@@ -4,6 +4,7 @@
 // brings its page back.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,46 @@ TEST(PageTabsScenario, TheGroupsTabsOpenTheirPagesAndFollowTheActivePage) {
     };
     ASSERT_TRUE(session.WaitUntil(boardShown, e2e::milliseconds(10000))) << session.ProbeField("page.tabs");
     EXPECT_FALSE(session.HasWindow(e2e::Utf8(u8"提示")));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// A group may name the data search page: its tab opens the page as two HTML
+// panes (the program's own HTML view, showing its start page), never an
+// empty white window.
+TEST(PageTabsScenario, TheSearchPagesTabShowsItsTwoHtmlPanes) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = [](const std::string& home) {
+        // GBK: [当前打开分组] 动态显示牌, 技术分析, 数据搜索页面.
+        std::ofstream(home + "/Setting/WindowTab.ini", std::ios::binary)
+            << "[\xB5\xB1\xC7\xB0\xB4\xF2\xBF\xAA\xB7\xD6\xD7\xE9]\r\n"
+            << "\xB6\xAF\xCC\xAC\xCF\xD4\xCA\xBE\xC5\xC6=\xB6\xAF\xCC\xAC\xCF\xD4\xCA\xBE\xC5\xC6\r\n"
+            << "\xBC\xBC\xCA\xF5\xB7\xD6\xCE\xF6=\xBC\xBC\xCA\xF5\xB7\xD6\xCE\xF6\r\n"
+            << "\xCA\xFD\xBE\xDD\xCB\xD1\xCB\xF7\xD2\xB3\xC3\xE6=\xCA\xFD\xBE\xDD\xCB\xD1\xCB\xF7\xD2\xB3\xC3\xE6\r\n";
+    };
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    ASSERT_TRUE(session.WaitUntil([&] { return Tabs(session.ProbeField("page.tabs")).size() == 3; }))
+        << session.ProbeField("page.tabs");
+    const std::vector<Tab> tabs = Tabs(session.ProbeField("page.tabs"));
+    ASSERT_EQ(tabs[2].caption, e2e::Utf8(u8"数据搜索页面"));
+
+    session.Click(tabs[2].x, tabs[2].y);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("pages.frames").rfind("CViewSearchIndex", 0) == 0; },
+                                  e2e::milliseconds(10000)))
+        << session.ProbeField("pages.frames");
+    EXPECT_FALSE(session.HasWindow(e2e::Utf8(u8"提示")));
+    // The pane in front shows the start page (the main menu of SelfMenu).
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("html.page").find("webmenu.htm") != std::string::npos; }))
+        << session.ProbeField("html.page");
+    const ImageData shot = session.Screenshot("search-page");
+    // The page's area above the tabs is dark, as the page it shows: no
+    // white pane.
+    int white = 0, total = 0;
+    for (int y = 80; y < tabs[2].y - 40; y += 8)
+        for (int x = 20; x < 1580; x += 8, ++total) white += (shot.Pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_LT(white * 20, total) << white << " white of " << total;
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -277,7 +277,7 @@ TEST_F(RoutingFixture, LayoutGivesTheCurrentObjectTheDrawingArea) {
 }
 
 TEST_F(PageFixture, StandInPagesArePageViewsAndTheirObjectsAnswerTheSaveQueries) {
-    auto* view = NewPage<CViewSearch>();
+    auto* view = NewPage<CViewFinanceAnalysis>();
     auto* page = dynamic_cast<CViewCutPage*>(static_cast<CView*>(view));
     ASSERT_NE(page, nullptr);
     CVqView* host = view;

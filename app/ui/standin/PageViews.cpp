@@ -9,9 +9,6 @@
 
 IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
 IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewSearch, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewSearchIndex, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewSearchContent, CStandInPageView)
 
 namespace {
 
@@ -23,7 +20,6 @@ bool IsIndexPageKind(LONG kind) { return kind >= 16 && kind <= 34; }
 bool IsPlaceholderViewClass(const CRuntimeClass* viewClass) {
     static const CRuntimeClass* const kPlaceholders[] = {
         RUNTIME_CLASS(CViewFinanceAnalysis),
-        RUNTIME_CLASS(CViewSearch),
     };
     for (const CRuntimeClass* placeholder : kPlaceholders)
         if (viewClass == placeholder) return true;

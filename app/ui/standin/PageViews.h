@@ -42,10 +42,6 @@ public:
     };
 
 STANDIN_PAGE_VIEW(CViewFinanceAnalysis)
-STANDIN_PAGE_VIEW(CViewSearch)
-// The two panes of the search page.
-STANDIN_PAGE_VIEW(CViewSearchIndex)
-STANDIN_PAGE_VIEW(CViewSearchContent)
 
 #undef STANDIN_PAGE_VIEW
 
@@ -68,6 +64,7 @@ void TellWindowNotReady(CWnd* owner, const char* windowName);
 #include "pages/ViewDetail.h"
 #include "pages/ViewSpecial.h"
 #include "pages/ViewReportAnalysis.h"
+#include "pages/ViewSearch.h"
 #include "pages/ViewReport.h"
 #include "pages/VqGraphicFinanceView.h"
 #include "pages/ViewCompare.h"

@@ -1,0 +1,3 @@
+#include "pages/ViewSearch.h"
+
+IMPLEMENT_DYNCREATE(CViewSearch, CViewCutPage)
