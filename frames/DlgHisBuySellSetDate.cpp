@@ -11,12 +11,12 @@ const ResourceRegistrar s_template([] {
     t.id = CDlgHisBuySellSetDate::IDD;
     t.caption = "选择日期";
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.rect = RECT{0, 0, 150, 62};
+    t.rect = RECT{0, 0, 133, 53};
     t.items = {
         DialogItem(DATETIMEPICK_CLASS, CDlgHisBuySellSetDate::IDC_DATE, "", WS_VISIBLE | WS_TABSTOP | WS_BORDER,
-                   {7, 10, 136, 14}),
-        DialogItem("Button", IDOK, "确定", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {36, 40, 50, 14}),
-        DialogItem("Button", IDCANCEL, "取消", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {93, 40, 50, 14}),
+                   {7, 8, 119, 14}),
+        DialogItem("Button", IDOK, "确定", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {18, 32, 50, 14}),
+        DialogItem("Button", IDCANCEL, "取消", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {76, 32, 50, 14}),
     };
     RegisterDialogTemplate(std::move(t));
 });
@@ -27,8 +27,12 @@ CDlgHisBuySellSetDate::CDlgHisBuySellSetDate(int day, CWnd* parent) : Answerable
 
 BOOL CDlgHisBuySellSetDate::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
-    if (auto* picker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_DATE)); picker && m_nDay > 0)
-        picker->SetTime(CTime(m_nDay / 10000, m_nDay / 100 % 100, m_nDay % 100, 0, 0, 0));
+    auto* picker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_DATE));
+    if (!picker) return TRUE;
+    picker->SetFormat("yyyy-MM-dd dddd");
+    const CTime first(1978, 1, 1, 0, 0, 0), last(2038, 1, 1, 0, 0, 0);
+    picker->SetRange(&first, &last);
+    if (m_nDay > 0) picker->SetTime(CTime(m_nDay / 10000, m_nDay / 100 % 100, m_nDay % 100, 0, 0, 0));
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
-// The history-day viewer's date chooser ("选择日期") in its least form: one
-// date picker that starts on the viewer's day; after OK m_nDay holds the
+// The date chooser ("选择日期") of the history-day viewer and the historical
+// bid/ask order tables: one date picker ("yyyy-MM-dd dddd", from 1978-01-01
+// to 2038-01-01) that starts on the day shown; after OK m_nDay holds the
 // chosen day (yyyymmdd).
 #pragma once
 
@@ -8,7 +9,7 @@
 
 class CDlgHisBuySellSetDate : public AnswerableDialog<CDlgHisBuySellSetDate, CNuvBaseDialog> {
 public:
-    enum : UINT { IDD = 10109, IDC_DATE = 1000 };
+    enum : UINT { IDD = 10109, IDC_DATE = 10268 };
     CDlgHisBuySellSetDate(int day, CWnd* parent);
 
     BOOL OnInitDialog() override;

@@ -1,6 +1,7 @@
 #include "frames/FrameAnswerRoad.h"
 #include "app/ui/HtmlPopups.h"
 #include "controls/DlgWaitProgress.h"
+#include "frames/AccountReminder.h"
 #include "frames/CommentaryWindowHook.h"
 
 #include <cstring>
@@ -496,7 +497,7 @@ void CFrameAnswerRoad::RemindAccountExpiry(const BYTE* answer, int length, const
     CString text;
     text.Format("%s您好,您的帐户还有 %i 天将要到期，请关注，谢谢！", CString(user, static_cast<int>(strnlen(user, 20))).GetString(),
                 days);
-    standin::ShowReminderPrompt(text.GetString());
+    ShowAccountReminder(text.GetString());
 }
 
 void CFrameAnswerRoad::QueueInitPackage(RelayRecord* package) { ::QueueInitPackage(package); }

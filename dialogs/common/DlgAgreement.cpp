@@ -1,6 +1,7 @@
 #include "dialogs/common/DlgAgreement.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -15,7 +16,7 @@ ResourceRegistrar s_template([] {
     t.rect = RECT{0, 0, 304, 158};
     constexpr DWORD kShown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     t.items = {
-        DialogItem("Edit", CDlgAgreement::IDC_TEXT, "",
+        DialogItem(RICHEDIT_CLASS, CDlgAgreement::IDC_TEXT, "",
                    kShown | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, {7, 7, 290, 122}),
         DialogItem("Button", IDOK, "同意", kShown | BS_DEFPUSHBUTTON, {186, 137, 50, 14}),
         DialogItem("Button", IDCANCEL, "取消", kShown | BS_PUSHBUTTON, {247, 137, 50, 14}),
@@ -38,9 +39,10 @@ CDlgAgreement::CDlgAgreement(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
 BOOL CDlgAgreement::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
     if (!m_strCaption.IsEmpty()) SetWindowText(m_strCaption.GetString());
-    if (CWnd* text = GetDlgItem(IDC_TEXT)) {
-        text->SetWindowText(m_strText.GetString());
-        text->SetFocus();
+    // The multi-line rich edit wraps its lines at word breaks.
+    if (m_text.GetSafeHwnd() || m_text.SubclassDlgItem(IDC_TEXT, this)) {
+        m_text.SetFocus();
+        m_text.SetWindowText(m_strText.GetString());
     }
     CenterWindow();
     return FALSE;

@@ -1,10 +1,11 @@
 // CDlgAgreement ("和约"): an agreement the user accepts (同意) or declines,
-// its text in a read-only box under the caption the opener gives. Show
+// its text in a read-only rich edit under the caption the opener gives. Show
 // answers IDOK for 同意; a test may answer in the dialog's place.
 #pragma once
 
 #include <functional>
 
+#include "controls/ChatRichEd.h"
 #include "controls/NuvBaseDialog.h"
 
 class CDlgAgreement : public CNuvBaseDialog {
@@ -19,6 +20,7 @@ public:
 
     CString m_strCaption;
     CString m_strText;
+    CChatRichEd m_text;
 };
 
 // Tests answer in the dialog's place (an empty function shows it again).

@@ -1,5 +1,6 @@
 #include "frames/standin/FrameNeighbours.h"
 
+#include "frames/AccountReminder.h"
 #include "frames/TrayActivity.h"
 
 #include "frames/standin/DispatchNeighbours.h"
@@ -42,27 +43,11 @@ void ResetFrameNeighbours() {
     CloseWaitDialog(LoginWaitDialog());
     CloseWaitDialog(DownloadWaitDialog());
     CloseOpenPrompts();
+    CloseAccountReminder();
     MarketAlertEntries().clear();
     MainFrameLoginUpdates() = 0;
     MainWindowPosts().clear();
     ResetDispatchNeighbours();
 }
 
-}  // namespace standin
-
-namespace standin {
-namespace {
-std::string g_reminderText;
-int g_reminderShows = 0;
-}  // namespace
-void ShowReminderPrompt(const char* text) {
-    if (g_reminderShows == 0) g_reminderText = text ? text : "";
-    ++g_reminderShows;
-}
-const std::string& ReminderPromptText() { return g_reminderText; }
-int ReminderPromptShows() { return g_reminderShows; }
-void ResetReminderPrompt() {
-    g_reminderText.clear();
-    g_reminderShows = 0;
-}
 }  // namespace standin

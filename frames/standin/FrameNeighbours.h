@@ -26,18 +26,9 @@ std::vector<MarketAlertEntry>& MarketAlertEntries();
 void SetMarketAlertSink(void (*sink)(const MarketAlertEntry& entry));
 
 // Empties every record (also of DispatchNeighbours) and closes the login and
-// download wait windows and the opening prompts.
+// download wait windows, the opening prompts and the account reminder.
 void ResetFrameNeighbours();
 
-}  // namespace standin
-
-namespace standin {
-// The single reminder prompt: created with the first text, kept after.
-void ShowReminderPrompt(const char* text);
-// The text it was created with and how often it was shown.
-const std::string& ReminderPromptText();
-int ReminderPromptShows();
-void ResetReminderPrompt();
 }  // namespace standin
 
 namespace standin {

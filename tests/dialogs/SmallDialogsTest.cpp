@@ -6,6 +6,7 @@
 
 #include "app/ProfileIni.h"
 #include "dialogs/common/ClosePromptDlg.h"
+#include "dialogs/common/DlgAgreement.h"
 #include "dialogs/common/DlgChangePassword.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
@@ -31,6 +32,32 @@ TEST(ClosePromptDlgTest, TheCountdownShowsWholeSecondsAndEndsWithOk) {
     EXPECT_EQ(shown, CString("程序需要升级。等待时间: 1 秒"));
     EXPECT_EQ(after, CString("程序需要升级。等待时间: 0 秒"));
     EXPECT_EQ(dialog.m_bNoMorePrompt, 1);
+}
+
+// The agreement shows the opener's caption and text in its rich edit, which
+// has the focus; 同意 answers IDOK, 取消 IDCANCEL.
+TEST(AgreementDlgTest, TheTextIsShownInTheFocusedRichEditAndAgreeAnswersOk) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    SetAgreementAnswer(nullptr);
+    for (const UINT button : {static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)}) {
+        testsupport::ScriptedModal<CDlgAgreement> dialog(nullptr);
+        CString caption, text;
+        bool richEdit = false, focused = false;
+        dialog.step = [&](CDlgAgreement& d) {
+            d.GetWindowText(caption);
+            richEdit = dynamic_cast<CChatRichEd*>(d.GetDlgItem(CDlgAgreement::IDC_TEXT)) != nullptr;
+            d.GetDlgItemText(CDlgAgreement::IDC_TEXT, text);
+            focused = CWnd::GetFocus() == d.GetDlgItem(CDlgAgreement::IDC_TEXT);
+            if (button == IDOK) RenderWindowToPng(&d, (testsupport::MakeScratchDir("agreement") + "agreement.png").c_str());
+            d.SendMessage(WM_COMMAND, button, 0);
+        };
+        EXPECT_EQ(dialog.Show("资讯等级申请协议", "第一条 甲方\r\n第二条 乙方"), static_cast<int>(button));
+        EXPECT_EQ(caption, CString("资讯等级申请协议"));
+        EXPECT_TRUE(richEdit);
+        EXPECT_TRUE(focused);
+        EXPECT_NE(text.Find("第一条 甲方"), -1) << text.GetString();
+        EXPECT_NE(text.Find("第二条 乙方"), -1) << text.GetString();
+    }
 }
 
 class ChangePasswordTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "bars/IndexStatusBar.h"
 #include "bars/IndexTickerTable.h"
 #include "controls/DlgPrompt.h"
+#include "frames/AccountReminder.h"
 #include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "platform/ui/WinApp.h"
@@ -169,7 +170,7 @@ protected:
         MarketTest::SetUp();
         ASSERT_TRUE(AfxEnsureUiRuntime());  // the opening prompt is a window
         standin::ResetFrameNeighbours();
-        standin::ResetReminderPrompt();
+        CloseAccountReminder();
         testsupport::RecordingInfoPrompt::Install();
     }
     void TearDown() override {
@@ -708,18 +709,27 @@ protected:
 TEST_F(ServerNoticeTest, AccountReminderOnceADay) {
     timeutil::ScopedTestClock clock(1700000000000);
     Deliver(Account("trader", 31));
-    EXPECT_EQ(0, standin::ReminderPromptShows());
+    EXPECT_EQ(nullptr, GetAccountReminder());
     Deliver(Account("trader", 30));
-    Deliver(Account("trader", 30));
-    EXPECT_EQ(1, standin::ReminderPromptShows());
-    EXPECT_EQ("trader您好,您的帐户还有 30 天将要到期，请关注，谢谢！", standin::ReminderPromptText());
+    CDlgPrompt* reminder = GetAccountReminder();
+    ASSERT_NE(nullptr, reminder);
+    const CString first("trader您好,您的帐户还有 30 天将要到期，请关注，谢谢！");
+    EXPECT_EQ(first, reminder->GetNotice());
+    EXPECT_TRUE(reminder->IsWindowVisible());
+    reminder->ShowWindow(SW_HIDE);
+    Deliver(Account("trader", 30));  // the same day: not again
+    EXPECT_FALSE(reminder->IsWindowVisible());
+    // A day later the same window shows again, with the text it was made with.
     clock.Advance(86400 * 1000LL);
     Deliver(Account("trader", 29));
-    EXPECT_EQ(2, standin::ReminderPromptShows());
+    ASSERT_EQ(reminder, GetAccountReminder());
+    EXPECT_TRUE(reminder->IsWindowVisible());
+    EXPECT_EQ(first, reminder->GetNotice());
+    reminder->ShowWindow(SW_HIDE);
     road.mainClass = false;
     clock.Advance(86400 * 1000LL);
     Deliver(Account("trader", 29));
-    EXPECT_EQ(2, standin::ReminderPromptShows());
+    EXPECT_FALSE(reminder->IsWindowVisible());
     // Every account answer posts the start-up sub-code.
     const UINT nuvMain = RegisterWindowMessage("NUV_GET_NUVMAIN");
     EXPECT_EQ(5u, road.posts.size());
