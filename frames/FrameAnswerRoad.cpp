@@ -3,6 +3,7 @@
 #include "controls/DlgWaitProgress.h"
 #include "frames/AccountReminder.h"
 #include "frames/CommentaryWindowHook.h"
+#include "frames/ExpressResultLists.h"
 
 #include <cstring>
 #include <ctime>
@@ -29,11 +30,11 @@
 #include "frames/FrameHelpers.h"
 #include "frames/InfoListShow.h"
 #include "frames/InfoPromptEntry.h"
+#include "frames/MarketAlertLists.h"
 #include "frames/InfoTreeAnswer.h"
 #include "frames/InitPackageQueue.h"
 #include "frames/LiveScreenshotHold.h"
 #include "frames/ReceivedFiles.h"
-#include "frames/standin/DispatchNeighbours.h"
 #include "frames/TrayActivity.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/VqChildFrame.h"
@@ -349,8 +350,8 @@ void CFrameAnswerRoad::OpenExpress(ExpressRequest* request) { g_pCompDll->OpenEx
 void CFrameAnswerRoad::OnExpressData(const BYTE* answer, int length) {
     if (length < 8 || !HasFormulaPlugin()) return;
     const int32_t key = LoadUnaligned<int32_t>(answer + 4);
-    static ExpressResultCallback alerts{&standin::AddToAlertResultLists};
-    static ExpressResultCallback selections{&standin::AddToSelectionResultLists};
+    static ExpressResultCallback alerts{&AddToAlertResultLists};
+    static ExpressResultCallback selections{&AddToSelectionResultLists};
     ExpressResultCallback* callback = key == 1 ? &alerts : key == 2 ? &selections : nullptr;
     if (!callback) return;
     const uint32_t answerHandle = handles::Register(const_cast<BYTE*>(answer));
@@ -436,7 +437,7 @@ void CFrameAnswerRoad::OnMarketAlerts(const BYTE* answer, int length) {
         const StockCode code = LoadUnaligned<StockCode>(entry);
         StockInfo* stock = FindStock(&code, false);
         if (!stock) continue;
-        standin::MarketAlertEntry alert;
+        MarketAlertEntry alert;
         alert.stock.CopyFrom(*stock);
         alert.text = MarketAlertText(LoadUnaligned<uint32_t>(entry + 8), LoadUnaligned<float>(entry + 20)).GetString();
         std::tm local{};
@@ -450,7 +451,7 @@ void CFrameAnswerRoad::OnMarketAlerts(const BYTE* answer, int length) {
         priceText.Format("%.3f", price / 1000.0);
         alert.price = priceText.GetString();
         alert.aboveReference = price > stock->m_lPrevClose;
-        standin::AddToMarketAlertLists(alert);
+        AddToMarketAlertLists(alert);
     }
 }
 

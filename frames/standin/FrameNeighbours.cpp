@@ -3,8 +3,6 @@
 #include "frames/AccountReminder.h"
 #include "frames/TrayActivity.h"
 
-#include "frames/standin/DispatchNeighbours.h"
-
 #include <atomic>
 #include <memory>
 
@@ -13,20 +11,6 @@
 #include "controls/OpenPrompt.h"
 
 namespace standin {
-
-
-std::vector<MarketAlertEntry>& MarketAlertEntries() {
-    static std::vector<MarketAlertEntry> entries;
-    return entries;
-}
-namespace {
-void (*g_marketAlertSink)(const MarketAlertEntry&) = nullptr;
-}
-void SetMarketAlertSink(void (*sink)(const MarketAlertEntry& entry)) { g_marketAlertSink = sink; }
-void AddToMarketAlertLists(const MarketAlertEntry& entry) {
-    MarketAlertEntries().push_back(entry);
-    if (g_marketAlertSink) g_marketAlertSink(entry);
-}
 
 int& MainFrameLoginUpdates() {
     static int count = 0;
@@ -44,10 +28,8 @@ void ResetFrameNeighbours() {
     CloseWaitDialog(DownloadWaitDialog());
     CloseOpenPrompts();
     CloseAccountReminder();
-    MarketAlertEntries().clear();
     MainFrameLoginUpdates() = 0;
     MainWindowPosts().clear();
-    ResetDispatchNeighbours();
 }
 
 }  // namespace standin

@@ -15,7 +15,8 @@
 #include "frames/DownloadTemplates.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/InfoPromptEntry.h"
-#include "frames/standin/FrameNeighbours.h"
+#include "frames/ExpressResultLists.h"
+#include "frames/MarketAlertLists.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
@@ -197,9 +198,18 @@ LRESULT ShowHit(LPARAM parameter) {
     return 1;
 }
 
+// The formula plug-in's alert and selection results of the server's
+// formula data, as lines of their panes.
+int ShowIndicatorResult(int value, void* entry) {
+    return CWndAlarmList::DispatchIndicatorAlert(value, static_cast<AlertPaneRecord*>(entry));
+}
+int ShowSelectionResult(int value, void* entry) {
+    return CWndAlarmList::DispatchSelectionAlert(value, static_cast<AlertPaneRecord*>(entry));
+}
+
 // A server alert entry as a line of the server alert panes: the kind text,
 // the price, red above the reference price.
-void ShowServerAlert(const standin::MarketAlertEntry& entry) {
+void ShowServerAlert(const MarketAlertEntry& entry) {
     CString condition(entry.text.c_str()), price(entry.price.c_str());
     AlertPaneRecord record{};
     record.stock = entry.stock.ToRecord();
@@ -262,7 +272,8 @@ RequestPacket BuildMonitorBarRequest(int kind, const TaskValueRecord& record) {
 
 void InstallMonitorFrameCodes() {
     AddCompileDataHandler(&HandleMonitorFrameCode);
-    standin::SetMarketAlertSink(&ShowServerAlert);
+    SetMarketAlertSink(&ShowServerAlert);
+    SetExpressResultLists(&ShowIndicatorResult, &ShowSelectionResult);
 }
 
 bool HandleMonitorFrameCode(CVqChildFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {

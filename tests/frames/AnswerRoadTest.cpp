@@ -16,7 +16,8 @@
 #include "frames/FrameAnswerRoad.h"
 #include "frames/InfoListShow.h"
 #include "frames/FrameHelpers.h"
-#include "frames/standin/DispatchNeighbours.h"
+#include "frames/ExpressResultLists.h"
+#include "frames/MarketAlertLists.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "app/InfoIndexReply.h"
 #include "app/Environment.h"
@@ -379,11 +380,15 @@ TEST_F(AnswerRoadTest, MarketAlertEntries) {
         Put<float>(entry, 20, value);
         return entry;
     };
+    static std::vector<MarketAlertEntry> entries;
+    entries.clear();
+    const MarketAlertSink saved = SetMarketAlertSink([](const MarketAlertEntry& e) { entries.push_back(e); });
     const Bytes answer = Answer(2572, 2, alert("600000", 0x81, 12345, 2.5f) + alert("600009", 1, 1, 0));
     CommNotify record = Event(answer);
     road.OnDataEvent(&record);
-    ASSERT_EQ(1u, standin::MarketAlertEntries().size());
-    const auto& entry = standin::MarketAlertEntries()[0];
+    SetMarketAlertSink(saved);
+    ASSERT_EQ(1u, entries.size());
+    const auto& entry = entries[0];
     EXPECT_EQ("大幅放量:2.500", entry.text);
     EXPECT_EQ("12.345", entry.price);
     EXPECT_EQ("06:13:20", entry.time);
@@ -573,6 +578,13 @@ TEST_F(AnswerRoadTest, CommentaryWindowIsMadeOnceAndClosedWhenMadeForNothing) {
 }
 
 TEST_F(AnswerRoadTest, FormulaExpressDataGoesThroughThePluginToTheResultLists) {
+    struct Result {
+        int kind, value;
+    };
+    static std::vector<Result> results;
+    results.clear();
+    SetExpressResultLists([](int value, void*) { results.push_back({40036, value}); return 0; },
+                          [](int value, void*) { results.push_back({40037, value}); return 0; });
     for (WORD type : {WORD{2575}, WORD{2576}, WORD{1036}, WORD{5120}}) {
         for (int32_t key : {1, 2, 4, 9}) {
             const Bytes answer = Answer(type, 0, {}, 0, key);
@@ -589,10 +601,11 @@ TEST_F(AnswerRoadTest, FormulaExpressDataGoesThroughThePluginToTheResultLists) {
     EXPECT_EQ(2, value);
     EXPECT_EQ(0x9C0u, road.express[1].operation);
     EXPECT_EQ(Answer(2575, 0, {}, 0, 1).substr(0, 8), road.expressAnswers[0]);
-    ASSERT_EQ(8u, standin::AlarmResults().size());
-    EXPECT_EQ(40036, standin::AlarmResults()[0].kind);
-    EXPECT_EQ(40037, standin::AlarmResults()[1].kind);
-    EXPECT_EQ(7, standin::AlarmResults()[0].value);
+    SetExpressResultLists(nullptr, nullptr);
+    ASSERT_EQ(8u, results.size());
+    EXPECT_EQ(40036, results[0].kind);
+    EXPECT_EQ(40037, results[1].kind);
+    EXPECT_EQ(7, results[0].value);
 
     road.plugin = false;
     const Bytes answer = Answer(2575, 0, {}, 0, 1);
