@@ -60,22 +60,11 @@ constexpr const char* kReminderKey = "账户到期提醒";
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int32_t kBlockFileKey = 27190;
 constexpr WORD kCommentaryAnswerType = 2568;
-constexpr int kFeaturedInfoKind = 101;
 constexpr const char* kReportInfoKey = "%s报表资讯路径";
-constexpr int kInfoReplyPath = 32;
 constexpr int kInfoReplyBody = 420;  // after the i32 body length at 416
 constexpr int kReportPageCommand = 26201;
 constexpr uint16_t kAlertExpressCode = 0x9A0;
 constexpr uint16_t kSelectionExpressCode = 0x9C0;
-
-// The information-path text of an index reply (at 32, zero-terminated,
-// never past the reply's body length field).
-std::string InfoReplyPathText(const BYTE* answer, int length) {
-    const int end = length < kInfoReplyBody - 4 ? length : kInfoReplyBody - 4;
-    if (end <= kInfoReplyPath) return {};
-    const char* text = reinterpret_cast<const char*>(answer + kInfoReplyPath);
-    return std::string(text, strnlen(text, static_cast<size_t>(end - kInfoReplyPath)));
-}
 
 UINT GetNuvMainMessage() {
     static const UINT id = RegisterWindowMessage("NUV_GET_NUVMAIN");
@@ -284,27 +273,8 @@ void CFrameAnswerRoad::OnInfoPopup(const CommNotify* record) {
 // reply to the report information paths replaces them and refreshes the
 // report page.
 void CFrameAnswerRoad::OnInfoIndexReply(const CommNotify* record, const BYTE* answer, int length) {
-    std::vector<InfoItem> items;
     const bool current = length >= 3 && answer[2] == static_cast<BYTE>(NextRequestSerial(0));
-    if (current && length >= 16 && ProcessInfoIndexReply(kFeaturedInfoKind, record, &items, nullptr) &&
-        !items.empty()) {
-        const StockCode code = LoadUnaligned<StockCode>(answer + 8);
-        if (MarketClassOf(code.m_wMarket) == kMarketClassStocks) {
-            const std::string six(code.m_szCode, sizeof code.m_szCode);
-            std::erase_if(items, [&](const InfoItem& item) { return InfoItemTitle(item).find(six) == std::string::npos; });
-        }
-        if (items.empty()) return;
-        const InfoPathFields fields = SplitInfoPathFields(InfoReplyPathText(answer, length).c_str());
-        InfoTreePageList list;
-        list.pathKey = fields.format;
-        list.title = fields.provider + "-" + fields.key;
-        list.listName = fields.provider;
-        list.listText = fields.key;
-        list.treeFile = fields.iniFile;
-        list.entries = std::move(items);
-        OpenInfoTreePageList(list);
-        return;
-    }
+    if (current && OpenFeaturedInfoReply(record, answer, length)) return;
     const InfoPathFields fields = SplitInfoPathFields(InfoReplyPathText(answer, length).c_str());
     if (fields.format != kReportInfoKey || length < kInfoReplyBody) return;
     const int32_t bodyLength = LoadUnaligned<int32_t>(answer + kInfoReplyBody - 4);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/InfoIndexReply.h"
@@ -39,6 +40,17 @@ InfoTreePageOpener SetInfoTreePageOpener(InfoTreePageOpener opener);
 // Opens the information tree page with the list; false without an opener
 // or when the page could not be opened.
 bool OpenInfoTreePageList(const InfoTreePageList& list);
+
+// The information-path text of an index reply (at 32, zero-terminated,
+// never past the reply's body length field at 416).
+std::string InfoReplyPathText(const BYTE* answer, int length);
+// A featured-information index reply (type 0x0502, kind 101 path key) with
+// items: the items of a stock code keep only those naming the code, and
+// the remaining ones open in the information tree page. False, nothing
+// done, for any other reply; true once the reply was taken (also when the
+// filter left nothing to show).
+struct CommNotify;
+bool OpenFeaturedInfoReply(const CommNotify* record, const BYTE* answer, int length);
 
 // The information search ("资讯检索") and provider settings ("资讯配置")
 // windows, installed by the information client. search gives false when

@@ -1,4 +1,5 @@
 #include "info/DlgAutoInfoPrompt.h"
+#include "info/service/DlgDownloadAttachFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr WORD kPushedItem = 0x0906;
-constexpr WORD kIndexRequest = 0x0502;
 constexpr int kTitleOffset = 95;
 constexpr int kTitleSize = 64;
 constexpr int kCaptionHeight = 20;
@@ -335,13 +335,9 @@ LRESULT CDlgAutoInfoPrompt::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 void CDlgAutoInfoPrompt::PostNcDestroy() { delete this; }
 
-// The least column request: the column's index (0x0502) asked for in the
-// browse dialog's name, answered into the information tree page.
+// The column's titles: the title-list window fetches its index and shows
+// it in the information tree page.
 BOOL RequestInfoColumn(const char* section, const char* key, CDlgZiDuroDataBrowse* browse) {
     (void)browse;
-    const int serial = NextRequestSerial(1);
-    const std::vector<BYTE> request =
-        MakeInfoTreeRequest(nullptr, serial, kIndexRequest, "%s特色资讯路径", 0, nullptr, section, key, "InfoTree.ini");
-    if (request.empty()) return FALSE;
-    return SendRequestAuto(request.data(), static_cast<int>(request.size()), kSendAlsoLocal, -1) > 0;
+    return RequestInfoTitles(section, key, nullptr) ? TRUE : FALSE;
 }

@@ -15,10 +15,10 @@
 #include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
 #include "info/DlgZiDuroDataBrowse.h"
+#include "info/service/DlgDownloadAttachFile.h"
 #include "info/service/DlgTwZiXunInfo.h"
 #include "info/service/InfoText.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
-#include "frames/standin/PendingWindows.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/ByteReader.h"
 #include "platform/File.h"
@@ -310,7 +310,7 @@ int CDlgZiDuroDataBrowse::OpenAttachment(int index) {
     std::memset(copy.ContentFile, 0, sizeof copy.ContentFile);
     std::memcpy(copy.ContentFile, name.GetString(), std::min<size_t>(static_cast<size_t>(name.GetLength()), 79));
     m_lastAttachmentName = name;
-    // The download window of attachments is not there yet: the trader is told so.
-    standin::ShowPendingWindow(this, "下载附件");
-    return 1;
+    // The window shows the attachment's own name; the server knows it by the copy's.
+    const CString shown = m_attachments[static_cast<size_t>(position)].name;
+    return OpenAttachmentDownload(copy, m_stock ? &m_stock->m_code : nullptr, m_path, shown.GetString()) ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "frames/RequestSending.h"
 #include "frames/InfoListShow.h"
 #include "info/InfoTempFolder.h"
+#include "info/service/DlgDownloadAttachFile.h"
 #include "platform/Profile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -140,9 +141,12 @@ bool CPimPrompList::OpenSelected() {
     // The column's tree path and file pattern, for the title request.
     const CString name = PromptColumnKey(record->Path());
     const CString entry = name + "\\" + name + ";" + name + "\\%s";
-    if (!name.IsEmpty())
+    if (!name.IsEmpty()) {
         WritePrivateProfileString("_系统信息_", name.GetString(), entry.GetString(),
                                   (GetDirectory(DIR_SETTING) + "InfoTree.ini").GetString());
+        // The column's titles come through the title-list window into the page.
+        RequestInfoTitles("_系统信息_", name.GetString(), nullptr);
+    }
     PendingInfoItemIndex() = record->ItemIndex();
     OnOK();
     return true;

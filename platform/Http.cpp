@@ -58,6 +58,16 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+int OnTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* t = static_cast<Transfer*>(user);
+    if (t->request->stopRequested && t->request->stopRequested()) {
+        t->aborted = true;
+        return 1;
+    }
+    return 0;
+}
+
 HttpError ErrorOf(CURLcode code, const Transfer& t)
 {
     switch (code) {
@@ -73,6 +83,7 @@ HttpError ErrorOf(CURLcode code, const Transfer& t)
         curl_easy_getinfo(t.curl, CURLINFO_CONNECT_TIME_T, &connected);
         return connected > 0 ? HttpError::Timeout : HttpError::Connect;
     }
+    case CURLE_ABORTED_BY_CALLBACK: return HttpError::Aborted;
     case CURLE_WRITE_ERROR:
         if (t.tooLarge) return HttpError::TooLarge;
         if (t.aborted) return HttpError::Aborted;
@@ -138,6 +149,11 @@ HttpResponse Perform(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    if (request.stopRequested) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (request.method == "POST") {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());

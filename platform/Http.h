@@ -41,6 +41,10 @@ struct HttpRequest {
     size_t bodyCap = 1 << 20;
     // (bytes so far, announced length or -1) -> false stops the transfer.
     std::function<bool(uint64_t, int64_t)> progress;
+    // Asked while the transfer waits as well as between reads (libcurl's
+    // transfer-info tick, at least once a second, more often while data
+    // flows): true stops the transfer with Aborted.
+    std::function<bool()> stopRequested;
 };
 
 struct HttpResponse {

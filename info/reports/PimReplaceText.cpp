@@ -6,6 +6,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "platform/AtomicFile.h"
 #include "platform/GbkText.h"
+#include "platform/GuiTask.h"
 #include "platform/Http.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
@@ -15,7 +16,9 @@ namespace {
 const char* const kHeaderText = "Accept:   */*   User-Agent:HttpClient   ";
 
 void Tell(BOOL showErrors, const char* text) {
-    if (showErrors) ::MessageBox(nullptr, text, "提示", MB_OK);
+    if (!showErrors) return;
+    if (guitask::IsGuiThread()) ::MessageBox(nullptr, text, "提示", MB_OK);
+    else guitask::RunOnGuiAndWait([text] { ::MessageBox(nullptr, text, "提示", MB_OK); });
 }
 
 // "http://host[:port][/path]" with a host; anything else is refused.
@@ -33,7 +36,7 @@ void SendProgress(HWND window, WebFetchProgress& progress) {
 }  // namespace
 
 CString CPimReplaceText::GetFromWeb(const char* url, const char* filePath, HWND progressWindow, BOOL showErrors,
-                                    BOOL returnText) {
+                                    BOOL returnText, const std::function<bool()>& stopRequested) {
     CString address(url ? url : "");
     if (address.GetLength() <= 4) {
         Tell(showErrors, "URL格式错误！");
@@ -45,6 +48,7 @@ CString CPimReplaceText::GetFromWeb(const char* url, const char* filePath, HWND 
         return CString();
     }
     const CString file(filePath ? filePath : "");
+    if (stopRequested && stopRequested()) return CString();
 
     WebFetchProgress progress{0, 0};
     bool started = false;
@@ -53,7 +57,9 @@ CString CPimReplaceText::GetFromWeb(const char* url, const char* filePath, HWND 
     request.url = gbk::ToUtf8(address.GetString());
     request.headers = {kHeaderText};
     request.bodyCap = returnText ? kTextCap : kFileCap;
+    request.stopRequested = stopRequested;
     request.progress = [&](uint64_t received, int64_t announced) {
+        if (stopRequested && stopRequested()) return false;
         if (announced < 0) return true;
         if (!started) {
             started = true;

@@ -19,10 +19,12 @@
 //   WebFetchProgress (announced length, bytes so far): once with 0 bytes
 //   when the length is known, then as bytes arrive.
 // - The result: the body when returnText, else "1"; empty on failure.
-//   showErrors shows the three texts above in message boxes.
+//   showErrors shows the three texts above in message boxes (on the GUI
+//   thread, also when a worker fetches).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -40,8 +42,10 @@ public:
     static constexpr uint64_t kTextCap = 16u << 20;
     static constexpr uint64_t kFileCap = 64u << 20;
 
+    // stopRequested, when given, is asked before the request and while it
+    // runs; true ends the fetch as a failure (nothing written).
     static CString GetFromWeb(const char* url, const char* filePath, HWND progressWindow, BOOL showErrors,
-                              BOOL returnText);
+                              BOOL returnText, const std::function<bool()>& stopRequested = {});
 };
 
 // Writes the text's bytes to the path (created or emptied); FALSE when the

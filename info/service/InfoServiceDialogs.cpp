@@ -5,8 +5,10 @@
 
 #include "frames/InfoServiceDialogHooks.h"
 #include "info/PimPrompList.h"
+#include "info/service/DlgDownloadAttachFile.h"
 #include "info/service/DlgTwZiXunInfo.h"
 #include "info/service/ZiXunUserGrade.h"
+#include "pages/info/BrowserLinkWords.h"
 #include "platform/StateProbe.h"
 
 namespace {
@@ -55,6 +57,7 @@ void InstallInfoServiceDialogs() {
     InfoServiceDialogOpeners& openers = GetInfoServiceDialogOpeners();
     openers.firm = &RunFirmInfoDialog;
     openers.userGrade = [](int openMode) { CZiXunUserGrade::ShowModal(nullptr, openMode); };
+    SetLinkDownloadStarter(&StartLinkDownload);
     if (stateprobe::PathFromEnvironment().empty()) return;
     stateprobe::RegisterField("info.grade", &GradeProbe);
     stateprobe::RegisterField("info.firm", &FirmProbe);

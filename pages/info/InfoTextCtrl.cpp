@@ -20,6 +20,8 @@
 #include "platform/ByteReader.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/FindReplaceDialog.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/WinApp.h"
@@ -82,6 +84,11 @@ CInfoTextCtrl::CInfoTextCtrl(IInfoTextOwner* owner) : m_owner(owner), m_margins(
 }
 
 CInfoTextCtrl::~CInfoTextCtrl() {
+    if (m_find && ::IsWindow(m_find->GetSafeHwnd())) {
+        CFindReplaceDialog* find = m_find;
+        m_find = nullptr;
+        find->DestroyWindow();
+    }
     CWinApp* app = AfxGetApp();
     if (!app) return;
     const int32_t v[4] = {m_margins.left, m_margins.top, m_margins.right, m_margins.bottom};
@@ -289,6 +296,7 @@ bool CInfoTextCtrl::RunCommand(UINT id) {
         case kCommandPageUp: StartAutoScroll(-PageStepLines()); return true;
         case kCommandPageDown: StartAutoScroll(PageStepLines()); return true;
         case kCommandMemo: OpenMemo(); return true;
+        case kCommandFind: OpenFind(); return true;
         case kCommandTextColour: ApplyTextColour(false); return true;
         case kCommandBackColour: ApplyBackColour(false); return true;
         default: return false;
@@ -310,6 +318,7 @@ void CInfoTextCtrl::ShowContextMenu(CPoint point) {
     scroll.AppendMenu(MF_STRING, kCommandStop, "停止自动翻屏");
     menu.AppendMenu(MF_STRING, kCommandBack, "返回");
     menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, kCommandFind, "查找(&F)...");
     menu.AppendMenu(MF_STRING | (start == end ? MF_GRAYED : 0), kCommandCopy, "复制(&C)");
     menu.AppendMenu(MF_STRING, kCommandSelectAll, "全选(&A)");
     menu.AppendMenu(MF_SEPARATOR);
@@ -319,7 +328,81 @@ void CInfoTextCtrl::ShowContextMenu(CPoint point) {
     if (chosen) RunCommand(chosen);
 }
 
+void CInfoTextCtrl::OpenFind() {
+    if (m_find && ::IsWindow(m_find->GetSafeHwnd())) {
+        m_find->SetActiveWindow();
+        return;
+    }
+    int start = 0, end = 0;
+    GetSel(start, end);
+    CString selected;
+    if (end > start) {
+        CString text;
+        GetWindowText(text);
+        selected = text.Mid(start, end - start);
+        if (selected.Find('\n') >= 0) selected.Empty();
+    }
+    auto* find = new CFindReplaceDialog;
+    if (!find->Create(TRUE, selected.GetString(), nullptr, FR_DOWN | FR_HIDEWHOLEWORD, this)) {
+        delete find;
+        return;
+    }
+    m_find = find;
+}
+
+int CInfoTextCtrl::FindInText(const CString& text, const CString& what, int from, bool down, bool matchCase) {
+    const int n = text.GetLength(), m = what.GetLength();
+    if (m == 0 || m > n) return -1;
+    auto fold = [matchCase](char c) {
+        return !matchCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    auto matches = [&](int at) {
+        for (int k = 0; k < m; ++k)
+            if (fold(text[at + k]) != fold(what[k])) return false;
+        return true;
+    };
+    int found = -1;
+    // Character starts only: a GBK lead byte takes its trail byte with it.
+    for (int at = 0; at + m <= n;) {
+        if (down ? at >= from : at + m <= from) {
+            if (matches(at)) {
+                found = at;
+                if (down) break;
+            }
+        } else if (!down && at + m > from) {
+            break;
+        }
+        at += static_cast<unsigned char>(text[at]) >= 0x81 && at + 1 < n ? 2 : 1;
+    }
+    return found;
+}
+
+void CInfoTextCtrl::OnFindMessage(CFindReplaceDialog* dialog) {
+    if (!dialog) return;
+    if (dialog->IsTerminating()) {
+        if (m_find == dialog) m_find = nullptr;
+        return;
+    }
+    if (!dialog->FindNext()) return;
+    CString text;
+    GetWindowText(text);
+    int start = 0, end = 0;
+    GetSel(start, end);
+    const CString what = dialog->GetFindString();
+    const bool down = dialog->SearchDown() != FALSE;
+    const int at = FindInText(text, what, down ? end : start, down, dialog->MatchCase() != FALSE);
+    if (at < 0) {
+        MessageBeep(MB_ICONHAND);
+        return;
+    }
+    SetSel(at, at + what.GetLength());
+}
+
 LRESULT CInfoTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != 0 && message == CFindReplaceDialog::MessageId()) {
+        OnFindMessage(CFindReplaceDialog::GetNotifier(lParam));
+        return 0;
+    }
     if (message == WM_TIMER && wParam == kScrollTimer) {
         OnScrollTimer();
         return 0;

@@ -20,6 +20,7 @@ struct CommNotify;
 class CDC;
 class CPrintInfo;
 class CViewCutPage;
+class CFindReplaceDialog;
 
 // What the pane hands back to the page that owns it.
 class IInfoTextOwner {
@@ -62,6 +63,7 @@ public:
         kCommandMemo = 10019,
         kCommandTextColour = 32791,
         kCommandBackColour = 32792,
+        kCommandFind = 57636,
     };
     static constexpr UINT_PTR kScrollTimer = 0x2B15;
 
@@ -124,6 +126,16 @@ public:
     // black, wrapped at words, in the pane's font.
     void PrintText(CDC* dc, const CPrintInfo* info);
 
+    // 查找: the find dialog over the pane (one at a time); each 查找下一个
+    // selects the next match from the selection in the chosen direction, a
+    // beep when there is none.
+    void OpenFind();
+    CFindReplaceDialog* FindDialog() const { return m_find; }
+    // Where what occurs in text, starting at a character, at or after from
+    // (down) or ending at or before from (up); letters compared without case
+    // unless matchCase (only ASCII letters have a case). -1 when nowhere.
+    static int FindInText(const CString& text, const CString& what, int from, bool down, bool matchCase);
+
     // The page the pane sits in, or null (a dialog's pane).
     CViewCutPage* HostPage() const;
     // F1-F4 and F6: the chart page shows the page's stock and takes the
@@ -133,12 +145,14 @@ public:
 
 private:
     HBRUSH CtlColor(CDC* dc, UINT);
+    void OnFindMessage(CFindReplaceDialog* dialog);
     void OnScrollTimer();
     int LineHeight() const;
     void OpenMemo();
     int m_scrollStep = 0;
     IInfoTextOwner* m_owner;
     CRect m_margins;
+    CFindReplaceDialog* m_find = nullptr;
     int m_serial = -1;
     CString m_title;
     StockCode m_stock{};

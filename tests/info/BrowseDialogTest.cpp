@@ -24,8 +24,9 @@
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
-#include "frames/standin/PendingWindows.h"
 #include "info/DlgZiDuroDataBrowse.h"
+#include "info/service/DlgDownloadAttachFile.h"
+#include "platform/Profile.h"
 #include "info/InfoContentShow.h"
 #include "info/InfoOperateNotice.h"
 #include "info/NewsTreeCtrl.h"
@@ -340,7 +341,16 @@ TEST_F(BrowseDialogTest, AClickedAttachmentLinkAsksForTheAttachmentOfTheShownIte
     StoreUnaligned<int32_t>(item.data() + 211, 2);  // an indexed item: the first slot stands for the count
     StoreUnaligned<int32_t>(item.data() + 215, 222);
     StoreUnaligned<int32_t>(item.data() + 247, 12);
-    CDlgZiDuroDataBrowse* dialog = ShowEntries({item});
+    // A column of InfoTree.ini: its items' files resolve, so the request can be made.
+    WritePrivateProfileString("演示资讯", "公告", "notices.idx;%s", (GetDirectory(DIR_SETTING) + "InfoTree.ini").GetString());
+    pointers = {item.data()};
+    InfoShowArgs args;
+    args.entries = &pointers;
+    args.pathKey = "%s特色资讯路径";
+    args.listName = "演示资讯";
+    args.listText = "公告";
+    args.treeFile = "InfoTree.ini";
+    CDlgZiDuroDataBrowse* dialog = Show(args);
     ASSERT_NE(dialog, nullptr);
     std::string lines(164, '\0');
     std::memcpy(lines.data(), "a.pdf", 5);
@@ -348,12 +358,22 @@ TEST_F(BrowseDialogTest, AClickedAttachmentLinkAsksForTheAttachmentOfTheShownIte
     ASSERT_EQ(Answer(dialog, "<p>x</p>\r\n" + lines), 1);
     ASSERT_EQ(dialog->Attachments().size(), 2u);
     EXPECT_EQ(dialog->Attachments()[1].name, "b.doc");
-    standin::PendingWindowCalls().clear();
     const char* link = "&ZIDUROATTATCH&2";
     EXPECT_EQ(dialog->SendMessage(ClickUrlMessage(), 0, reinterpret_cast<LPARAM>(link)), 1);
     EXPECT_EQ(dialog->LastAttachmentName(), "12002");
-    EXPECT_EQ(standin::PendingWindowCalls().size(), 1u) << "the trader is told the download window is not there";
+    // The download window shows the attachment's own name and holds its request.
+    CDlgDownloadAttachFile* download = AttachmentDialogInstance();
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->TemplateId(), CDlgDownloadAttachFile::IDD_ATTACHMENT);
+    EXPECT_EQ(download->FileName(), "b.doc");
+    CString caption;
+    download->GetWindowText(caption);
+    EXPECT_EQ(caption, "下载附件");
+    EXPECT_TRUE(download->HasRequest());
     EXPECT_EQ(dialog->OpenAttachment(3), 0) << "no third attachment";
+    EXPECT_EQ(AttachmentDialogInstance(), download) << "a failed link leaves the window";
+    download->DestroyWindow();
+    EXPECT_EQ(AttachmentDialogInstance(), nullptr);
 }
 
 TEST_F(BrowseDialogTest, APlainEntrysTextShowsInTheContentView) {

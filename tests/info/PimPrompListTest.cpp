@@ -2,6 +2,7 @@
 // texts, and opening a row.
 #include "info/PimPrompList.h"
 #include "info/InfoTempFolder.h"
+#include "info/service/DlgDownloadAttachFile.h"
 
 #include <cstring>
 #include <functional>
@@ -157,6 +158,14 @@ TEST_F(PimPrompListTest, OpeningARowOpensItsColumnAndRemembersTheItem) {
     GetPrivateProfileString("_系统信息_", "每日要闻", "", value, sizeof value,
                             (GetDirectory(DIR_SETTING) + "InfoTree.ini").GetString());
     EXPECT_STREQ(value, "每日要闻\\每日要闻;每日要闻\\%s");
+    // The column's titles are asked for by the title-list window.
+    CDlgDownloadAttachFile* titles = TitlesDialogInstance();
+    ASSERT_NE(titles, nullptr);
+    CString caption;
+    titles->GetWindowText(caption);
+    EXPECT_EQ(caption, "下载资讯标题");
+    EXPECT_TRUE(titles->IsWindowVisible());
+    titles->DestroyWindow();
 }
 
 TEST_F(PimPrompListTest, AnItemOfADeniedServiceOffersTheGradeApplication) {

@@ -9,6 +9,7 @@
 
 #include "app/ui/MemoBrowserEntry.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/FindReplaceDialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
@@ -180,3 +181,57 @@ TEST_F(InfoTextPaneTest, ThePrintMarginsRoundTripThroughTheProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InfoTextFind, MatchesStartAtCharactersInTheChosenDirection) {
+    // "中A" is the bytes D6 D0 41; "DA" must not match across a character.
+    const CString text = "ab中A ab AB 中a";
+    struct Case {
+        const char* what;
+        int from;
+        bool down, matchCase;
+        int at;
+    } const cases[] = {
+        {"ab", 0, true, true, 0},    {"ab", 1, true, true, 6},    {"AB", 1, true, true, 9},
+        {"ab", 1, true, false, 6},   {"ab", 12, true, false, -1}, {"ab", 12, false, false, 9},
+        {"ab", 9, false, true, 6},   {"ab", 1, false, true, -1},  {"中a", 0, true, true, 12},
+        {"中a", 0, true, false, 2},  {"\xD0\x41", 0, true, false, -1}, {"", 0, true, false, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(T::FindInText(text, c.what, c.from, c.down, c.matchCase), c.at)
+            << c.what << " from " << c.from << (c.down ? " down" : " up") << (c.matchCase ? " case" : "");
+}
+
+}  // namespace
+
+// 查找 on the menu opens the find dialog over the pane with the selected
+// text; 查找下一个 selects the next match, again the one after it, and
+// closing the dialog lets the menu open a new one.
+TEST_F(InfoTextPaneTest, TheFindDialogSelectsEachMatchInTurn) {
+    pane.ShowText("甲乙\n第7行\n丙\n第7行\n");
+    pane.SetSel(2, 4);  // 乙
+    const std::map<UINT, bool> grey = OpenMenu(T::kCommandFind);
+    ASSERT_TRUE(grey.count(T::kCommandFind)) << "查找 is on the menu";
+    CFindReplaceDialog* find = pane.FindDialog();
+    ASSERT_NE(find, nullptr);
+    CString what;
+    find->GetDlgItemText(CFindReplaceDialog::IDC_FIND_WHAT, what);
+    EXPECT_EQ(what, "乙");
+    find->SetDlgItemText(CFindReplaceDialog::IDC_FIND_WHAT, "第7行");
+    int start = 0, end = 0;
+    for (const int expected : {6, 17}) {
+        find->SendMessage(WM_COMMAND, IDOK, 0);
+        pane.GetSel(start, end);
+        EXPECT_EQ(start, expected);
+        EXPECT_EQ(end, expected + 5);
+    }
+    find->SendMessage(WM_COMMAND, IDOK, 0);  // nothing after the last: the selection stays
+    pane.GetSel(start, end);
+    EXPECT_EQ(start, 17);
+    find->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(pane.FindDialog(), nullptr);
+    OpenMenu(T::kCommandFind);
+    ASSERT_NE(pane.FindDialog(), nullptr) << "a new dialog after the first closed";
+    pane.FindDialog()->SendMessage(WM_COMMAND, IDCANCEL, 0);
+}

@@ -175,6 +175,26 @@ std::string NoticeFileName(size_t column, size_t notice) {
     return "notice-" + std::to_string(column + 1) + "-" + std::to_string(notice + 1) + ".txt";
 }
 
+// The research column's first report is a service item with an HTML text
+// and one attachment: the item names the attachment by its id (a file of
+// that name in the column's folder) and the text ends with the
+// attachment's line (its name, 80 bytes, and CR LF).
+constexpr size_t kAttachedColumn = 2, kAttachedNotice = 0;
+constexpr int32_t kAttachmentId = 9001;
+constexpr const char* kAttachmentName = "年度策略摘要.txt";
+constexpr size_t kItemKind = 0, kItemAttachmentIds = 211;
+
+std::string AttachedNoticeText(const DemoNotice& notice) {
+    std::string text = std::string("<html><body bgcolor=\"#000000\" style=\"color:#c0c0c0\"><p>【") + notice.title + "】</p><p>" +
+                       notice.body + "</p><p>附件：<a href=\"ZIDUROATTATCH&0\" style=\"color:#ffff00\">" + kAttachmentName +
+                       "</a></p></body></html>";
+    std::array<char, 82> line{};
+    std::strncpy(line.data(), kAttachmentName, 79);
+    line[80] = '\r';
+    line[81] = '\n';
+    return text.append(line.data(), line.size());
+}
+
 bool WriteDemoNotices() {
     const CString tree = GetDirectory(DIR_SETTING) + "InfoTree.ini";
     const bool listed = ini::Update(tree.view(), [](ini::IniDocument& doc) {
@@ -196,9 +216,19 @@ bool WriteDemoNotices() {
             std::memcpy(item.data() + kItemDate + 4, &notice.time, sizeof notice.time);
             std::strncpy(item.data() + kItemTitle, notice.title, 63);
             std::strncpy(item.data() + kItemFileName, NoticeFileName(c, n).c_str(), 79);
+            const bool attached = c == kAttachedColumn && n == kAttachedNotice;
+            if (attached) {
+                item[kItemKind] = static_cast<char>(127);
+                std::memcpy(item.data() + kItemAttachmentIds, &kAttachmentId, sizeof kAttachmentId);
+            }
             index.append(item.data(), item.size());
-            const std::string text = std::string("【") + notice.title + "】\r\n\r\n" + notice.body;
+            const std::string text = attached ? AttachedNoticeText(notice)
+                                              : std::string("【") + notice.title + "】\r\n\r\n" + notice.body;
             if (!WriteMissing(folder + NoticeFileName(c, n).c_str(), text)) return false;
+            if (attached &&
+                !WriteMissing(folder + std::to_string(kAttachmentId).c_str(),
+                              std::string("年度策略摘要（演示）\r\n本文件为程序生成的演示附件，不构成任何投资建议。\r\n")))
+                return false;
         }
         if (!WriteMissing(folder + kNoticeIndex, index)) return false;
     }

@@ -1,5 +1,6 @@
 #include "pages/info/standin/VqHtmlManView.h"
 
+#include "pages/info/BrowserLinkWords.h"
 #include "pages/info/HtmlAddressBar.h"
 #include "platform/File.h"
 #include "platform/ui/Dc.h"
@@ -49,10 +50,15 @@ CVqHtmlManView::~CVqHtmlManView() {
 BOOL CVqHtmlManView::Create(CWnd* parent, UINT id) {
     if (!CHtmlViewCtrl::Create(WS_CHILD, CRect(0, 0, 0, 0), parent, id)) return FALSE;
     SetWindowText("[个股资料]");
+    SetEvents(this);
     auto bar = std::make_unique<CHtmlAddressBar>();
     if (bar->CreateOn(this)) m_addressBar = std::move(bar);
     PlaceAddressBar();
     return TRUE;
+}
+
+void CVqHtmlManView::HtmlBeforeNavigate(const CString& url, DWORD, const CString&, BOOL* cancel) {
+    if (TakeBrowserLink(this, url) && cancel) *cancel = TRUE;
 }
 
 void CVqHtmlManView::SetBrowseMode(int mode) {

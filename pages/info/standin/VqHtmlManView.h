@@ -3,7 +3,8 @@
 // address is not fetched, the pane says which address it cannot show yet.
 // It keeps each address it is sent to and the browse mode. In browse mode 1
 // (the start) the address bar lies over its top; browse mode 0 removes the
-// bar for good.
+// bar for good. Links it is about to follow pass the information client's
+// link words first (pages/info/BrowserLinkWords.h).
 #pragma once
 
 #include <memory>
@@ -15,7 +16,7 @@
 
 class CHtmlAddressBar;
 
-class CVqHtmlManView : public CHtmlViewCtrl {
+class CVqHtmlManView : public CHtmlViewCtrl, private IHtmlViewEvents {
     DECLARE_DYNAMIC(CVqHtmlManView)
 public:
     CVqHtmlManView();
@@ -44,6 +45,7 @@ public:
 
 protected:
     void OnSize(UINT nType, int cx, int cy) override;
+    void HtmlBeforeNavigate(const CString& url, DWORD flags, const CString& target, BOOL* cancel) override;
 
 private:
     void PlaceAddressBar();
