@@ -79,10 +79,12 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DESTROY: m_engine.OnDestroy(); break;
         case WM_KEYDOWN: {
-            const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
+            const LRESULT r =
+                m_engine.OnKeyDown(static_cast<UINT>(wParam)) ? 0 : CListCtrl::WindowProc(message, wParam, lParam);
             IListCtrlExSink* sink = m_engine.Sink();
             return sink ? sink->OnKeyDown(this, static_cast<UINT>(wParam)) : r;
         }
+        case WM_KEYUP: m_engine.OnKeyUp(static_cast<UINT>(wParam)); break;
         case WM_LBUTTONDBLCLK: {
             const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
             const CPoint point(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));

@@ -64,7 +64,9 @@ void CListCtrlExImpl::DrawItem(LPDRAWITEMSTRUCT dis) {
         const CRect cell(left, bounds.top, left + width, bounds.bottom);
         left += width;
         const COLORREF back = (m_tintEnabled && physical == sortedPhysical) ? m_tintColor : background;
-        const bool labelColumn = physical == 0;
+        // The label column carries the selection box: native column 0, or
+        // the column displayed first in leftmost-label mode.
+        const bool labelColumn = m_labelInLeftmost ? position == 0 : physical == 0;
         const bool selected = selectedFocus || selectedNoFocus;
         COLORREF text = hot ? m_hotColor : textColor;
         if (selected && (labelColumn || fullRow)) {
@@ -89,7 +91,8 @@ void CListCtrlExImpl::DrawItem(LPDRAWITEMSTRUCT dis) {
     if ((state & LVIS_FOCUSED) && hasFocus) {
         dc->SetTextColor(textColor);
         CRect focus = bounds;
-        if (!fullRow) focus.right = bounds.left + static_cast<int>(Native(LVM_GETCOLUMNWIDTH, 0));
+        const int label = m_labelInLeftmost && count > 0 ? order[0] : 0;
+        if (!fullRow) focus.right = bounds.left + static_cast<int>(Native(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(label)));
         dc->DrawFocusRect(&focus);
     }
     dc->SetBkMode(oldMode);
@@ -186,6 +189,18 @@ BOOL CListCtrlExImpl::OnHeaderNotify(WPARAM wParam, LPARAM lParam, LRESULT* resu
         case HDN_ITEMCHANGEDW:
             if (m_tintEnabled) m_list->Invalidate(TRUE);
             break;
+        case HDN_DIVIDERDBLCLICKA:
+        case HDN_DIVIDERDBLCLICKW: {
+            // In leftmost-label mode the label column (displayed first) and
+            // native column 0 (elsewhere) fit as label columns.
+            if (!LeftmostLabelMode()) break;
+            const std::vector<int> order = DisplayOrder();
+            if (nm->iItem == 0 || (!order.empty() && order.front() == nm->iItem)) {
+                FitColumn(nm->iItem, true);
+                native = TRUE;
+            }
+            break;
+        }
         case HDN_ITEMCLICKA: native = TRUE; break;
         case HDN_ENDDRAG:
             if (dragged >= 0 && nm->pitem && nm->pitem->iOrder >= 0) {
@@ -206,4 +221,73 @@ BOOL CListCtrlExImpl::OnHeaderNotify(WPARAM wParam, LPARAM lParam, LRESULT* resu
     }
     if (result) *result = native;
     return TRUE;
+}
+
+// ---- fitting columns to their content ----
+
+std::vector<int> CListCtrlExImpl::DisplayOrder() const {
+    CHeaderCtrl* header = m_list ? m_list->GetHeaderCtrl() : nullptr;
+    const int count = header ? header->GetItemCount() : 0;
+    std::vector<int> order(static_cast<size_t>(std::max(count, 0)));
+    if (count > 0 && !header->GetOrderArray(order.data(), count)) order.clear();
+    return order;
+}
+
+bool CListCtrlExImpl::LeftmostLabelMode() const {
+    if (!m_labelInLeftmost) return false;
+    const std::vector<int> order = DisplayOrder();
+    return !order.empty() && order.front() != 0;
+}
+
+BOOL CListCtrlExImpl::OnKeyDown(UINT key) {
+    if (!LeftmostLabelMode()) return FALSE;
+    if (key == VK_CONTROL) {
+        m_ctrlHeld = true;
+        return TRUE;
+    }
+    if (key == VK_ADD && m_ctrlHeld) {
+        SizeColumnsToContent();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CListCtrlExImpl::OnKeyUp(UINT key) {
+    if (key == VK_CONTROL) m_ctrlHeld = false;
+}
+
+void CListCtrlExImpl::SizeColumnsToContent() {
+    const std::vector<int> order = DisplayOrder();
+    for (size_t position = 0; position < order.size(); ++position)
+        FitColumn(order[position], position == 0 || order[position] == 0);
+}
+
+int CListCtrlExImpl::WidestText(int physical) const {
+    if (!m_list) return 0;
+    CClientDC dc(m_list);
+    CFont* old = m_list->GetFont() ? dc.SelectObject(m_list->GetFont()) : nullptr;
+    const int logical = LogicalIndex(physical);
+    int widest = 0;
+    for (int item = static_cast<int>(Native(LVM_GETITEMCOUNT)) - 1; item >= 0; --item)
+        widest = std::max<int>(widest, dc.GetTextExtent(m_list->GetItemText(item, logical)).cx);
+    if (old) dc.SelectObject(old);
+    return widest;
+}
+
+void CListCtrlExImpl::FitColumn(int physical, bool labelColumn) {
+    const int widest = WidestText(physical);
+    // The automatic sizing: the text with 6 pixels a side.
+    int width = widest + 12;
+    if (labelColumn && physical == 0) {
+        width = widest + 6 + 6;
+    } else if (labelColumn) {
+        // The label keeps its distance from the left edge of column 0's cell.
+        CRect label, cell;
+        int offset = 0;
+        if (Native(LVM_GETITEMCOUNT) > 0 && m_list->GetItemRect(0, &label, LVIR_LABEL) &&
+            m_list->GetHeaderCtrl()->GetItemRect(0, &cell))
+            offset = label.left - cell.left;
+        width = widest + offset + 2 + 6;
+    }
+    Native(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(physical), MAKELPARAM(static_cast<WORD>(std::max(width, 0)), 0));
 }

@@ -126,6 +126,16 @@ public:
     void OnContextMenu(CWnd* window, CPoint screen);
     BOOL OnHeaderNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     void OnDestroy();
+    // A key pressed in the list: TRUE when the engine took it and the native
+    // list must not see it. In leftmost-label mode (the flag set, native
+    // column 0 not displayed first) Ctrl is held, and Ctrl with the keypad
+    // plus fits every column to its content.
+    BOOL OnKeyDown(UINT key);
+    void OnKeyUp(UINT key);
+    // Every displayed column fitted to its widest text: the column displayed
+    // first and native column 0 as label columns, the others as the native
+    // automatic sizing (the text's margins, 6 pixels a side).
+    void SizeColumnsToContent();
 
     int PhysicalIndex(int logical) const;
     int LogicalIndex(int physical) const;
@@ -136,6 +146,10 @@ private:
     void ComputeTint();
     void MoveOrder(int index, int order);
     void ApplyCell(int item, int column);
+    bool LeftmostLabelMode() const;
+    std::vector<int> DisplayOrder() const;
+    int WidestText(int physical) const;
+    void FitColumn(int physical, bool labelColumn);
 
     CListCtrl* m_list = nullptr;
     IListCtrlExSink* m_sink = nullptr;
@@ -154,4 +168,5 @@ private:
     PFNLVCOMPARE m_compare = nullptr;
     LPARAM m_compareData = 0;
     bool m_dispInfoGuard = false;
+    bool m_ctrlHeld = false;
 };

@@ -335,3 +335,64 @@ TEST_F(ExListTest, TheHeadersMenuListsTheColumnsAndItsChoiceTogglesOne) {
     EXPECT_EQ(menus.size(), 2u);
     SetPopupTracker({});
 }
+
+// Leftmost-label mode (native column 0 not displayed first): Ctrl with the
+// keypad plus fits every column to its widest text, the label column with
+// its label's offset; a divider double click fits only the label columns.
+TEST_F(ExListTest, CtrlPlusAndADividerDoubleClickFitColumnsInLeftmostLabelMode) {
+    SetText(1, 1, "一段相当长的说明文字");
+    auto widest = [&](int logical) {
+        CClientDC dc(&list);
+        CFont* old = list.GetFont() ? dc.SelectObject(list.GetFont()) : nullptr;
+        int w = 0;
+        for (int i = 0; i < list.GetItemCount(); ++i) w = std::max<int>(w, dc.GetTextExtent(list.GetItemText(i, logical)).cx);
+        if (old) dc.SelectObject(old);
+        return w;
+    };
+    auto widths = [&] { return std::vector<int>{list.GetColumnWidth(0), list.GetColumnWidth(1), list.GetColumnWidth(2)}; };
+    const std::vector<int> before{100, 100, 100};
+    auto press = [&](UINT key) { list.SendMessage(WM_KEYDOWN, key); };
+
+    // Without the mode Ctrl+plus is the native list's.
+    press(VK_CONTROL);
+    press(VK_ADD);
+    list.SendMessage(WM_KEYUP, VK_CONTROL);
+    EXPECT_EQ(widths(), before);
+
+    ASSERT_TRUE(engine().SetLabelInLeftmostColumn(true));
+    const int order[] = {1, 0, 2};
+    ASSERT_TRUE(list.SetColumnOrderArray(3, const_cast<int*>(order)));
+    press(VK_ADD);
+    EXPECT_EQ(widths(), before) << "plus without Ctrl";
+    // The selection box is drawn in the column displayed first, not in
+    // native column 0 beside it.
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(0, &row, LVIR_BOUNDS));
+    const ImageData img = RenderWindowToImage(&list);
+    EXPECT_EQ(img.ColorAt(row.left + 90, row.CenterPoint().y), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_NE(img.ColorAt(row.left + 190, row.CenterPoint().y), GetSysColor(COLOR_HIGHLIGHT));
+    press(VK_CONTROL);
+    press(VK_ADD);
+    CRect label, cell;
+    ASSERT_TRUE(list.GetItemRect(0, &label, LVIR_LABEL));
+    ASSERT_TRUE(list.GetHeaderCtrl()->GetItemRect(0, &cell));
+    EXPECT_EQ(list.GetColumnWidth(1), widest(1) + (label.left - cell.left) + 2 + 6) << "the label column, shown first";
+    EXPECT_EQ(list.GetColumnWidth(0), widest(0) + 12) << "native column 0";
+    EXPECT_EQ(list.GetColumnWidth(2), widest(2) + 12);
+    list.SendMessage(WM_KEYUP, VK_CONTROL);
+
+    // A divider double click: the label column fits, another column not.
+    for (int c = 0; c < 3; ++c) list.SetColumnWidth(c, 100);
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    auto dividerClick = [&](int physical) {
+        NMHEADER nm{NMHDR{header->GetSafeHwnd(), static_cast<UINT_PTR>(header->GetDlgCtrlID()), HDN_DIVIDERDBLCLICKA},
+                    physical, 0, nullptr};
+        list.SendMessage(WM_NOTIFY, static_cast<WPARAM>(header->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&nm));
+    };
+    dividerClick(2);
+    EXPECT_EQ(widths(), before);
+    dividerClick(1);
+    EXPECT_EQ(list.GetColumnWidth(1), widest(1) + (label.left - cell.left) + 2 + 6);
+    EXPECT_EQ(list.GetColumnWidth(2), 100);
+}
