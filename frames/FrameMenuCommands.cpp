@@ -186,9 +186,6 @@ constexpr PendingRow kPendingWindows[] = {
     {29811, "网页对话框", 1},
     {29815, "股市计算器", 0},
     {29818, "期货计算器", 0},
-    // The analysis reports not built yet (交易系统评价 outside the hot-block
-    // report, where 29872 computes the blocks again).
-    {29872, "交易系统评价", 0},
     {29895, "区间排序", 0},
     {29918, "区间分析报表", 0},  // without the period-sort dialog installed
     {29934, "更换图标", 0},
@@ -223,7 +220,7 @@ constexpr int kAnalysisPage = 26024;
 constexpr LONG kPeriodReportKind = 136;
 
 bool IsAnalysisReportCommand(UINT id) {
-    return id == 29870 || id == 29896 || id == 29897 || (id >= 29913 && id <= 29917);
+    return id == 29870 || id == 29872 || id == 29896 || id == 29897 || (id >= 29913 && id <= 29917);
 }
 
 constexpr LONG kHotBlockKind = 144;
@@ -282,6 +279,9 @@ bool RunAnalysisReport(UINT id, CViewCutPage* page) {
     CVqChildFrame* frame = view ? view->GetPageFrame() : OpenPage(kAnalysisPage);
     if (!view) view = frame ? dynamic_cast<CViewReportAnalysis*>(frame->GetActiveCutPage()) : nullptr;
     if (!view) return true;
+    // 29872 away from the hot-block report only brings the analysis page
+    // forward: it shows what it showed.
+    if (id == 29872) return true;
     const int32_t command = static_cast<int32_t>(id);
     std::memcpy(&request.m_code, &command, sizeof command);
     const int kind = ReportKindForCommand(id);

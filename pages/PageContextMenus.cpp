@@ -134,7 +134,8 @@ void CViewCutPage::FillAddToBlockPopup(CMenu* popup, std::vector<CMenu*>& popups
 }
 
 void CViewCutPage::EditForPageGrid(CMenu* popup, const PageMenuGrid& grid) {
-    if (!IsSingleCut()) return;
+    // A table page's grid is its one content, as a single chart object is.
+    if (!IsSingleCut() && !grid.present) return;
     if (grid.present && grid.blockEntryKind == 0x300) {
         CVqChildFrame* frame = GetPageFrame();
         const CString exportText = CString("导出") + (frame ? GetPageTitle() : CString("自选板块"));

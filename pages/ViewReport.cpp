@@ -49,6 +49,23 @@ CWnd* CViewReport::GetGridWindow() const {
     return table && ops.grid ? ops.grid(table) : nullptr;
 }
 
+PageMenuGrid CViewReport::DescribeMenuGrid() {
+    PageMenuGrid described;
+    CWnd* grid = GetGridWindow();
+    if (!grid || !grid->GetSafeHwnd()) return described;
+    described.present = true;
+    if (const CRuntimeClass* cls = grid->GetRuntimeClass()) described.gridClass = cls->m_lpszClassName;
+    // The list the table shows: its current report tab, else the page's own.
+    CStockParam shown = GetPageRequest();
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (CWnd* table = GetTableWindow(); table && ops.currentReportTab) {
+        CStockParam tab;
+        if (ops.currentReportTab(table, tab)) shown = tab;
+    }
+    described.blockEntryKind = static_cast<int>(shown.m_lKind & 0x0F00);
+    return described;
+}
+
 void CViewReport::OnDraw(CDC* pDC) {
     if (!GetTableWindow()) CViewCutPage::OnDraw(pDC);
 }

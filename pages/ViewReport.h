@@ -41,6 +41,10 @@ public:
     // Code 0x1001, or a pick of the shown market kind: the page's Enter;
     // another market kind 0x1000; anything else 0.
     int OnStockChosen(int code, const StockPick* pick) override;
+    // The table's grid for the block menu: its class and the kind of the
+    // block list it shows (0x300 a user block, whose members the menu can
+    // remove and export).
+    PageMenuGrid DescribeMenuGrid() override;
     // To the table's grid; 0 without one.
     LRESULT SendPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The description without its name as kind 130: mode 1 loads it into

@@ -324,3 +324,75 @@ TEST(BlockManagerScenario, ADoubleClickOnAMemberShowsThatStock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The block menu's items from the menu's top-left corner.
+constexpr int kBlockMenuItemX = 60, kRemoveFromBlockY = 118, kExportBlockY = 138;
+
+// Right-clicks the board at (x, y) until its block menu shows; the menu.
+bool OpenRowMenu(e2e::Session& session, int x, int y, e2e::Window& menu) {
+    auto shown = [&] {
+        for (const e2e::Window& window : session.Windows())
+            if (window.title == "corvelstar" && window.x == x && window.y == y && window.height > 100) {
+                menu = window;
+                return true;
+            }
+        return false;
+    };
+    for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
+        session.Click(x, y, 3);
+        session.WaitUntil(shown, e2e::milliseconds(3000));
+    }
+    return shown();
+}
+
+// On the own block (F6) the rows' menu removes the marked row from the
+// block file and exports the block as text lines "<market> <code> <name>".
+TEST(BlockMenuScenario, TheOwnBlocksMenuRemovesTheMarkedRowAndExportsTheBlock) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    session.Click(400, 100);  // the board takes the keys
+    ASSERT_TRUE(session.WaitForField("board.row", "600000"));
+    session.Key("F6");
+    ASSERT_TRUE(session.WaitForField("board.tab", "自选板块")) << session.ProbeField("board.tab");
+    ASSERT_TRUE(session.WaitForField("board.rows", "6")) << session.ProbeField("board.rows");
+    const std::string blockFile = session.Path(e2e::Utf8(u8"Block/自选板块.blk"));
+    ASSERT_NE(e2e::ReadBytes(blockFile).find("600002"), std::string::npos);
+
+    // The third row (600002), then 从板块中删除 from its menu.
+    session.Click(400, 140);
+    ASSERT_TRUE(session.WaitForField("board.row", "600002")) << session.ProbeField("board.row");
+    e2e::Window menu;
+    ASSERT_TRUE(OpenRowMenu(session, 200, 140, menu)) << session.Log();
+    session.Screenshot("own-block-menu");
+    session.Click(menu.x + kBlockMenuItemX, menu.y + kRemoveFromBlockY);
+    EXPECT_TRUE(session.WaitForField("board.rows", "5")) << session.ProbeField("board.rows");
+    EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(blockFile).find("600002") == std::string::npos; }));
+    EXPECT_NE(e2e::ReadBytes(blockFile).find("600003"), std::string::npos) << "the other members stay";
+
+    // 导出…: the save dialog takes a path and the file lists the members.
+    const std::string saveAs = e2e::Utf8(u8"另存为");
+    const std::string path = session.Path("own-block.txt");
+    ASSERT_TRUE(OpenRowMenu(session, 200, 120, menu)) << session.Log();
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(saveAs); ++attempt) {
+        session.Click(menu.x + kBlockMenuItemX, menu.y + kExportBlockY);
+        session.WaitUntil([&] { return session.HasWindow(saveAs); }, e2e::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.HasWindow(saveAs)) << session.Log();
+    session.Key("ctrl+a");
+    session.Type(path);
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(saveAs); }));
+    ASSERT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(path).size() > 0; })) << path;
+    const std::string text = e2e::ReadBytes(path);
+    EXPECT_EQ(text.rfind("4353 600000 ", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text;
+    EXPECT_EQ(text.find("600002"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n4609 000001 "), std::string::npos) << text;
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace

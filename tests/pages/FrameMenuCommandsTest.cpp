@@ -197,12 +197,11 @@ TEST_F(FrameMenuCommandsTest, ExRightsOnASingleChartAndItsCycle) {
 
 TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     PageInFront(105, 4);
-    for (UINT id : {29815u, 29818u, 30070u, 29872u, 29918u}) Menu(id);
-    ASSERT_EQ(standin::PendingWindowCalls().size(), 5u);
+    for (UINT id : {29815u, 29818u, 30070u, 29918u}) Menu(id);
+    ASSERT_EQ(standin::PendingWindowCalls().size(), 4u);
     EXPECT_EQ(standin::PendingWindowCalls()[2].title, "历史重演") << "no player installed";
-    EXPECT_EQ(standin::PendingWindowCalls()[3].title, "交易系统评价");
-    EXPECT_EQ(standin::PendingWindowCalls()[4].title, "区间分析报表");
-    ASSERT_EQ(boxes.calls.size(), 5u);
+    EXPECT_EQ(standin::PendingWindowCalls()[3].title, "区间分析报表");
+    ASSERT_EQ(boxes.calls.size(), 4u);
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
 }
 
