@@ -250,4 +250,58 @@ TEST(RightStripScenario, TheKLineRightBarShowsTheTablePanelsAndTheCostDistributi
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// On 600061 the rights tab lists a line longer than the strip: it starts
+// at the strip's left edge with its date and runs off at the right, where a
+// right-aligned line would lose its date at the left.
+TEST(RightStripScenario, ARightsLineLongerThanTheStripStartsWithItsDate) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600061")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("right.button").empty(); }));
+    int left = 0, top = 0, right = 0, bottom = 0;
+    auto shown = [&] { return StripRect(session, left, top, right, bottom); };
+    for (int tries = 0; tries < 3 && !shown(); ++tries) {
+        ASSERT_TRUE(ClickRect(session, session.ProbeField("right.button")));
+        session.WaitUntil(shown, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(shown()) << session.ProbeField("right.strip");
+    ASSERT_TRUE(ChooseTab(session, "配", "40032")) << session.ProbeField("right.panel");
+    // The last row: the newest event, the one with a placing and its price.
+    int cellLeft = 0, cellTop = 0, cellRight = 0, cellBottom = 0;
+    std::string text;
+    auto lastRow = [&] {
+        const std::string rows = session.ProbeField("right.placing");
+        const std::string row = rows.substr(rows.rfind('|') == std::string::npos ? 0 : rows.rfind('|') + 1);
+        const size_t colon = row.find(':');
+        if (colon == std::string::npos) return false;
+        text = row.substr(colon + 1);
+        return std::sscanf(row.c_str(), "%d,%d,%d,%d", &cellLeft, &cellTop, &cellRight, &cellBottom) == 4 &&
+               text.find("配价") != std::string::npos;
+    };
+    ASSERT_TRUE(session.WaitUntil(lastRow)) << session.ProbeField("right.placing");
+    ASSERT_EQ(text.substr(2, 1) + text.substr(5, 1), "//") << "the line starts with its date: " << text;
+    const ImageData shot = session.Screenshot("right-placing-600061");
+    const auto lit = [&](int x, int y) {
+        const COLORREF c = shot.ColorAt(x, y);
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) > 384;
+    };
+    int first = -1, last = -1;
+    for (int x = cellLeft; x < cellRight; ++x)
+        for (int y = cellTop; y < cellBottom; ++y)
+            if (lit(x, y)) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    ASSERT_GE(first, 0) << "the row is drawn";
+    // The date's first digit sits two pixels inside the cell; the line's
+    // end, right-aligned and cut at the left, would show from a glyph's
+    // middle further in.
+    EXPECT_GE(first, cellLeft + 1) << "the first glyph begins inside the cell, not cut at its edge";
+    EXPECT_LE(first, cellLeft + 4) << "the line begins at the left edge";
+    EXPECT_GE(last, cellRight - 6) << "the rest runs off at the right";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace

@@ -19,8 +19,14 @@ CWnd* CDefRightPlacing::CreateGrid() {
     return AdoptGrid(std::move(grid));
 }
 
+HWND& CDefRightPlacing::LastShown() {
+    static HWND window = nullptr;
+    return window;
+}
+
 void CDefRightPlacing::SetStock(const StockInfo* stock) {
     CDefRightBase::SetStock(stock);
+    if (GetSafeHwnd()) LastShown() = GetSafeHwnd();
     CGridRightPlacing* grid = GetPlacingGrid();
     if (GetStock() && grid) grid->ShowEvents(GetStock()->m_code);
 }

@@ -14,7 +14,12 @@ public:
     void SetStock(const StockInfo* stock) override;
     CWnd* CreateGrid() override;
     CGridRightPlacing* GetPlacingGrid() const;
+    // The window of the host that showed a stock last (null before any).
+    static HWND LastShownWindow() { return LastShown(); }
 
 protected:
     BOOL StepGridRow(UINT key) override;
+
+private:
+    static HWND& LastShown();
 };

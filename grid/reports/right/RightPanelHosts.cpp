@@ -1,6 +1,7 @@
 #include "grid/reports/right/RightPanelHosts.h"
 
 #include <memory>
+#include <string>
 
 #include "grid/reports/right/DefBuySellOrder.h"
 #include "grid/reports/right/DefFinance.h"
@@ -9,6 +10,7 @@
 #include "grid/reports/right/DefRightChartValue.h"
 #include "grid/reports/right/DefRightPlacing.h"
 #include "grid/reports/right/GridMassData.h"
+#include "grid/reports/right/GridRightPlacing.h"
 #include "pages/RightPanelMaker.h"
 #include "platform/StateProbe.h"
 
@@ -37,6 +39,25 @@ void RegisterProbeField() {
         if (!grid) return std::string();
         return std::to_string(grid->GetClassBegin()) + "-" + std::to_string(grid->GetClassEnd()) + ":" +
                std::to_string(grid->GetOrderStocks().size());
+    });
+    // The rows of the rights tab that showed a stock last, while it shows:
+    // each row's screen rectangle and text, "left,top,right,bottom:text|...".
+    stateprobe::RegisterField("right.placing", [] {
+        const HWND window = CDefRightPlacing::LastShownWindow();
+        auto* host = window && ::IsWindow(window) ? dynamic_cast<CDefRightPlacing*>(CWnd::FromHandlePermanent(window))
+                                                  : nullptr;
+        CGridRightPlacing* grid = host && host->IsWindowVisible() ? host->GetPlacingGrid() : nullptr;
+        if (!grid || !grid->GetSafeHwnd()) return std::string();
+        std::string rows;
+        for (int row = 0; row < grid->GetRowCount(); ++row) {
+            CRect cell;
+            if (!grid->GetCellRect(row, 0, cell)) continue;
+            grid->ClientToScreen(&cell);
+            if (!rows.empty()) rows += "|";
+            rows += std::to_string(cell.left) + "," + std::to_string(cell.top) + "," + std::to_string(cell.right) +
+                    "," + std::to_string(cell.bottom) + ":" + grid->GetItemText(row, 0).GetString();
+        }
+        return rows;
     });
 }
 
