@@ -75,7 +75,7 @@ void SortFinanceHistory(ByteBuffer& buffer) {
     spec.m_pBase = buffer.GetData();
     spec.m_nRecordSize = static_cast<int16_t>(kRecordSize);
     spec.m_nKeyOffset = offsetof(FinanceHistoryRecord, m_nReportDate);
-    spec.m_nKeyType = kKeyUInt32b;
+    spec.m_nKeyType = kKeyInt32b;  // the date is signed: a damaged negative one sorts first
     spec.m_lFirst = 0;
     spec.m_lLast = CountFinanceHistory(buffer) - 1;
     QuickSortRecords(&spec);
@@ -108,7 +108,7 @@ int FindFinanceHistoryDate(const ByteBuffer& buffer, int32_t date, int first, in
         spec.m_pBase = const_cast<uint8_t*>(buffer.GetData());
         spec.m_nRecordSize = static_cast<int16_t>(kRecordSize);
         spec.m_nKeyOffset = offsetof(FinanceHistoryRecord, m_nReportDate);
-        spec.m_nKeyType = kKeyUInt32b;
+        spec.m_nKeyType = kKeyInt32b;  // the date is signed: a damaged negative one sorts first
         spec.m_lFirst = first;
         spec.m_lLast = end - 1;
         return BinarySearchRecords(&spec, &date, true);

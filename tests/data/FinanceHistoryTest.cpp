@@ -126,6 +126,14 @@ TEST(FinanceHistoryTest, BufferOperations) {
     EXPECT_TRUE(LacksFinanceHistory(buffer, "600000"));  // 19701231 is too early
     EXPECT_EQ(FindFinanceHistoryDate(buffer, 20041231, -1, -1, false, true), 1);
     EXPECT_EQ(FindFinanceHistoryDate(buffer, 20041231, 2, -1, false, true), -1);
+    // Dates sort as signed numbers, as the searches read them: a damaged
+    // negative date comes first, where a binary search looks for it.
+    const std::string damaged = bytes + RecordBytes("600000", -5, 0);
+    buffer.Free();
+    buffer.Append(damaged.data(), static_cast<int>(damaged.size()));
+    SortFinanceHistory(buffer);
+    EXPECT_EQ(int32_t{GetFinanceHistoryRecord(buffer, 0)->m_nReportDate}, -5);
+    EXPECT_EQ(FindFinanceHistoryDate(buffer, -5, -1, -1, true, true), 0);
 }
 
 TEST(FinanceHistoryTest, CurrentFinanceRecordAccessors) {
