@@ -4,7 +4,8 @@
 // page list. The report unit lists its stocks with their quotes, and on a
 // live market follows them. In layout design a unit takes an external
 // program from 插入内容, which shows its window in the unit, is saved with
-// the page and ends with it.
+// the page and ends with it; a saved unit naming the plug-in library page
+// shows the library chosen by a click.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -231,11 +232,52 @@ TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
-// 开始设计版面 on the page's tab; the report unit's right button →
-// 插入内容 → 演示程序: the program starts and its window fills the unit.
-// Its own right button asks for the page's menu, whose 版面保存 keeps the
-// unit; the terminal's end ends the program and after the next start the
-// page opens with the program again in the unit; 关闭当前页面 from its menu closes the page and ends it.
+// 开始设计版面 on the page's tab; the report unit's right button → 插入内容
+// → 演示程序 until the program's window shows in the unit; then the
+// program's own right button asks for the page's menu, whose 版面保存 writes
+// the page with the program's unit.
+void InsertTheProgramAndSaveThePage(e2e::Session& session) {
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
+    e2e::Window menu, contents;
+    for (int attempt = 0; attempt < 4 && session.ProbeField("split.programs") != "1;-;-;-"; ++attempt) {
+        session.Key("Escape");
+        session.Click(300, 300, 3);  // the report unit
+        if (!session.WaitUntil([&] { return MenuNear(session, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
+        if (!IsDesignMenu(menu)) {
+            session.Key("Escape");
+            session.Click(212, 962, 3);  // the page's tab
+            session.Click(270, 882);     // 开始设计版面
+            continue;
+        }
+        session.Click(menu.x + 50, menu.y + 29);  // 插入内容
+        if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y + 20, contents); },
+                               e2e::milliseconds(3000)))
+            continue;
+        session.Click(contents.x + 40, contents.y + contents.height - 10);  // 演示程序, the last item
+        session.WaitUntil([&] { return session.ProbeField("split.programs") == "1;-;-;-"; }, e2e::milliseconds(8000));
+    }
+    ASSERT_EQ(session.ProbeField("split.programs"), "1;-;-;-") << session.ProbeField("split.units") << session.Log();
+    EXPECT_EQ(session.ProbeField("split.units"), "演示程序*;走势图*;日线图*;报*");
+    EXPECT_TRUE(session.WaitUntil([&] { return ProgramPixels(session, "extern-program") > 500; }))
+        << "the program's window fills the unit";
+    const std::string pageFile = session.Path(e2e::Utf8(u8"SelfDir/演示拆分.qte"));
+    const std::string before = e2e::ReadBytes(pageFile);
+    for (int attempt = 0; attempt < 3 && e2e::ReadBytes(pageFile) == before; ++attempt) {
+        if (!MenuNear(session, 2, 67, menu)) {
+            session.Click(300, 300, 3);
+            if (!session.WaitUntil([&] { return MenuNear(session, 2, 67, menu); }, e2e::milliseconds(3000))) continue;
+        }
+        session.Click(menu.x + 38, menu.y + 103);  // 版面保存
+        session.WaitUntil([&] { return e2e::ReadBytes(pageFile) != before; }, e2e::milliseconds(3000));
+    }
+    EXPECT_NE(e2e::ReadBytes(pageFile).find("CViewExternExePage"), std::string::npos);
+}
+
+// Inserted in layout design, the program shows its window in the unit and
+// is saved with the page; the terminal's end ends the program and after the
+// next start the page opens with the program again in the unit; 关闭当前页面
+// from the program's menu closes the page and ends the program.
 TEST(SplitPageScenario, AnExternalProgramInsertedInLayoutDesignShowsItsWindowAndIsSavedWithThePage) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::SessionOptions options;
@@ -243,43 +285,9 @@ TEST(SplitPageScenario, AnExternalProgramInsertedInLayoutDesignShowsItsWindowAnd
     e2e::Session first;
     ASSERT_TRUE(first.Start(options)) << first.Error();
     const std::string program = first.Path("ExternExeProgram/Demo/demo");
-    ASSERT_TRUE(first.WaitForField("board.top", "600000"));
-    ASSERT_TRUE(OpenTheDemoSplitPage(first)) << first.ProbeField("split.units") << first.Log();
-    e2e::Window menu, contents;
-    for (int attempt = 0; attempt < 4 && first.ProbeField("split.programs") != "1;-;-;-"; ++attempt) {
-        first.Key("Escape");
-        first.Click(300, 300, 3);  // the report unit
-        if (!first.WaitUntil([&] { return MenuNear(first, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
-        if (!IsDesignMenu(menu)) {
-            first.Key("Escape");
-            first.Click(212, 962, 3);  // the page's tab
-            first.Click(270, 882);     // 开始设计版面
-            continue;
-        }
-        first.Click(menu.x + 50, menu.y + 29);  // 插入内容
-        if (!first.WaitUntil([&] { return MenuNear(first, menu.x + 127, menu.y + 20, contents); },
-                             e2e::milliseconds(3000)))
-            continue;
-        first.Click(contents.x + 40, contents.y + contents.height - 10);  // 演示程序, the last item
-        first.WaitUntil([&] { return first.ProbeField("split.programs") == "1;-;-;-"; }, e2e::milliseconds(8000));
-    }
-    ASSERT_EQ(first.ProbeField("split.programs"), "1;-;-;-") << first.ProbeField("split.units") << first.Log();
-    EXPECT_EQ(first.ProbeField("split.units"), "演示程序*;走势图*;日线图*;报*");
+    InsertTheProgramAndSaveThePage(first);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(ProgramRuns(program));
-    EXPECT_TRUE(first.WaitUntil([&] { return ProgramPixels(first, "extern-program") > 500; }))
-        << "the program's window fills the unit";
-    // Its menu's 版面保存 writes the page with the program's unit.
-    const std::string pageFile = first.Path(e2e::Utf8(u8"SelfDir/演示拆分.qte"));
-    const std::string before = e2e::ReadBytes(pageFile);
-    for (int attempt = 0; attempt < 3 && e2e::ReadBytes(pageFile) == before; ++attempt) {
-        if (!MenuNear(first, 2, 67, menu)) {
-            first.Click(300, 300, 3);
-            if (!first.WaitUntil([&] { return MenuNear(first, 2, 67, menu); }, e2e::milliseconds(3000))) continue;
-        }
-        first.Click(menu.x + 38, menu.y + 103);  // 版面保存
-        first.WaitUntil([&] { return e2e::ReadBytes(pageFile) != before; }, e2e::milliseconds(3000));
-    }
-    EXPECT_NE(e2e::ReadBytes(pageFile).find("CViewExternExePage"), std::string::npos);
     EXPECT_EQ(first.Stop(), 0) << first.Log();
     EXPECT_TRUE(first.WaitUntil([&] { return !ProgramRuns(program); })) << "the terminal's end ends it";
 
@@ -299,6 +307,64 @@ TEST(SplitPageScenario, AnExternalProgramInsertedInLayoutDesignShowsItsWindowAnd
     CloseTheProgramsPage(second);
     EXPECT_TRUE(second.WaitForField("split.units", "-;走势图*;日线图*;报*")) << second.ProbeField("split.units");
     EXPECT_TRUE(second.WaitUntil([&] { return !ProgramRuns(again); })) << "closing the page ends its program";
+    EXPECT_EQ(second.Stop(), 0) << second.Log();
+}
+
+// How many pixels of the unit at the page's top left have the sample
+// plug-in view's dark blue.
+int PluginViewPixels(e2e::Session& session, const std::string& shot) {
+    const ImageData image = session.Screenshot(shot);
+    int blue = 0;
+    for (int y = 100; y < 480; y += 10)
+        for (int x = 20; x < 780; x += 10) blue += image.ColorAt(x, y) == RGB(0, 0, 64) ? 1 : 0;
+    return blue;
+}
+
+// A saved page whose unit names the plug-in library page (here the saved
+// program page's unit, renamed) opens with the page's invitation; a click
+// opens the chooser on the ExternDll folder, and the chosen library's view
+// fills the unit.
+TEST(SplitPageScenario, ASavedPluginLibraryPageInvitesAClickAndShowsTheChosenLibrarysView) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = AddTheSampleProgram;
+    e2e::Session first;
+    ASSERT_TRUE(first.Start(options)) << first.Error();
+    InsertTheProgramAndSaveThePage(first);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(first.Stop(), 0) << first.Log();
+    // Both class names have 18 characters: the record keeps its length.
+    const std::string pageFile = first.Path(e2e::Utf8(u8"SelfDir/演示拆分.qte"));
+    std::string bytes = e2e::ReadBytes(pageFile);
+    const size_t at = bytes.find("CViewExternExePage");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 18, "CViewExternDllPage");
+    std::ofstream(pageFile, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::create_directories(first.Path("ExternDll"));
+    std::filesystem::copy_file(PLUGIN_PAGE_VIEW, first.Path("ExternDll/libPageSample_view.so"));
+
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(e2e::RestartOn(first.Home()))) << second.Error();
+    ASSERT_TRUE(second.WaitForField("board.top", "600000"));
+    const std::string units = "演示程序*;走势图*;日线图*;报*";  // the unit keeps its caption
+    for (int attempt = 0; attempt < 3 && second.ProbeField("split.units") != units; ++attempt) {
+        second.Click(497, 10);   // 窗口
+        second.Click(540, 145);  // 3、演示拆分
+        second.WaitForField("split.units", units);
+    }
+    ASSERT_EQ(second.ProbeField("split.units"), units) << second.Log();
+    const std::string chooser = e2e::Utf8(u8"打开");
+    for (int attempt = 0; attempt < 3 && !second.HasWindow(chooser); ++attempt) {
+        second.Click(400, 250);  // the invitation
+        second.WaitUntil([&] { return second.HasWindow(chooser); }, e2e::milliseconds(3000));
+    }
+    ASSERT_TRUE(second.HasWindow(chooser)) << second.Log();
+    second.Screenshot("plugin-chooser");
+    second.Type("libPageSample_view.so");
+    second.Key("Return");
+    EXPECT_TRUE(second.WaitUntil([&] { return !second.HasWindow(chooser); }));
+    EXPECT_TRUE(second.WaitUntil([&] { return PluginViewPixels(second, "plugin-view") > 500; }))
+        << "the library's view fills the unit";
     EXPECT_EQ(second.Stop(), 0) << second.Log();
 }
 
