@@ -132,11 +132,28 @@ std::string AddressBarProbe() {
            std::to_string(rect.Height()) + "|" + text.GetString() + "|" + std::to_string(browser->Opened().size());
 }
 
+// The text pane's selection on the information page in front:
+// "start,end|selected text"; empty without a text pane.
+std::string TextSelectionProbe() {
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CWnd* view = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
+    if (!view && frame) view = frame->GetActiveView();
+    auto* page = dynamic_cast<CViewInfo*>(view);
+    CInfoTextCtrl* text = page ? page->GetTextPane() : nullptr;
+    if (!text || !text->GetSafeHwnd()) return {};
+    int start = 0, end = 0;
+    text->GetSel(start, end);
+    CString all;
+    text->GetWindowText(all);
+    return std::to_string(start) + "," + std::to_string(end) + "|" + all.Mid(start, end - start).GetString();
+}
+
 void RegisterInfoProbeField() {
     static bool registered = false;
     if (registered) return;
     registered = true;
     stateprobe::RegisterField("info.page", [] { return InfoPageProbe(); });
+    stateprobe::RegisterField("info.selection", [] { return TextSelectionProbe(); });
     stateprobe::RegisterField("info.address", [] { return AddressBarProbe(); });
 }
 

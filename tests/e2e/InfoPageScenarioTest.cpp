@@ -163,3 +163,38 @@ TEST(InfoPageScenario, KeysOverTheTextReachTheChartPageAndTheWizard) {
 }
 
 }  // namespace
+
+// 查找 on the information text's menu opens the find dialog; a typed code
+// and Enter select its place in the text; Esc closes the dialog.
+TEST(InfoPageScenario, FindOnTheTextsMenuSelectsTheTypedText) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
+    const std::string shown = "最新提示*,公司概况,财务分析,股本结构|【最新提示】";
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Key("F10");
+        opened = session.WaitUntil([&] { return session.ProbeField("info.page") == shown; });
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("info.page") << session.Log();
+
+    // The right button's menu: 返回, then 查找(&F)....
+    bool found = false;
+    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
+        const size_t windows = session.Windows().size();
+        session.Click(600, 400, 3);
+        if (!session.WaitUntil([&] { return session.Windows().size() > windows; }, e2e::milliseconds(3000))) continue;
+        session.Keys({"Down", "Down", "Return"});
+        found = session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"查找")); }, e2e::milliseconds(3000));
+    }
+    ASSERT_TRUE(found) << session.Log();
+    session.Type("600001");
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitForField("info.selection", "24,30|600001")) << session.ProbeField("info.selection");
+    session.Screenshot("info-find");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(u8"查找")); }));
+    EXPECT_EQ(session.ProbeField("info.selection"), "24,30|600001") << "the selection stays";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
