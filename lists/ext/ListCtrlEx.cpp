@@ -85,6 +85,13 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return sink ? sink->OnKeyDown(this, static_cast<UINT>(wParam)) : r;
         }
         case WM_KEYUP: m_engine.OnKeyUp(static_cast<UINT>(wParam)); break;
+        case LVM_HITTEST: return m_engine.HitTest(reinterpret_cast<LVHITTESTINFO*>(lParam));
+        case WM_LBUTTONDOWN: {
+            const CPoint point(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
+            const LRESULT r = m_engine.OnLButtonDown(point) ? 0 : CListCtrl::WindowProc(message, wParam, lParam);
+            m_engine.UpdateHotItem(point);
+            return r;
+        }
         case WM_LBUTTONDBLCLK: {
             const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
             const CPoint point(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));

@@ -82,6 +82,15 @@ void CListCtrlExImpl::DrawItem(LPDRAWITEMSTRUCT dis) {
         Native(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&lv));
         CRect textRect = cell;
         textRect.DeflateRect(labelColumn ? 2 : 6, 0, labelColumn ? 2 : 6, 0);
+        if (labelColumn) {
+            // The state image, then the small image, then the label.
+            LVITEM head{LVIF_IMAGE | LVIF_STATE, item, 0, 0, LVIS_STATEIMAGEMASK, nullptr, 0, -1, 0, 0};
+            Native(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&head));
+            CRect place;
+            if (GetStateIconRect(item, place)) DrawStateIcon(dc, head.state, place);
+            if (GetSubItemRect(item, 0, 1, place)) DrawSmallIcon(dc, head.iImage, place);
+            if (GetSubItemRect(item, 0, 2, place)) textRect.left = std::max<LONG>(textRect.left, place.left + 2);
+        }
         dc->SetTextColor(text);
         if (buffer[0] && textRect.Width() > 0)
             dc->DrawText(buffer, -1, &textRect,
@@ -290,4 +299,104 @@ void CListCtrlExImpl::FitColumn(int physical, bool labelColumn) {
         width = widest + offset + 2 + 6;
     }
     Native(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(physical), MAKELPARAM(static_cast<WORD>(std::max(width, 0)), 0));
+}
+
+// ---- the label column's images and hit tests ----
+
+BOOL CListCtrlExImpl::GetSubItemRect(int item, int physical, int kind, CRect& out) const {
+    CHeaderCtrl* header = m_list ? m_list->GetHeaderCtrl() : nullptr;
+    if (!header || item < 0 || item >= static_cast<int>(Native(LVM_GETITEMCOUNT))) return FALSE;
+    const std::vector<int> order = DisplayOrder();
+    if (kind == 0) {
+        if (!m_list->GetSubItemRect(item, physical, LVIR_BOUNDS, out)) return FALSE;
+        if (physical != 0) return TRUE;
+        CRect label, before;
+        if (m_list->GetSubItemRect(item, 0, LVIR_LABEL, label)) out.right = label.right;
+        const auto at = std::find(order.begin(), order.end(), 0);
+        if (at != order.begin() && at != order.end() && header->GetItemRect(*(at - 1), &before)) out.left = before.right;
+        return TRUE;
+    }
+    CRect rect, column0;
+    if (!m_list->GetSubItemRect(item, 0, kind == 1 ? LVIR_ICON : LVIR_LABEL, rect) || !header->GetItemRect(0, &column0))
+        return FALSE;
+    if (!m_labelInLeftmost || order.empty() || order.front() == 0) {
+        if (kind == 1) rect.right = std::min<LONG>(rect.right, column0.right);
+        out = rect;
+        return TRUE;
+    }
+    // Into the column displayed first, at the same distance from its left
+    // edge; the icon stays one pixel inside it.
+    CRect first;
+    if (!header->GetItemRect(order.front(), &first)) return FALSE;
+    rect.OffsetRect(first.left - column0.left, 0);
+    rect.right = kind == 1 ? std::min<LONG>(rect.right, first.right - 1) : first.right;
+    if (rect.right < rect.left) rect.right = rect.left;
+    out = rect;
+    return TRUE;
+}
+
+BOOL CListCtrlExImpl::GetStateIconRect(int item, CRect& out) {
+    const std::vector<int> order = DisplayOrder();
+    const int labelColumn = m_labelInLeftmost && !order.empty() ? order.front() : 0;
+    CRect cell, icon;
+    if (!GetSubItemRect(item, labelColumn, 0, cell) || !GetSubItemRect(item, 0, 1, icon)) return FALSE;
+    out = cell;
+    out.right = icon.left - (icon.IsRectEmpty() ? 0 : 1);
+    if (m_stateGap < 0) {
+        CImageList* states = m_list->GetImageList(LVSIL_STATE);
+        m_stateGap = states ? std::clamp(out.Width() - static_cast<int>(states->GetImageSize().cx), 0, 4) : 4;
+    }
+    out.left += m_stateGap;
+    out.right = std::min<LONG>(out.right, cell.right);
+    if (out.right < out.left) out.right = out.left;
+    return TRUE;
+}
+
+int CListCtrlExImpl::HitTest(LVHITTESTINFO* info) {
+    const int item = static_cast<int>(Native(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+    if (item < 0 || !info || !m_list || !(m_list->GetStyle() & LVS_OWNERDRAWFIXED) || !(info->flags & LVHT_ONITEM))
+        return item;
+    const CPoint point(info->pt);
+    CRect place, bounds;
+    if (GetSubItemRect(item, 0, 2, place) && place.PtInRect(point)) {
+        info->flags = LVHT_ONITEMLABEL;
+    } else if (GetSubItemRect(item, 0, 1, place) && place.PtInRect(point)) {
+        info->flags = LVHT_ONITEMICON;
+    } else if (GetStateIconRect(item, place) && place.PtInRect(point)) {
+        info->flags = LVHT_ONITEMSTATEICON;
+    } else if (!m_list->GetItemRect(item, &bounds, LVIR_BOUNDS) || !bounds.PtInRect(point) ||
+               point.x < bounds.left + m_stateGap) {
+        info->flags = LVHT_NOWHERE;
+    }
+    return item;
+}
+
+BOOL CListCtrlExImpl::OnLButtonDown(CPoint point) {
+    if (!m_list || !(m_list->GetStyle() & LVS_OWNERDRAWFIXED) || !(m_extendedStyle & LVS_EX_CHECKBOXES)) return FALSE;
+    LVHITTESTINFO info{};
+    info.pt = point;
+    const int item = HitTest(&info);
+    if (item < 0 || !(info.flags & LVHT_ONITEMSTATEICON)) return FALSE;
+    // State image 1 is the empty box, 2 the checked one.
+    const UINT checked = (m_list->GetItemState(item, LVIS_STATEIMAGEMASK) >> 12) == 2 ? 1 : 2;
+    m_list->SetItemState(item, INDEXTOSTATEIMAGEMASK(checked), LVIS_STATEIMAGEMASK);
+    return TRUE;
+}
+
+void CListCtrlExImpl::DrawSmallIcon(CDC* dc, int image, const CRect& rect) {
+    CImageList* images = m_list ? m_list->GetImageList(LVSIL_SMALL) : nullptr;
+    if (!dc || image < 0 || !images || image >= images->GetImageCount()) return;
+    images->Draw(dc, image, POINT{rect.left, rect.top + 2}, ILD_NORMAL);
+}
+
+void CListCtrlExImpl::DrawStateIcon(CDC* dc, UINT state, const CRect& rect) {
+    CImageList* images = m_list ? m_list->GetImageList(LVSIL_STATE) : nullptr;
+    const int index = static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12) - 1;
+    if (!dc || !images || index < 0 || index >= images->GetImageCount() || rect.IsRectEmpty()) return;
+    // In its own size, cut to the rectangle.
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(&rect);
+    images->Draw(dc, index, POINT{rect.left, rect.top + (rect.Height() - static_cast<int>(images->GetImageSize().cy)) / 2},
+                 ILD_TRANSPARENT);
+    dc->RestoreDC(saved);
 }

@@ -137,6 +137,31 @@ public:
     // automatic sizing (the text's margins, 6 pixels a side).
     void SizeColumnsToContent();
 
+    // Rectangles of an item in client coordinates, by native column: kind 0
+    // the cell, 1 the icon, 2 the label. Native column 0's cell ends at its
+    // label's right edge and starts after the column displayed before it; in
+    // leftmost-label mode its icon and label move into the column displayed
+    // first. FALSE without such an item.
+    BOOL GetSubItemRect(int item, int physical, int kind, CRect& out) const;
+    // The state image's place: the label column's cell up to the icon, less
+    // the gap measured the first time (0-4 pixels).
+    BOOL GetStateIconRect(int item, CRect& out);
+    // LVM_HITTEST: the native answer; in owner-drawn lists a hit on the item
+    // tells the label, the icon or the state icon, and a point left of the
+    // state image's gap or outside the item's bounds is nowhere.
+    int HitTest(LVHITTESTINFO* info);
+    // A left press in an owner-drawn list: on the state icon with check
+    // boxes it toggles the check (TRUE: no native handling).
+    BOOL OnLButtonDown(CPoint point);
+
+protected:
+    // The label column's images: the small image (index from 0) and the
+    // state image (state bits 12-15 less one; 0 draws nothing).
+    virtual void DrawSmallIcon(CDC* dc, int image, const CRect& rect);
+    virtual void DrawStateIcon(CDC* dc, UINT state, const CRect& rect);
+
+public:
+
     int PhysicalIndex(int logical) const;
     int LogicalIndex(int physical) const;
 
@@ -169,4 +194,5 @@ private:
     LPARAM m_compareData = 0;
     bool m_dispInfoGuard = false;
     bool m_ctrlHeld = false;
+    int m_stateGap = -1;  // measured once
 };

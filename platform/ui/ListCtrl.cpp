@@ -96,13 +96,16 @@ CRect RowBounds(CWnd* w, const ListState& s, int row, bool withWidth = true) {
 }
 
 int IconWidth(const ListState& s) { return s.small ? s.small->GetImageSize().cx : 0; }
+// With a state image list, column 0 holds the state image left of the icon.
+int StateWidth(const ListState& s) { return s.stateImages ? s.stateImages->GetImageSize().cx : 0; }
 
 CRect PartRect(CWnd* w, const ListState& s, int row, int sub, int area) {
     const CRect bounds = RowBounds(w, s, row, sub == 0 && area == LVIR_BOUNDS);
     if (sub == 0) {
         const RECT col0 = ColumnSpan(s, 0);
-        if (area == LVIR_ICON) return CRect(col0.left, bounds.top, col0.left + IconWidth(s), bounds.bottom);
-        if (area == LVIR_LABEL) return CRect(col0.left + IconWidth(s), bounds.top, col0.right, bounds.bottom);
+        const int icon = static_cast<int>(col0.left) + StateWidth(s);
+        if (area == LVIR_ICON) return CRect(icon, bounds.top, icon + IconWidth(s), bounds.bottom);
+        if (area == LVIR_LABEL) return CRect(icon + IconWidth(s), bounds.top, col0.right, bounds.bottom);
         return bounds;
     }
     const RECT span = ColumnSpan(s, sub);
@@ -152,7 +155,11 @@ int HitRow(CWnd* w, const ListState& s, POINT pt, UINT* flags, int* sub) {
         const RECT span = ColumnSpan(s, c);
         if (pt.x >= span.left && pt.x < span.right && sub) *sub = c;
     }
-    if (flags) *flags = PartRect(w, s, row, 0, LVIR_ICON).PtInRect(pt) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+    if (flags) {
+        const RECT col0 = ColumnSpan(s, 0);
+        if (pt.x >= col0.left && pt.x < col0.left + StateWidth(s) && pt.x < col0.right) *flags = LVHT_ONITEMSTATEICON;
+        else *flags = PartRect(w, s, row, 0, LVIR_ICON).PtInRect(pt) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+    }
     return row;
 }
 
@@ -221,6 +228,12 @@ void LayoutHeader(CWnd* w, ListState& s) {
 
 void DrawCell(CWnd* w, CDC& dc, const ListState& s, const Row& r, int row, int sub, CRect rect, COLORREF text, COLORREF back) {
     dc.FillSolidRect(&rect, back);
+    if (sub == 0 && s.stateImages) {
+        const SIZE is = s.stateImages->GetImageSize();
+        const int index = static_cast<int>((r.state & LVIS_STATEIMAGEMASK) >> 12);
+        if (index > 0) s.stateImages->Draw(&dc, index - 1, POINT{rect.left, rect.top + (rect.Height() - is.cy) / 2}, ILD_TRANSPARENT);
+        rect.left += is.cx;
+    }
     if (sub == 0 && s.small && r.image >= 0) {
         const SIZE is = s.small->GetImageSize();
         s.small->Draw(&dc, r.image, POINT{rect.left, rect.top + (rect.Height() - is.cy) / 2}, ILD_TRANSPARENT);

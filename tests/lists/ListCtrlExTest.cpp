@@ -8,6 +8,7 @@
 #include "lists/ext/ListCtrlEx.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/ScreenDepth.h"
 #include "platform/ui/ScrollBar.h"
@@ -395,4 +396,90 @@ TEST_F(ExListTest, CtrlPlusAndADividerDoubleClickFitColumnsInLeftmostLabelMode) 
     dividerClick(1);
     EXPECT_EQ(list.GetColumnWidth(1), widest(1) + (label.left - cell.left) + 2 + 6);
     EXPECT_EQ(list.GetColumnWidth(2), 100);
+}
+
+// The label column's images: the state image left of the small image, both
+// drawn by the engine and told apart by the hit test; with check boxes a
+// press on the state image toggles the check and leaves the selection.
+TEST_F(ExListTest, StateAndSmallImagesAreDrawnAndHitAndAPressOnTheBoxTogglesTheCheck) {
+    auto strip = [](const std::vector<COLORREF>& colours, int size) {
+        ImageData image;
+        image.width = size * static_cast<int>(colours.size());
+        image.height = size;
+        image.argb.resize(static_cast<size_t>(image.width) * static_cast<size_t>(size));
+        for (int x = 0; x < image.width; ++x) {
+            const COLORREF c = colours[static_cast<size_t>(x / size)];
+            for (int y = 0; y < size; ++y)
+                image.argb[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] =
+                    0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        }
+        return image;
+    };
+    const COLORREF unchecked = RGB(200, 0, 0), checked = RGB(0, 160, 0), icon = RGB(0, 0, 210);
+    CImageList states, small;
+    ASSERT_TRUE(states.Create(12, 12, ILC_COLOR32, 2, 0));
+    ASSERT_EQ(states.Add(strip({unchecked, checked}, 12), RGB(255, 0, 255)), 0);
+    ASSERT_TRUE(small.Create(16, 16, ILC_COLOR32, 1, 0));
+    ASSERT_EQ(small.Add(strip({icon}, 16), RGB(255, 0, 255)), 0);
+    list.SetImageList(&states, LVSIL_STATE);
+    list.SetImageList(&small, LVSIL_SMALL);
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    LVITEM lv{LVIF_IMAGE | LVIF_STATE, 0, 0, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK, nullptr, 0, 0, 0, 0};
+    ASSERT_TRUE(list.SetItem(&lv));
+
+    CRect box, picture, label;
+    ASSERT_TRUE(engine().GetStateIconRect(0, box));
+    ASSERT_TRUE(engine().GetSubItemRect(0, 0, 1, picture));
+    ASSERT_TRUE(engine().GetSubItemRect(0, 0, 2, label));
+    EXPECT_LE(box.right, picture.left);
+    EXPECT_LE(picture.right, label.left);
+    const int y = box.CenterPoint().y;
+    struct Case {
+        CPoint point;
+        int item;
+        UINT flags;
+    };
+    const Case cases[] = {{CPoint(box.left + 5, y), 0, LVHT_ONITEMSTATEICON},
+                          {CPoint(picture.left + 8, y), 0, LVHT_ONITEMICON},
+                          {CPoint(label.left + 10, y), 0, LVHT_ONITEMLABEL},
+                          {CPoint(250, y), 0, LVHT_ONITEMLABEL},
+                          {CPoint(395, y), -1, LVHT_NOWHERE}};
+    for (const Case& c : cases) {
+        UINT flags = 0;
+        EXPECT_EQ(list.HitTest(c.point, &flags), c.item) << c.point.x;
+        EXPECT_EQ(flags, c.flags) << c.point.x;
+    }
+
+    const ImageData img = RenderWindowToImage(&list);
+    EXPECT_EQ(img.ColorAt(box.left + 5, y), unchecked);
+    EXPECT_EQ(img.ColorAt(picture.left + 8, picture.top + 10), icon);
+
+    // The box toggles; the row stays unselected. A press on the label selects.
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.left + 5, y));
+    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(box.left + 5, y));
+    EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
+    EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), 0u);
+    EXPECT_EQ(RenderWindowToImage(&list).ColorAt(box.left + 5, y), checked);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.left + 5, y));
+    EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(label.left + 10, y));
+    EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(list.GetItemState(0, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+
+    // Leftmost-label mode: the images move into the column displayed first.
+    CRect column0;
+    ASSERT_TRUE(list.GetHeaderCtrl()->GetItemRect(0, &column0));
+    ASSERT_TRUE(engine().SetLabelInLeftmostColumn(true));
+    const int order[] = {1, 0, 2};
+    ASSERT_TRUE(list.SetColumnOrderArray(3, const_cast<int*>(order)));
+    CRect moved;
+    ASSERT_TRUE(engine().GetSubItemRect(0, 0, 1, moved));
+    CRect first;
+    ASSERT_TRUE(list.GetHeaderCtrl()->GetItemRect(1, &first));
+    EXPECT_EQ(moved.left - first.left, picture.left - column0.left) << "the same distance from the column's left edge";
+    UINT flags = 0;
+    EXPECT_EQ(list.HitTest(CPoint(moved.left + 8, y), &flags), 0);
+    EXPECT_EQ(flags, static_cast<UINT>(LVHT_ONITEMICON));
+    list.SetImageList(nullptr, LVSIL_STATE);
+    list.SetImageList(nullptr, LVSIL_SMALL);
 }
