@@ -62,8 +62,12 @@ TEST(DetailPageScenario, F1ListsTheTradesF2ThePriceLevelsAndEscGoesBack) {
     ASSERT_TRUE(PressUntilDetail(session, "F2", "98", "600000")) << session.ProbeField("detail.table");
     EXPECT_TRUE(session.WaitUntil([&] { return EndsWith(session.ProbeField("detail.title"), "[600000]-分价表"); }))
         << session.ProbeField("detail.title");
+    // One row per traded price: 600000 traded between 23.17 and 23.93 today,
+    // so at most 77 prices (a price between ticks made a row of its own that
+    // showed like its neighbour).
+    EXPECT_GT(DetailRecords(session), 20) << session.ProbeField("detail.table");
+    EXPECT_LE(DetailRecords(session), 77) << session.ProbeField("detail.table");
     session.Screenshot("detail-price-volume");
-
 
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == chartClass; }))

@@ -210,6 +210,10 @@ TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
     }
     EXPECT_EQ(minutes[240].m_nOpen, today.m_nOpen);
     EXPECT_EQ(minutes.back().m_nClose, today.m_nClose);
+    // Every minute trades on the 0.01 tick: the price-volume table lists a
+    // price between ticks as a row of its own that shows like its neighbour.
+    for (size_t i = 0; i < minutes.size(); ++i)
+        ASSERT_EQ(minutes[i].m_nClose % 10, 0) << "minute " << i << " closes at " << minutes[i].m_nClose;
     EXPECT_EQ(high, today.m_nHigh);
     EXPECT_EQ(low, today.m_nLow);
     EXPECT_EQ(volume, today.m_dwVolume);

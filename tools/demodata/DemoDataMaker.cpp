@@ -177,8 +177,11 @@ std::vector<BarRecord> MinuteBars(DemoRandom& random, int32_t date, const BarRec
         if (m != turn.minute) {
             // Part of the way to the turning point, give or take the noise,
             // never past the day's high or low.
+            // A price between ticks is rounded to the nearest one: trades
+            // happen on the tick, and tables keyed by price would otherwise
+            // list one shown price on several rows.
             target = price + (turn.price - price) / (turn.minute - m + 1) + random.Range(-noise, noise) * kTick;
-            target = std::clamp<int64_t>(target, day.m_nLow, day.m_nHigh);
+            target = std::clamp<int64_t>((target + kTick / 2) / kTick * kTick, day.m_nLow, day.m_nHigh);
         }
         b.m_nClose = static_cast<int32_t>(target);
         b.m_nHigh = std::max(b.m_nOpen, b.m_nClose);

@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 14;
+constexpr int kMakerVersion = 15;
 
 struct DemoOptions {
     uint64_t seed = 20241231;
