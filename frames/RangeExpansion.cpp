@@ -51,6 +51,14 @@ void ExpandRangeToStockList(const std::vector<RangeEntry>* entries, const CStock
     for (const auto& [code, stock] : byCode) list.push_back(stock);
 }
 
+std::vector<StockCode> RangeStockCodes() {
+    std::vector<StockCode> codes;
+    const StockInfo* placeholder = GetPlaceholderStock();
+    for (const StockInfo* stock : RangeStockList())
+        if (stock && stock != placeholder) codes.push_back(stock->m_code);
+    return codes;
+}
+
 StockInfo* LookupStock(const char* text, MarketType type, uint32_t flags, bool placeholder) {
     return FindStockEx(text, type, flags, placeholder);
 }

@@ -17,6 +17,10 @@
 // tables' placeholder. Null entries leave the list as it is.
 void ExpandRangeToStockList(const std::vector<RangeEntry>* entries, const CStockParam* stockTemplate);
 
+// A copy of the codes in RangeStockList (the code tables' placeholder left
+// out), for a job that runs after the list may have been refilled.
+std::vector<StockCode> RangeStockCodes();
+
 // The code-table lookup of a text: flags choose what the text is compared
 // with (1 code, 2 name, 4 short code); market type 0 searches every market.
 StockInfo* LookupStock(const char* text, MarketType type, uint32_t flags, bool placeholder);

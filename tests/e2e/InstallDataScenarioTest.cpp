@@ -1,7 +1,10 @@
-// 系统 → 数据维护 → 安装数据 → 执行安装 through the real window: a .dad file
+// 系统 → 数据维护 through the real window. 安装数据 → 执行安装: a .dad file
 // of three demo stocks (two of Shanghai, one of Shenzhen) with three days
 // each from before the folder's history is installed; their day files then
 // start with those days, and the job's report shows in its prompt.
+// 生成数据 → 执行生成: every kind unchecked, one stock added through the
+// keyboard wizard, all its history written to an exchange file of that one
+// stock, and the report.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +26,10 @@ constexpr int kInstallTabX = 120, kInstallTabY = 25;
 constexpr int kPathX = 189, kPathY = 125;
 constexpr int kExecuteX = 364, kExecuteY = 297;
 constexpr int kTries = 3;
+constexpr int kResetX = 56, kResetY = 307;
+constexpr int kDayCountX = 307, kDayCountY = 161;
+constexpr int kOutputX = 334, kOutputY = 125;
+constexpr int kBuildX = 401, kBuildY = 307;
 
 constexpr int32_t kDates[] = {20010305, 20010306, 20010307};
 const char* const kStocks[] = {"SH600001", "SH600002", "SZ000002"};
@@ -78,6 +85,20 @@ uint32_t FirstDate(const std::string& bytes) {
     return date;
 }
 
+// Opens 系统 → 数据维护 (retrying a click that came before the menu); the
+// sheet's place, false when it did not come.
+bool OpenDataSheet(e2e::Session& session, int& x, int& y) {
+    const std::string sheet = e2e::Utf8(u8"数据管理");
+    bool open = false;
+    for (int attempt = 0; attempt < kTries && !open; ++attempt) {
+        session.Click(kSystemMenuX, kMenuBarY);
+        session.Click(kMaintainItemX, kMaintainItemY);
+        open = session.WaitUntil([&] { return session.HasWindow(sheet); }, std::chrono::milliseconds(5000));
+        if (!open) session.Key("Escape");
+    }
+    return open && session.WindowAt(sheet, x, y);
+}
+
 TEST(InstallDataScenario, ADadFileInstallsItsStocksAndTheReportShows) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -100,16 +121,8 @@ TEST(InstallDataScenario, ADadFileInstallsItsStocksAndTheReportShows) {
     ASSERT_TRUE(session.Start(options)) << session.Error();
 
     const std::string sheet = e2e::Utf8(u8"数据管理");
-    bool open = false;
-    for (int attempt = 0; attempt < kTries && !open; ++attempt) {
-        session.Click(kSystemMenuX, kMenuBarY);
-        session.Click(kMaintainItemX, kMaintainItemY);
-        open = session.WaitUntil([&] { return session.HasWindow(sheet); }, std::chrono::milliseconds(5000));
-        if (!open) session.Key("Escape");
-    }
-    ASSERT_TRUE(open) << session.Log();
     int x = 0, y = 0;
-    ASSERT_TRUE(session.WindowAt(sheet, x, y));
+    ASSERT_TRUE(OpenDataSheet(session, x, y)) << session.Log();
     session.Screenshot("data-manage-build-page");
     session.Click(x + kInstallTabX, y + kInstallTabY);
     session.Click(x + kPathX, y + kPathY);
@@ -133,6 +146,44 @@ TEST(InstallDataScenario, ADadFileInstallsItsStocksAndTheReportShows) {
         << session.Log();
     EXPECT_FALSE(session.HasWindow(sheet));
     session.Screenshot("install-report");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+TEST(InstallDataScenario, TheBuildPageWritesTheStockAddedThroughTheWizard) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::string output = session.Home() + "/built.dfx";
+    int x = 0, y = 0;
+    ASSERT_TRUE(OpenDataSheet(session, x, y)) << session.Log();
+    // 重置 unchecks the market kinds; a code typed over the page goes to the
+    // wizard, whose Enter appends the stock.
+    session.Click(x + kResetX, y + kResetY);
+    session.Click(x + kDayCountX, y + kDayCountY);
+    session.Type("600000");
+    const std::string wizard = e2e::Utf8(u8"键盘精灵");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.HasWindow(wizard); }, std::chrono::milliseconds(5000)))
+        << session.Log();
+    session.Key("Return");
+    session.Click(x + kOutputX, y + kOutputY);
+    session.Type(output);
+    EXPECT_TRUE(session.WaitForField("focus.text", output)) << session.ProbeField("focus.text");
+    session.Screenshot("data-manage-build-choice");
+    session.Click(x + kBuildX, y + kBuildY);
+
+    const std::string prompt = e2e::Utf8(u8"信息提示");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.HasWindow(prompt); }, std::chrono::milliseconds(20000)))
+        << session.Log();
+    EXPECT_FALSE(session.HasWindow(e2e::Utf8(u8"数据管理")));
+    // The file lists one source file: the added stock's, with its day records.
+    const std::string bytes = e2e::ReadBytes(output);
+    ASSERT_GT(bytes.size(), 16u) << session.Log();
+    int32_t files = 0;
+    std::memcpy(&files, bytes.data() + 8, 4);
+    EXPECT_EQ(1, files);
+    EXPECT_NE(std::string::npos, bytes.find("600000"));
+    EXPECT_EQ(std::string::npos, bytes.find("600001"));
+    session.Screenshot("build-report");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
