@@ -8,6 +8,7 @@
 #include "app/PacketRecords.h"
 #include "app/ui/HtmlPopups.h"
 #include "frames/ChildFrame.h"
+#include "frames/MainFrame.h"
 #include "comm/CommManager.h"
 #include "frames/standin/AccountPages.h"
 #include "platform/ByteReader.h"
@@ -76,7 +77,7 @@ bool ReadWideText(ByteReader& in, std::string& out) {
     return !in.Failed();
 }
 
-void ShowAccountRecord(LPARAM lParam) {
+void ShowAccountRecord(CWnd* frame, LPARAM lParam) {
     const auto* ref = reinterpret_cast<const AccountRecordRef*>(lParam);
     if (!ref || !ref->data) return;
     ByteReader in(ref->data, ref->length);
@@ -109,7 +110,7 @@ void ShowAccountRecord(LPARAM lParam) {
     CloseJinBiPage();
     GetEnvironment()->m_loginValue2 = coinValue;
     pages.accountSettings.push_back(text);
-    ++pages.hypertextTitleReloads;
+    if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->ReloadHypertextTitle();
     // The page shows the account through its own title items; the record's
     // value is its flag, and it belongs to a page frame.
     if (GetActiveChildFrame(nullptr)) PopUserInfoPage(userValue);
@@ -134,7 +135,7 @@ int HandleConnectionStatus(CWnd* frame, WPARAM code, LPARAM lParam) {
             return 1;
         case kStatusPromptList: ShowLastPrompt(lParam); return 1;
         case kStatusAccountState: StoreAccountState(lParam); return 1;
-        case kStatusAccountRecord: ShowAccountRecord(lParam); return 1;
+        case kStatusAccountRecord: ShowAccountRecord(frame, lParam); return 1;
         default: return 0;
     }
 }

@@ -1,6 +1,6 @@
 // Stand-ins for the account records' windows not built yet: the
 // coin-consumption list, the account-settings parser and the prompt-list
-// parser, and the hypertext title's reload. Each records what it is given.
+// parser. Each records what it is given.
 #pragma once
 
 #include <string>
@@ -12,7 +12,6 @@ struct AccountPageCalls {
     std::vector<std::string> accountSettings;   // ParseAccountSettings texts
     std::string coinDetailTitle;                // the consumption list's window title
     int coinDetailRows = 0;                     // rows appended to it
-    int hypertextTitleReloads = 0;
 };
 
 // The prompt texts the information client hands over (kind 1 holds texts).
