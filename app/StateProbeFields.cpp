@@ -46,6 +46,7 @@
 #include "chart/pages/CutGannAnalysis.h"
 #include "chart/special/CutStarField.h"
 #include "chart/special/DrawLabelBox.h"
+#include "chart/pages/NoLocalBarsNote.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "chart/special/DrawSplitBar.h"
 #include "data/StockDataRecord.h"
@@ -938,6 +939,12 @@ void InstallStateProbeFields() {
         const int count = bars ? buffer.m_nBarCount : 0;
         return std::string(kline->m_strPeriodTitle.GetString()) + "," + std::to_string(count) + "," +
                std::to_string(count > 0 ? bars[count - 1].m_dwDate : 0);
+    });
+    // The note of a compact K-line page whose stock has no local bars.
+    RegisterField("kline.note", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
+        return kline ? std::string(NoLocalBarsNote(*kline).GetString()) : std::string();
     });
     // The K-line's cursor bar and its date ("-1" without a cursor).
     RegisterField("kline.cursor", [] {

@@ -12,6 +12,7 @@
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
+#include "chart/pages/NoLocalBarsNote.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "platform/ui/Dc.h"
@@ -128,6 +129,7 @@ void CDrawTechKLine::DrawContent(CDC* dc, int) {
     }
     DrawTitleButtons(dc, painter, page);
     DrawUserDrawings(dc, 0);
+    if (page && page->FindFigure(kMainKLineKey) == this) DrawNoLocalBarsNote(*page, dc);
 }
 
 std::vector<int> CDrawTechKLine::PeriodSeparatorPositions() const {

@@ -6,7 +6,9 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
+#include "chart/pages/NoLocalBarsNote.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "data/StockInfo.h"
 #include "platform/ui/Dc.h"
 
 namespace {
@@ -68,6 +70,30 @@ int CCutTechAnalysis::NextTimeLabel(int bar, CString& text) const {
         previous = unit.unit;
     }
     return -1;
+}
+
+CString NoLocalBarsNote(const CCutTechAnalysis& page) {
+    const StockInfo* stock = page.GetStockRecord();
+    if (!page.IsPageMode(1) || !stock || (page.m_pMainBuffer && page.m_pMainBuffer->m_nBarCount > 0)) return {};
+    CString note;
+    note.Format("本地没有%s(%s)的K线数据，无法计算。请先下载盘后数据。", stock->m_szName,
+                stock->m_code.GetCode().GetString());
+    return note;
+}
+
+void DrawNoLocalBarsNote(CCutTechAnalysis& page, CDC* dc) {
+    const CString note = NoLocalBarsNote(page);
+    if (!dc || note.IsEmpty()) return;
+    CRect area = page.GetBoundsRect();
+    if (CDrawTechKLine* main = page.FindFigure(kMainKLineKey)) area = main->GetBoundsRect();
+    CFont* old = dc->SelectObject(chartenv::Font(chartenv::kFontInner));
+    const int mode = dc->SetBkMode(TRANSPARENT);
+    const CLineAttr* background = chartenv::Color(chartenv::kBackground);
+    const COLORREF color = dc->SetTextColor(background ? background->GetInverseColor() : RGB(255, 255, 255));
+    dc->DrawText(note, &area, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    dc->SetTextColor(color);
+    dc->SetBkMode(mode);
+    if (old) dc->SelectObject(old);
 }
 
 void CCutTechAnalysis::DrawContent(CDC* dc, int) {

@@ -15,6 +15,7 @@
 #include "app/RequestSerial.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/pages/AnswerBars.h"
+#include "chart/pages/NoLocalBarsNote.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "chart/special/DrawHSplitBar.h"
 #include "comm/CommConnection.h"
@@ -603,6 +604,15 @@ TEST_F(KLineAnswerTest, CompactPageTakesItsBarsFromTheLocalStore) {
     SetFormulaDataHost(nullptr);
     EXPECT_TRUE(page->BuildRequests(5, codes, packets).empty());
     EXPECT_EQ(page->GetBarCount(), 0) << "no store, no bars";
+    // Nothing else would fill the page: it says why it is empty.
+    const auto noteDrawn = [&] {
+        CRecordingDC dc(400, 300);
+        page->FindFigure(kMainKLineKey)->DrawContent(&dc, 0);
+        for (const DcRecord& call : dc.Calls())
+            if (call.op == "DrawText" && call.text.Find("本地没有") >= 0) return call.text;
+        return CString();
+    };
+    EXPECT_NE(noteDrawn().Find("(600000)的K线数据"), -1);
     SetFormulaDataHost(&store);
     EXPECT_TRUE(page->BuildRequests(5, codes, packets).empty());
     SetFormulaDataHost(previous);
@@ -613,6 +623,10 @@ TEST_F(KLineAnswerTest, CompactPageTakesItsBarsFromTheLocalStore) {
     EXPECT_EQ(store.asked[0].m_nPeriod, 1);
     ASSERT_EQ(page->GetBarCount(), 3);
     EXPECT_EQ(page->FindFigure(kMainKLineKey)->GetBarCount(), 3) << "the figures took the bars";
+    EXPECT_TRUE(noteDrawn().IsEmpty());
+    page->m_nPageMode = 0;
+    page->m_pMainBuffer->m_nBarCount = 0;
+    EXPECT_TRUE(NoLocalBarsNote(*page).IsEmpty()) << "a page that asks the server waits for it";
 }
 
 // ---- live quotes ----

@@ -4,9 +4,11 @@
 // is written to AdvanceFile.cfg with the comma of its tip kept as "，"; the
 // linked analysis and the A/H comparison list the demo's dual-listed
 // companies; 套利分析 with two stocks opens its page with the stock's
-// candles and the spread of the two drawn below.
+// candles and the spread of the two drawn below, or, when the stock has no
+// local bars, says so on the page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <fstream>
@@ -47,6 +49,28 @@ protected:
         session.Click(kToolsMenuX, kMenuBarY);
         session.Click(kItemX, itemY);
         session.Click(kSubItemX, subItemY);
+    }
+    // 套利分析 on the stock in front (600000) as item 1 and 600001, typed
+    // into the picker, as item 2, then 确定.
+    void ChooseArbitragePair() {
+        ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+        const std::string dialog = e2e::Utf8(u8"套利分析");
+        ASSERT_TRUE(Open(dialog, [&] { Pick(kAnalysisToolsY, kArbitrageY); })) << session.Log();
+        int left = 0, top = 0;
+        ASSERT_TRUE(session.WindowAt(dialog, left, top));
+        // Item 1 is the stock in front (600000); item 2 is typed into the picker.
+        const std::string picker = e2e::Utf8(u8"选择期货");
+        ASSERT_TRUE(Open(picker, [&] { session.Click(left + kSecondItemX, top + kSecondItemY); })) << session.Log();
+        session.Type("600001");
+        EXPECT_TRUE(session.WaitForField("wizard.visible", "1"));
+        session.Key("Return");
+        ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(picker); })) << session.Log();
+        session.Screenshot("arbitrage-dialog");
+        for (int attempt = 0; attempt < kTries && session.HasWindow(dialog); ++attempt) {
+            session.Click(left + kArbitrageOkX, top + kArbitrageOkY);
+            session.WaitUntil([&] { return !session.HasWindow(dialog); }, e2e::milliseconds(4000));
+        }
+        ASSERT_FALSE(session.HasWindow(dialog)) << session.Log();
     }
     e2e::Session session;
 };
@@ -147,24 +171,7 @@ TEST_F(ToolMenuWindowsScenario, TheLinkedAnalysisAndTheAHComparisonListTheDualLi
 // page used to stay blank).
 TEST_F(ToolMenuWindowsScenario, TheArbitragePageDrawsTheStockAndTheSpreadOfTheTwoChosen) {
     ASSERT_TRUE(session.Start()) << session.Error();
-    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
-    const std::string dialog = e2e::Utf8(u8"套利分析");
-    ASSERT_TRUE(Open(dialog, [&] { Pick(kAnalysisToolsY, kArbitrageY); })) << session.Log();
-    int left = 0, top = 0;
-    ASSERT_TRUE(session.WindowAt(dialog, left, top));
-    // Item 1 is the stock in front (600000); item 2 is typed into the picker.
-    const std::string picker = e2e::Utf8(u8"选择期货");
-    ASSERT_TRUE(Open(picker, [&] { session.Click(left + kSecondItemX, top + kSecondItemY); })) << session.Log();
-    session.Type("600001");
-    EXPECT_TRUE(session.WaitForField("wizard.visible", "1"));
-    session.Key("Return");
-    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(picker); })) << session.Log();
-    session.Screenshot("arbitrage-dialog");
-    for (int attempt = 0; attempt < kTries && session.HasWindow(dialog); ++attempt) {
-        session.Click(left + kArbitrageOkX, top + kArbitrageOkY);
-        session.WaitUntil([&] { return !session.HasWindow(dialog); }, e2e::milliseconds(4000));
-    }
-    ASSERT_FALSE(session.HasWindow(dialog)) << session.Log();
+    ASSERT_NO_FATAL_FAILURE(ChooseArbitragePair());
     // "period,bars,last date": the page holds the stock's day bars.
     auto bars = [&] {
         const std::string period = session.ProbeField("kline.period");
@@ -184,6 +191,22 @@ TEST_F(ToolMenuWindowsScenario, TheArbitragePageDrawsTheStockAndTheSpreadOfTheTw
     };
     EXPECT_TRUE(session.WaitUntil(spread)) << session.ProbeField("kline.title");
     session.Screenshot("arbitrage-page");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// The arbitrage page asks no server: without local bars of its stock it
+// says why it stays empty.
+TEST_F(ToolMenuWindowsScenario, TheArbitragePageSaysWhenItsStockHasNoLocalBars) {
+    e2e::SessionOptions options;
+    options.prepareHome = [](const std::string& home) {
+        std::remove((home + e2e::Utf8(u8"/data/国内股票-上证证券/day/600000.day")).c_str());
+    };
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_NO_FATAL_FAILURE(ChooseArbitragePair());
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.note").find("(600000)") != std::string::npos; }))
+        << session.ProbeField("kline.note");
+    EXPECT_NE(session.ProbeField("kline.note").find("本地没有"), std::string::npos);
+    session.Screenshot("arbitrage-no-bars");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
