@@ -50,6 +50,7 @@ protected:
         ASSERT_TRUE(AfxEnsureUiRuntime());
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "页", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+        frameWindow = frame->m_hWnd;
         view = new RecordingView;
         ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 360), frame, 1, nullptr));
         ASSERT_NE(view->GetBrowser(), nullptr);
@@ -57,8 +58,11 @@ protected:
         systemDir = path::FromNativeToSystem(dir).c_str();
     }
     void TearDown() override {
-        if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        // A test may have destroyed the frame, which deletes itself with its
+        // window: only the handle is asked.
+        if (::IsWindow(frameWindow)) frame->DestroyWindow();
     }
+    HWND frameWindow = nullptr;
     CString Page(const std::string& name, const std::string& gbkText) {
         testsupport::WriteFileBytes(dir + name, gbkText);
         return systemDir + name.c_str();

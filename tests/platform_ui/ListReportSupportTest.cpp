@@ -119,7 +119,8 @@ TEST_F(ListSupportTest, SortItemsOrdersByItemDataStablyAndFindItemWraps) {
     MakeList();
     const int data[] = {3, 1, 2, 1};
     for (int i = 0; i < 4; ++i) {
-        LVITEM item{LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, const_cast<LPSTR>(std::to_string(i).c_str()), 0, -1, data[i], 0};
+        std::string text = std::to_string(i);  // lives until the item is inserted
+        LVITEM item{LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, text.data(), 0, -1, data[i], 0};
         list.InsertItem(&item);
     }
     ASSERT_TRUE(list.SortItems([](LPARAM a, LPARAM b, LPARAM sign) { return static_cast<int>((a - b) * sign); }, 1));
