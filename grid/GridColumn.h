@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "controls/GridItem.h"
+#include "controls/GridItemStandIn.h"
 
 class CColumnDef;
 

@@ -12,7 +12,7 @@
 #include "app/StockParam.h"
 #include "app/SystemUtils.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/PageViewClasses.h"
+#include "app/ui/standin/PageViews.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"
 #include "data/MarketRegistry.h"

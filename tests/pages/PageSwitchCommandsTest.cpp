@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Environment.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"
 #include "pages/PageSwitching.h"
 #include "pages/STSplitterWnd.h"
+#include "pages/standin/EnvironmentState.h"
 #include "pages/ViewMulti.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/pages/PageFixture.h"
@@ -246,21 +246,16 @@ TEST_F(PageSwitchCommandsTest, ActivationCarriesTheStockToChildPanes) {
     EXPECT_EQ(pane->GetPageRequest().m_code.GetCode(), "600036");
 }
 
-// The option mask bit that lets the detail page show.
-constexpr DWORD kDetailPageAllowed = 0x20000000;
-
 TEST_F(PageSwitchCommandsTest, DetailPageShowsOnlyWhenAllowed) {
-    CEnvironment* env = GetEnvironment();
-    const ULONGLONG saved = env->GetOptionMask();
-    env->ClearOptionMask(kDetailPageAllowed, 0);
+    ClearEnvironmentState(kEnvDetailPageAllowed);
     EXPECT_EQ(page->ShowDetailPage(TRUE, 3), 0);
     EXPECT_EQ(fakes.detailShown, -1);
     EXPECT_EQ(page->ShowDetailPage(FALSE, 3), 1);
     EXPECT_EQ(fakes.detailShown, FALSE);
-    env->SetOptionMask(kDetailPageAllowed, 0);
+    SetEnvironmentState(kEnvDetailPageAllowed);
     EXPECT_EQ(page->ShowDetailPage(TRUE, 3), 1);
     EXPECT_EQ(fakes.detailShown, TRUE);
-    env->ReplaceOptionMask(saved);
+    ClearEnvironmentState(kEnvDetailPageAllowed);
 }
 
 TEST_F(PageSwitchCommandsTest, MultiChartGridInTheActiveFrameOrTheMultiChartFrame) {
