@@ -132,26 +132,34 @@ std::vector<CVqSplitViewBase*> UndividedUnits() {
     return units;
 }
 
-// Each undivided unit as its tab captions separated by "|", the shown one
-// marked "*", "-" for an empty unit; units separated by ";". Empty on
-// other pages.
-std::string SplitUnits() {
+// Joins with ';', per undivided unit of the split page, what `describe`
+// says of it.
+template <typename Describe>
+std::string EachUnit(Describe describe) {
     std::string out;
     bool first = true;
     for (CVqSplitViewBase* unit : UndividedUnits()) {
         if (!first) out += ";";
         first = false;
-        if (unit->GetSubPageCount() == 0) {
-            out += "-";
-            continue;
-        }
-        for (int i = 0; i < unit->GetSubPageCount(); ++i) {
-            if (i) out += "|";
-            out += unit->GetTabCaption(i).GetString();
-            if (i == unit->GetShownIndex()) out += "*";
-        }
+        out += describe(*unit);
     }
     return out;
+}
+
+// Each undivided unit as its tab captions separated by "|", the shown one
+// marked "*", "-" for an empty unit; units separated by ";". Empty on
+// other pages.
+std::string SplitUnits() {
+    return EachUnit([](CVqSplitViewBase& unit) {
+        if (unit.GetSubPageCount() == 0) return std::string("-");
+        std::string out;
+        for (int i = 0; i < unit.GetSubPageCount(); ++i) {
+            if (i) out += "|";
+            out += unit.GetTabCaption(i).GetString();
+            if (i == unit.GetShownIndex()) out += "*";
+        }
+        return out;
+    });
 }
 
 // Joins, per undivided unit of the split page, what `describe` says of the
@@ -159,17 +167,12 @@ std::string SplitUnits() {
 // "-" for a unit without them.
 template <typename Describe>
 std::string EachUnitPanels(Describe describe) {
-    std::string out;
-    bool first = true;
-    for (CVqSplitViewBase* unit : UndividedUnits()) {
-        if (!first) out += ";";
-        first = false;
-        auto* right = dynamic_cast<CViewRight*>(unit->GetActiveSubPage());
+    return EachUnit([&](CVqSplitViewBase& unit) {
+        auto* right = dynamic_cast<CViewRight*>(unit.GetActiveSubPage());
         CCutRMainManager* manager = right ? right->GetManager() : nullptr;
         CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
-        out += bottom ? describe(right->GetCurrentPanel(), *bottom) : std::string("-");
-    }
-    return out;
+        return bottom ? describe(right->GetCurrentPanel(), *bottom) : std::string("-");
+    });
 }
 
 // The right-hand panel of each split unit that shows one: "panel=value"
@@ -215,19 +218,12 @@ std::string SplitFilledCells() {
 // units joined by ';' as split.units lists them. Quote answers that reach
 // the unit's table raise the count and move the price.
 std::string SplitQuotedRows() {
-    std::string out;
-    bool first = true;
-    for (CVqSplitViewBase* unit : UndividedUnits()) {
-        if (!first) out += ";";
-        first = false;
-        auto* page = dynamic_cast<CViewCutPage*>(unit->GetActiveSubPage());
+    return EachUnit([](CVqSplitViewBase& unit) {
+        auto* page = dynamic_cast<CViewCutPage*>(unit.GetActiveSubPage());
         auto* table = page ? dynamic_cast<CTableBaseWnd*>(page->GetMainTable()) : nullptr;
         CVqGridTable* grid = table && table->IsGridValid() ? table->GetGrid() : nullptr;
         const int price = grid ? grid->FindColumnIndex(10049) : -1;
-        if (price < 0) {
-            out += "-";
-            continue;
-        }
+        if (price < 0) return std::string("-");
         int quoted = 0;
         std::string top;
         for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
@@ -235,9 +231,8 @@ std::string SplitQuotedRows() {
             if (row == grid->GetFixedRowCount()) top = text;
             if (text.find_first_of("0123456789") != std::string::npos) ++quoted;
         }
-        out += std::to_string(quoted) + "@" + top;
-    }
-    return out;
+        return std::to_string(quoted) + "@" + top;
+    });
 }
 
 // Per undivided unit of the split page whether its shown page is an
@@ -245,22 +240,15 @@ std::string SplitQuotedRows() {
 // it has none, "-" for other pages; units joined by ';' as split.units
 // lists them.
 std::string SplitPrograms() {
-    std::string out;
-    bool first = true;
-    for (CVqSplitViewBase* unit : UndividedUnits()) {
-        if (!first) out += ";";
-        first = false;
+    return EachUnit([](CVqSplitViewBase& unit) {
         // Known by its class name; the program's window sits in the page's
         // child 1 while it shows.
-        auto* page = dynamic_cast<CViewCutPage*>(unit->GetActiveSubPage());
-        if (!page || std::strcmp(page->GetRuntimeClass()->m_lpszClassName, "CViewExternExePage") != 0) {
-            out += "-";
-            continue;
-        }
+        auto* page = dynamic_cast<CViewCutPage*>(unit.GetActiveSubPage());
+        if (!page || std::strcmp(page->GetRuntimeClass()->m_lpszClassName, "CViewExternExePage") != 0)
+            return std::string("-");
         CWnd* holder = page->GetDlgItem(1);
-        out += holder && holder->IsWindowVisible() ? "1" : "0";
-    }
-    return out;
+        return std::string(holder && holder->IsWindowVisible() ? "1" : "0");
+    });
 }
 
 CStockParam* ActiveRequest() {
