@@ -2,6 +2,7 @@
 
 #include "frames/DlgHisBuySellSetDate.h"
 #include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ int DayOf(const CTime& time) { return time.GetYear() * 10000 + time.GetMonth() *
 // The date chooser's picker shows the day it was given with its weekday,
 // keeps to 1978-01-01 .. 2038-01-01, and OK hands back the picked day.
 TEST(DateChooserTest, ThePickerShowsTheDayWithinItsRangeAndOkGivesThePickedDay) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());  // run alone, no other case made the runtime
     CDlgHisBuySellSetDate dialog(20240304, nullptr);
     ASSERT_TRUE(dialog.Create(CDlgHisBuySellSetDate::IDD, nullptr));
     auto* picker = dynamic_cast<CDateTimeCtrl*>(dialog.GetDlgItem(CDlgHisBuySellSetDate::IDC_DATE));

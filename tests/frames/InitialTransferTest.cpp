@@ -20,6 +20,7 @@
 #include "frames/StockListRequests.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/QuoteRequests.h"
+#include "platform/ui/WinApp.h"
 #include "platform/GuiTask.h"
 #include "tests/comm/CommFixtures.h"
 #include "tests/data/MarketFixtures.h"
@@ -47,6 +48,7 @@ class InitialTransferTest : public MarketTest {
 protected:
     void SetUp() override {
         MarketTest::SetUp();
+        ASSERT_TRUE(AfxEnsureUiRuntime());  // the login's wait window is a real window
         guitask::SetGuiThread();
         SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
         SetCurrentInfoProvider("", false);
