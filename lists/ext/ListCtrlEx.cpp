@@ -48,6 +48,16 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return m_engine.SetExtendedStyle(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
         case LVM_GETEXTENDEDLISTVIEWSTYLE: return m_engine.GetExtendedStyle();
         case LVM_SETBKCOLOR: return m_engine.OnSetBkColor(static_cast<COLORREF>(lParam));
+        case LVM_SETIMAGELIST: {
+            const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
+            m_engine.SetImageList(static_cast<int>(wParam), reinterpret_cast<CImageList*>(lParam));
+            return r;
+        }
+        case WM_SYSCOLORCHANGE: {
+            const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
+            m_engine.OnSysColorChange();
+            return r;
+        }
         case WM_ERASEBKGND:
             if (m_engine.OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)))) return TRUE;
             break;
@@ -57,6 +67,11 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 ++m_scrollRepaints;
                 Invalidate(FALSE);
             }
+            return r;
+        }
+        case WM_HSCROLL: {
+            const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
+            m_engine.OnHScroll();
             return r;
         }
         case WM_MOUSEMOVE: {
@@ -93,8 +108,8 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return r;
         }
         case WM_LBUTTONDBLCLK: {
-            const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
             const CPoint point(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
+            const LRESULT r = m_engine.OnLButtonDblClk(point) ? 0 : CListCtrl::WindowProc(message, wParam, lParam);
             if (IListCtrlExSink* sink = m_engine.Sink()) sink->OnDblClick(this, point.x, point.y, HitTest(point));
             return r;
         }

@@ -7,6 +7,7 @@
 #include "platform/SysColors.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Menu.h"
 
 namespace {
@@ -57,6 +58,8 @@ void CListCtrlExImpl::DrawItem(LPDRAWITEMSTRUCT dis) {
     const int sortedPhysical = (m_sortColumn != 0 && IsColumnVisible(std::abs(m_sortColumn) - 1))
                                    ? PhysicalIndex(std::abs(m_sortColumn) - 1)
                                    : -1;
+    m_focusBlend = selectedFocus;
+    CRect focusBox;  // the selection box of the label column without full-row select
     int left = bounds.left;
     for (int position = 0; position < count; ++position) {
         const int physical = order[static_cast<size_t>(position)];
@@ -69,12 +72,6 @@ void CListCtrlExImpl::DrawItem(LPDRAWITEMSTRUCT dis) {
         const bool labelColumn = m_labelInLeftmost ? position == 0 : physical == 0;
         const bool selected = selectedFocus || selectedNoFocus;
         COLORREF text = hot ? m_hotColor : textColor;
-        if (selected && (labelColumn || fullRow)) {
-            dc->FillSolidRect(&cell, selection);
-            text = selectedFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (hot ? m_hotColor : textColor);
-        } else {
-            dc->FillSolidRect(&cell, back);
-        }
         LVCOLUMN col{LVCF_FMT, 0, 0, nullptr, 0, 0, 0, 0};
         Native(LVM_GETCOLUMNA, static_cast<WPARAM>(physical), reinterpret_cast<LPARAM>(&col));
         char buffer[512] = {};
@@ -82,6 +79,36 @@ void CListCtrlExImpl::DrawItem(LPDRAWITEMSTRUCT dis) {
         Native(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&lv));
         CRect textRect = cell;
         textRect.DeflateRect(labelColumn ? 2 : 6, 0, labelColumn ? 2 : 6, 0);
+        if (selected && labelColumn && !fullRow) {
+            // The box hugs the text on the side the column aligns it to.
+            CRect label;
+            if (!GetSubItemRect(item, 0, 2, label)) label = cell;
+            label.IntersectRect(&label, &cell);
+            const int textWidth = std::min<int>(dc->GetTextExtent(buffer).cx, std::max<int>(0, textRect.Width()));
+            const int fmt = (m_labelInLeftmost && physical != 0) ? col.fmt : m_firstColumnFormat;
+            CRect box = label;
+            switch (fmt & LVCFMT_JUSTIFYMASK) {
+                case LVCFMT_RIGHT: box.left = std::max<LONG>(label.left, label.right - (textWidth + 8)); break;
+                case LVCFMT_CENTER: {
+                    const int width = std::min<int>(textWidth + 12, label.Width());
+                    box.left = label.left + (label.Width() - width) / 2;
+                    box.right = box.left + width;
+                    break;
+                }
+                default: box.right = std::min<LONG>(label.right, label.left + textWidth + 8); break;
+            }
+            dc->FillSolidRect(&cell, back);
+            CRect fill = box;
+            if (m_listKind == 1) fill.OffsetRect(18, 0);
+            dc->FillSolidRect(&fill, selection);
+            focusBox = box;
+            text = selectedFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (hot ? m_hotColor : textColor);
+        } else if (selected && (labelColumn || fullRow)) {
+            dc->FillSolidRect(&cell, selection);
+            text = selectedFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (hot ? m_hotColor : textColor);
+        } else {
+            dc->FillSolidRect(&cell, back);
+        }
         if (labelColumn) {
             // The state image, then the small image, then the label.
             LVITEM head{LVIF_IMAGE | LVIF_STATE, item, 0, 0, LVIS_STATEIMAGEMASK, nullptr, 0, -1, 0, 0};
@@ -102,6 +129,7 @@ void CListCtrlExImpl::DrawItem(LPDRAWITEMSTRUCT dis) {
         CRect focus = bounds;
         const int label = m_labelInLeftmost && count > 0 ? order[0] : 0;
         if (!fullRow) focus.right = bounds.left + static_cast<int>(Native(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(label)));
+        if (!fullRow && !focusBox.IsRectEmpty()) focus = focusBox;
         dc->DrawFocusRect(&focus);
     }
     dc->SetBkMode(oldMode);
@@ -111,12 +139,59 @@ LRESULT CListCtrlExImpl::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
     if (!draw) return CDRF_DODEFAULT;
     const DWORD stage = draw->nmcd.dwDrawStage;
     if (stage == CDDS_PREPAINT || stage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
-    if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) && m_tintEnabled) {
-        const bool sorted = m_sortColumn != 0 && LogicalIndex(draw->iSubItem) == std::abs(m_sortColumn) - 1;
-        draw->clrTextBk = sorted ? m_tintColor : static_cast<COLORREF>(Native(LVM_GETBKCOLOR));
-        return CDRF_NEWFONT;
+    if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+        LRESULT result = CDRF_DODEFAULT;
+        if (m_tintEnabled) {
+            const bool sorted = m_sortColumn != 0 && LogicalIndex(draw->iSubItem) == std::abs(m_sortColumn) - 1;
+            draw->clrTextBk = sorted ? m_tintColor : static_cast<COLORREF>(Native(LVM_GETBKCOLOR));
+            result = CDRF_NEWFONT;
+        }
+        // Column 0's images are painted again after the list drew the cell.
+        if (draw->iSubItem == 0) result |= CDRF_NOTIFYPOSTPAINT;
+        return result;
     }
+    if (stage == (CDDS_ITEMPOSTPAINT | CDDS_SUBITEM) && draw->iSubItem == 0) PostPaintColumn0(draw);
     return CDRF_DODEFAULT;
+}
+
+void CListCtrlExImpl::PostPaintColumn0(const NMLVCUSTOMDRAW* draw) {
+    CDC* dc = CDC::FromHandle(draw->nmcd.hdc);
+    const int item = static_cast<int>(draw->nmcd.dwItemSpec);
+    CRect column0, label, row;
+    if (!dc || !m_list || !HeaderItemRect(0, column0) || !m_list->GetSubItemRect(item, 0, LVIR_LABEL, label) ||
+        !m_list->GetItemRect(item, &row, LVIR_BOUNDS))
+        return;
+    const std::vector<int> order = DisplayOrder();
+    const bool hasFocus = CWnd::GetFocus() == m_list;
+    const bool selected = (m_list->GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    COLORREF colour = static_cast<COLORREF>(Native(LVM_GETBKCOLOR));
+    if (!order.empty() && order.front() != 0 && (m_extendedStyle & LVS_EX_FULLROWSELECT) && selected) {
+        if (hasFocus && (m_extendedStyle & kHotStyles) && item == m_hotItem) colour = m_hotColor;
+        else if (hasFocus) colour = GetSysColor(COLOR_HIGHLIGHT);
+        else if (m_list->GetStyle() & LVS_SHOWSELALWAYS) colour = GetSysColor(COLOR_BTNFACE);
+    } else if (m_tintEnabled && m_sortColumn != 0 && LogicalIndex(0) == std::abs(m_sortColumn) - 1) {
+        colour = m_tintColor;
+    }
+    const CRect strip(column0.left, row.top, std::max<LONG>(column0.left, label.left), row.bottom);
+    dc->FillSolidRect(&strip, colour);
+    m_focusBlend = selected && hasFocus;
+    CRect place;
+    if (GetStateIconRect(item, place) && m_stateGap < column0.Width())
+        DrawStateIcon(dc, m_list->GetItemState(item, LVIS_STATEIMAGEMASK), place);
+    CRect icon;
+    if (m_stateGap < column0.Width() && m_list->GetSubItemRect(item, 0, LVIR_ICON, icon)) {
+        icon.right = std::min<LONG>(icon.right, column0.right);
+        LVITEM head{LVIF_IMAGE, item, 0, 0, 0, nullptr, 0, -1, 0, 0};
+        Native(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&head));
+        CImageList* images = m_list->GetImageList(LVSIL_SMALL);
+        if (images && head.iImage >= 0 && head.iImage < images->GetImageCount() && !icon.IsRectEmpty()) {
+            const int saved = dc->SaveDC();
+            dc->IntersectClipRect(&icon);
+            images->Draw(dc, head.iImage, POINT{icon.left, icon.top}, ILD_TRANSPARENT | (m_focusBlend ? ILD_FOCUS : 0));
+            dc->RestoreDC(saved);
+        }
+    }
+    m_focusBlend = false;
 }
 
 BOOL CListCtrlExImpl::OnEraseBkgnd(CDC* dc) {
@@ -124,7 +199,7 @@ BOOL CListCtrlExImpl::OnEraseBkgnd(CDC* dc) {
     const int logical = std::abs(m_sortColumn) - 1;
     if (!IsColumnVisible(logical) || !m_list->GetHeaderCtrl()) return FALSE;
     CRect column;
-    if (!m_list->GetHeaderCtrl()->GetItemRect(PhysicalIndex(logical), &column)) return FALSE;
+    if (!HeaderItemRect(PhysicalIndex(logical), column)) return FALSE;
     CRect clip;
     dc->GetClipBox(&clip);
     const COLORREF back = static_cast<COLORREF>(Native(LVM_GETBKCOLOR));
@@ -133,6 +208,39 @@ BOOL CListCtrlExImpl::OnEraseBkgnd(CDC* dc) {
                       m_tintColor);
     dc->FillSolidRect(CRect(std::min<int>(clip.right, column.right), clip.top, clip.right, clip.bottom), back);
     return TRUE;
+}
+
+BOOL CListCtrlExImpl::HeaderItemRect(int physical, CRect& out) const {
+    CHeaderCtrl* header = m_list ? m_list->GetHeaderCtrl() : nullptr;
+    if (!header || !header->GetItemRect(physical, &out)) return FALSE;
+    header->MapWindowPoints(m_list, &out);
+    return TRUE;
+}
+
+void CListCtrlExImpl::OnHScroll() { InvalidateEmptyAreas(); }
+
+void CListCtrlExImpl::InvalidateEmptyAreas() {
+    if (!m_list || !m_list->GetSafeHwnd()) return;
+    const int count = static_cast<int>(Native(LVM_GETITEMCOUNT));
+    if (count <= 0) return;
+    CRect client, top, last;
+    m_list->GetClientRect(&client);
+    int headerBottom = client.top;
+    if (CHeaderCtrl* header = m_list->GetHeaderCtrl(); header && (header->GetStyle() & WS_VISIBLE)) {
+        CRect rect;
+        header->GetWindowRect(&rect);
+        m_list->ScreenToClient(&rect);
+        headerBottom = rect.bottom;
+    }
+    const int first = static_cast<int>(Native(LVM_GETTOPINDEX));
+    if (m_list->GetItemRect(first, &top, LVIR_BOUNDS) && top.top > headerBottom) {
+        const CRect strip(client.left, headerBottom, client.right, top.top);
+        m_list->InvalidateRect(&strip, TRUE);
+    }
+    if (m_list->GetItemRect(count - 1, &last, LVIR_BOUNDS) && last.bottom < client.bottom) {
+        const CRect strip(client.left, last.bottom, client.right, client.bottom);
+        m_list->InvalidateRect(&strip, TRUE);
+    }
 }
 
 void CListCtrlExImpl::UpdateHotItem(CPoint point) {
@@ -196,7 +304,7 @@ BOOL CListCtrlExImpl::OnHeaderNotify(WPARAM wParam, LPARAM lParam, LRESULT* resu
         case HDN_ENDTRACKW:
         case HDN_ITEMCHANGEDA:
         case HDN_ITEMCHANGEDW:
-            if (m_tintEnabled) m_list->Invalidate(TRUE);
+            if (m_tintEnabled) InvalidateEmptyAreas();
             break;
         case HDN_DIVIDERDBLCLICKA:
         case HDN_DIVIDERDBLCLICKW: {
@@ -293,8 +401,7 @@ void CListCtrlExImpl::FitColumn(int physical, bool labelColumn) {
         // The label keeps its distance from the left edge of column 0's cell.
         CRect label, cell;
         int offset = 0;
-        if (Native(LVM_GETITEMCOUNT) > 0 && m_list->GetItemRect(0, &label, LVIR_LABEL) &&
-            m_list->GetHeaderCtrl()->GetItemRect(0, &cell))
+        if (Native(LVM_GETITEMCOUNT) > 0 && m_list->GetItemRect(0, &label, LVIR_LABEL) && HeaderItemRect(0, cell))
             offset = label.left - cell.left;
         width = widest + offset + 2 + 6;
     }
@@ -313,11 +420,11 @@ BOOL CListCtrlExImpl::GetSubItemRect(int item, int physical, int kind, CRect& ou
         CRect label, before;
         if (m_list->GetSubItemRect(item, 0, LVIR_LABEL, label)) out.right = label.right;
         const auto at = std::find(order.begin(), order.end(), 0);
-        if (at != order.begin() && at != order.end() && header->GetItemRect(*(at - 1), &before)) out.left = before.right;
+        if (at != order.begin() && at != order.end() && HeaderItemRect(*(at - 1), before)) out.left = before.right;
         return TRUE;
     }
     CRect rect, column0;
-    if (!m_list->GetSubItemRect(item, 0, kind == 1 ? LVIR_ICON : LVIR_LABEL, rect) || !header->GetItemRect(0, &column0))
+    if (!m_list->GetSubItemRect(item, 0, kind == 1 ? LVIR_ICON : LVIR_LABEL, rect) || !HeaderItemRect(0, column0))
         return FALSE;
     if (!m_labelInLeftmost || order.empty() || order.front() == 0) {
         if (kind == 1) rect.right = std::min<LONG>(rect.right, column0.right);
@@ -327,7 +434,7 @@ BOOL CListCtrlExImpl::GetSubItemRect(int item, int physical, int kind, CRect& ou
     // Into the column displayed first, at the same distance from its left
     // edge; the icon stays one pixel inside it.
     CRect first;
-    if (!header->GetItemRect(order.front(), &first)) return FALSE;
+    if (!HeaderItemRect(order.front(), first)) return FALSE;
     rect.OffsetRect(first.left - column0.left, 0);
     rect.right = kind == 1 ? std::min<LONG>(rect.right, first.right - 1) : first.right;
     if (rect.right < rect.left) rect.right = rect.left;
@@ -371,7 +478,7 @@ int CListCtrlExImpl::HitTest(LVHITTESTINFO* info) {
     return item;
 }
 
-BOOL CListCtrlExImpl::OnLButtonDown(CPoint point) {
+BOOL CListCtrlExImpl::ToggleCheckAt(CPoint point) {
     if (!m_list || !(m_list->GetStyle() & LVS_OWNERDRAWFIXED) || !(m_extendedStyle & LVS_EX_CHECKBOXES)) return FALSE;
     LVHITTESTINFO info{};
     info.pt = point;
@@ -382,6 +489,32 @@ BOOL CListCtrlExImpl::OnLButtonDown(CPoint point) {
     m_list->SetItemState(item, INDEXTOSTATEIMAGEMASK(checked), LVIS_STATEIMAGEMASK);
     return TRUE;
 }
+
+BOOL CListCtrlExImpl::OnLButtonDown(CPoint point) {
+    if (!m_list || !(m_list->GetStyle() & LVS_OWNERDRAWFIXED)) return FALSE;
+    if (ToggleCheckAt(point)) return TRUE;
+    if (m_listKind != 1 || m_buttonColumns.empty()) return FALSE;
+    // A button column's cell: the header item's span over the item's row.
+    LVHITTESTINFO info{};
+    info.pt = point;
+    const int item = static_cast<int>(Native(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+    CRect row;
+    if (item < 0 || !m_list->GetItemRect(item, &row, LVIR_BOUNDS)) return FALSE;
+    for (int column : m_buttonColumns) {
+        CRect cell;
+        if (!HeaderItemRect(column, cell)) continue;
+        cell.top = row.top;
+        cell.bottom = row.bottom;
+        if (!cell.PtInRect(point)) continue;
+        OnButtonColumnClick(row, item, column);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CListCtrlExImpl::OnLButtonDblClk(CPoint point) { return ToggleCheckAt(point); }
+
+void CListCtrlExImpl::OnButtonColumnClick(const CRect&, int, int) {}
 
 void CListCtrlExImpl::DrawSmallIcon(CDC* dc, int image, const CRect& rect) {
     CImageList* images = m_list ? m_list->GetImageList(LVSIL_SMALL) : nullptr;
@@ -397,6 +530,6 @@ void CListCtrlExImpl::DrawStateIcon(CDC* dc, UINT state, const CRect& rect) {
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(&rect);
     images->Draw(dc, index, POINT{rect.left, rect.top + (rect.Height() - static_cast<int>(images->GetImageSize().cy)) / 2},
-                 ILD_TRANSPARENT);
+                 ILD_TRANSPARENT | (m_focusBlend ? ILD_FOCUS : 0));
     dc->RestoreDC(saved);
 }

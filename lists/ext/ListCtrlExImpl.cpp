@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "platform/SysColors.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ScreenDepth.h"
 #include "platform/ui/WinApp.h"
@@ -473,25 +474,85 @@ void CListCtrlExImpl::SetSortColumn(int sortColumn) {
     if (moved && m_list && m_list->GetSafeHwnd()) m_list->Invalidate();
 }
 
+namespace {
+int& CommonControlsClass() {
+    static int cls = 2;
+    return cls;
+}
+}  // namespace
+
+int GetListCommonControlsClass() { return CommonControlsClass(); }
+void SetListCommonControlsClass(int cls) { CommonControlsClass() = cls; }
+
 void CListCtrlExImpl::UpdateSortMarks() {
     CHeaderCtrl* header = m_list && m_list->GetSafeHwnd() ? m_list->GetHeaderCtrl() : nullptr;
     if (!header) return;
+    // The older header (and an icon-column list) shows the sort by images
+    // right of the text; the newer one by its own arrows.
+    const bool images = m_listKind == 1 || CommonControlsClass() != 2;
     for (int i = GetColumnCount() - 1; i >= 0; --i) {
         if (!m_columns[static_cast<size_t>(i)]->visible) continue;
         HDITEM hdi{HDI_FORMAT, 0, nullptr, nullptr, 0, 0, 0, -1, 0};
         const int physical = PhysicalIndex(i);
         header->GetItem(physical, &hdi);
-        hdi.fmt = (hdi.fmt & (HDF_JUSTIFYMASK | HDF_OWNERDRAW)) | HDF_STRING;
-        if (m_sortMarks && m_sortColumn == i + 1) hdi.fmt |= HDF_SORTUP;
-        if (m_sortMarks && m_sortColumn == -(i + 1)) hdi.fmt |= HDF_SORTDOWN;
+        const bool up = m_sortMarks && m_sortColumn == i + 1;
+        const bool down = m_sortMarks && m_sortColumn == -(i + 1);
+        if (images) {
+            hdi.mask = HDI_FORMAT | HDI_IMAGE;
+            hdi.fmt = (hdi.fmt & (HDF_JUSTIFYMASK | HDF_OWNERDRAW)) | HDF_STRING;
+            hdi.iImage = -1;
+            if (up || down) {
+                hdi.fmt |= HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
+                hdi.iImage = up ? m_ascendingImage : m_descendingImage;
+            } else if (m_listKind == 1 && i < 4) {
+                hdi.fmt = (hdi.fmt & ~HDF_STRING) | HDF_IMAGE;
+                hdi.iImage = i;
+            }
+        } else {
+            hdi.fmt = (hdi.fmt & (HDF_JUSTIFYMASK | HDF_OWNERDRAW)) | HDF_STRING;
+            if (up) hdi.fmt |= HDF_SORTUP;
+            if (down) hdi.fmt |= HDF_SORTDOWN;
+        }
         header->SetItem(physical, &hdi);
     }
+}
+
+void CListCtrlExImpl::CreateSortImages() {
+    CHeaderCtrl* header = m_list && m_list->GetSafeHwnd() ? m_list->GetHeaderCtrl() : nullptr;
+    if (!m_sortImages) {
+        EnsureListSortImagesBitmap();
+        auto images = std::make_unique<CImageList>();
+        CBitmap strip;
+        if (!images->Create(12, 12, ILC_COLOR | ILC_MASK, 6, 0) || !strip.LoadBitmap(kListSortImagesBitmap) ||
+            images->Add(&strip, RGB(192, 192, 192)) < 0)
+            return;
+        m_sortImages = std::move(images);
+        // The downward triangle marks ascending, the upward one descending.
+        m_ascendingImage = 5;
+        m_descendingImage = 4;
+    }
+    if (header) header->SetImageList(m_sortImages.get());
 }
 
 void CListCtrlExImpl::EnableSortMarks(bool enable, int sortColumn) {
     m_sortMarks = enable;
     if (sortColumn != 0) m_sortColumn = sortColumn;
+    if (enable && CommonControlsClass() == 1) CreateSortImages();
     UpdateSortMarks();
+}
+
+void CListCtrlExImpl::SetImageList(int kind, CImageList* images) {
+    if (kind == LVSIL_SMALL && images && m_sortImages) CreateSortImages();
+}
+
+void CListCtrlExImpl::OnSysColorChange() {
+    if (m_sortImages) {
+        m_sortImages.reset();
+        CreateSortImages();
+        UpdateSortMarks();
+    }
+    if (m_tintEnabled) ComputeTint();
+    if (m_list && m_list->GetSafeHwnd()) m_list->Invalidate();
 }
 
 void CListCtrlExImpl::ComputeTint() {

@@ -20,6 +20,17 @@
 
 class CImageList;
 
+// Bitmap 10319, the six 12 x 12 glyphs of the header's image sort marks
+// (4 an upward, 5 a downward triangle); registered on first use.
+constexpr UINT kListSortImagesBitmap = 10319;
+void EnsureListSortImagesBitmap();
+
+// The process's common-controls class: 2 (the default) when the header
+// draws sort arrows of its own, 1 for the older header that shows the sort
+// through images. Settable for tests.
+int GetListCommonControlsClass();
+void SetListCommonControlsClass(int cls);
+
 // Receiver of the engine's notifications (owned elsewhere).
 class IListCtrlExSink {
 public:
@@ -92,8 +103,21 @@ public:
     DWORD SetExtendedStyle(DWORD mask, DWORD style);
     DWORD GetExtendedStyle() const { return m_extendedStyle; }
     BOOL OnSetBkColor(COLORREF color);
+    // After the native LVM_SETIMAGELIST: a new small-image list took the
+    // header's images, so the sort images go back onto the header.
+    void SetImageList(int kind, CImageList* images);
+    // After a system colour change: the sort images rebuilt, the tint again.
+    void OnSysColorChange();
+    // The 12 x 12 images of bitmap 10319 on the header (once).
+    void CreateSortImages();
+    CImageList* SortImages() const { return m_sortImages.get(); }
+    int AscendingImage() const { return m_ascendingImage; }
+    int DescendingImage() const { return m_descendingImage; }
     LRESULT OnColumnClick(NMLISTVIEW* notify);
     void OnGetDispInfo(NMLVDISPINFO* info, LRESULT* result, bool* handled);
+    // Lists the native list paints: the tint as the cells' text background;
+    // after column 0's cell, its strip left of the label and its images
+    // painted again (blended while selected in the focused list).
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
 
     // Operations of the list's owner.
@@ -119,6 +143,14 @@ public:
     // Drawing and input.
     void DrawItem(LPDRAWITEMSTRUCT dis);
     BOOL OnEraseBkgnd(CDC* dc);
+    // After the native horizontal scroll: the strips without items repaint.
+    void OnHScroll();
+    // Invalidates the strip between the header and the top visible item and
+    // the one below the last item (nothing without items).
+    void InvalidateEmptyAreas();
+    // A header item's rectangle in the list's client coordinates (the
+    // header moves left as the list scrolls).
+    BOOL HeaderItemRect(int physical, CRect& out) const;
     void OnMouseMove(UINT flags, CPoint point);
     void UpdateHotItem(CPoint point);
     int GetHotItem() const { return m_hotItem; }
@@ -150,15 +182,31 @@ public:
     // tells the label, the icon or the state icon, and a point left of the
     // state image's gap or outside the item's bounds is nowhere.
     int HitTest(LVHITTESTINFO* info);
+    // Toggles the check of the item whose state icon lies under the point
+    // (owner-drawn lists with check boxes); TRUE when it did.
+    BOOL ToggleCheckAt(CPoint point);
     // A left press in an owner-drawn list: on the state icon with check
-    // boxes it toggles the check (TRUE: no native handling).
+    // boxes it toggles the check; in an icon-column list, on an item inside
+    // a button column's cell, it calls OnButtonColumnClick (TRUE: no
+    // native handling).
     BOOL OnLButtonDown(CPoint point);
+    // A double click in an owner-drawn list: on the state icon with check
+    // boxes it toggles the check (TRUE: no native handling).
+    BOOL OnLButtonDblClk(CPoint point);
+    // Native column indices whose cells act as buttons in an icon-column list.
+    void SetButtonColumns(std::vector<int> columns) { m_buttonColumns = std::move(columns); }
 
 protected:
     // The label column's images: the small image (index from 0) and the
     // state image (state bits 12-15 less one; 0 draws nothing).
     virtual void DrawSmallIcon(CDC* dc, int image, const CRect& rect);
     virtual void DrawStateIcon(CDC* dc, UINT state, const CRect& rect);
+    // A press on a button column's cell in an icon-column list (the item's
+    // rectangle, the item, the native column); does nothing here.
+    virtual void OnButtonColumnClick(const CRect& itemRect, int item, int column);
+    // Set while an item that is selected in the focused list is drawn: its
+    // images take the focus blend.
+    bool m_focusBlend = false;
 
 public:
 
@@ -175,6 +223,7 @@ private:
     std::vector<int> DisplayOrder() const;
     int WidestText(int physical) const;
     void FitColumn(int physical, bool labelColumn);
+    void PostPaintColumn0(const NMLVCUSTOMDRAW* draw);
 
     CListCtrl* m_list = nullptr;
     IListCtrlExSink* m_sink = nullptr;
@@ -195,4 +244,8 @@ private:
     bool m_dispInfoGuard = false;
     bool m_ctrlHeld = false;
     int m_stateGap = -1;  // measured once
+    std::vector<int> m_buttonColumns;
+    std::unique_ptr<CImageList> m_sortImages;
+    int m_ascendingImage = -1;
+    int m_descendingImage = -1;
 };

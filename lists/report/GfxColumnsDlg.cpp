@@ -1,5 +1,6 @@
 #include "lists/report/GfxColumnsDlg.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "lists/report/GfxColumnSet.h"
@@ -20,14 +21,14 @@ ResourceRegistrar s_template([] {
     t.rect = RECT{0, 0, 250, 150};
     t.items = {
         Item("Static", 0xFFFF, "可选列:", kShown | SS_LEFT, {7, 7, 80, 10}),
-        Item("ListBox", CGfxColumnsDlg::IDC_AVAILABLE, "", kShown | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT,
+        Item("ListBox", CGfxColumnsDlg::IDC_AVAILABLE, "", kShown | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_EXTENDEDSEL,
              {7, 18, 85, 105}),
         Item("Button", CGfxColumnsDlg::IDC_ADD, "添加 ->", kShown | WS_DISABLED | WS_TABSTOP | BS_PUSHBUTTON, {98, 30, 50, 14}),
         Item("Button", CGfxColumnsDlg::IDC_REMOVE, "<- 删除", kShown | WS_DISABLED | WS_TABSTOP | BS_PUSHBUTTON, {98, 50, 50, 14}),
         Item("Button", CGfxColumnsDlg::IDC_UP, "向上", kShown | WS_DISABLED | WS_TABSTOP | BS_PUSHBUTTON, {98, 76, 50, 14}),
         Item("Button", CGfxColumnsDlg::IDC_DOWN, "向下", kShown | WS_DISABLED | WS_TABSTOP | BS_PUSHBUTTON, {98, 96, 50, 14}),
         Item("Static", 0xFFFF, "显示的列:", kShown | SS_LEFT, {155, 7, 80, 10}),
-        Item("ListBox", CGfxColumnsDlg::IDC_SHOWN, "", kShown | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY,
+        Item("ListBox", CGfxColumnsDlg::IDC_SHOWN, "", kShown | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL,
              {155, 18, 88, 105}),
         Item("Button", IDOK, "确认", kShown | WS_DISABLED | WS_TABSTOP | BS_DEFPUSHBUTTON, {7, 129, 50, 14}),
         Item("Button", IDCANCEL, "取消", kShown | WS_TABSTOP | BS_PUSHBUTTON, {63, 129, 50, 14}),
@@ -77,28 +78,30 @@ void CGfxColumnsDlg::MoveEntry(CListBox* from, int index, CListBox* to) {
     to->SetItemData(at, id);
 }
 
-void CGfxColumnsDlg::OnAdd() {
-    CListBox* available = List(IDC_AVAILABLE);
-    const int index = available ? available->GetCurSel() : -1;
-    if (index < 0) return;
-    MoveEntry(available, index, List(IDC_SHOWN));
+std::vector<int> CGfxColumnsDlg::Selected(CListBox* box) {
+    std::vector<int> rows(static_cast<size_t>(box ? std::max(0, box->GetSelCount()) : 0));
+    if (!rows.empty()) rows.resize(static_cast<size_t>(std::max(0, box->GetSelItems(static_cast<int>(rows.size()), rows.data()))));
+    return rows;
+}
+
+void CGfxColumnsDlg::MoveSelected(CListBox* from, CListBox* to) {
+    // Highest index first, so the lower indices stay valid.
+    std::vector<int> rows = Selected(from);
+    if (rows.empty() || !to) return;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) MoveEntry(from, *it, to);
     GetDlgItem(IDOK)->EnableWindow(TRUE);
     RefreshButtons();
 }
 
-void CGfxColumnsDlg::OnRemove() {
-    CListBox* shown = List(IDC_SHOWN);
-    const int index = shown ? shown->GetCurSel() : -1;
-    if (index < 0) return;
-    MoveEntry(shown, index, List(IDC_AVAILABLE));
-    GetDlgItem(IDOK)->EnableWindow(TRUE);
-    RefreshButtons();
-}
+void CGfxColumnsDlg::OnAdd() { MoveSelected(List(IDC_AVAILABLE), List(IDC_SHOWN)); }
+
+void CGfxColumnsDlg::OnRemove() { MoveSelected(List(IDC_SHOWN), List(IDC_AVAILABLE)); }
 
 void CGfxColumnsDlg::OnMove(bool up) {
     CListBox* shown = List(IDC_SHOWN);
-    const int index = shown ? shown->GetCurSel() : -1;
-    if (index < 0) return;
+    const std::vector<int> rows = Selected(shown);
+    if (rows.size() != 1) return;
+    const int index = rows.front();
     GetDlgItem(IDOK)->EnableWindow(TRUE);
     const int target = up ? index - 1 : index + 1;
     if (target >= 0 && target < shown->GetCount()) {
@@ -108,7 +111,8 @@ void CGfxColumnsDlg::OnMove(bool up) {
         shown->DeleteString(static_cast<UINT>(index));
         const int at = shown->InsertString(target, text);
         shown->SetItemData(at, id);
-        shown->SetCurSel(at);
+        shown->SetSel(-1, FALSE);
+        shown->SetSel(at, TRUE);
     }
     RefreshButtons();
 }
@@ -117,12 +121,13 @@ void CGfxColumnsDlg::RefreshButtons() {
     CListBox* available = List(IDC_AVAILABLE);
     CListBox* shown = List(IDC_SHOWN);
     if (!available || !shown) return;
-    GetDlgItem(IDC_ADD)->EnableWindow(available->GetCount() > 0 && available->GetCurSel() >= 0);
-    const int selected = shown->GetCurSel();
-    const bool any = shown->GetCount() > 0 && selected >= 0;
+    GetDlgItem(IDC_ADD)->EnableWindow(available->GetCount() > 0 && available->GetSelCount() > 0);
+    const std::vector<int> rows = Selected(shown);
+    const bool any = shown->GetCount() > 0 && !rows.empty();
+    const bool one = any && rows.size() == 1;
     GetDlgItem(IDC_REMOVE)->EnableWindow(any);
-    GetDlgItem(IDC_DOWN)->EnableWindow(any && selected < shown->GetCount() - 1);
-    GetDlgItem(IDC_UP)->EnableWindow(any && selected > 0);
+    GetDlgItem(IDC_DOWN)->EnableWindow(one && rows.front() < shown->GetCount() - 1);
+    GetDlgItem(IDC_UP)->EnableWindow(one && rows.front() > 0);
 }
 
 void CGfxColumnsDlg::OnOK() {

@@ -3,6 +3,8 @@
 // once with the restore flag set, for the caller to remove the stored set.
 #pragma once
 
+#include <vector>
+
 #include "controls/NuvBaseDialog.h"
 #include "lists/report/GfxColumnFormatDlg.h"
 
@@ -40,4 +42,6 @@ public:
 private:
     CListBox* List(int id) const;
     static void MoveEntry(CListBox* from, int index, CListBox* to);
+    static std::vector<int> Selected(CListBox* box);
+    void MoveSelected(CListBox* from, CListBox* to);
 };

@@ -172,6 +172,10 @@ public:
 
     // Clipboard and printing.
     bool CopyToClipboard(bool selectedOnly);
+    // A bitmap resource tiled under the rows (it scrolls with them); -1
+    // removes it. False, and no image, for a bitmap that cannot be loaded.
+    bool SetBkImage(int bitmapId);
+    bool HasBkImage() const { return m_bkImages != nullptr; }
     void OnBeginPrinting(CDC* dc, CPrintInfo* info);
     void OnPrint(CDC* dc, CPrintInfo* info);
     void OnEndPrinting();
@@ -214,8 +218,14 @@ private:
     void SetCellTextEverywhere(int row, int position, const char* text);
     void DrawRowCells(CDC& dc, const DRAWITEMSTRUCT& dis, bool categoryMode, const CRect& rowRect, COLORREF rowText,
                       bool focused);
+    // The background image's tiles over a row (blended with the highlight
+    // when the row is highlighted); the last row's reach the client bottom.
+    void TileBkImage(CDC& dc, int item, const CRect& row, bool highlighted);
 
     CGfxHeaderCtrl m_header;
+    std::unique_ptr<CImageList> m_bkImages;  // the background bitmap as image 0
+    int m_bkWidth = 0;
+    int m_bkHeight = 0;
     std::unique_ptr<CGfxColumnSet> m_columnSet;
     std::unique_ptr<CGfxCategoryManager> m_categories;
     int m_focusColumn = -1;

@@ -71,12 +71,9 @@ void CGfxListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     const COLORREF oldText = dc->SetTextColor(rowText);
     const COLORREF oldBack = dc->GetBkColor();
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    if (highlighted) {
-        dc->SetBkColor(m_selectionColor);
-        dc->FillSolidRect(&row, m_selectionColor);
-    } else {
-        dc->FillSolidRect(&row, m_rowBackColor);
-    }
+    if (highlighted) dc->SetBkColor(m_selectionColor);
+    if (m_bkImages) TileBkImage(*dc, item, row, highlighted);
+    else dc->FillSolidRect(&row, highlighted ? m_selectionColor : m_rowBackColor);
     const int stateImage = static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12);
     if (stateImage >= 1)
         if (CImageList* images = GetImageList(LVSIL_STATE))
@@ -114,6 +111,30 @@ void CGfxListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     dc->SetTextColor(oldText);
     dc->SelectObject(oldPen);
     dc->SelectObject(oldFont);
+}
+
+void CGfxListCtrl::TileBkImage(CDC& dc, int item, const CRect& row, bool highlighted) {
+    if (!m_bkImages || m_bkWidth <= 0 || m_bkHeight <= 0) return;
+    CRect clip = row;
+    clip.right = std::max<LONG>(clip.right, m_clientWidth);
+    if (item == GetItemCount() - 1) {
+        CRect client;
+        GetClientRect(&client);
+        clip.bottom = std::max<LONG>(clip.bottom, client.bottom);
+    }
+    // The tiles start at the first item's corner, so they scroll with the rows.
+    CRect first;
+    if (!GetItemRect(0, &first, LVIR_BOUNDS)) first = row;
+    const auto start = [](int from, int origin, int step) {
+        const int k = (from - origin) / step - ((from - origin) % step < 0 ? 1 : 0);
+        return origin + k * step;
+    };
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(&clip);
+    for (int y = start(clip.top, first.top, m_bkHeight); y < clip.bottom; y += m_bkHeight)
+        for (int x = start(clip.left, first.left, m_bkWidth); x < clip.right; x += m_bkWidth)
+            m_bkImages->Draw(&dc, 0, POINT{x, y}, highlighted ? ILD_BLEND25 : ILD_NORMAL);
+    dc.RestoreDC(saved);
 }
 
 void CGfxListCtrl::DrawRowCells(CDC& dc, const DRAWITEMSTRUCT& dis, bool categoryMode, const CRect& row, COLORREF rowText,

@@ -36,6 +36,8 @@ LRESULT CGfxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return r;
         }
         case WM_ERASEBKGND: {
+            // The background image covers the rows; nothing to erase.
+            if (m_bkImages) return TRUE;
             CRect client;
             GetClientRect(&client);
             if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) dc->FillSolidRect(&client, m_rowBackColor);
@@ -173,9 +175,19 @@ bool CGfxListCtrl::GetCellRect(int row, int position, CRect* rect) const {
 }
 
 bool CGfxListCtrl::EnsureColumnVisible(int position) {
-    // Rows start at the client's left edge: every column is as visible as
-    // the window allows, nothing to scroll.
-    return position >= 0 && position < GetColumnCount() && GetColumnWidth(position) >= 5;
+    if (position < 0 || position >= GetColumnCount() || GetColumnWidth(position) < 5) return false;
+    // The column's edges in client coordinates: the rows start left of the
+    // client area by the horizontal scroll.
+    POINT origin{0, 0};
+    GetOrigin(&origin);
+    int left = -origin.x;
+    for (int p = 0; p < position; ++p) left += GetColumnWidth(p);
+    const int right = left + GetColumnWidth(position);
+    CRect client;
+    GetClientRect(&client);
+    if (left < client.left) Scroll(CSize(left - client.left, 0));
+    else if (right > client.right) Scroll(CSize(right - client.right, 0));
+    return true;
 }
 
 CWnd* CGfxListCtrl::EditCell(int row, int position, bool byMouse) {

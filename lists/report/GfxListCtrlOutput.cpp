@@ -29,6 +29,27 @@ UINT Alignment(int fmt) {
 
 }  // namespace
 
+bool CGfxListCtrl::SetBkImage(int bitmapId) {
+    m_bkImages.reset();
+    m_bkWidth = m_bkHeight = 0;
+    if (bitmapId == -1) {
+        if (m_hWnd) Invalidate();
+        return true;
+    }
+    CBitmap bitmap;
+    BITMAP info{};
+    if (bitmapId < 0 || !bitmap.LoadBitmap(static_cast<UINT>(bitmapId)) || !bitmap.GetBitmap(&info) || info.bmWidth <= 0 ||
+        info.bmHeight <= 0)
+        return false;
+    auto images = std::make_unique<CImageList>();
+    if (!images->Create(info.bmWidth, info.bmHeight, ILC_COLOR16, 1, 0) || images->Add(&bitmap, CLR_NONE) < 0) return false;
+    m_bkImages = std::move(images);
+    m_bkWidth = info.bmWidth;
+    m_bkHeight = info.bmHeight;
+    if (m_hWnd) Invalidate();
+    return true;
+}
+
 bool CGfxListCtrl::CopyToClipboard(bool selectedOnly) {
     CString text;
     const auto append = [&](int row) {

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <set>
 
 #include "platform/GbkText.h"
@@ -691,6 +692,8 @@ QWidget* MakeCombo(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
 }
 QWidget* MakeList(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     auto* l = new ListWidget(wnd->m_hWnd, parent);
+    if (cs.style & LBS_EXTENDEDSEL) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if (cs.style & LBS_MULTIPLESEL) l->setSelectionMode(QAbstractItemView::MultiSelection);
     if (cs.style & LBS_OWNERDRAWFIXED) {
         l->m_ownerDraw = new OwnerDrawDelegate(wnd->m_hWnd, l);
         l->setItemDelegate(l->m_ownerDraw);
@@ -1080,6 +1083,8 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
         case LB_GETCURSEL: *r = l->currentRow() < 0 ? LB_ERR : l->currentRow(); return true;
         case LB_SETCURSEL:
             if (i < 0 || i >= n) { l->setCurrentRow(-1); *r = LB_ERR; return true; }
+            // In a multiple-selection box too: that one row alone.
+            if (l->selectionMode() != QAbstractItemView::SingleSelection) l->clearSelection();
             l->setCurrentRow(i);
             *r = i;
             return true;
@@ -1101,6 +1106,40 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             l->item(i)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)));
             *r = 0;
             return true;
+        case LB_GETSEL:
+            *r = (i < 0 || i >= n) ? LB_ERR : (l->item(i)->isSelected() ? 1 : 0);
+            return true;
+        case LB_SETSEL: {
+            // wParam: select or not; lParam: the row, -1 every row.
+            const int row = static_cast<int>(lParam);
+            if (l->selectionMode() == QAbstractItemView::SingleSelection || row < -1 || row >= n) {
+                *r = LB_ERR;
+                return true;
+            }
+            for (int k = row < 0 ? 0 : row; k < (row < 0 ? n : row + 1); ++k) l->item(k)->setSelected(wParam != 0);
+            if (row >= 0 && wParam) l->setCurrentItem(l->item(row), QItemSelectionModel::NoUpdate);
+            *r = 0;
+            return true;
+        }
+        case LB_GETSELCOUNT:
+        case LB_GETSELITEMS: {
+            if (l->selectionMode() == QAbstractItemView::SingleSelection) {
+                *r = LB_ERR;
+                return true;
+            }
+            std::vector<int> rows;
+            for (int k = 0; k < n; ++k)
+                if (l->item(k)->isSelected()) rows.push_back(k);
+            if (msg == LB_GETSELCOUNT) {
+                *r = static_cast<LRESULT>(rows.size());
+                return true;
+            }
+            auto* out = reinterpret_cast<int*>(lParam);
+            const int wanted = std::min(static_cast<int>(wParam), static_cast<int>(rows.size()));
+            for (int k = 0; out && k < wanted; ++k) out[k] = rows[static_cast<size_t>(k)];
+            *r = out ? std::max(wanted, 0) : LB_ERR;
+            return true;
+        }
         default: return false;
     }
 }
@@ -1509,6 +1548,14 @@ void CListBox::ResetContent() { ::SendMessage(m_hWnd, LB_RESETCONTENT); }
 int CListBox::GetCount() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETCOUNT)); }
 int CListBox::GetCurSel() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETCURSEL)); }
 int CListBox::SetCurSel(int i) { return static_cast<int>(::SendMessage(m_hWnd, LB_SETCURSEL, static_cast<WPARAM>(i))); }
+int CListBox::GetSel(int i) const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETSEL, static_cast<WPARAM>(i))); }
+int CListBox::SetSel(int i, BOOL select) {
+    return static_cast<int>(::SendMessage(m_hWnd, LB_SETSEL, static_cast<WPARAM>(select), static_cast<LPARAM>(i)));
+}
+int CListBox::GetSelCount() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETSELCOUNT)); }
+int CListBox::GetSelItems(int nMaxItems, int* rgIndex) const {
+    return static_cast<int>(::SendMessage(m_hWnd, LB_GETSELITEMS, static_cast<WPARAM>(nMaxItems), reinterpret_cast<LPARAM>(rgIndex)));
+}
 void CListBox::GetText(int i, CString& s) const {
     const int n = static_cast<int>(::SendMessage(m_hWnd, LB_GETTEXTLEN, static_cast<WPARAM>(i)));
     if (n < 0) { s.Empty(); return; }

@@ -127,6 +127,16 @@
 #define LBS_OWNERDRAWFIXED 0x0010L
 #define LBS_HASSTRINGS 0x0040L
 #define LBS_USETABSTOPS 0x0080L
+// Several rows selected at once: LBS_MULTIPLESEL toggles a row per click,
+// LBS_EXTENDEDSEL takes Shift (a range) and Ctrl (a row more or less) with
+// the click and the arrow keys. LB_GETCURSEL answers the row with the caret;
+// LB_SETCURSEL selects that one row.
+#define LBS_MULTIPLESEL 0x0008L
+#define LBS_EXTENDEDSEL 0x0800L
+#define LB_SETSEL 0x0185
+#define LB_GETSEL 0x0187
+#define LB_GETSELCOUNT 0x0190
+#define LB_GETSELITEMS 0x0191
 #define LB_SETTABSTOPS 0x0192
 #define LB_GETITEMRECT 0x0198
 #define LB_SETITEMHEIGHT 0x01A0
@@ -255,6 +265,12 @@ public:
     int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int nSelect);
+    // Multiple-selection lists: a row's state, (un)selecting a row (-1: all
+    // rows), how many are selected and which (ascending).
+    int GetSel(int nIndex) const;
+    int SetSel(int nIndex, BOOL bSelect = TRUE);
+    int GetSelCount() const;
+    int GetSelItems(int nMaxItems, int* rgIndex) const;
     void GetText(int nIndex, CString& rString) const;
     DWORD_PTR GetItemData(int nIndex) const;
     int SetItemData(int nIndex, DWORD_PTR dwItemData);

@@ -133,9 +133,13 @@ void Paint(CWnd* w, HeaderState& s) {
         CRect inner = r;
         inner.DeflateRect(6, 0);
         if ((item.fmt & HDF_IMAGE) && s.images && item.image >= 0) {
+            // Left of the text, or right of it with HDF_BITMAP_ON_RIGHT.
             const SIZE is = s.images->GetImageSize();
-            s.images->Draw(&dc, item.image, POINT{inner.left, r.top + (r.Height() - is.cy) / 2}, ILD_TRANSPARENT);
-            inner.left += is.cx + 2;
+            const bool right = (item.fmt & HDF_BITMAP_ON_RIGHT) && (item.fmt & HDF_STRING);
+            const int x = right ? std::max<int>(inner.left, inner.right - is.cx) : inner.left;
+            s.images->Draw(&dc, item.image, POINT{x, r.top + (r.Height() - is.cy) / 2}, ILD_TRANSPARENT);
+            if (right) inner.right = std::max<int>(inner.left, x - 2);
+            else inner.left += is.cx + 2;
         }
         if (item.fmt & (HDF_SORTUP | HDF_SORTDOWN)) {
             // A small filled triangle at the right, pointing the sort's way.

@@ -38,6 +38,8 @@ int CImageList::Add(const ImageData& strip, COLORREF crMask) {
     const int first = GetImageCount();
     const int count = strip.width / m_cx;
     if (count <= 0) return -1;
+    // CLR_NONE: no mask colour, every pixel kept.
+    const bool masked = crMask != CLR_NONE;
     const uint32_t mask = Argb(crMask) & 0x00FFFFFFu;
     for (int i = 0; i < count; ++i) {
         ImageData img;
@@ -47,7 +49,7 @@ int CImageList::Add(const ImageData& strip, COLORREF crMask) {
         for (int y = 0; y < m_cy && y < strip.height; ++y)
             for (int x = 0; x < m_cx; ++x) {
                 const uint32_t p = strip.Pixel(i * m_cx + x, y) | 0xFF000000u;
-                img.argb[static_cast<size_t>(y) * m_cx + x] = (p & 0x00FFFFFFu) == mask ? 0 : p;
+                img.argb[static_cast<size_t>(y) * m_cx + x] = masked && (p & 0x00FFFFFFu) == mask ? 0 : p;
             }
         m_images.push_back(std::move(img));
     }
@@ -87,13 +89,25 @@ BOOL DrawImageData(CDC* pDC, int x, int y, const ImageData& img) {
 BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) const {
     const ImageData* img = Image(nImage);
     if (!pDC || !img) return FALSE;
-    if (!(nStyle & ILD_TRANSPARENT) && m_bkColor != CLR_NONE) {
-        ImageData filled = *img;
-        for (auto& p : filled.argb)
-            if ((p >> 24) == 0) p = Argb(m_bkColor);
-        return Blit(pDC, filled, pt);
+    const bool fill = !(nStyle & ILD_TRANSPARENT) && m_bkColor != CLR_NONE;
+    const int blend = (nStyle & ILD_BLEND50) ? 50 : (nStyle & ILD_BLEND25) ? 25 : 0;
+    if (!fill && blend == 0) return Blit(pDC, *img, pt);
+    ImageData drawn = *img;
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const auto mix = [blend](uint32_t p, int shift, int h) {
+        const int c = static_cast<int>((p >> shift) & 0xFF);
+        return static_cast<uint32_t>((c * (100 - blend) + h * blend) / 100) << shift;
+    };
+    for (auto& p : drawn.argb) {
+        if ((p >> 24) == 0) {
+            if (fill) p = Argb(m_bkColor);
+            continue;
+        }
+        // The image's own pixels take the highlight's share; the mask stays.
+        if (blend > 0)
+            p = 0xFF000000u | mix(p, 16, GetRValue(highlight)) | mix(p, 8, GetGValue(highlight)) | mix(p, 0, GetBValue(highlight));
     }
-    return Blit(pDC, *img, pt);
+    return Blit(pDC, drawn, pt);
 }
 
 BOOL CImageList::DrawDisabled(CDC* pDC, int nImage, POINT pt) const {

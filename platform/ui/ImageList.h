@@ -11,11 +11,19 @@
 #define ILC_COLOR 0x0000
 #define ILC_COLOR4 0x0004
 #define ILC_COLOR8 0x0008
+#define ILC_COLOR16 0x0010
 #define ILC_COLOR24 0x0018
 #define ILC_COLOR32 0x0020
 
 #define ILD_NORMAL 0x0000
 #define ILD_TRANSPARENT 0x0001
+// Blends: the image's pixels mixed with the system highlight colour, a
+// quarter (focused) or a half (selected).
+#define ILD_BLEND25 0x0002
+#define ILD_FOCUS ILD_BLEND25
+#define ILD_BLEND50 0x0004
+#define ILD_SELECTED ILD_BLEND50
+#define ILD_BLEND ILD_BLEND50
 #define CLR_NONE 0xFFFFFFFFu
 
 // Draws the pixels at (x, y); fully transparent pixels leave the DC as it was.

@@ -11,6 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/detail/ControlWidget.h"
 
 using namespace uidetail;
@@ -37,6 +38,10 @@ struct ListState {
     COLORREF textBk = GetSysColor(COLOR_WINDOW);
     int mark = -1;
     int top = 0;
+    int left = 0;  // pixels scrolled to the left
+    bool vbar = false, hbar = false;  // own bars shown (lists made with WS_VSCROLL / WS_HSCROLL)
+    int dragBar = -1;  // SB_VERT / SB_HORZ while its thumb is dragged
+    int dragGrip = 0;  // the press's distance from the thumb's start
     int rowHeight = 0;  // measured once per font and image list
     HWND edit = nullptr;  // the label edit while one runs
     int editRow = -1;
@@ -76,14 +81,17 @@ int RowHeight(CWnd* w, const ListState& s) {
     return h;
 }
 
+// A column's span in client coordinates (the header scrolls with the rows).
 RECT ColumnSpan(const ListState& s, int column) {
     RECT r{0, 0, 0, 0};
-    if (s.header) ::SendMessage(s.header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r));
+    if (s.header && ::SendMessage(s.header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r)))
+        r.left -= s.left, r.right -= s.left;
     return r;
 }
 
+// The right edge of the last column, in client coordinates.
 int TotalWidth(const ListState& s) {
-    int right = 0;
+    int right = -s.left;
     for (int c = 0; c < ColumnCount(s); ++c) right = std::max<int>(right, ColumnSpan(s, c).right);
     return right;
 }
@@ -92,7 +100,63 @@ int TotalWidth(const ListState& s) {
 CRect RowBounds(CWnd* w, const ListState& s, int row, bool withWidth = true) {
     const int rh = RowHeight(w, s);
     const int y = HeaderHeight(s) + (row - s.top) * rh;
-    return CRect(0, y, withWidth ? TotalWidth(s) : 0, y + rh);
+    return CRect(-s.left, y, withWidth ? TotalWidth(s) : -s.left, y + rh);
+}
+
+// The client area less the room of the own bars that are shown.
+CRect ContentRect(CWnd* w, const ListState& s) {
+    CRect client;
+    w->GetClientRect(&client);
+    if (s.vbar) client.right = std::max<LONG>(client.left, client.right - GetSystemMetrics(SM_CXVSCROLL));
+    if (s.hbar) client.bottom = std::max<LONG>(client.top, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    return client;
+}
+
+int PerPage(CWnd* w, const ListState& s) {
+    const int rh = RowHeight(w, s);
+    return rh > 0 ? std::max(0, (ContentRect(w, s).Height() - HeaderHeight(s)) / rh) : 0;
+}
+
+// The own bars follow the rows and columns: shown when they do not fit
+// (only for the bars the list was made with), their range, page and
+// position kept for GetScrollBarInfo and for whatever paints them.
+void UpdateBars(CWnd* w, ListState& s) {
+    HWND h = w->GetSafeHwnd();
+    const DWORD style = w->GetStyle();
+    CRect client;
+    w->GetClientRect(&client);
+    const int rows = static_cast<int>(s.rows.size());
+    const int total = TotalWidth(s) + s.left;
+    if (!(style & (WS_VSCROLL | WS_HSCROLL))) {
+        // No bars: only the sideways scroll stays within the columns (the
+        // rows' height is not asked for here: owner-drawn lists answer it
+        // when they first draw).
+        s.vbar = s.hbar = false;
+        s.left = std::clamp(s.left, 0, std::max(0, total - static_cast<int>(client.Width())));
+        return;
+    }
+    const int rh = rows > 0 ? RowHeight(w, s) : 0;
+    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    bool v = false, hb = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        v = (style & WS_VSCROLL) && rows * rh > client.Height() - HeaderHeight(s) - (hb ? cy : 0);
+        hb = (style & WS_HSCROLL) && total > client.Width() - (v ? cx : 0);
+    }
+    s.vbar = v;
+    s.hbar = hb;
+    const CRect content = ContentRect(w, s);
+    const int maxLeft = std::max(0, total - content.Width());
+    s.left = std::clamp(s.left, 0, maxLeft);
+    if (style & WS_VSCROLL) {
+        SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, std::max(0, rows - 1), static_cast<UINT>(PerPage(w, s)), s.top, 0};
+        ::SetScrollInfo(h, SB_VERT, &si, FALSE);
+        ::ShowScrollBar(h, SB_VERT, v);
+    }
+    if (style & WS_HSCROLL) {
+        SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, std::max(0, total - 1), static_cast<UINT>(std::max(0, content.Width())), s.left, 0};
+        ::SetScrollInfo(h, SB_HORZ, &si, FALSE);
+        ::ShowScrollBar(h, SB_HORZ, hb);
+    }
 }
 
 int IconWidth(const ListState& s) { return s.small ? s.small->GetImageSize().cx : 0; }
@@ -148,7 +212,7 @@ int HitRow(CWnd* w, const ListState& s, POINT pt, UINT* flags, int* sub) {
     if (flags) *flags = LVHT_NOWHERE;
     if (sub) *sub = -1;
     const int hh = HeaderHeight(s), rh = RowHeight(w, s);
-    if (pt.y < hh || rh <= 0) return -1;
+    if (pt.y < hh || rh <= 0 || !ContentRect(w, s).PtInRect(pt)) return -1;
     const int row = (pt.y - hh) / rh + s.top;
     if (row < 0 || row >= static_cast<int>(s.rows.size()) || pt.x >= TotalWidth(s) || pt.x < 0) return -1;
     for (int c = 0; c < ColumnCount(s); ++c) {
@@ -217,13 +281,32 @@ void EraseCell(Row& r, int at) {
 
 void LayoutHeader(CWnd* w, ListState& s) {
     if (!s.header) return;
-    CRect client;
-    w->GetClientRect(&client);
-    RECT rc = client;
+    UpdateBars(w, s);
+    RECT rc = ContentRect(w, s);
     WINDOWPOS pos{};
     HDLAYOUT layout{&rc, &pos};
+    // Scrolled left, the header starts left of the client area.
     if (::SendMessage(s.header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout)))
-        ::MoveWindow(s.header, pos.x, pos.y, pos.cx, pos.cy, TRUE);
+        ::MoveWindow(s.header, pos.x - s.left, pos.y, pos.cx + s.left, pos.cy, TRUE);
+}
+
+// After rows or columns came or went: the bars follow at once (not only at
+// the next paint), the header when the bars' room changed.
+void RefreshBars(CWnd* w, ListState& s) {
+    if (!(w->GetStyle() & (WS_VSCROLL | WS_HSCROLL)) && s.left == 0) return;
+    const int left = s.left;
+    const bool vbar = s.vbar, hbar = s.hbar;
+    UpdateBars(w, s);
+    if (s.left != left || s.vbar != vbar || s.hbar != hbar) LayoutHeader(w, s);
+}
+
+// Scrolls by whole rows and by pixels; the header follows.
+void ScrollBy(CWnd* w, ListState& s, int rows, int pixels) {
+    const int count = static_cast<int>(s.rows.size());
+    s.top = std::clamp(s.top + rows, 0, std::max(0, count - 1));
+    s.left = std::max(0, s.left + pixels);
+    LayoutHeader(w, s);  // clamps the left edge to the columns
+    w->Invalidate();
 }
 
 void DrawCell(CWnd* w, CDC& dc, const ListState& s, const Row& r, int row, int sub, CRect rect, COLORREF text, COLORREF back) {
@@ -252,12 +335,48 @@ void DrawCell(CWnd* w, CDC& dc, const ListState& s, const Row& r, int row, int s
     dc.DrawText(CellText(w, r, row, sub), &rect, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
+// The own bars where nothing lies over them: a plain channel, arrow boxes
+// and the thumb, in the system's colours.
+void PaintBars(CDC& dc, HWND h, const ListState& s) {
+    for (int bar : {SB_VERT, SB_HORZ}) {
+        if ((bar == SB_VERT && !s.vbar) || (bar == SB_HORZ && !s.hbar)) continue;
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof info;
+        if (!::GetScrollBarInfo(h, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &info)) continue;
+        CRect rect(info.rcScrollBar);
+        ::ScreenToClient(h, reinterpret_cast<POINT*>(&rect.left));
+        ::ScreenToClient(h, reinterpret_cast<POINT*>(&rect.right));
+        if (rect.IsRectEmpty()) continue;
+        dc.FillSolidRect(&rect, GetSysColor(COLOR_SCROLLBAR));
+        const bool vertical = bar == SB_VERT;
+        const int length = vertical ? rect.Height() : rect.Width();
+        const int arrow = std::min(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), std::max(0, (length - 1) / 2));
+        const CRect first = vertical ? CRect(rect.left, rect.top, rect.right, rect.top + arrow)
+                                     : CRect(rect.left, rect.top, rect.left + arrow, rect.bottom);
+        const CRect second = vertical ? CRect(rect.left, rect.bottom - arrow, rect.right, rect.bottom)
+                                      : CRect(rect.right - arrow, rect.top, rect.right, rect.bottom);
+        const CRect thumb = vertical ? CRect(rect.left, rect.top + info.xyThumbTop, rect.right, rect.top + info.xyThumbBottom)
+                                     : CRect(rect.left + info.xyThumbTop, rect.top, rect.left + info.xyThumbBottom, rect.bottom);
+        for (const CRect& box : {first, second, thumb}) {
+            dc.FillSolidRect(&box, GetSysColor(COLOR_BTNFACE));
+            dc.Draw3dRect(&box, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        }
+    }
+}
+
 void Paint(CWnd* w, ListState& s) {
     HWND h = w->GetSafeHwnd();
     CPaintDC dc(w);
-    CRect client;
-    w->GetClientRect(&client);
-    dc.FillSolidRect(&client, s.bk);
+    const int left = s.left;
+    const bool vbar = s.vbar, hbar = s.hbar;
+    UpdateBars(w, s);
+    // Rows or columns changed since: the header follows the bars' room.
+    if (s.left != left || s.vbar != vbar || s.hbar != hbar) LayoutHeader(w, s);
+    const CRect client = ContentRect(w, s);
+    // The background through the window's own erase (a subclass may tint it).
+    if (!::SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0) && IsWindow(h))
+        dc.FillSolidRect(&client, s.bk);
+    if (!IsWindow(h)) return;
     CFont* oldFont = dc.SelectObject(w->GetFont());
     const int hh = HeaderHeight(s), rh = RowHeight(w, s);
     const int rows = static_cast<int>(s.rows.size());
@@ -308,6 +427,7 @@ void Paint(CWnd* w, ListState& s) {
         const COLORREF itemText = cd.clrText, itemBack = cd.clrTextBk;
         for (int sub = 0; sub < ColumnCount(s); ++sub) {
             COLORREF t = itemText, b = itemBack;
+            bool post = false;
             if (!fullRow && sub > 0 && selected) t = s.text, b = s.textBk;
             if (item & CDRF_NOTIFYSUBITEMDRAW) {
                 cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
@@ -318,14 +438,25 @@ void Paint(CWnd* w, ListState& s) {
                 const LRESULT cell = SendNotify(w, &cd.nmcd.hdr);
                 if (!IsWindow(h)) return;
                 if (cell & CDRF_SKIPDEFAULT) continue;
+                post = (cell & CDRF_NOTIFYPOSTPAINT) != 0;
                 t = cd.clrText, b = cd.clrTextBk;
             }
             CRect cellRect = sub == 0 ? CRect(ColumnSpan(s, 0).left, bounds.top, ColumnSpan(s, 0).right, bounds.bottom)
                                       : PartRect(w, s, row, sub, LVIR_BOUNDS);
             DrawCell(w, dc, s, r, row, sub, cellRect, t, b);
+            if (post && IsWindow(h)) {
+                // The cell is drawn: the parent may paint over it.
+                cd.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT | CDDS_SUBITEM;
+                cd.iSubItem = sub;
+                cd.nmcd.rc = cellRect;
+                SendNotify(w, &cd.nmcd.hdr);
+                if (!IsWindow(h)) return;
+            }
         }
     }
-    if (IsWindow(h) && oldFont) dc.SelectObject(oldFont);
+    if (!IsWindow(h)) return;
+    if (oldFont) dc.SelectObject(oldFont);
+    PaintBars(dc, h, s);
 }
 
 void Click(CWnd* w, ListState& s, POINT pt, UINT code) {
@@ -360,6 +491,8 @@ void MoveFocus(CWnd* w, ListState& s, int row) {
     s.mark = row;
     ::SendMessage(h, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
+
+constexpr int kLineScroll = 16;  // pixels a horizontal line step moves
 
 // Internal: destroys a finished label edit (after its own message returned).
 constexpr UINT kDestroyLabelEdit = LVM_FIRST + 240;
@@ -414,6 +547,78 @@ void FinishLabelEdit(HWND list, bool commit, HWND onlyEdit) {
     }
     if (IsWindow(list)) ::PostMessage(list, kDestroyLabelEdit, reinterpret_cast<WPARAM>(edit), 0);
     else if (IsWindow(edit)) ::DestroyWindow(edit);
+}
+
+// A press on a shown own bar acts as on a scroll bar: the arrows scroll a
+// line, the channel a page, the thumb is dragged (the list sends itself
+// WM_VSCROLL / WM_HSCROLL, so a subclass sees every step). TRUE when the
+// point lies on a bar.
+bool BarGeometry(HWND h, int bar, SCROLLBARINFO& info, CRect& rect) {
+    info = SCROLLBARINFO{};
+    info.cbSize = sizeof info;
+    if (!::GetScrollBarInfo(h, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &info)) return false;
+    rect = info.rcScrollBar;
+    ::ScreenToClient(h, reinterpret_cast<POINT*>(&rect.left));
+    ::ScreenToClient(h, reinterpret_cast<POINT*>(&rect.right));
+    return !rect.IsRectEmpty();
+}
+
+bool BarPress(CWnd* w, ListState& s, POINT pt) {
+    HWND h = w->GetSafeHwnd();
+    for (int bar : {SB_VERT, SB_HORZ}) {
+        if ((bar == SB_VERT && !s.vbar) || (bar == SB_HORZ && !s.hbar)) continue;
+        SCROLLBARINFO info;
+        CRect rect;
+        if (!BarGeometry(h, bar, info, rect) || !rect.PtInRect(pt)) continue;
+        const bool vertical = bar == SB_VERT;
+        const int along = vertical ? pt.y - rect.top : pt.x - rect.left;
+        const int length = vertical ? rect.Height() : rect.Width();
+        const int arrow = std::min(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), std::max(0, (length - 1) / 2));
+        const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+        int code = -1;
+        if (along < arrow) code = SB_LINEUP;
+        else if (along >= length - arrow) code = SB_LINEDOWN;
+        else if (along < info.xyThumbTop) code = SB_PAGEUP;
+        else if (along >= info.xyThumbBottom) code = SB_PAGEDOWN;
+        if (code >= 0) {
+            ::SendMessage(h, message, MAKEWPARAM(static_cast<WORD>(code), 0), 0);
+            if (IsWindow(h)) ::SendMessage(h, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+            return true;
+        }
+        s.dragBar = bar;
+        s.dragGrip = along - info.xyThumbTop;
+        w->SetCapture();
+        return true;
+    }
+    return false;
+}
+
+void DragThumb(CWnd* w, ListState& s, POINT pt, int code) {
+    HWND h = w->GetSafeHwnd();
+    const int bar = s.dragBar;
+    SCROLLBARINFO info;
+    CRect rect;
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    if (!BarGeometry(h, bar, info, rect) || !::GetScrollInfo(h, bar, &si)) {
+        s.dragBar = -1;
+        ReleaseCapture();
+        return;
+    }
+    const bool vertical = bar == SB_VERT;
+    const int length = vertical ? rect.Height() : rect.Width();
+    const int arrow = std::min(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), std::max(0, (length - 1) / 2));
+    const int thumb = info.xyThumbBottom - info.xyThumbTop;
+    const int travel = std::max(1, length - 2 * arrow - thumb);
+    const int along = (vertical ? pt.y - rect.top : pt.x - rect.left) - s.dragGrip - arrow;
+    const long long span = std::max<long long>(0, static_cast<long long>(si.nMax) - si.nMin + 1 - si.nPage);
+    const int pos = si.nMin + static_cast<int>(std::clamp<long long>(span * std::clamp(along, 0, travel) / travel, 0, span));
+    const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+    if (code == SB_THUMBPOSITION) {
+        s.dragBar = -1;
+        ReleaseCapture();
+    }
+    ::SendMessage(h, message, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
+    if (code == SB_THUMBPOSITION && IsWindow(h)) ::SendMessage(h, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
 }
 
 bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
@@ -506,6 +711,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask;
             s.rows.insert(s.rows.begin() + at, row);
             if (s.mark >= at) ++s.mark;
+            RefreshBars(w, s);
             w->Invalidate();
             *r = at;
             return true;
@@ -517,6 +723,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             if (s.mark == index) s.mark = -1;
             else if (s.mark > index) --s.mark;
             s.top = std::clamp(s.top, 0, std::max(0, count - 2));
+            RefreshBars(w, s);
             w->Invalidate();
             *r = TRUE;
             return true;
@@ -524,6 +731,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             s.rows.clear();
             s.mark = -1;
             s.top = 0;
+            RefreshBars(w, s);
             w->Invalidate();
             *r = TRUE;
             return true;
@@ -640,11 +848,37 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             return true;
         }
         case LVM_GETTOPINDEX: *r = s.top; return true;
-        case LVM_GETCOUNTPERPAGE: {
-            CRect client;
-            w->GetClientRect(&client);
+        case LVM_GETCOUNTPERPAGE: *r = PerPage(w, s); return true;
+        case LVM_SCROLL: {
+            // Vertically by whole rows (dy in pixels), horizontally by pixels.
             const int rh = RowHeight(w, s);
-            *r = rh > 0 ? std::max(0, (client.Height() - HeaderHeight(s)) / rh) : 0;
+            const int dy = static_cast<int>(static_cast<int32_t>(lParam));
+            ScrollBy(w, s, rh > 0 ? dy / rh : 0, static_cast<int>(static_cast<int32_t>(wParam)));
+            *r = TRUE;
+            return true;
+        }
+        case LVM_GETORIGIN: {
+            auto* origin = reinterpret_cast<POINT*>(lParam);
+            if (origin) *origin = POINT{s.left, 0};
+            *r = origin != nullptr;
+            return true;
+        }
+        case WM_HSCROLL: {
+            const int page = std::max(1, ContentRect(w, s).Width());
+            int to = s.left;
+            switch (LOWORD(wParam)) {
+                case SB_LINELEFT: to -= kLineScroll; break;
+                case SB_LINERIGHT: to += kLineScroll; break;
+                case SB_PAGELEFT: to -= page; break;
+                case SB_PAGERIGHT: to += page; break;
+                case SB_THUMBPOSITION:
+                case SB_THUMBTRACK: to = static_cast<SHORT>(HIWORD(wParam)); break;
+                case SB_LEFT: to = 0; break;
+                case SB_RIGHT: to = TotalWidth(s) + s.left; break;
+                default: *r = 0; return true;
+            }
+            ScrollBy(w, s, 0, to - s.left);
+            *r = 0;
             return true;
         }
         case LVM_REDRAWITEMS: w->Invalidate(FALSE); *r = TRUE; return true;
@@ -670,6 +904,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
                                                                 reinterpret_cast<LPARAM>(&hdi)));
             if (inserted > 0)
                 for (Row& row : s.rows) InsertCell(row, inserted);
+            RefreshBars(w, s);
             w->Invalidate();
             *r = inserted;
             return true;
@@ -749,6 +984,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
         case LVM_SETCOLUMNWIDTH: {
             HDITEM hdi{HDI_WIDTH, static_cast<int>(static_cast<SHORT>(LOWORD(lParam))), nullptr, nullptr, 0, 0, 0, -1, 0};
             *r = s.header ? ::SendMessage(s.header, HDM_SETITEMA, wParam, reinterpret_cast<LPARAM>(&hdi)) : FALSE;
+            RefreshBars(w, s);
             w->Invalidate();
             return true;
         }
@@ -767,6 +1003,10 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             return true;
         }
         case WM_LBUTTONDOWN:
+            if (BarPress(w, s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))})) {
+                *r = 0;
+                return true;
+            }
             w->SetFocus();
             Click(w, s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}, NM_CLICK);
             *r = 0;
@@ -805,6 +1045,17 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             *r = 0;
             return true;
         }
+        case WM_MOUSEMOVE:
+            if (s.dragBar < 0) return false;
+            DragThumb(w, s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}, SB_THUMBTRACK);
+            *r = 0;
+            return true;
+        case WM_LBUTTONUP:
+            if (s.dragBar < 0) return false;
+            DragThumb(w, s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}, SB_THUMBPOSITION);
+            *r = 0;
+            return true;
+        case WM_CAPTURECHANGED: s.dragBar = -1; return false;
         case WM_VSCROLL: {
             const int page = std::max(1, static_cast<int>(::SendMessage(h, LVM_GETCOUNTPERPAGE)));
             switch (LOWORD(wParam)) {
@@ -823,7 +1074,13 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
         }
         case WM_GETDLGCODE: *r = DLGC_WANTARROWS; return true;
         case WM_PAINT: Paint(w, s); *r = 0; return true;
-        case WM_ERASEBKGND: *r = TRUE; return true;
+        case WM_ERASEBKGND:
+            if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
+                const CRect content = ContentRect(w, s);
+                dc->FillSolidRect(&content, s.bk);
+            }
+            *r = TRUE;
+            return true;
         case WM_NCDESTROY: States().erase(h); return false;
         default: return false;
     }
@@ -959,6 +1216,12 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
 }
 int CListCtrl::GetTopIndex() const { return static_cast<int>(Send(this, LVM_GETTOPINDEX)); }
 int CListCtrl::GetCountPerPage() const { return static_cast<int>(Send(this, LVM_GETCOUNTPERPAGE)); }
+BOOL CListCtrl::Scroll(CSize size) {
+    return static_cast<BOOL>(Send(this, LVM_SCROLL, static_cast<WPARAM>(size.cx), static_cast<LPARAM>(size.cy)));
+}
+BOOL CListCtrl::GetOrigin(LPPOINT lpPoint) const {
+    return static_cast<BOOL>(Send(this, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(lpPoint)));
+}
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
     return reinterpret_cast<CImageList*>(Send(this, LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), reinterpret_cast<LPARAM>(pImageList)));
 }

@@ -19,6 +19,16 @@
 // Columns keep the sub-item number they were inserted with (LVCF_SUBITEM;
 // the insert position otherwise) in their header item's data value.
 //
+// Scrolling: the rows scroll by whole rows (WM_VSCROLL, the wheel, the
+// keys), the columns by pixels (WM_HSCROLL, LVM_SCROLL) with the header
+// moved along. A list made with WS_VSCROLL / WS_HSCROLL keeps its own bars
+// (range, page and position, GetScrollBarInfo) while the rows or columns do
+// not fit, leaves their room at the right and bottom edges, paints them
+// plainly there (a window laid over them may paint them its own way) and
+// takes a press there as a scroll bar does: arrows a line, the channel a
+// page, the thumb dragged; each step reaches the list as WM_VSCROLL /
+// WM_HSCROLL.
+//
 // Label editing: EditLabel asks the parent with LVN_BEGINLABELEDIT (non-zero
 // refuses) and puts an edit over the item's label. Enter or leaving the edit
 // ends it with the typed text, Escape (or CancelEditLabel) with a null text;
@@ -105,6 +115,7 @@
 #define LVM_GETITEMRECT (LVM_FIRST + 14)
 #define LVM_HITTEST (LVM_FIRST + 18)
 #define LVM_ENSUREVISIBLE (LVM_FIRST + 19)
+#define LVM_SCROLL (LVM_FIRST + 20)
 #define LVM_REDRAWITEMS (LVM_FIRST + 21)
 #define LVM_EDITLABELA (LVM_FIRST + 23)
 #define LVM_GETEDITCONTROL (LVM_FIRST + 24)
@@ -121,6 +132,7 @@
 #define LVM_SETTEXTBKCOLOR (LVM_FIRST + 38)
 #define LVM_GETTOPINDEX (LVM_FIRST + 39)
 #define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
+#define LVM_GETORIGIN (LVM_FIRST + 41)
 #define LVM_SETITEMSTATE (LVM_FIRST + 43)
 #define LVM_GETITEMSTATE (LVM_FIRST + 44)
 #define LVM_GETITEMTEXTA (LVM_FIRST + 45)
@@ -291,6 +303,11 @@ public:
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     int GetTopIndex() const;
     int GetCountPerPage() const;
+    // Scrolls by size.cx pixels sideways and size.cy pixels (in whole rows)
+    // up or down; the header moves with the columns.
+    BOOL Scroll(CSize size);
+    // How far the list is scrolled: x the pixels left of the client area.
+    BOOL GetOrigin(LPPOINT lpPoint) const;
     CImageList* SetImageList(CImageList* pImageList, int nImageListType);
     CImageList* GetImageList(int nImageList) const;
     DWORD SetExtendedStyle(DWORD dwNewStyle);

@@ -118,3 +118,38 @@ TEST_F(DialogTest, PictureOfBothDialogs) {
     columns.DestroyWindow();
     format.DestroyWindow();
 }
+
+TEST_F(DialogTest, SeveralSelectedColumnsMoveTogetherHighestIndexFirst) {
+    MakeList("Cols");
+    CGfxColumnSet* set = list.GetColumnSet();
+    const int shown[] = {0, 1};
+    set->SetShownColumns(2, shown);
+    CGfxColumnsDlg dialog(&owner);
+    dialog.m_columnSet = set;
+    ASSERT_TRUE(dialog.Create(CGfxColumnsDlg::IDD, &owner));
+    CListBox* available = Box(dialog, CGfxColumnsDlg::IDC_AVAILABLE);
+    CListBox* shownBox = Box(dialog, CGfxColumnsDlg::IDC_SHOWN);
+    const std::vector<std::string> before = Entries(available);
+    ASSERT_EQ(3u, before.size());
+    available->SetSel(0);
+    available->SetSel(2);
+    dialog.RefreshButtons();
+    EXPECT_TRUE(dialog.GetDlgItem(CGfxColumnsDlg::IDC_ADD)->IsWindowEnabled());
+    dialog.OnAdd();
+    EXPECT_EQ((std::vector<std::string>{"名称", before[2], before[0]}), Entries(shownBox)) << "taken from the highest index";
+    EXPECT_EQ((std::vector<std::string>{before[1]}), Entries(available));
+    EXPECT_FALSE(dialog.GetDlgItem(CGfxColumnsDlg::IDC_ADD)->IsWindowEnabled()) << "nothing left selected";
+
+    shownBox->SetSel(1);
+    shownBox->SetSel(2);
+    dialog.RefreshButtons();
+    EXPECT_TRUE(dialog.GetDlgItem(CGfxColumnsDlg::IDC_REMOVE)->IsWindowEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(CGfxColumnsDlg::IDC_UP)->IsWindowEnabled()) << "moves need exactly one entry";
+    EXPECT_FALSE(dialog.GetDlgItem(CGfxColumnsDlg::IDC_DOWN)->IsWindowEnabled());
+    dialog.OnMove(true);
+    EXPECT_EQ((std::vector<std::string>{"名称", before[2], before[0]}), Entries(shownBox)) << "two selected: no move";
+    dialog.OnRemove();
+    EXPECT_EQ((std::vector<std::string>{"名称"}), Entries(shownBox));
+    EXPECT_EQ(3u, Entries(available).size());
+    dialog.DestroyWindow();
+}

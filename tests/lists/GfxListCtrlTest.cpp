@@ -12,6 +12,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/PrintInfo.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/TestInput.h"
 #include "tests/lists/ReportListFixture.h"
 
@@ -552,4 +553,52 @@ TEST_F(ReportListTest, DraggingAHeadingMovesItsColumnAndDropsNearItStayPut) {
     const int width = list.GetColumnWidth(3);
     header.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(item.right, 5));
     EXPECT_EQ(width, list.GetColumnWidth(3));
+}
+
+TEST_F(ReportListTest, EnsureColumnVisibleScrollsAColumnIntoTheNarrowList) {
+    MakeList();
+    AddRows({{"a", "1", "2", "x"}});
+    list.MoveWindow(0, 0, 200, 340);
+    EXPECT_FALSE(list.EnsureColumnVisible(0)) << "the placeholder is narrower than 5 pixels";
+    EXPECT_FALSE(list.EnsureColumnVisible(9));
+    ASSERT_TRUE(list.EnsureColumnVisible(4));
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_EQ(client.right, Cell(0, 4).right) << "its right edge comes into view";
+    POINT origin{};
+    list.GetOrigin(&origin);
+    EXPECT_EQ(430 - client.Width(), origin.x);
+    ASSERT_TRUE(list.EnsureColumnVisible(1));
+    EXPECT_EQ(0, Cell(0, 1).left) << "its left edge comes into view";
+    ASSERT_TRUE(list.EnsureColumnVisible(1));
+    list.GetOrigin(&origin);
+    EXPECT_EQ(0, origin.x) << "a column in view moves nothing";
+}
+
+TEST_F(ReportListTest, ABackgroundImageTilesUnderTheRowsAndBlendsUnderASelection) {
+    constexpr UINT kBitmap = 61901;
+    const COLORREF tile = RGB(10, 120, 200);
+    if (!HasBitmapResource(kBitmap))
+        RegisterBitmapPixels(kBitmap, 8, 8, std::vector<uint32_t>(64, 0xFF0A78C8u));
+    MakeList();
+    AddRows({{"", "", "", ""}, {"", "", "", ""}});
+    EXPECT_FALSE(list.SetBkImage(61902)) << "no such bitmap";
+    EXPECT_FALSE(list.HasBkImage());
+    ASSERT_TRUE(list.SetBkImage(static_cast<int>(kBitmap)));
+    EXPECT_TRUE(list.HasBkImage());
+    CRect client;
+    list.GetClientRect(&client);
+    ImageData img = RenderWindowToImage(&list);
+    EXPECT_EQ(tile, img.ColorAt(Cell(0, 2).CenterPoint().x, Cell(0, 2).CenterPoint().y));
+    EXPECT_EQ(tile, img.ColorAt(460, client.bottom - 3)) << "the last row's tiles reach the bottom";
+
+    list.SetFocus();
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    img = RenderWindowToImage(&list);
+    const COLORREF blended = img.ColorAt(Cell(0, 2).CenterPoint().x, Cell(0, 2).CenterPoint().y);
+    EXPECT_NE(tile, blended) << "a highlighted row shows the image blended with the highlight";
+    EXPECT_NE(GetSysColor(COLOR_HIGHLIGHT), blended);
+
+    ASSERT_TRUE(list.SetBkImage(-1));
+    EXPECT_FALSE(list.HasBkImage());
 }

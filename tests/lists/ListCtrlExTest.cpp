@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lists/ext/ListCtrlEx.h"
+#include "lists/ext/ListViewEx.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ImageList.h"
@@ -371,7 +372,7 @@ TEST_F(ExListTest, CtrlPlusAndADividerDoubleClickFitColumnsInLeftmostLabelMode) 
     CRect row;
     ASSERT_TRUE(list.GetItemRect(0, &row, LVIR_BOUNDS));
     const ImageData img = RenderWindowToImage(&list);
-    EXPECT_EQ(img.ColorAt(row.left + 90, row.CenterPoint().y), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(img.ColorAt(row.left + 1, row.CenterPoint().y), GetSysColor(COLOR_HIGHLIGHT)) << "the box hugs its text";
     EXPECT_NE(img.ColorAt(row.left + 190, row.CenterPoint().y), GetSysColor(COLOR_HIGHLIGHT));
     press(VK_CONTROL);
     press(VK_ADD);
@@ -482,4 +483,202 @@ TEST_F(ExListTest, StateAndSmallImagesAreDrawnAndHitAndAPressOnTheBoxTogglesTheC
     EXPECT_EQ(flags, static_cast<UINT>(LVHT_ONITEMICON));
     list.SetImageList(nullptr, LVSIL_STATE);
     list.SetImageList(nullptr, LVSIL_SMALL);
+}
+
+TEST_F(ExListTest, TheOlderHeaderShowsTheSortByTheTrianglesOfBitmap10319) {
+    struct ClassGuard {
+        ~ClassGuard() { SetListCommonControlsClass(2); }
+    } guard;
+    SetListCommonControlsClass(1);
+    engine().EnableSortMarks(true, 2);
+    CImageList* images = engine().SortImages();
+    ASSERT_NE(nullptr, images) << "made when the marks are enabled";
+    EXPECT_EQ(6, images->GetImageCount());
+    EXPECT_EQ(12, images->GetImageSize().cx);
+    EXPECT_EQ(images, list.GetHeaderCtrl()->GetImageList());
+    HDITEM hdi{HDI_FORMAT | HDI_IMAGE, 0, nullptr, nullptr, 0, 0, 0, -1, 0};
+    list.GetHeaderCtrl()->GetItem(1, &hdi);
+    EXPECT_EQ(HDF_STRING | HDF_IMAGE | HDF_BITMAP_ON_RIGHT, hdi.fmt & (HDF_STRING | HDF_IMAGE | HDF_BITMAP_ON_RIGHT));
+    EXPECT_EQ(0, hdi.fmt & (HDF_SORTUP | HDF_SORTDOWN));
+    EXPECT_EQ(5, hdi.iImage) << "ascending shows the downward triangle";
+    engine().SetSortColumn(-2);
+    list.GetHeaderCtrl()->GetItem(1, &hdi);
+    EXPECT_EQ(4, hdi.iImage) << "descending the upward one";
+    list.GetHeaderCtrl()->GetItem(0, &hdi);
+    EXPECT_EQ(0, hdi.fmt & HDF_IMAGE) << "other columns show text only";
+
+    // The triangles: the apex row is narrow, the base row wide; grey is the mask.
+    const ImageData* up = images->Image(4);
+    ASSERT_NE(nullptr, up);
+    const auto dark = [](const ImageData* image, int x, int y) { return (image->Pixel(x, y) >> 24) != 0; };
+    EXPECT_TRUE(dark(up, 5, 3));
+    EXPECT_FALSE(dark(up, 2, 3));
+    EXPECT_TRUE(dark(up, 2, 7));
+    EXPECT_FALSE(dark(up, 0, 0));
+    const ImageData* down = images->Image(5);
+    EXPECT_TRUE(dark(down, 2, 3));
+    EXPECT_FALSE(dark(down, 2, 7));
+
+    list.SendMessage(WM_SYSCOLORCHANGE);
+    ASSERT_NE(nullptr, engine().SortImages()) << "rebuilt";
+    EXPECT_EQ(engine().SortImages(), list.GetHeaderCtrl()->GetImageList());
+    list.GetHeaderCtrl()->GetItem(1, &hdi);
+    EXPECT_EQ(4, hdi.iImage);
+}
+
+TEST_F(ExListTest, AHorizontalScrollRepaintsTheTintedStripBelowTheItemsWhereTheColumnNowIs) {
+    engine().SetSortColumnTint(true, 2);
+    const COLORREF tint = engine().GetTintColor();
+    const COLORREF back = list.GetBkColor();
+    CRect last, client;
+    list.GetItemRect(2, &last, LVIR_BOUNDS);
+    list.GetClientRect(&client);
+    list.SetColumnWidth(2, 300);  // 500 pixels of columns in a 390-pixel list
+    const int below = (last.bottom + client.bottom) / 2;
+    ImageData img = RenderWindowToImage(&list);
+    EXPECT_EQ(tint, img.ColorAt(150, below)) << "column 1 spans 100-200";
+    EXPECT_EQ(back, img.ColorAt(50, below));
+    list.SendMessage(WM_HSCROLL, SB_RIGHT);
+    POINT origin{};
+    ASSERT_TRUE(list.GetOrigin(&origin));
+    ASSERT_EQ(110, origin.x);
+    img = RenderWindowToImage(&list);
+    EXPECT_EQ(tint, img.ColorAt(40, below)) << "now at -10 to 90";
+    EXPECT_EQ(back, img.ColorAt(150, below));
+    CRect row;
+    list.GetItemRect(0, &row, LVIR_BOUNDS);
+    EXPECT_EQ(tint, img.ColorAt(40, row.CenterPoint().y + 5)) << "the cells follow too";
+}
+
+TEST_F(ExListTest, WithoutFullRowTheSelectionBoxHugsTheTextOnItsAlignedSide) {
+    // The first column's alignment is the one it was inserted with.
+    ASSERT_TRUE(list.DeleteColumn(0));
+    ASSERT_EQ(0, list.InsertColumn(0, "列0", LVCFMT_RIGHT, 100));
+    SetText(0, 0, "行0");
+    list.SetFocus();
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    CRect label;
+    ASSERT_TRUE(engine().GetSubItemRect(0, 0, 2, label));
+    const int y = label.CenterPoint().y;
+    const ImageData img = RenderWindowToImage(&list);
+    int textWidth = 0;
+    {
+        CClientDC dc(&list);
+        CFont* old = list.GetFont() ? dc.SelectObject(list.GetFont()) : nullptr;
+        textWidth = dc.GetTextExtent(CString("行0")).cx;
+        if (old) dc.SelectObject(old);
+    }
+    // The box runs from 8 pixels left of the text to the label's right edge.
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), img.ColorAt(label.right - textWidth - 5, y)) << "right-aligned: the box is at the right";
+    EXPECT_EQ(list.GetBkColor(), img.ColorAt(label.left + 3, y)) << "and leaves the left of the cell";
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RenderWindowToImage(&list).ColorAt(label.left + 3, y)) << "full row fills it";
+}
+
+TEST_F(ExListTest, TheListViewRoutesItsListThroughTheEngine) {
+    CListViewEx* view = static_cast<CListViewEx*>(RUNTIME_CLASS(CListViewEx)->CreateObject());
+    ASSERT_NE(nullptr, view) << "made by its runtime class";
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 77, nullptr));
+    CListCtrl& inner = view->GetListCtrl();
+    ASSERT_NE(nullptr, inner.GetSafeHwnd());
+    for (int c = 0; c < 3; ++c) inner.InsertColumn(c, ("v" + std::to_string(c)).c_str(), LVCFMT_LEFT, 80);
+    std::string first = "甲";
+    LVITEM with{LVIF_TEXT | LVIF_PARAM, 0, 0, 0, 0, first.data(), 0, 0, 9, 0};
+    inner.InsertItem(&with);
+    LVITEM without{LVIF_TEXT, 1, 0, 0, 0, first.data(), 0, 0, 0, 0};
+    inner.InsertItem(&without);
+    view->Engine().SetColumnHideable(1, true);
+    view->Engine().ShowColumn(1, false);
+    EXPECT_EQ(2, inner.GetHeaderCtrl()->GetItemCount());
+    EXPECT_TRUE(inner.SetItemText(0, 1, "藏")) << "by logical column, through the engine";
+    EXPECT_FALSE(inner.SetItemText(1, 1, "x")) << "an item whose data is 0 is refused";
+    view->Engine().ShowColumn(1, true);
+    EXPECT_EQ(CString("藏"), inner.GetItemText(0, 1));
+    EXPECT_EQ(9, static_cast<int>(inner.GetItemData(0))) << "the caller's data";
+    CRect client, listRect;
+    view->GetClientRect(&client);
+    inner.GetWindowRect(&listRect);
+    EXPECT_EQ(client.Width(), listRect.Width()) << "the list fills the view";
+    view->DestroyWindow();
+}
+
+namespace {
+class ButtonColumnEngine : public CListCtrlExImpl {
+public:
+    struct Press {
+        CRect row;
+        int item;
+        int column;
+    };
+    std::vector<Press> presses;
+
+protected:
+    void OnButtonColumnClick(const CRect& row, int item, int column) override { presses.push_back({row, item, column}); }
+};
+}  // namespace
+
+TEST_F(ExListTest, AnIconColumnListTakesPressesOnItsButtonColumnsAndADoubleClickTogglesTheCheck) {
+    ButtonColumnEngine buttons;
+    buttons.SetOwnerList(&list);
+    buttons.SetListKind(1);
+    buttons.SetButtonColumns({2});
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(1, &row, LVIR_BOUNDS));
+    EXPECT_TRUE(buttons.OnLButtonDown(CPoint(250, row.CenterPoint().y))) << "native column 2 spans 200-300";
+    ASSERT_EQ(1u, buttons.presses.size());
+    EXPECT_EQ(1, buttons.presses[0].item);
+    EXPECT_EQ(2, buttons.presses[0].column);
+    EXPECT_EQ(row, buttons.presses[0].row);
+    EXPECT_FALSE(buttons.OnLButtonDown(CPoint(150, row.CenterPoint().y))) << "another column gets the native handling";
+    buttons.SetListKind(0);
+    EXPECT_FALSE(buttons.OnLButtonDown(CPoint(250, row.CenterPoint().y))) << "only an icon-column list has button columns";
+    EXPECT_EQ(1u, buttons.presses.size());
+
+    CImageList states;
+    ASSERT_TRUE(states.Create(12, 12, ILC_COLOR32, 2, 0));
+    ImageData strip;
+    strip.width = 24;
+    strip.height = 12;
+    strip.argb.assign(24 * 12, 0xFF808080u);
+    ASSERT_EQ(0, states.Add(strip, RGB(255, 0, 255)));
+    list.SetImageList(&states, LVSIL_STATE);
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    list.SetItemState(0, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK);
+    CRect box;
+    ASSERT_TRUE(engine().GetStateIconRect(0, box));
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(box.left + 4, box.CenterPoint().y));
+    EXPECT_EQ(INDEXTOSTATEIMAGEMASK(2), list.GetItemState(0, LVIS_STATEIMAGEMASK));
+    EXPECT_EQ(0u, list.GetItemState(0, LVIS_SELECTED)) << "the double click on the box only toggles";
+}
+
+TEST_F(ExListTest, AListTheNativeListPaintsGetsColumnZerosStripAndImagesPaintedAgain) {
+    CListCtrlEx plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, RECT{10, 10, 400, 280}, &host, 32));
+    for (int c = 0; c < 2; ++c) plain.InsertColumn(c, ("列" + std::to_string(c)).c_str(), LVCFMT_LEFT, 100);
+    // A 16-pixel icon: its left half transparent, its right half blue.
+    CImageList small;
+    ASSERT_TRUE(small.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0));
+    ImageData icon;
+    icon.width = icon.height = 16;
+    icon.argb.assign(256, 0xFF0000C0u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) icon.argb[static_cast<size_t>(y * 16 + x)] = 0xFFFF00FFu;
+    ASSERT_EQ(0, small.Add(icon, RGB(255, 0, 255)));
+    plain.SetImageList(&small, LVSIL_SMALL);
+    std::string text = "行";
+    LVITEM item{LVIF_TEXT | LVIF_IMAGE, 0, 0, 0, 0, text.data(), 0, 0, 0, 0};
+    plain.InsertItem(&item);
+    plain.Engine().SetSortColumnTint(true, 1);
+    CRect picture;
+    ASSERT_TRUE(plain.GetSubItemRect(0, 0, LVIR_ICON, picture));
+    const int y = picture.top + 8;
+    ImageData img = RenderWindowToImage(&plain);
+    EXPECT_EQ(plain.Engine().GetTintColor(), img.ColorAt(picture.left + 3, y)) << "the strip left of the label in the tint";
+    const COLORREF blue = img.ColorAt(picture.left + 12, y);
+    EXPECT_EQ(RGB(0, 0, 192), blue);
+    plain.SetFocus();
+    plain.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    img = RenderWindowToImage(&plain);
+    EXPECT_NE(blue, img.ColorAt(picture.left + 12, y)) << "selected in the focused list: the focus blend";
+    plain.DestroyWindow();
 }
