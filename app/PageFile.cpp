@@ -21,6 +21,7 @@ PageFileRecord& PageFileRecord::operator=(const PageFileRecord& other) {
     hasGrid = other.hasGrid;
     gridState = other.gridState;
     linkNumber = other.linkNumber;
+    pageState = other.pageState;
     isTabPage = other.isTabPage;
     layoutFlags = other.layoutFlags;
     contentId = other.contentId;
@@ -38,6 +39,13 @@ int PageFileRecord::CountRecords() const {
     for (const auto& pane : panes)
         if (pane) count += pane->CountRecords();
     return count;
+}
+
+bool PageFileRecord::HasPageState() const {
+    if (!pageState.empty()) return true;
+    for (const auto& pane : panes)
+        if (pane && pane->HasPageState()) return true;
+    return false;
 }
 
 namespace {
@@ -181,6 +189,13 @@ void StorePageRecord(CArchive& ar, const PageFileRecord& record) {
         }
         if (tabPage) StoreTabBlock(ar, record);
         ar << static_cast<WORD>(record.linkNumber);
+        if (version >= 8) {
+            // A state over its limit is not kept: the page starts as it would.
+            const bool kept = record.pageState.size() <= kPageFileMaxState;
+            ar << static_cast<WORD>(kept ? record.pageState.size() : 0);
+            if (kept && !record.pageState.empty())
+                ar.Write(record.pageState.data(), static_cast<UINT>(record.pageState.size()));
+        }
         return;
     }
     for (uint32_t size : record.splitSizes) ar << static_cast<DWORD>(size);
@@ -223,6 +238,13 @@ PageFileRecord LoadPageRecord(CArchive& ar, int depth) {
         WORD link = 0;
         ar >> link;
         record.linkNumber = link;
+        if (version >= 8) {
+            WORD length = 0;
+            ar >> length;
+            if (length > kPageFileMaxState) Damaged("a page state too long");
+            record.pageState.assign(length, '\0');
+            if (length) ar.ReadExact(record.pageState.data(), length);
+        }
         return record;
     }
     for (uint32_t& size : record.splitSizes) {
@@ -244,11 +266,14 @@ PageFileRecord LoadPageRecord(CArchive& ar, int depth) {
 }
 
 std::string WritePageFile(const PageFileDocument& document) {
-    SetPageFileVersion(kPageFileVersion);
+    const bool state = std::any_of(document.pages.begin(), document.pages.end(),
+                                   [](const PageFileRecord& page) { return page.HasPageState(); });
+    const WORD version = state ? kPageFileVersion : kPageFileStatelessVersion;
+    SetPageFileVersion(version);
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        ar << static_cast<WORD>(document.pages.size()) << static_cast<WORD>(kPageFileVersion);
+        ar << static_cast<WORD>(document.pages.size()) << version;
         for (const PageFileRecord& page : document.pages) StorePageRecord(ar, page);
     }
     return file.bytes();

@@ -17,14 +17,21 @@
 //     tab block: u32 layout flags, i32 content id of the shown sub-page,
 //             u8 has-strip, after a 1: u16 tab count (at most 64), then per
 //             tab its caption and class name (archive strings), its 72-byte
-//             page description, i32 content id and u16 unit number
+//             page description, i32 content id and u16 unit number;
+//             from version 8 the page's own state after the link number:
+//             u16 length (at most kPageFileMaxState), then that many bytes
+//             as the page's Serialize wrote them
 //     divided:   4 x u32 split sizes, u16 link number, then tag 1 and the
 //             first pane's record (or 0), tag 2 and the second's (or 0)
+//
+// A file is written at version 7 unless a page of it has a state of its own
+// (an information page's display modes): then at 8. So the files of pages
+// without one stay as they were, byte for byte.
 //
 // Files are untrusted: a file is read completely into a tree before any of
 // it is applied, every read stays within the bytes left, and a file is
 // damaged when it is short, has bytes after its last record, a version
-// above 7, nesting deeper than 32, a grid setting longer than its limit, or
+// above 8, a page state longer than its limit, nesting deeper than 32, a grid setting longer than its limit, or
 // a layout block announcing chart objects that nothing here can read.
 //
 // A chart object is stored with its class as the archive's object scheme
@@ -45,7 +52,10 @@
 
 class CArchive;
 
-constexpr WORD kPageFileVersion = 7;
+constexpr WORD kPageFileVersion = 8;
+// The version of files whose pages keep no state of their own.
+constexpr WORD kPageFileStatelessVersion = 7;
+constexpr UINT kPageFileMaxState = 4096;
 constexpr int kPageFileMaxDepth = 32;
 constexpr uint16_t kNoLinkNumber = 0xFFFF;
 constexpr int kPageFileMaxTabs = 64;
@@ -78,6 +88,9 @@ struct PageFileRecord {
     bool hasGrid = false;
     std::string gridState;
     uint16_t linkNumber = kNoLinkNumber;
+    // The state the page keeps beyond its layout, as its Serialize writes
+    // it; empty for most pages (version 8 on).
+    std::string pageState;
     // Tab pages (the split page's units): the page's layout flags, the
     // shown sub-page's content id and the further tabs in strip order.
     bool isTabPage = false;
@@ -100,6 +113,8 @@ struct PageFileRecord {
     PageFileRecord& operator=(PageFileRecord&&) = default;
 
     bool IsDivided() const { return splitMode != 0; }
+    // Whether this record or one below it keeps a page state.
+    bool HasPageState() const;
     // Pages of the tree, depth first (this record first).
     int CountRecords() const;
 };
@@ -115,7 +130,8 @@ void StorePageRecord(CArchive& ar, const PageFileRecord& record);
 // CArchiveException on a short or damaged record.
 PageFileRecord LoadPageRecord(CArchive& ar, int depth = 0);
 
-// The whole file at version 7 (sets the program's page-file version to 7).
+// The whole file: at version 8 when a page keeps a state, else at 7 (the
+// program's page-file version is set to it).
 std::string WritePageFile(const PageFileDocument& document);
 
 enum class PageFileError { None, Short, Version, ViewCount, Damaged, TrailingBytes };

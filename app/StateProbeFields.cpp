@@ -43,6 +43,7 @@
 #include "chart/panels/CutRMainManager.h"
 #include "chart/panels/DrawRSmallQuote.h"
 #include "chart/panels/DrawRTable.h"
+#include "chart/panels/DefRightBase.h"
 #include "chart/pages/CutGannAnalysis.h"
 #include "chart/special/CutStarField.h"
 #include "chart/special/DrawLabelBox.h"
@@ -209,6 +210,27 @@ std::string SplitFilledCells() {
             if (!value.IsEmpty() && value != placeholder) ++filled;
         }
         return std::to_string(panel) + "=" + std::to_string(filled);
+    });
+}
+
+// Per undivided unit of the split page the stock its shown page shows
+// and, for a right-hand panel shown in a window of its own (盘, 财, 配,
+// 值), "|" and the stock the panel's table asks for: "600001|600001";
+// "-" for an empty unit or a page without a stock; units joined by ';' as
+// split.units lists them.
+std::string SplitStocks() {
+    return EachUnit([](CVqSplitViewBase& unit) {
+        auto* page = dynamic_cast<CViewCutPage*>(unit.GetActiveSubPage());
+        const StockInfo* stock = page ? page->GetCurrentStock() : nullptr;
+        if (!stock) return std::string("-");
+        std::string out = stock->GetCode().GetString();
+        if (auto* right = dynamic_cast<CViewRight*>(page))
+            if (auto* host = dynamic_cast<CDefRightBase*>(right->GetPanelWindow(right->GetCurrentPanel())))
+                if (auto* grid = dynamic_cast<CVqGridTable*>(host->GetGrid())) {
+                    const StockInfo* asked = grid->GetCurrentStockInfo();
+                    out += std::string("|") + (asked ? asked->GetCode().GetString() : "-");
+                }
+        return out;
     });
 }
 
@@ -793,6 +815,7 @@ void InstallStateProbeFields() {
     RegisterField("split.panels", [] { return SplitPanels(); });
     RegisterField("split.filled", [] { return SplitFilledCells(); });
     RegisterField("split.quotes", [] { return SplitQuotedRows(); });
+    RegisterField("split.stocks", [] { return SplitStocks(); });
     RegisterField("split.programs", [] { return SplitPrograms(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });

@@ -106,6 +106,31 @@ void LoadGridState(const CViewCutPage* page, const PageFileRecord& record) {
     SetPageFileVersion(version);
 }
 
+// The state the page keeps beyond its layout, as its Serialize writes it
+// (most pages write none).
+void StorePageState(CViewCutPage* page, PageFileRecord& record) {
+    record.pageState.clear();
+    if (!page) return;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        page->Serialize(ar);
+    }
+    record.pageState = file.bytes();
+}
+
+// The stored state handed back to the page that shows the record.
+void LoadPageState(CViewCutPage* page, const PageFileRecord& record) {
+    if (!page || record.pageState.empty()) return;
+    CMemFile file(record.pageState);
+    CArchive ar(&file, CArchive::load);
+    try {
+        page->Serialize(ar);
+    } catch (const CArchiveException&) {
+        // A state that does not read leaves the page as its description made it.
+    }
+}
+
 }  // namespace
 
 void CViewCutPage::StorePageRecord(PageFileRecord& record) {
@@ -131,6 +156,7 @@ void CViewCutPage::StorePageRecord(PageFileRecord& record) {
         const auto* shown = dynamic_cast<const CViewCutPage*>(sub);
         StoreGridState(shown && shown->GetMainTable() ? shown : this, record);
         record.rightTabId = m_nRightTabId;
+        StorePageState(content && (!sub || sub == content) ? content : nullptr, record);
         if (auto* tabs = dynamic_cast<CVqTabManagerView*>(this)) StoreTabPageRecord(*tabs, record);
         return;
     }
@@ -175,6 +201,7 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
             LayoutWholeArea();
             LoadChartObject(this, record);
             LoadGridState(this, record);
+            LoadPageState(this, record);
         } else if (CView* sub = cls ? CreateSubPage(cls, "未知") : nullptr) {
             // A sub-page of another class shows this page's description.
             sub->OnInitialUpdate();
@@ -183,6 +210,7 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
                 page->ShowPageDescription(record.description, TRUE, TRUE);
                 LoadChartObject(page, record);
                 LoadGridState(page, record);
+                LoadPageState(page, record);
             }
         }
         m_nRightTabId = record.rightTabId;

@@ -30,6 +30,7 @@
 #include "pages/PageFrames.h"
 #include "pages/info/HtmlAddressBar.h"
 #include "pages/split/VqSplitViewBase.h"
+#include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/HandleRegistry.h"
@@ -286,6 +287,29 @@ int CViewInfo::NuvOpenIE2(const char* address, int browseFlag) {
     pane->Navigate(address ? address : "");
     RecalcPaneLayout();
     return 1;
+}
+
+void CViewInfo::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << static_cast<LONG>((m_htmlMode & 0xFF) | ((m_browserMode & 0xFF) << 8));
+        if (m_htmlMode) ar << (m_browser ? m_browser->GetLocationURL() : CString());
+        return;
+    }
+    LONG word = 0;
+    ar >> word;
+    const int html = word & 0xFF;
+    const int browser = (word >> 8) & 0xFF;
+    CString address;
+    if (html) ar >> address;
+    m_browserMode = browser <= 2 ? browser : 0;
+    m_htmlMode = html ? 1 : 0;
+    if (m_htmlMode) {
+        if (CVqHtmlManView* pane = GetBrowserPane()) {
+            pane->SetBrowseMode(m_browseFlag);
+            if (!address.IsEmpty() && address != pane->GetLocationURL()) pane->Navigate(address);
+        }
+    }
+    if (GetSafeHwnd()) RecalcPaneLayout();
 }
 
 void CViewInfo::HideIndexTabs() {

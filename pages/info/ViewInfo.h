@@ -103,6 +103,11 @@ public:
     CString HtmlFilePath();
 
     // ---- page-view operations ----
+    // The display modes kept with the page: one 32-bit word, the HTML mode
+    // in bits 0-7 and the browser mode in bits 8-15; in HTML mode the
+    // browser pane's address follows. Loading takes both modes back (a
+    // browser mode above 2 as 0) and shows the address again.
+    void Serialize(CArchive& ar) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
     int OnCreate(LPCREATESTRUCT lpcs) override;

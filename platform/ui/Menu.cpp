@@ -2,6 +2,8 @@
 #include "platform/ui/EndMenu.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QPolygonF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -10,7 +12,10 @@
 #include <QTimer>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <utility>
 
 #include "platform/GbkText.h"
@@ -476,10 +481,18 @@ UINT OwnerItemId(const MenuItemInfo& item) {
 // Room at the right of an owner-drawn item that opens a sub-menu.
 constexpr int kSubMenuArrowWidth = 14;
 
+// How an item of a menu shown in columns (below) learns whether it is the
+// current one, and makes itself current.
+struct CellHooks {
+    std::function<bool()> isCurrent;
+    std::function<void()> makeCurrent;
+};
+
 class OwnerDrawnItem : public QWidget {
 public:
-    OwnerDrawnItem(CMenu* root, HMENU hMenu, const MenuItemInfo& item, CWnd* owner, QWidgetAction* action)
-        : m_root(root), m_hMenu(hMenu), m_item(item), m_owner(owner), m_action(action) {
+    OwnerDrawnItem(CMenu* root, HMENU hMenu, const MenuItemInfo& item, CWnd* owner, QWidgetAction* action,
+                   CellHooks hooks = {})
+        : m_root(root), m_hMenu(hMenu), m_item(item), m_owner(owner), m_action(action), m_hooks(std::move(hooks)) {
         MEASUREITEMSTRUCT mis{ODT_MENU, 0, OwnerItemId(item), 0, 0, item.itemData};
         m_byOwner = MeasureOwnerItem(root, hMenu, owner, mis);
         // As the system does, an item that opens a sub-menu gets room for
@@ -506,8 +519,7 @@ protected:
         // Selected is the menu's current item, whether the mouse or the
         // keyboard made it so; a disabled item cannot be current and shows
         // selected while the mouse is over it.
-        auto* menu = qobject_cast<QMenu*>(parentWidget());
-        if ((menu && menu->activeAction() == m_action) || (m_hover && !m_action->isEnabled())) state |= ODS_SELECTED;
+        if (IsCurrent() || (m_hover && !m_action->isEnabled())) state |= ODS_SELECTED;
         if (m_item.flags & (MF_GRAYED | MF_DISABLED)) state |= ODS_DISABLED | ODS_GRAYED;
         if (m_item.flags & MF_CHECKED) state |= ODS_CHECKED;
         if (m_item.flags & MF_DEFAULT) state |= ODS_DEFAULT;
@@ -536,15 +548,33 @@ protected:
         m_hover = true;
         // The menu does not see mouse moves over item widgets: make the item
         // current (this also opens its sub-menu).
-        if (auto* menu = qobject_cast<QMenu*>(parentWidget()); menu && m_action->isEnabled())
+        if (m_hooks.makeCurrent) {
+            // An item of a menu in columns becomes current when the mouse
+            // moves over it (not when the popup opens under the mouse).
+        } else if (auto* menu = MenuOf(); menu && m_action->isEnabled()) {
             menu->setActiveAction(m_action);
+        }
         update();
     }
+    void mouseMoveEvent(QMouseEvent*) override {
+        if (m_hooks.makeCurrent && !(m_item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))) m_hooks.makeCurrent();
+    }
     void leaveEvent(QEvent*) override { m_hover = false; update(); }
+    QMenu* MenuOf() const {
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* menu = qobject_cast<QMenu*>(up)) return menu;
+        return nullptr;
+    }
+    bool IsCurrent() const {
+        if (m_hooks.isCurrent) return m_hooks.isCurrent();
+        auto* menu = MenuOf();
+        return menu && menu->activeAction() == m_action;
+    }
     void mouseReleaseEvent(QMouseEvent*) override {
-        if (!m_action->isEnabled()) return;
-        if (m_action->menu()) {
-            if (auto* menu = qobject_cast<QMenu*>(parentWidget())) menu->setActiveAction(m_action);
+        if (!m_action->isEnabled() || (m_item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))) return;
+        if (m_item.flags & MF_POPUP) {
+            if (m_hooks.makeCurrent) m_hooks.makeCurrent();
+            else if (auto* menu = MenuOf()) menu->setActiveAction(m_action);
             return;
         }
         m_action->trigger();
@@ -556,6 +586,7 @@ private:
     MenuItemInfo m_item;
     CWnd* m_owner;
     QWidgetAction* m_action;
+    CellHooks m_hooks;
     QSize m_size;
     bool m_hover = false;
     bool m_byOwner = false;  // the owner window measures and draws the item
@@ -654,9 +685,337 @@ void FillSubMenuOnShow(QMenu* sub, CMenu* root, HMENU hSub, UINT pos, CWnd* owne
     });
 }
 
+// ---- menus in columns ----
+//
+// An item with MF_MENUBREAK or MF_MENUBARBREAK starts a new column at the
+// top of the menu (MF_MENUBARBREAK with a line between the columns), as the
+// system lays such menus out. The popup holds one widget action per row;
+// each row's cells line up with the columns. The menu's current item is a
+// row (the menu's active action) and a column (kept here): the row action
+// carries the sub-menu of the current column's item, so the menu opens
+// sub-menus, takes Return and closes itself as for any item. Up and Down
+// move within the column, Left and Right between the columns.
+
+bool StartsColumn(const MenuItemInfo& item) { return (item.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) != 0; }
+
+bool HasColumnBreaks(const std::vector<MenuItemInfo>& items) {
+    for (size_t i = 1; i < items.size(); ++i)
+        if (StartsColumn(items[i])) return true;
+    return false;
+}
+
+bool Choosable(const MenuItemInfo& item) { return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)); }
+
+constexpr int kCellCheckWidth = 22;   // room for the check mark at the left
+constexpr int kCellRightWidth = 22;   // room for the sub-menu arrow at the right
+constexpr int kCellAcceleratorGap = 24;
+constexpr int kCellSeparatorHeight = 7;
+constexpr int kColumnBarWidth = 3;
+
+struct ColumnMenu;
+
+// A plain item of a menu in columns: its text (the part after a tab
+// right-aligned), check mark and sub-menu arrow in the menu's colours.
+class ColumnCell : public QWidget {
+public:
+    ColumnCell(const MenuItemInfo& item, const QFont& font, CellHooks hooks) : m_item(item), m_hooks(std::move(hooks)) {
+        setFont(font);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override {
+        if (m_item.flags & MF_SEPARATOR) return QSize(kCellCheckWidth + kCellRightWidth, kCellSeparatorHeight);
+        const QFontMetrics metrics(font());
+        const auto [label, accelerator] = Parts();
+        int width = kCellCheckWidth + metrics.horizontalAdvance(label) + kCellRightWidth;
+        if (!accelerator.isEmpty()) width += kCellAcceleratorGap + metrics.horizontalAdvance(accelerator);
+        return QSize(width, std::max(metrics.height() + 8, 22));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool current = m_hooks.isCurrent && m_hooks.isCurrent();
+        auto qc = [](int sys) {
+            const COLORREF c = GetSysColor(sys);
+            return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+        };
+        p.fillRect(rect(), qc(current ? COLOR_HIGHLIGHT : COLOR_MENU));
+        if (m_item.flags & MF_SEPARATOR) {
+            const int y = height() / 2;
+            p.setPen(qc(COLOR_GRAYTEXT));
+            p.drawLine(2, y, width() - 3, y);
+            p.setPen(qc(COLOR_WINDOW));
+            p.drawLine(2, y + 1, width() - 3, y + 1);
+            return;
+        }
+        const bool disabled = (m_item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
+        const QColor text = qc(disabled ? COLOR_GRAYTEXT : current ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        p.setPen(text);
+        const auto [label, accelerator] = Parts();
+        const QRect area = rect().adjusted(kCellCheckWidth, 0, -kCellRightWidth, 0);
+        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, label);
+        if (!accelerator.isEmpty()) p.drawText(area, Qt::AlignRight | Qt::AlignVCenter, accelerator);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        if (m_item.flags & MF_CHECKED) {
+            const int cx = kCellCheckWidth / 2, cy = height() / 2;
+            p.setPen(QPen(text, 1.6));
+            p.drawPolyline(QPolygonF({QPointF(cx - 4, cy), QPointF(cx - 1, cy + 3), QPointF(cx + 4, cy - 3)}));
+        }
+        if (m_item.flags & MF_POPUP) {
+            const int cx = width() - kCellRightWidth / 2, cy = height() / 2;
+            const QPointF points[3] = {QPointF(cx - 2, cy - 4), QPointF(cx + 2, cy), QPointF(cx - 2, cy + 4)};
+            p.setPen(Qt::NoPen);
+            p.setBrush(text);
+            p.drawPolygon(points, 3);
+        }
+    }
+    // Current when the mouse moves over it, not when the popup opens under
+    // the mouse.
+    void mouseMoveEvent(QMouseEvent*) override {
+        if (Choosable(m_item) && m_hooks.makeCurrent) m_hooks.makeCurrent();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (!Choosable(m_item)) return;
+        if (m_hooks.makeCurrent) m_hooks.makeCurrent();
+        if (!(m_item.flags & MF_POPUP) && m_choose) m_choose();
+    }
+
+public:
+    std::function<void()> m_choose;
+
+private:
+    // The label (with its "&" mnemonic) and the text after a tab.
+    std::pair<QString, QString> Parts() const {
+        const QString whole = uidetail::ToQt(m_item.text.GetString());
+        const qsizetype tab = whole.indexOf(QLatin1Char('\t'));
+        if (tab < 0) return {whole, QString()};
+        return {whole.left(tab), whole.mid(tab + 1)};
+    }
+    MenuItemInfo m_item;
+    CellHooks m_hooks;
+};
+
+// A thin line between two columns (MF_MENUBARBREAK).
+class ColumnBar : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const COLORREF back = GetSysColor(COLOR_MENU), dark = GetSysColor(COLOR_GRAYTEXT);
+        p.fillRect(rect(), QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
+        p.setPen(QColor(GetRValue(dark), GetGValue(dark), GetBValue(dark)));
+        p.drawLine(width() / 2, 0, width() / 2, height());
+    }
+};
+
+// The popup's columns: the items' positions per column, the row actions
+// and the current column.
+struct ColumnMenu : QObject {
+    QMenu* menu = nullptr;
+    std::vector<MenuItemInfo> items;
+    std::vector<std::vector<int>> columns;       // item positions, top to bottom
+    std::vector<QWidgetAction*> rows;
+    std::map<int, QMenu*> subMenus;               // item position -> its sub-menu
+    std::vector<std::vector<QWidget*>> cells;     // [row][column], null where a column is short
+    int column = 0;
+    UINT* chosen = nullptr;
+
+    explicit ColumnMenu(QMenu* owner) : QObject(owner), menu(owner) {}
+
+    int ItemAt(int row, int col) const {
+        if (col < 0 || col >= static_cast<int>(columns.size())) return -1;
+        const auto& c = columns[static_cast<size_t>(col)];
+        return row >= 0 && row < static_cast<int>(c.size()) ? c[static_cast<size_t>(row)] : -1;
+    }
+    int RowOf(QAction* action) const {
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (rows[r] == action) return static_cast<int>(r);
+        return -1;
+    }
+    bool ChoosableAt(int row, int col) const {
+        const int at = ItemAt(row, col);
+        return at >= 0 && Choosable(items[static_cast<size_t>(at)]);
+    }
+    // Each row action carries the sub-menu of its item in the current column.
+    void SetColumn(int col) {
+        column = col;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const int at = ItemAt(static_cast<int>(r), col);
+            const auto found = subMenus.find(at);
+            QMenu* sub = found != subMenus.end() && Choosable(items[static_cast<size_t>(at)]) ? found->second : nullptr;
+            if (rows[r]->menu() != sub) rows[r]->setMenu(sub);
+        }
+    }
+    void Repaint() {
+        for (auto& row : cells)
+            for (QWidget* cell : row)
+                if (cell) cell->update();
+    }
+    // The cell becomes the menu's current item; under the mouse its
+    // sub-menu opens, from the keyboard Right or Return opens it.
+    void MakeCurrent(int row, int col, bool openSubMenu) {
+        if (!ChoosableAt(row, col)) return;
+        QWidgetAction* target = rows[static_cast<size_t>(row)];
+        const bool moved = col != column || menu->activeAction() != target;
+        if (col != column) {
+            // Another column's sub-menu: the row is made current anew.
+            if (QMenu* open = menu->activeAction() ? menu->activeAction()->menu() : nullptr) open->hide();
+            menu->setActiveAction(nullptr);
+        }
+        column = col;
+        if (moved) {
+            // The menu opens the current item's sub-menu as it makes it current.
+            if (!openSubMenu) target->setMenu(static_cast<QMenu*>(nullptr));
+            else SetColumn(col);
+            menu->setActiveAction(target);
+        }
+        SetColumn(col);
+        Repaint();
+    }
+    bool IsCurrent(int row, int col) const {
+        return col == column && menu->activeAction() == rows[static_cast<size_t>(row)];
+    }
+    // Up and Down within the column, Left and Right between columns; the
+    // menu's own keys for the rest.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != menu || event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        int row = RowOf(menu->activeAction());
+        const int count = static_cast<int>(columns.size());
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const int height = static_cast<int>(columns[static_cast<size_t>(column)].size());
+            const int step = key == Qt::Key_Down ? 1 : -1;
+            int at = row < 0 ? (step > 0 ? -1 : height) : row;
+            for (int i = 0; i < height; ++i) {
+                at = (at + step + height) % height;
+                if (ChoosableAt(at, column)) {
+                    MakeCurrent(at, column, false);
+                    break;
+                }
+            }
+            return true;
+        }
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            if (count < 2) return false;
+            // Right on an item with a sub-menu opens it, as the menu does.
+            if (key == Qt::Key_Right && row >= 0 && subMenus.count(ItemAt(row, column))) return false;
+            const int col = (column + (key == Qt::Key_Right ? 1 : count - 1)) % count;
+            const int height = static_cast<int>(columns[static_cast<size_t>(col)].size());
+            for (int at = std::min(std::max(row, 0), height - 1); at >= 0; --at)
+                if (ChoosableAt(at, col)) {
+                    MakeCurrent(at, col, false);
+                    return true;
+                }
+            for (int at = 0; at < height; ++at)
+                if (ChoosableAt(at, col)) {
+                    MakeCurrent(at, col, false);
+                    return true;
+                }
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && row >= 0 && !ChoosableAt(row, column)) return true;
+        return false;
+    }
+};
+
+void FillColumns(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bool notify,
+                 const std::vector<MenuItemInfo>& items) {
+    auto* layout = new ColumnMenu(q);
+    layout->items = items;
+    layout->chosen = chosen;
+    std::vector<bool> barBefore;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i == 0 || StartsColumn(items[i])) {
+            layout->columns.emplace_back();
+            barBefore.push_back(i > 0 && (items[i].flags & MF_MENUBARBREAK));
+        }
+        layout->columns.back().push_back(static_cast<int>(i));
+    }
+    size_t rowCount = 0;
+    for (const auto& c : layout->columns) rowCount = std::max(rowCount, c.size());
+    const size_t columnCount = layout->columns.size();
+    layout->cells.assign(rowCount, std::vector<QWidget*>(columnCount, nullptr));
+    for (size_t r = 0; r < rowCount; ++r) {
+        auto* action = new QWidgetAction(q);
+        layout->rows.push_back(action);
+        bool enabled = false;
+        for (size_t c = 0; c < columnCount; ++c) {
+            const int at = layout->ItemAt(static_cast<int>(r), static_cast<int>(c));
+            if (at >= 0 && Choosable(items[static_cast<size_t>(at)])) enabled = true;
+        }
+        action->setEnabled(enabled);
+        // The row chosen: the item of the current column.
+        QObject::connect(action, &QAction::triggered, q, [layout, r] {
+            const int at = layout->ItemAt(static_cast<int>(r), layout->column);
+            if (at >= 0 && Choosable(layout->items[static_cast<size_t>(at)]) &&
+                !(layout->items[static_cast<size_t>(at)].flags & MF_POPUP))
+                *layout->chosen = layout->items[static_cast<size_t>(at)].id;
+        });
+    }
+    // The cells, measured first: a column is as wide as its widest item, a
+    // row as high as its highest.
+    std::vector<int> widths(columnCount, 0), heights(rowCount, 0);
+    for (size_t r = 0; r < rowCount; ++r)
+        for (size_t c = 0; c < columnCount; ++c) {
+            const int at = layout->ItemAt(static_cast<int>(r), static_cast<int>(c));
+            if (at < 0) continue;
+            const MenuItemInfo& item = items[static_cast<size_t>(at)];
+            const int row = static_cast<int>(r), col = static_cast<int>(c);
+            CellHooks hooks{[layout, row, col] { return layout->IsCurrent(row, col); },
+                            [layout, row, col] { layout->MakeCurrent(row, col, true); }};
+            QWidget* cell = nullptr;
+            if (item.flags & MF_OWNERDRAW) {
+                cell = new OwnerDrawnItem(root, hMenu, item, owner, layout->rows[r], hooks);
+            } else {
+                auto* plain = new ColumnCell(item, q->font(), hooks);
+                QWidgetAction* action = layout->rows[r];
+                plain->m_choose = [action] { action->trigger(); };
+                cell = plain;
+            }
+            if (item.flags & MF_POPUP) {
+                auto* sub = new QMenu(q);
+                sub->setEnabled(Choosable(item));
+                FillSubMenuOnShow(sub, root, item.hSubMenu, static_cast<UINT>(at), owner, chosen, notify);
+                layout->subMenus[at] = sub;
+            }
+            layout->cells[r][c] = cell;
+            const QSize size = cell->sizeHint();
+            widths[c] = std::max(widths[c], size.width());
+            heights[r] = std::max(heights[r], size.height());
+        }
+    for (size_t r = 0; r < rowCount; ++r) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(0);
+        for (size_t c = 0; c < columnCount; ++c) {
+            if (barBefore[c]) {
+                auto* bar = new ColumnBar;
+                bar->setFixedSize(kColumnBarWidth, heights[r]);
+                line->addWidget(bar);
+            }
+            QWidget* cell = layout->cells[r][c];
+            if (!cell) cell = new QWidget;  // a short column leaves the row's place empty
+            cell->setFixedSize(widths[c], heights[r]);
+            line->addWidget(cell);
+        }
+        layout->rows[r]->setDefaultWidget(row);
+        q->addAction(layout->rows[r]);
+    }
+    layout->SetColumn(0);
+    QObject::connect(q, &QMenu::hovered, layout, [layout] { layout->Repaint(); });
+    q->installEventFilter(layout);
+}
+
 void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bool notify) {
     MenuData* d = Data(hMenu);
     if (!d) return;
+    // A copy: an owner's WM_INITMENUPOPUP may change the items while a
+    // popup of this menu opens.
+    if (HasColumnBreaks(d->items)) {
+        FillColumns(q, root, hMenu, owner, chosen, notify, std::vector<MenuItemInfo>(d->items));
+        return;
+    }
     WatchMenuChars(q, hMenu, owner);
     UINT pos = 0;
     // A copy: an owner's WM_INITMENUPOPUP may change the items while a

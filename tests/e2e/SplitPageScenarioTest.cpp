@@ -254,7 +254,9 @@ void InsertTheProgramAndSaveThePage(e2e::Session& session) {
         if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y + 20, contents); },
                                e2e::milliseconds(3000)))
             continue;
-        session.Click(contents.x + 40, contents.y + contents.height - 10);  // 演示程序, the last item
+        session.Screenshot("insert-content-menu");
+        // 演示程序, the sixteenth item: the top of the menu's second column.
+        session.Click(contents.x + contents.width - 30, contents.y + 12);
         session.WaitUntil([&] { return session.ProbeField("split.programs") == "1;-;-;-"; }, e2e::milliseconds(8000));
     }
     ASSERT_EQ(session.ProbeField("split.programs"), "1;-;-;-") << session.ProbeField("split.units") << session.Log();

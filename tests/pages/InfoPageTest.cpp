@@ -13,6 +13,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/InfoRequests.h"
+#include "app/PageFile.h"
 #include "app/PacketRecords.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
@@ -228,6 +229,40 @@ TEST_F(InfoPageTest, TextsGoToTheTextPaneHtmlAndAddressesToTheBrowser) {
 
     page->GetPageRequest().m_lKind = 0;
     EXPECT_EQ(page->HtmlFilePath(), GetDirectory(DIR_HTML) + "content.htm");
+}
+
+// The display modes go into the page file with the browser's address and
+// come back when the page is read again; a browser mode no page has reads
+// as 0.
+TEST_F(InfoPageTest, TheDisplayModesAndTheAddressAreKeptInThePageFile) {
+    page->NuvOpenIE2("http://a/b", 1);
+    page->SetBrowserMode(1);
+    PageFileDocument written;
+    written.pages.emplace_back();
+    page->StorePageRecord(written.pages[0]);
+    const std::string bytes = WritePageFile(written);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[2], 8) << "a page with modes is written at version 8";
+
+    // The page moves on: another address, then a plain text.
+    page->ShowInfoText("www.x.cn", -1, nullptr);
+    page->ShowInfoText("正文", 0, nullptr);
+    page->SetBrowserMode(0);
+    PageFileDocument read;
+    ASSERT_TRUE(ReadPageFile(bytes.data(), bytes.size(), read).ok());
+    ASSERT_EQ(read.pages.size(), 1u);
+    page->LoadPageRecord(read.pages[0]);
+    EXPECT_EQ(page->GetHtmlMode(), 1);
+    EXPECT_EQ(page->GetBrowserMode(), 1);
+    ASSERT_FALSE(Navigated().empty());
+    EXPECT_EQ(Navigated().back(), CString("http://a/b"));
+    EXPECT_TRUE(page->FindBrowserPane()->IsWindowVisible());
+
+    // A text page with browser mode 7: text pane, mode 0.
+    read.pages[0].pageState = std::string("\x00\x07\x00\x00", 4);
+    page->LoadPageRecord(read.pages[0]);
+    EXPECT_EQ(page->GetHtmlMode(), 0);
+    EXPECT_EQ(page->GetBrowserMode(), 0);
 }
 
 TEST_F(InfoPageTest, AnIndexAnswerFillsTheTabsAndAsksForTheFirstItemsText) {

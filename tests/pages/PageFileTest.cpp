@@ -189,7 +189,11 @@ TEST(PageFileTest, DamagedFilesAreRefusedAsAWhole) {
         {"empty", "", PageFileError::Short, -1},
         {"short", good.substr(0, good.size() - 1), PageFileError::Short, -1},
         {"trailing byte", good + "x", PageFileError::TrailingBytes, -1},
-        {"version 8", Bytes().u16(1).u16(8).s + good.substr(4), PageFileError::Version, -1},
+        {"version 9", Bytes().u16(1).u16(9).s + good.substr(4), PageFileError::Version, -1},
+        {"page state too long", Bytes().u16(1).u16(8).s + good.substr(4) + Bytes().u16(4097).s + std::string(4097, 'a'),
+         PageFileError::Damaged, -1},
+        {"page state cut short", Bytes().u16(1).u16(8).s + good.substr(4) + Bytes().u16(10).u32(1).s,
+         PageFileError::Short, -1},
         {"view count", good, PageFileError::ViewCount, 2},
         {"chart objects", objects, PageFileError::Damaged, -1},
         {"grid state cut short", grid, PageFileError::Short, -1},
@@ -207,9 +211,40 @@ TEST(PageFileTest, DamagedFilesAreRefusedAsAWhole) {
     }
     // The header's version is taken even when the rest is refused.
     PageFileDocument doc;
-    const std::string v8 = Bytes().u16(1).u16(8).s;
-    ReadPageFile(v8.data(), v8.size(), doc);
+    const std::string v9 = Bytes().u16(1).u16(9).s;
+    ReadPageFile(v9.data(), v9.size(), doc);
+    EXPECT_EQ(GetPageFileVersion(), 9);
+}
+
+// A page that keeps a state of its own (in a pane of a divided page, too)
+// makes the file version 8, its state after the link number; the same
+// page without one is written at 7 as before.
+TEST(PageFileTest, APageStateStepsTheVersionAndFollowsTheLinkNumber) {
+    const std::string state("\x01\x01\x00\x00\x03http", 8);
+    PageFileRecord leaf = Leaf(4, "CViewInfo", -1, 1, "600000");
+    leaf.pageState = state;
+    PageFileDocument doc;
+    doc.pages.push_back(Split(1, {0x3F000000, 400, 300, 200}, 2, &leaf, nullptr));
+    Bytes golden;
+    golden.u16(1).u16(8);
+    golden.u32(4).u32(1).desc(0, 0, 0, "", 8).u32(0x3F000000).u32(400).u32(300).u32(200).u16(2);
+    golden.u8(1).leaf(4, "CViewInfo", -1, 1, 7, "600000").u16(static_cast<int>(state.size()));
+    golden.s += state;
+    golden.u8(0);
+    EXPECT_EQ(WritePageFile(doc), golden.s);
     EXPECT_EQ(GetPageFileVersion(), 8);
+    PageFileReadResult result;
+    PageFileDocument read = Read(golden.s, &result);
+    ASSERT_TRUE(result.ok()) << result.detail.GetString();
+    ASSERT_EQ(read.pages.size(), 1u);
+    ASSERT_NE(read.pages[0].panes[0], nullptr);
+    EXPECT_EQ(read.pages[0].panes[0]->pageState, state);
+    EXPECT_EQ(WritePageFile(read), golden.s);
+
+    leaf.pageState.clear();
+    PageFileDocument stateless;
+    stateless.pages.push_back(leaf);
+    EXPECT_EQ(WritePageFile(stateless), Bytes().u16(1).u16(7).leaf(4, "CViewInfo", -1, 1, 7, "600000").s);
 }
 
 // A table page's grid state (its settings byte, the column set and the

@@ -10,9 +10,12 @@
 #include "app/RequestSwitch.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "chart/panels/DefRightBase.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/standin/PendingWindows.h"
+#include "grid/reports/VqGridTable.h"
+#include "pages/ViewRight.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/StockLinkMap.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -174,6 +177,35 @@ TEST_F(SplitUnitTest, AnswersAndStocksReachTheShownSubPage) {
     CVqSplitViewBase* empty = Unit();
     EXPECT_EQ(empty->DispatchAnswer(0, 1), -1);
     StockLinkMap::Shared().Clear();
+    ClearMarkets();
+}
+
+// A right-hand panel in a unit asks for its unit's stock, whichever page
+// the frame has in front, and follows each stock the unit is given.
+TEST_F(SplitUnitTest, APanelsTableAsksForItsUnitsStockNotTheFrontPages) {
+    ClearMarkets();
+    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行"),
+                                       marketfixtures::MakeCode(0x1101, "600001", "邯郸钢铁"),
+                                       marketfixtures::MakeCode(0x1101, "600002", "齐鲁石化")});
+    BuildContentCatalogue();
+    CVqSplitViewBase* unit = Unit();
+    unit->SendMessage(WM_COMMAND, 40547);  // 盘
+    auto* panel = dynamic_cast<CViewRight*>(unit->GetActiveSubPage());
+    ASSERT_NE(panel, nullptr);
+    CViewCutPage* front = NewPage(frame);
+    front->GetPageRequest().m_code = marketfixtures::Code(0x1101, "600000");
+    auto askedFor = [&] {
+        frame->SetActiveView(front);
+        auto* host = dynamic_cast<CDefRightBase*>(panel->GetPanelWindow(40031));
+        auto* grid = host ? dynamic_cast<CVqGridTable*>(host->GetGrid()) : nullptr;
+        const StockInfo* stock = grid ? grid->GetCurrentStockInfo() : nullptr;
+        return std::string(stock ? stock->GetCode().GetString() : "-");
+    };
+    for (const char* code : {"600001", "600002"}) {
+        const StockCode given = marketfixtures::Code(0x1101, code);
+        unit->ShowStockRecord(FindStock(&given, false), 1);
+        EXPECT_EQ(askedFor(), code);
+    }
     ClearMarkets();
 }
 

@@ -248,3 +248,60 @@ TEST(MenuPopup, OwnerDrawnItemsOfAPlainMenuAreMeasuredByTheOwner) {
     EXPECT_LT(ownShown.width, 120);
     owner.DestroyWindow();
 }
+
+namespace {
+
+// Items 101 to 115, then 116 starting a column (with the given break), 117
+// below it and the popup "Sub" with "B" (200).
+void BuildColumns(CMenu& menu, UINT breakFlag) {
+    menu.CreatePopupMenu();
+    for (UINT id = 101; id <= 115; ++id) menu.AppendMenu(MF_STRING, id, CString::Formatted("Item %u", id).GetString());
+    if (!breakFlag) return;
+    menu.AppendMenu(MF_STRING | breakFlag, 116, "Second");
+    menu.AppendMenu(MF_STRING, 117, "Third");
+    CMenu sub;
+    sub.CreatePopupMenu();
+    sub.AppendMenu(MF_STRING, 200, "B");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Detach()), "Sub");
+}
+
+}  // namespace
+
+// An item with a break starts a second column at the top: the popup grows
+// wider, not taller; Left and Right move between the columns, Up and Down
+// within one, and an item of the second column opens its sub-menu.
+TEST(MenuPopup, ABreakStartsAColumnReachedWithLeftAndRight) {
+    MenuOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    CMenu plain;
+    BuildColumns(plain, 0);
+    const ImageData one = RenderPopupMenuToImage(&plain, &owner, -1);
+    for (UINT breakFlag : {static_cast<UINT>(MF_MENUBREAK), static_cast<UINT>(MF_MENUBARBREAK)}) {
+        CMenu menu;
+        BuildColumns(menu, breakFlag);
+        const ImageData two = RenderPopupMenuToImage(&menu, &owner, -1);
+        EXPECT_EQ(two.height, one.height) << breakFlag << ": fifteen rows either way";
+        EXPECT_GT(two.width, one.width + 30) << breakFlag;
+        struct Case {
+            std::vector<int> keys;
+            int chosen;
+        } cases[] = {
+            {{VK_DOWN, VK_RETURN}, 101},
+            {{VK_DOWN, VK_RIGHT, VK_RETURN}, 116},
+            {{VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, 117},
+            {{VK_DOWN, VK_UP, VK_RETURN}, 115},                  // Up from the top wraps in the column
+            {{VK_DOWN, VK_LEFT, VK_UP, VK_UP, VK_RETURN}, 117},  // Left from the first column wraps
+            {{VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 200},
+            // From row 4 to the shorter column's last item, whose sub-menu
+            // Return opens.
+            {{VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN, VK_RETURN}, 200},
+        };
+        for (const Case& c : cases) {
+            ScheduleMenuKeys(c.keys);
+            EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), c.chosen) << breakFlag << " " << c.chosen;
+        }
+        menu.DestroyMenu();
+    }
+    plain.DestroyMenu();
+    owner.DestroyWindow();
+}

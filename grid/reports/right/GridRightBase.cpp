@@ -20,6 +20,15 @@ CFont* CGridRightBase::GetCustomFont() {
 }
 
 const StockInfo* CGridRightBase::GetCurrentStockInfo() {
+    // A panel page that sits inside another page (a split page's unit)
+    // shows its own stock, whichever unit the frame has in front.
+    CVqView* page = nullptr;
+    for (CWnd* up = GetParent(); up; up = up->GetParent()) {
+        auto* view = dynamic_cast<CVqView*>(up);
+        if (!view) continue;
+        if (page) return page->GetCurrentStock();
+        page = view;
+    }
     CVqChildFrame* frame = GetParentChildFrame();
     if (!frame) return nullptr;
     auto* view = dynamic_cast<CVqView*>(frame->GetCommandView());

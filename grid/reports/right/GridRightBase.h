@@ -1,7 +1,8 @@
 // CGridRightBase: the report grid of a right-hand table panel. Compact: no
 // scroll bars, no header column-set menu, the font "右边小图表格字体" for every
 // cell, grid lines always on, no title. Its stock is the page's (the stock of
-// the command view of its page frame), not a row's. A click selects only;
+// the command view of its page frame; for a panel page inside another page,
+// a split page's unit, that panel page's own), not a row's. A click selects only;
 // a double click and the numeric-pad plus and minus go to the host (the
 // parent) instead of opening a row's stock; other keys take the report
 // grid's path, which offers them to the host first.
