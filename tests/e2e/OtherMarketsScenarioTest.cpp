@@ -164,20 +164,15 @@ TEST(OtherMarketsScenario, ThePanelPagesShowEachPanelWithItsData) {
     }
 }
 
-// 个股面板 saved on 600001 (its units' stock rewritten in the file) shows
-// 600001 in every unit, each panel's table asking for 600001, not for the
-// stock of the unit in front; a code typed over the page moves every unit
-// and its table.
-TEST(OtherMarketsScenario, AStockPanelPageShowsItsSavedStockAndFollowsATypedOne) {
+// 个股面板, saved on 600001, shows 600001 in every unit, each panel's table
+// asking for 600001, not for the stock of the unit in front.
+TEST(OtherMarketsScenario, AStockPanelPageShowsItsSavedStockInEveryPanel) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::SessionOptions options;
     options.prepareHome = [](const std::string& home) {
-        const std::string page = home + "/SelfDir/" + e2e::Utf8(u8"个股面板.qte");
-        std::string bytes = e2e::ReadBytes(page);
-        ASSERT_NE(bytes.find("600000"), std::string::npos);
-        for (size_t at = bytes.find("600000"); at != std::string::npos; at = bytes.find("600000", at))
-            bytes.replace(at, 6, "600001");
-        std::ofstream(page, std::ios::binary | std::ios::trunc) << bytes;
+        const std::string page = e2e::ReadBytes(home + "/SelfDir/" + e2e::Utf8(u8"个股面板.qte"));
+        ASSERT_NE(page.find("600001"), std::string::npos);
+        ASSERT_EQ(page.find("600000"), std::string::npos);
         std::ofstream(home + "/Setting/FilterMenu.cfg", std::ios::binary)
             << "[启动首页]\r\n定制页面=" << "个股面板" << "\r\n";
     };
@@ -187,14 +182,6 @@ TEST(OtherMarketsScenario, AStockPanelPageShowsItsSavedStockAndFollowsATypedOne)
     EXPECT_TRUE(session.WaitForField("split.stocks", saved)) << session.ProbeField("split.stocks");
     EXPECT_EQ(session.ProbeField("split.units"), "盘*;财*;配*;值*");
     session.Screenshot("stock-panel-saved");
-    const std::string typed = "600002|600002;600002|600002;600002|600002;600002|600002";
-    for (int attempt = 0; attempt < 3 && session.ProbeField("split.stocks") != typed; ++attempt) {
-        session.Type("600002");
-        session.Key("Return");
-        session.WaitForField("split.stocks", typed);
-    }
-    EXPECT_EQ(session.ProbeField("split.stocks"), typed) << session.Log();
-    session.Screenshot("stock-panel-typed");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -6,6 +6,7 @@
 #include "app/Environment.h"
 #include "chart/framework/VqView.h"
 #include "chart/framework/PanelRequest.h"
+#include "chart/panels/DefRightBase.h"
 #include "frames/VqChildFrame.h"
 
 IMPLEMENT_DYNCREATE(CGridRightBase, CVqGridTable)
@@ -36,6 +37,11 @@ const StockInfo* CGridRightBase::GetCurrentStockInfo() {
 }
 
 void CGridRightBase::OnLButtonDown(UINT flags, CPoint point) { CVqGridCtrl::OnLButtonDown(flags, point); }
+
+void CGridRightBase::OnChar(UINT ch, UINT repeat, UINT flags) {
+    if (dynamic_cast<CDefRightBase*>(GetParent())) return;
+    CVqGridTable::OnChar(ch, repeat, flags);
+}
 
 void CGridRightBase::OnLButtonDblClk(UINT flags, CPoint point) {
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_LBUTTONDBLCLK, flags, MAKELPARAM(point.x, point.y));

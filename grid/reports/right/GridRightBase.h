@@ -32,6 +32,12 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // In a panel host the key went to the page already as a key-down (the
+    // host passes it on, and a typed character opens the keyboard wizard
+    // there): its character is not passed on a second time.
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    // Alt with a character still asks the menus (through the frame).
+    void OnSysChar(UINT ch, UINT repeat, UINT flags) override { CVqGridTable::OnChar(ch, repeat, flags); }
     // The header's column-set menu is refused.
     void OnHeaderContextMenu(int, int, const CString&) override {}
 
