@@ -359,6 +359,8 @@ int CollectMenuItems(std::vector<std::unique_ptr<CMenu>>& owned, CMenu* destinat
         CString text;
         source->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
         text = text.Left(1024);
+        // An item that starts a menu column starts one in the copy too.
+        const UINT column = source->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & (MF_MENUBREAK | MF_MENUBARBREAK);
         if (id == static_cast<UINT>(-1)) {
             CMenu* sub = source->GetSubMenu(i);
             if (!sub) continue;
@@ -367,12 +369,12 @@ int CollectMenuItems(std::vector<std::unique_ptr<CMenu>>& owned, CMenu* destinat
             CMenu* popup = copy.get();
             owned.push_back(std::move(copy));
             CollectMenuItems(owned, popup, sub, 1);
-            destination->AppendMenu(MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup->GetSafeHmenu()),
+            destination->AppendMenu(MF_POPUP | MF_STRING | column, reinterpret_cast<UINT_PTR>(popup->GetSafeHmenu()),
                                     text.GetString());
         } else if (id == 0) {
-            destination->AppendMenu(MF_SEPARATOR);
+            destination->AppendMenu(MF_SEPARATOR | column);
         } else {
-            destination->AppendMenu(MF_STRING, id, text.GetString());
+            destination->AppendMenu(MF_STRING | column, id, text.GetString());
         }
     }
     return 1;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <filesystem>
 #include <string>
 
@@ -74,6 +76,13 @@ TEST_F(ExternExePageTest, TheCatalogueOffersEachNamedProgramAndThePageStartsItOn
     // The content menu's sixteenth item: it starts a second column.
     EXPECT_EQ(GetContentMenu()->GetMenuItemID(15), 40583u);
     EXPECT_NE(GetContentMenu()->GetMenuState(40583, MF_BYCOMMAND) & MF_MENUBREAK, 0u);
+    // The copy a unit's menu shows keeps the column.
+    {
+        std::unique_ptr<CMenu> copy(CreateSplitContentMenu());
+        EXPECT_NE(copy->GetMenuState(40583, MF_BYCOMMAND) & MF_MENUBREAK, 0u);
+        EXPECT_EQ(copy->GetMenuState(15, MF_BYPOSITION) & MF_MENUBREAK, copy->GetMenuState(40583, MF_BYCOMMAND) & MF_MENUBREAK);
+        EXPECT_EQ(copy->GetMenuState(14, MF_BYPOSITION) & (MF_MENUBREAK | MF_MENUBARBREAK), 0u);
+    }
     EXPECT_NE(EntryNamed("缺少程序"), 0);
     const ContentEntry* entry = FindContentEntry(EntryNamed("演示程序"));
     ASSERT_NE(entry, nullptr);

@@ -206,6 +206,16 @@ TEST_F(SplitUnitTest, APanelsTableAsksForItsUnitsStockNotTheFrontPages) {
         unit->ShowStockRecord(FindStock(&given, false), 1);
         EXPECT_EQ(askedFor(), code);
     }
+    // A character typed into the panel's table went to the page with its
+    // key: the frame (the keyboard wizard) does not get it a second time;
+    // Alt with a character still asks it.
+    auto* host = dynamic_cast<CDefRightBase*>(panel->GetPanelWindow(40031));
+    ASSERT_NE(host, nullptr);
+    frame->m_lastChar = 0;
+    host->GetGrid()->SendMessage(WM_CHAR, '6', 0);
+    EXPECT_EQ(frame->m_lastChar, 0u);
+    host->GetGrid()->SendMessage(WM_SYSCHAR, 'f', 0);
+    EXPECT_EQ(frame->m_lastChar, UINT{'f'});
     ClearMarkets();
 }
 

@@ -81,13 +81,6 @@ TEST_F(RightPanelHostsTest, KeysOfTheGridGoToThePageExceptArrowsAndDoubleClicksT
     grid->SendMessage(WM_KEYDOWN, VK_ADD, 0);
     grid->SendMessage(WM_KEYDOWN, VK_SUBTRACT, 0);
     EXPECT_EQ(m_page->keys, (std::vector<UINT>{'7', '3', VK_ADD, VK_SUBTRACT}));
-    // Its character went with the key: the frame (the keyboard wizard)
-    // does not get it a second time; Alt with a character still asks it.
-    m_frame->m_lastChar = 0;
-    grid->SendMessage(WM_CHAR, '3', 0);
-    EXPECT_EQ(m_frame->m_lastChar, 0u);
-    grid->SendMessage(WM_SYSCHAR, 'f', 0);
-    EXPECT_EQ(m_frame->m_lastChar, UINT{'f'});
 
     // A double click reaches the host and, in the page's coordinates, the page.
     grid->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 20));
