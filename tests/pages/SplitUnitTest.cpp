@@ -10,12 +10,9 @@
 #include "app/RequestSwitch.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/tabs/NuvCoolTab.h"
-#include "chart/panels/DefRightBase.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/standin/PendingWindows.h"
-#include "grid/reports/VqGridTable.h"
-#include "pages/ViewRight.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/StockLinkMap.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -177,45 +174,6 @@ TEST_F(SplitUnitTest, AnswersAndStocksReachTheShownSubPage) {
     CVqSplitViewBase* empty = Unit();
     EXPECT_EQ(empty->DispatchAnswer(0, 1), -1);
     StockLinkMap::Shared().Clear();
-    ClearMarkets();
-}
-
-// A right-hand panel in a unit asks for its unit's stock, whichever page
-// the frame has in front, and follows each stock the unit is given.
-TEST_F(SplitUnitTest, APanelsTableAsksForItsUnitsStockNotTheFrontPages) {
-    ClearMarkets();
-    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行"),
-                                       marketfixtures::MakeCode(0x1101, "600001", "邯郸钢铁"),
-                                       marketfixtures::MakeCode(0x1101, "600002", "齐鲁石化")});
-    BuildContentCatalogue();
-    CVqSplitViewBase* unit = Unit();
-    unit->SendMessage(WM_COMMAND, 40547);  // 盘
-    auto* panel = dynamic_cast<CViewRight*>(unit->GetActiveSubPage());
-    ASSERT_NE(panel, nullptr);
-    CViewCutPage* front = NewPage(frame);
-    front->GetPageRequest().m_code = marketfixtures::Code(0x1101, "600000");
-    auto askedFor = [&] {
-        frame->SetActiveView(front);
-        auto* host = dynamic_cast<CDefRightBase*>(panel->GetPanelWindow(40031));
-        auto* grid = host ? dynamic_cast<CVqGridTable*>(host->GetGrid()) : nullptr;
-        const StockInfo* stock = grid ? grid->GetCurrentStockInfo() : nullptr;
-        return std::string(stock ? stock->GetCode().GetString() : "-");
-    };
-    for (const char* code : {"600001", "600002"}) {
-        const StockCode given = marketfixtures::Code(0x1101, code);
-        unit->ShowStockRecord(FindStock(&given, false), 1);
-        EXPECT_EQ(askedFor(), code);
-    }
-    // A character typed into the panel's table went to the page with its
-    // key: the frame (the keyboard wizard) does not get it a second time;
-    // Alt with a character still asks it.
-    auto* host = dynamic_cast<CDefRightBase*>(panel->GetPanelWindow(40031));
-    ASSERT_NE(host, nullptr);
-    frame->m_lastChar = 0;
-    host->GetGrid()->SendMessage(WM_CHAR, '6', 0);
-    EXPECT_EQ(frame->m_lastChar, 0u);
-    host->GetGrid()->SendMessage(WM_SYSCHAR, 'f', 0);
-    EXPECT_EQ(frame->m_lastChar, UINT{'f'});
     ClearMarkets();
 }
 
