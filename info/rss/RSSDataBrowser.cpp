@@ -18,7 +18,8 @@ ResourceRegistrar s_resources([] {
     t.pointSize = 8;
     t.rect = RECT{0, 0, 260, 98};
     t.items = {DialogItem("SysListView32", CRSSDataBrowser::IDC_LIST, "",
-                          WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER,
+                          WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED |
+                              LVS_NOCOLUMNHEADER,
                           {7, 7, 246, 84})};
     RegisterDialogTemplate(t);
 });

@@ -16,7 +16,9 @@
 #include "pages/info/standin/VqHtmlManView.h"
 #include "platform/GuiTask.h"
 #include "platform/Profile.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/TestInput.h"
+#include "platform/ui/WindowFromPoint.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/TestSupport.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
@@ -255,4 +257,36 @@ TEST_F(RSSPanelTest, TheNewsRightWithholdsThePanelAndOnlyPanelsAreClosed) {
     EXPECT_EQ(DetachRSSSearchReceiver(&job), 1);
     EXPECT_EQ(job.Owner(), nullptr);
     EXPECT_EQ(DetachRSSSearchReceiver(nullptr), 0);
+}
+
+TEST_F(RSSPanelTest, ThePaintedBarLiesOverTheListsBarAndItsClicksScrollTheRows) {
+    sink->SetRect(CRect(10, 20, 410, 220));
+    panel->ShowWindow(SW_SHOW);
+    RSSItemList items;
+    for (int i = 0; i < 30; ++i) {
+        auto item = std::make_unique<CRSSItem>();
+        item->title = "第" + std::to_string(i) + "条";
+        items.push_back(std::move(item));
+    }
+    sink->AddItems(items);
+    panel->FlushPending();
+    CListCtrlEx& list = panel->List();
+    ASSERT_EQ(30, list.GetItemCount());
+    list.UpdateWindow();
+    CRect bar;
+    list.Overlay().GetWindowRect(&bar);
+    ASSERT_FALSE(bar.IsRectEmpty()) << "30 rows do not fit: the list shows its bar and the painted one covers it";
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetScrollBarInfo(list.GetSafeHwnd(), OBJID_VSCROLL, &info));
+    EXPECT_EQ(CRect(info.rcScrollBar), bar);
+    // The painted bar lets the press through to the list, whose bar scrolls.
+    const CPoint arrow(bar.CenterPoint().x, bar.bottom - 4);
+    EXPECT_EQ(list.GetSafeHwnd(), ::WindowFromPoint(arrow));
+    CPoint client = arrow;
+    list.ScreenToClient(&client);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+    EXPECT_EQ(1, list.GetTopIndex());
+    EXPECT_EQ(-1, list.GetNextItem(-1, LVNI_SELECTED)) << "no row was clicked";
 }
