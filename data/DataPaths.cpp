@@ -164,6 +164,18 @@ CString GetAfterHoursRoot() {
     return GetRoots().afterHours;
 }
 
+CString SetAfterHoursRoot(const CString& path) {
+    InitDataRoots();
+    if (path.IsEmpty()) return GetAfterHoursRoot();
+    CString root = path;
+    EnsureTrailingBackslash(root);
+    CreateDirectoryPath(root, TRUE);
+    WritePrivateProfileString(kRootSection, "盘后数据", root, GetDirectory(DIR_SETTING) + "CompMan.INI");
+    std::lock_guard<std::mutex> guard(GetRoots().lock);
+    GetRoots().afterHours = root;
+    return root;
+}
+
 CString GetIntradayRoot() {
     InitDataRoots();
     std::lock_guard<std::mutex> guard(GetRoots().lock);

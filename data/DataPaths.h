@@ -53,6 +53,10 @@ void InitDataStore();
 CString GetAfterHoursRoot();
 CString GetIntradayRoot();
 CString GetInfoRoot();
+// Makes path the after-hours root of the running program and of CompMan.INI,
+// with a trailing backslash added when missing, and creates the folder. An
+// empty path changes nothing. The root as stored.
+CString SetAfterHoursRoot(const CString& path);
 // Forgets the roots so that the next InitDataRoots reads them again.
 void ResetDataRootsForTesting();
 

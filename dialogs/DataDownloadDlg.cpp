@@ -13,6 +13,9 @@
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
+#include "dialogs/DlgDataMaintain.h"
+#include "dialogs/data/DataDownPath.h"
+#include "dialogs/data/UpdatePanHouData.h"
 #include "chart/framework/AnswerTests.h"
 #include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
@@ -190,7 +193,8 @@ BOOL CDataDownload::OnInitDialog() {
     EnableControls(TRUE);
     m_comm.SetAutoReconnect(0);
     m_comm.CreateChannels(HandleFromHwnd(m_hWnd), 0, 1, 0, 1, 1, 1, 1, 0, nullptr, 0);
-    m_realtimeFolder = GetDirectory(DIR_MODIFIED_DATA) + "时时数据路径\\";
+    const CString& today = GetDownloadDataSettings().todayPath;
+    m_realtimeFolder = today.IsEmpty() ? GetDirectory(DIR_MODIFIED_DATA) + "时时数据路径\\" : today;
     files::CreateFolderTree(m_realtimeFolder.view());
     g_windows.push_back(m_hWnd);
     RegisterProbeFields();
@@ -550,9 +554,92 @@ void CDataDownload::OnCancel() {
 }
 
 void CDataDownload::PostNcDestroy() {
+    // The editors send through this window: they go with it.
+    const std::vector<CUpdatePanHouData*> editors = m_barEditors;
+    for (CUpdatePanHouData* editor : editors)
+        if (editor->GetSafeHwnd()) editor->DestroyWindow();
+    m_barEditors.clear();
     OnDialogDestroyed();
     g_windows.erase(std::remove_if(g_windows.begin(), g_windows.end(), [](HWND w) { return !::IsWindow(w); }),
                     g_windows.end());
     if (!m_closing) --g_openCount;
     delete this;
+}
+
+DownloadDataSettings& GetDownloadDataSettings() {
+    static DownloadDataSettings settings;
+    return settings;
+}
+
+INT_PTR CDataDownload::OnDataPath() {
+    DownloadDataSettings& settings = GetDownloadDataSettings();
+    CDataDownPath dialog(this);
+    dialog.m_strTodayPath = m_realtimeFolder;
+    dialog.m_strAfterHoursPath = GetAfterHoursRoot();
+    dialog.m_nNoTodayFill = settings.noTodayFill;
+    dialog.m_nTicks = settings.ticks;
+    dialog.m_nOtherLayout = settings.otherLayout;
+    dialog.m_nLargeIntraday = settings.largeIntraday;
+    const INT_PTR answer = dialog.DoModal();
+    if (answer != IDOK) return answer;
+    if (!dialog.m_strTodayPath.IsEmpty()) {
+        settings.todayPath = dialog.m_strTodayPath;
+        m_realtimeFolder = dialog.m_strTodayPath;
+        files::CreateFolderTree(m_realtimeFolder.view());
+    }
+    SetAfterHoursRoot(dialog.m_strAfterHoursPath);
+    settings.forward = dialog.m_nForward;
+    settings.noTodayFill = dialog.m_nNoTodayFill;
+    settings.ticks = dialog.m_nTicks;
+    settings.otherLayout = dialog.m_nOtherLayout;
+    settings.largeIntraday = dialog.m_nLargeIntraday;
+    return answer;
+}
+
+CUpdatePanHouData* CDataDownload::OpenBarEditor(int period) {
+    if (!BarEditPeriodText(period)) return nullptr;
+    CUpdatePanHouData* editor = CUpdatePanHouData::Open(this, nullptr, period);
+    if (editor) m_barEditors.push_back(editor);
+    return editor;
+}
+
+void CDataDownload::ForgetBarEditor(CUpdatePanHouData* editor) {
+    m_barEditors.erase(std::remove(m_barEditors.begin(), m_barEditors.end(), editor), m_barEditors.end());
+}
+
+bool CDataDownload::BarEditKindOf(int period, uint16_t& dataType, uint16_t& multiplier) {
+    // The editor's codes map onto the bar upload's periods: 1-minute,
+    // 5-minute, 15/30/60 minutes as 5-minute x 3, 6, 12, week and month as
+    // day x 7 and x 30, day. 120 minutes has no server period.
+    static constexpr struct {
+        int editCode, uploadCode;
+    } kCodes[] = {{121, 1}, {122, 2}, {123, 3}, {124, 4}, {125, 5}, {127, 7}, {128, 8}, {129, 6}};
+    for (const auto& c : kCodes)
+        if (c.editCode == period) return UploadPeriodOf(c.uploadCode, dataType, multiplier);
+    return false;
+}
+
+int CDataDownload::SendBarEdit(int period, const StockCode& code, const BarRecord* bars, int count) {
+    CCommConnection* connection = Connection();
+    if (!connection || !connection->IsConnected()) {
+        SetStatus("没有连接服务器，请关闭重新打开!");
+        return 0;
+    }
+    uint16_t dataType = 0, multiplier = 0;
+    if (!BarEditKindOf(period, dataType, multiplier)) {
+        const char* text = BarEditPeriodText(period);
+        SetStatus(CString(text ? text : "该周期") + "不能修改到服务器");
+        return 0;
+    }
+    if (!bars || count <= 0) return 0;
+    if (::MessageBox(GetSafeHwnd(), "您执行了修改服务器数据的操作，确认是否继续?", "提示",
+                     MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2) != IDYES)
+        return 0;
+    CString password;
+    GetDlgItemText(IDC_PASSWORD, password);
+    const std::string packet =
+        BuildBarUploadPacket(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)), dataType, multiplier,
+                             static_cast<int32_t>(std::strtol(password.GetString(), nullptr, 10)), code,
+                             std::vector<BarRecord>(bars, bars + count));
+    return connection->Send(packet.data(), static_cast<DWORD>(packet.size())) ? 1 : 0;
 }

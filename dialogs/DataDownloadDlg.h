@@ -17,12 +17,28 @@
 #include <vector>
 
 #include "app/PacketRecords.h"
+#include "data/BarRecord.h"
 #include "comm/CommManager.h"
 #include "comm/IConnectionEvents.h"
 #include "controls/NuvBaseDialog.h"
 #include "data/DownloadProtocol.h"
 #include "dialogs/DataDownloadThread.h"
 #include "platform/ui/TreeCtrl.h"
+
+class CUpdatePanHouData;
+
+// The download folders and switches, shared by every download window of the
+// program: today's folder (empty: the store's "时时数据路径" folder) and the
+// switches of 数据路径. They last while the program runs.
+struct DownloadDataSettings {
+    CString todayPath;
+    int forward = 0;  // kept only: no forwarding window is built
+    int noTodayFill = 0;
+    int ticks = 0;
+    int otherLayout = 0;
+    int largeIntraday = 0;
+};
+DownloadDataSettings& GetDownloadDataSettings();
 
 class CDataDownload : public CNuvBaseDialog, public IConnectionEvents {
 public:
@@ -85,6 +101,25 @@ public:
     // Communication.ini; false when the class has none.
     static bool LoadServerEntry(ServerEntry& entry, int serverClass);
 
+    // 数据路径: runs the folder dialog with the program's folders and
+    // switches; after 确定 takes them back, today's folder into this window
+    // and the after-hours folder (a trailing backslash added, the folder
+    // made) as the data store's root. The dialog's answer.
+    INT_PTR OnDataPath();
+    // Opens a new bar editor for a period code (121 to 129); null when the
+    // window cannot be made.
+    CUpdatePanHouData* OpenBarEditor(int period);
+    void ForgetBarEditor(CUpdatePanHouData* editor);
+    const std::vector<CUpdatePanHouData*>& BarEditors() const { return m_barEditors; }
+    // Sends count corrected bars of a stock for a period code to the server
+    // after the operator confirms. 0 (and the reason in the status line)
+    // without a connection or for a period the server takes no bars of
+    // (126); 0 when the operator says no; 1 when sent.
+    int SendBarEdit(int period, const StockCode& code, const BarRecord* bars, int count);
+    // The server's data type and period multiplier of a bar edit's period
+    // code; false for 126 and codes outside 121 to 129.
+    static bool BarEditKindOf(int period, uint16_t& dataType, uint16_t& multiplier);
+
 private:
     friend CDataDownload* StartDownloadDialogThread(CDataDownload* dialog);
 
@@ -112,6 +147,7 @@ private:
     CDataDownloadThread m_worker;
     bool m_downloading = false;
     bool m_closing = false;
+    std::vector<CUpdatePanHouData*> m_barEditors;  // open bar editors, oldest first
 };
 
 // Starts the window: its worker, then the window itself (modeless, no

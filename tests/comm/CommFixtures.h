@@ -29,6 +29,7 @@ struct FakePlugin {
     int connects = 0, disconnects = 0, probes = 0, sends = 0, releases = 0;
     std::vector<std::string> connectedNames;  // server name of each NuvConnect
     std::vector<DWORD> releasedHandles;
+    std::vector<std::string> sent;  // the bytes of each data send
 };
 
 class FakeCommDll : public CCommDll {
@@ -47,6 +48,7 @@ public:
     int Disconnect(DWORD) override { return ++m_plugin.disconnects, 1; }
     int SendData(DWORD, const SendBlock* block) override {
         if (!block->m_pData && block->m_dwLength == kProbeLength) return ++m_plugin.probes, m_plugin.probeAccepted;
+        if (block->m_pData) m_plugin.sent.emplace_back(static_cast<const char*>(block->m_pData), block->m_dwLength);
         return ++m_plugin.sends, 1;
     }
     int SendFile(DWORD handle) override {
