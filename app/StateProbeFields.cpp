@@ -54,6 +54,7 @@
 #include "dialogs/blocks/PimDlgSrvCondition.h"
 #include "formula/CExpression.h"
 #include "dialogs/tools/AreaStatisticsDlg.h"
+#include "dialogs/data/CatchScreenDlg.h"
 #include "dialogs/data/DlgExRightsEditor.h"
 #include "dialogs/data/DlgUniteAnalysis.h"
 #include "dialogs/settings/KeyboardSet.h"
@@ -1291,6 +1292,19 @@ void InstallStateProbeFields() {
             text += CString::Formatted("|%d,%d", first.CenterPoint().x, first.CenterPoint().y).str();
         }
         return text;
+    });
+    // The screen capture while it runs: its selection l,t,r,b (empty without
+    // one), then 1 when the title and source entry shows.
+    RegisterField("capture.screen", [] {
+        CCatchScreenDlg* capture = CCatchScreenDlg::Shown();
+        if (!capture || !capture->GetSafeHwnd()) return std::string();
+        std::string text;
+        if (capture->HasSelection()) {
+            const CRect r = capture->Selection();
+            text = CString::Formatted("%d,%d,%d,%d", r.left, r.top, r.right, r.bottom).str();
+        }
+        CWnd* title = capture->GetDlgItem(CCatchScreenDlg::IDC_TITLE);
+        return text + "|" + (title && title->IsWindowVisible() ? "1" : "0");
     });
     RegisterField("exrights.editor", [] {
         CDlgExRightsEditor* editor = CDlgExRightsEditor::Shown();

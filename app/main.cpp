@@ -30,6 +30,7 @@
 #include "dialogs/DataDownloadTempl.h"
 #include "dialogs/DataManageSheet.h"
 #include "dialogs/layout/DlgIndexUserDef.h"
+#include "dialogs/data/CatchScreenDlg.h"
 #include "dialogs/data/DataOutput.h"
 #include "dialogs/data/DlgExRightsEditor.h"
 #include "dialogs/settings/DlgSetLineStyle.h"
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
     // 数据维护 installs data files through the page frame's install job.
     DataManageSheetOpener() = &RunDataManageSheet;
     ExRightsEditorOpener() = &OpenExRightsEditor;
+    ScreenCaptureRunner() = &RunScreenCapture;
     SetExportPrompt(&PromptWithDataOutput);
     // Its information icon lists the received information pop-ups.
     IndexStatusHost::InformationList() = [] { CPimPrompList(nullptr).DoModal(); };

@@ -14,3 +14,8 @@ std::function<void(int mode, const StockInfo* stock)>& ExRightsEditorOpener() {
     static std::function<void(int, const StockInfo*)> opener;
     return opener;
 }
+
+std::function<void(CWnd* parent)>& ScreenCaptureRunner() {
+    static std::function<void(CWnd* parent)> runner;
+    return runner;
+}

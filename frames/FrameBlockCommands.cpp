@@ -28,6 +28,7 @@
 #include "frames/TradingBarAccess.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/ConditionStockRequest.h"
+#include "frames/DataDownloadOpener.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameLookup.h"
@@ -185,7 +186,12 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
     m_nLastBlockCommand = static_cast<int>(id);
     switch (id) {
     case 27331: OpenPageByKindText("272;74"); return;
-    case 27191: standin::ShowPendingWindow(this, "屏幕截图"); return;
+    case 27191:
+        if (ScreenCaptureRunner())
+            ScreenCaptureRunner()(nullptr);
+        else
+            standin::ShowPendingWindow(this, "屏幕截图");
+        return;
     case 27190:
         // The answer is filed as the pool's block, which the pages then show.
         RequestConditionStocks("系统股票池", 27190);

@@ -1,6 +1,7 @@
 #include "platform/BmpFormat.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/ByteReader.h"
 
@@ -15,6 +16,121 @@ int WriterColorEntries(int bitCount) {
 uint64_t RowBytes(int64_t width, int bitCount) {
     if (width <= 0 || bitCount <= 0) return 0;
     return ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 31) / 32) * 4;
+}
+
+int SaveBitCountForDisplay(int displayBits) {
+    if (displayBits <= 1) return 1;
+    if (displayBits <= 4) return 4;
+    if (displayBits <= 8) return 8;
+    return 24;
+}
+
+std::vector<RGBQUAD> DefaultPalette(int bitCount) {
+    auto entry = [](int r, int g, int b) {
+        return RGBQUAD{static_cast<BYTE>(b), static_cast<BYTE>(g), static_cast<BYTE>(r), 0};
+    };
+    std::vector<RGBQUAD> palette;
+    switch (bitCount) {
+    case 1: palette = {entry(0, 0, 0), entry(255, 255, 255)}; break;
+    case 4: {
+        static constexpr int kStandard[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                                 {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                                 {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                                 {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        for (const auto& c : kStandard) palette.push_back(entry(c[0], c[1], c[2]));
+        break;
+    }
+    case 8:
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b) palette.push_back(entry(r * 51, g * 51, b * 51));
+        // Greys between the cube's steps.
+        for (int i = 1; palette.size() < 256; ++i) {
+            const int level = i * 255 / 41;
+            if (level % 51 == 0) continue;
+            palette.push_back(entry(level, level, level));
+        }
+        while (palette.size() < 256) palette.push_back(entry(0, 0, 0));
+        break;
+    default: break;
+    }
+    return palette;
+}
+
+namespace {
+
+int NearestEntry(const std::vector<RGBQUAD>& palette, uint32_t pixel) {
+    const int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
+              b = static_cast<int>(pixel & 0xFF);
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        const int dr = r - palette[i].rgbRed, dg = g - palette[i].rgbGreen, db = b - palette[i].rgbBlue;
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+void PutLE(std::string& out, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::string WriteBmpFile(int width, int height, const uint32_t* topDownPixels, int bitCount) {
+    if (width <= 0 || height <= 0 || !topDownPixels) return {};
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) return {};
+    const std::vector<RGBQUAD> palette = DefaultPalette(bitCount);
+    const uint64_t row = RowBytes(width, bitCount);
+    const uint64_t paletteBytes = 4 * palette.size();
+    const uint64_t total = 54 + paletteBytes + row * static_cast<uint64_t>(height);
+    if (total > 0x7FFFFFFFu) return {};
+    std::string file(static_cast<size_t>(total), '\0');
+    PutLE(file, 0, kBmSignature, 2);
+    PutLE(file, 2, static_cast<uint32_t>(total), 4);
+    PutLE(file, 10, static_cast<uint32_t>(54 + paletteBytes), 4);
+    PutLE(file, 14, 40, 4);
+    PutLE(file, 18, static_cast<uint32_t>(width), 4);
+    PutLE(file, 22, static_cast<uint32_t>(height), 4);
+    PutLE(file, 26, 1, 2);
+    PutLE(file, 28, static_cast<uint32_t>(bitCount), 2);
+    if (!palette.empty()) std::memcpy(file.data() + 54, palette.data(), paletteBytes);
+    // Pictures hold few colours: each distinct one is looked up once.
+    std::unordered_map<uint32_t, int> nearest;
+    auto index = [&](uint32_t pixel) {
+        pixel &= 0xFFFFFFu;
+        const auto found = nearest.find(pixel);
+        if (found != nearest.end()) return found->second;
+        const int entry = NearestEntry(palette, pixel);
+        nearest.emplace(pixel, entry);
+        return entry;
+    };
+    const size_t pixels = static_cast<size_t>(54 + paletteBytes);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* src = topDownPixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        char* out = file.data() + pixels + static_cast<size_t>(row) * static_cast<size_t>(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = src[x];
+            switch (bitCount) {
+            case 24:
+                out[3 * x] = static_cast<char>(p & 0xFF);
+                out[3 * x + 1] = static_cast<char>((p >> 8) & 0xFF);
+                out[3 * x + 2] = static_cast<char>((p >> 16) & 0xFF);
+                break;
+            case 8: out[x] = static_cast<char>(index(p)); break;
+            case 4: out[x / 2] = static_cast<char>(out[x / 2] | (index(p) << (x % 2 ? 0 : 4))); break;
+            case 1:
+                if (index(p)) out[x / 8] = static_cast<char>(out[x / 8] | (0x80 >> (x % 8)));
+                break;
+            default: break;
+            }
+        }
+    }
+    return file;
 }
 
 std::string MakeDib32(int width, int height, const uint32_t* topDownPixels) {

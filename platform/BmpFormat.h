@@ -62,6 +62,22 @@ uint64_t RowBytes(int64_t width, int bitCount);
 // colour entry, pixels) from top-down rows of 0xAARRGGBB pixels.
 std::string MakeDib32(int width, int height, const uint32_t* topDownPixels);
 
+// The bits per pixel a picture of a display is saved with, from the
+// display's bits per pixel times its planes: up to 1 gives 1, up to 4 gives
+// 4, up to 8 gives 8, anything more 24.
+int SaveBitCountForDisplay(int displayBits);
+// The colour table written with a picture of 1, 4 or 8 bits (2, 16 or 256
+// entries: black and white, the sixteen standard colours, a 6x6x6 colour
+// cube with 40 greys); empty for other bit counts.
+std::vector<RGBQUAD> DefaultPalette(int bitCount);
+// A whole BMP file of top-down 0xAARRGGBB pixels at 1, 4, 8 or 24 bits per
+// pixel: the 14-byte file header, the 40-byte information header (size,
+// width, height, planes 1, the bits; every further field 0), the colour
+// table for up to 8 bits (each pixel its nearest entry) and bottom-up rows
+// padded to 4 bytes. Empty for another bit count, an empty picture or one
+// whose file would pass 2 GiB.
+std::string WriteBmpFile(int width, int height, const uint32_t* topDownPixels, int bitCount);
+
 // The 14-byte file header for a DIB block: size = block + 14, pixel offset
 // = 14 + header size + 4 x WriterColorEntries. Empty when the block is too
 // short to hold its header.

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "platform/BmpFormat.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/detail/UiPrivate.h"
 
 using namespace uidetail;
@@ -143,3 +145,44 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 }
 
 void SetClipboardServiceForTesting(ClipboardService* service) { Replacement() = service; }
+
+BOOL SetClipboardImage(const ImageData& image) {
+    if (image.IsNull() || image.argb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+        return FALSE;
+    if (Replacement()) return Replacement()->SetBytes(CF_DIB, bmp::MakeDib32(image.width, image.height, image.argb.data()));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return FALSE;
+    clipboard->setImage(uidetail::FromImageData(image));
+    return TRUE;
+}
+
+BOOL GetClipboardImage(ImageData& image) {
+    if (Replacement()) {
+        std::string dib;
+        if (!Replacement()->GetBytes(CF_DIB, dib)) return FALSE;
+        const std::string file = bmp::FileHeaderFor(dib) + dib;
+        bmp::Image parsed;
+        if (file.size() == dib.size() || !bmp::Parse(file, parsed) || parsed.info.biBitCount != 32 ||
+            parsed.info.biCompression != BI_RGB || parsed.info.biWidth <= 0 || parsed.info.biHeight == 0)
+            return FALSE;
+        const int width = parsed.info.biWidth;
+        const bool bottomUp = parsed.info.biHeight > 0;
+        const int height = bottomUp ? parsed.info.biHeight : -parsed.info.biHeight;
+        const size_t row = static_cast<size_t>(width) * 4;
+        if (parsed.pixelBytes < row * static_cast<size_t>(height)) return FALSE;
+        image.width = width;
+        image.height = height;
+        image.argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        for (int y = 0; y < height; ++y) {
+            const size_t from = parsed.pixelOffset + row * static_cast<size_t>(bottomUp ? height - 1 - y : y);
+            std::memcpy(image.argb.data() + static_cast<size_t>(y) * width, file.data() + from, row);
+        }
+        for (uint32_t& pixel : image.argb) pixel |= 0xFF000000u;  // the DIB's fourth byte is unused
+        return TRUE;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QImage picture = clipboard ? clipboard->image() : QImage();
+    if (picture.isNull()) return FALSE;
+    image = uidetail::ToImageData(picture.convertToFormat(QImage::Format_ARGB32));
+    return TRUE;
+}

@@ -13,6 +13,9 @@
 #include "platform/CString.h"
 
 #define CF_TEXT 1
+#define CF_DIB 8
+
+struct ImageData;
 
 // Formats known by name: "HTML Format" (the HTML clipboard data with its
 // offset header; the system clipboard gets its fragment as text/html). Each
@@ -33,6 +36,13 @@ BOOL SetClipboardItems(const std::vector<std::pair<UINT, std::string>>& items);
 // FALSE when nothing is held under the format.
 BOOL GetClipboardBytes(UINT format, std::string& bytes);
 BOOL IsClipboardFormatAvailable(UINT format);
+
+// A picture on the clipboard (the system's image; a replacement service
+// gets it under CF_DIB as a 32-bit device-independent bitmap). FALSE
+// without a clipboard or for an empty picture.
+BOOL SetClipboardImage(const ImageData& image);
+// FALSE when the clipboard holds no picture.
+BOOL GetClipboardImage(ImageData& image);
 
 // Where the calls above go; tests put their own in (null: the system's).
 class ClipboardService {

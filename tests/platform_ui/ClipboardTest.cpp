@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"
 
 TEST(Clipboard, TextRecordsLeaveWithTheirBytesAndTheirText) {
@@ -24,4 +25,19 @@ TEST(Clipboard, TextRecordsLeaveWithTheirBytesAndTheirText) {
     ASSERT_TRUE(GetClipboardBytes(CF_TEXT, back));
     EXPECT_EQ(back, "开仓 1,2");
     EXPECT_FALSE(SetClipboardBytes(2, record));
+}
+
+TEST(Clipboard, APictureComesBackWithItsPixels) {
+    AfxEnsureUiRuntime();
+    ImageData picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.argb = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF101010u, 0xFFFFFFFFu, 0xFF000000u};
+    ASSERT_TRUE(SetClipboardImage(picture));
+    ImageData back;
+    ASSERT_TRUE(GetClipboardImage(back));
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.argb, picture.argb);
+    EXPECT_FALSE(SetClipboardImage(ImageData{}));
 }
