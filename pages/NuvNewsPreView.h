@@ -1,64 +1,101 @@
-// The print-preview window of a page: a frame (resource 426) whose content
-// view shows one printed sheet of its source view, drawn by the source
-// through "NUV PRINT ONPRINT" into the preview's own page image. Its
-// commands: 58116 prints the source, 58117/58118 zoom in and out, 58112
-// closes; 58114/58115 (next, previous page) have nothing to do on one sheet.
-// Its tool strip edits the program-wide print settings: the four margins
-// and the header text, taken over by "应用".
+// The print preview of a page: a top-level frame, CNuvPrintWnd (resource
+// 426, its 操作 menu shown), whose content view CNuvNewsPreView shows one
+// printed sheet of its source view at a time, drawn by the source through
+// "NUV PRINT ONPRINT" into the preview's own page image. The view's bar
+// (template 26100) prints, pages, zooms and closes, and edits the
+// program-wide print settings: the left and top margins and the title,
+// each taken over as it is typed.
 #pragma once
 
 #include <memory>
 
 #include "platform/ui/DocView.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/MenuBar.h"
+#include "platform/ui/Menu.h"
 
 class CBitmap;
-class CEdit;
-class CButton;
+class CDialogBar;
 class CVqBaseView;
 class CNuvNewsPreView;
 
-// The preview frame; when it goes it clears its source's preview pointer.
-class CNuvPreviewFrame : public CFrameWnd {
+// The preview frame. When it goes it tells its source with "NUV PRINT
+// ONPRINT" (no DC), clears the source's pointer to it and gives the focus
+// back to its owner.
+class CNuvPrintWnd : public CFrameWnd {
 public:
+    HWND m_hOwner = nullptr;  // the page frame active when it opened
     CVqBaseView* m_pSource = nullptr;
     CNuvNewsPreView* m_pPreview = nullptr;
+
+    int OnCreate(LPCREATESTRUCT lpcs) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnDestroy() override;
+    CMenuBarCtrl& MenuBar() { return m_menuBar; }
+
+private:
+    CMenu m_menu;
+    CMenuBarCtrl m_menuBar;
 };
 
 class CNuvNewsPreView : public CView {
     DECLARE_DYNCREATE(CNuvNewsPreView)
 public:
-    // Opens a preview frame for the view (owned by its page frame); null
-    // when the frame or the preview view cannot be made.
-    static CNuvPreviewFrame* OpenPreviewFor(CVqBaseView* source);
+    // Bar template and the ids of its buttons and edits.
+    enum : UINT {
+        IDD_BAR = 26100,
+        IDC_TITLE = 26101,
+        IDC_LEFT = 26102,
+        IDC_TOP = 26103,
+        IDC_RIGHT = 26104,
+        IDC_BOTTOM = 26105,
+        ID_CLOSE = 58112,
+        ID_NEXT_PAGE = 58114,
+        ID_PREV_PAGE = 58115,
+        ID_PRINT = 58116,
+        ID_ZOOM_IN = 58117,
+        ID_ZOOM_OUT = 58118,
+    };
 
-    // Accepts a live base view as the source of its sheet.
+    CNuvNewsPreView();
+    ~CNuvNewsPreView() override;
+
+    // Opens a preview frame for the view (a top-level window owned by the
+    // active page frame); null when the frame or the preview view cannot be
+    // made.
+    static CNuvPrintWnd* OpenPreviewFor(CVqBaseView* source);
+
+    // Accepts a live base view as the source of its sheets.
     BOOL SetPrintView(CVqBaseView* source);
     CVqBaseView* GetPrintView() const { return m_pSource; }
-    // The sheet as the source prints it (page pixels at 96 dots per inch).
+    // The current sheet as the source prints it (page pixels at 96 dots per
+    // inch); learns the source's page count on the way.
     BOOL RenderSheet(CBitmap& sheet);
 
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     int OnCreate(LPCREATESTRUCT lpcs) override;
     void OnSize(UINT nType, int cx, int cy) override;
 
-    // The tool strip: ids of the margin edits (left, top, right, bottom),
-    // the header edit and the apply button.
-    enum : UINT { IDC_MARGIN_FIRST = 100, IDC_HEADER = 104, IDC_APPLY = 105 };
-    static constexpr int kStripHeight = 28;
-    // Fills the strip from the print settings / writes them from it.
-    void LoadSettings();
-    void ApplySettings();
+    // An edit of the bar changed: its text goes into the print settings.
+    void OnBarEdit(UINT id);
+    // 关闭 (and Esc): the frame closes, the owner gets the focus.
+    void OnPreviewClose();
+    CDialogBar* Bar() const { return m_bar.get(); }
+    int BarHeight() const;
 
     int m_nZoom = 100;  // percent of the fitted sheet
-    // 1 unless the source is an information page.
-    BOOL m_bPrintColors = TRUE;
+    int m_nPage = 1;    // the sheet shown, from 1
+    int m_nPageCount = 1;
+    // The title edit takes input (not for an information page); set before
+    // the view is made.
+    BOOL m_bTitleEditable = TRUE;
 
 private:
     CVqBaseView* m_pSource = nullptr;
-    std::unique_ptr<CEdit> m_edits[5];  // four margins, then the header
-    std::unique_ptr<CButton> m_apply;
+    std::unique_ptr<CDialogBar> m_bar;
+    bool m_loading = false;
 };

@@ -6,7 +6,9 @@
 #include "pages/NuvNewsPreView.h"
 #include "pages/PrintSettings.h"
 #include "platform/Time.h"
+#include "platform/ui/DialogBar.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/PrintInfo.h"
 #include "tests/support/TestSupport.h"
 
@@ -132,7 +134,7 @@ TEST_F(PrintFixture, PreviewOpensOnceAndItsFrameClearsThePointerWhenItCloses) {
 
     // The sheet the preview shows is printed by the view: the title line is
     // drawn in black across the page.
-    auto* sheetView = static_cast<CNuvPreviewFrame*>(preview)->m_pPreview;
+    auto* sheetView = static_cast<CNuvPrintWnd*>(preview)->m_pPreview;
     ASSERT_NE(sheetView, nullptr);
     CBitmap sheet;
     ASSERT_TRUE(sheetView->RenderSheet(sheet));
@@ -146,25 +148,64 @@ TEST_F(PrintFixture, PreviewOpensOnceAndItsFrameClearsThePointerWhenItCloses) {
     EXPECT_EQ(nullptr, view->m_pPreviewFrame);
 }
 
-TEST_F(PrintFixture, PreviewStripEditsTheProgramWidePrintSettings) {
+TEST_F(PrintFixture, PreviewBarEditsTheProgramWidePrintSettingsAsTheyAreTyped) {
     GetPrintSettings().left = 12;
     view->SendMessage(WM_COMMAND, 57609, 0);
-    auto* frame = static_cast<CNuvPreviewFrame*>(view->m_pPreviewFrame);
+    auto* frame = static_cast<CNuvPrintWnd*>(view->m_pPreviewFrame);
     ASSERT_NE(frame, nullptr);
     CNuvNewsPreView* preview = frame->m_pPreview;
+    ASSERT_NE(preview, nullptr);
+    CDialogBar* bar = preview->Bar();
+    ASSERT_NE(bar, nullptr);
     CString shown;
-    preview->GetDlgItem(CNuvNewsPreView::IDC_MARGIN_FIRST)->GetWindowText(shown);
+    bar->GetDlgItem(CNuvNewsPreView::IDC_LEFT)->GetWindowText(shown);
     EXPECT_EQ(CString("12"), shown);
-    preview->GetDlgItem(CNuvNewsPreView::IDC_MARGIN_FIRST + 1)->SetWindowText("30");
-    preview->GetDlgItem(CNuvNewsPreView::IDC_MARGIN_FIRST + 2)->SetWindowText("99999");
-    preview->GetDlgItem(CNuvNewsPreView::IDC_HEADER)->SetWindowText("周报");
-    preview->SendMessage(WM_COMMAND, MAKEWPARAM(CNuvNewsPreView::IDC_APPLY, BN_CLICKED), 0);
-    EXPECT_EQ(12, GetPrintSettings().left);
-    EXPECT_EQ(30, GetPrintSettings().top);
-    EXPECT_EQ(2000, GetPrintSettings().right);  // kept within a page
+    EXPECT_TRUE(bar->GetDlgItem(CNuvNewsPreView::IDC_TITLE)->IsWindowEnabled());
+    EXPECT_FALSE(bar->GetDlgItem(CNuvNewsPreView::IDC_RIGHT)->IsWindowVisible());
+    const struct {
+        UINT edit;
+        const char* typed;
+        int PrintSettings::*field;
+        int expected;
+    } cases[] = {{CNuvNewsPreView::IDC_LEFT, "20", &PrintSettings::left, 20},
+                 {CNuvNewsPreView::IDC_LEFT, "x", &PrintSettings::left, 0},
+                 {CNuvNewsPreView::IDC_TOP, "30", &PrintSettings::top, 30},
+                 {CNuvNewsPreView::IDC_TOP, "99999", &PrintSettings::top, 2000}};
+    for (const auto& c : cases) {
+        bar->GetDlgItem(c.edit)->SetWindowText(c.typed);  // the edit tells its change at once
+        EXPECT_EQ(c.expected, GetPrintSettings().*c.field) << c.typed;
+    }
+    bar->GetDlgItem(CNuvNewsPreView::IDC_TITLE)->SetWindowText("周报");
     EXPECT_EQ(CString("周报"), GetPrintSettings().header);
-    EXPECT_EQ(30, view->GetPrintTopMargin());
+    EXPECT_EQ(2000, view->GetPrintTopMargin());
+    // The frame shows its 操作 menu.
+    EXPECT_EQ(1, frame->MenuBar().GetCellCount());
+    EXPECT_TRUE(RenderWindowToPng(frame, (dir + "print-preview.png").c_str()));
+    // 关闭 closes the frame and the page forgets it.
+    bar->SendMessage(WM_COMMAND, MAKEWPARAM(CNuvNewsPreView::ID_CLOSE, BN_CLICKED), 0);
+    ProcessPendingEvents();
+    EXPECT_EQ(nullptr, view->m_pPreviewFrame);
+}
+
+TEST_F(PrintFixture, PreviewPagesThroughTheSourcesPagesOnly) {
+    view->SendMessage(WM_COMMAND, 57609, 0);
+    auto* frame = static_cast<CNuvPrintWnd*>(view->m_pPreviewFrame);
+    ASSERT_NE(frame, nullptr);
+    CNuvNewsPreView* preview = frame->m_pPreview;
+    CBitmap sheet;
+    ASSERT_TRUE(preview->RenderSheet(sheet));
+    EXPECT_EQ(1, preview->m_nPageCount) << "a page prints on one sheet";
+    frame->SendMessage(WM_COMMAND, CNuvNewsPreView::ID_NEXT_PAGE, 0);  // through the menu's route
+    EXPECT_EQ(1, preview->m_nPage);
+    preview->m_nPageCount = 3;
+    preview->SendMessage(WM_COMMAND, CNuvNewsPreView::ID_NEXT_PAGE, 0);
+    preview->SendMessage(WM_COMMAND, CNuvNewsPreView::ID_NEXT_PAGE, 0);
+    preview->SendMessage(WM_COMMAND, CNuvNewsPreView::ID_NEXT_PAGE, 0);
+    EXPECT_EQ(3, preview->m_nPage);
+    preview->SendMessage(WM_COMMAND, CNuvNewsPreView::ID_PREV_PAGE, 0);
+    EXPECT_EQ(2, preview->m_nPage);
     frame->DestroyWindow();
+    EXPECT_EQ(nullptr, view->m_pPreviewFrame);
 }
 
 TEST_F(PrintFixture, SaveAsBitmapWritesTheDrawingRectangleAsBmp) {

@@ -29,7 +29,9 @@
 #include "pages/info/ViewInfo.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"
+#include "platform/ui/DialogBar.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TestInput.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
@@ -429,8 +431,11 @@ TEST_F(InfoPageTest, ThePreviewPrintsTheTextAndThePaneKeepsPrintColoursUntilItCl
     const auto screen = paneColours();
     page->SendMessage(WM_COMMAND, 57609, 0);
     ASSERT_TRUE(page->IsInPrintPreview());
-    auto* preview = static_cast<CNuvPreviewFrame*>(page->m_pPreviewFrame);
+    auto* preview = static_cast<CNuvPrintWnd*>(page->m_pPreviewFrame);
     ASSERT_NE(preview, nullptr);
+    // An information page prints its own title: the bar's title edit is off.
+    ASSERT_NE(preview->m_pPreview->Bar(), nullptr);
+    EXPECT_FALSE(preview->m_pPreview->Bar()->GetDlgItem(CNuvNewsPreView::IDC_TITLE)->IsWindowEnabled());
     EXPECT_EQ(paneColours(), std::make_pair(RGB(255, 255, 255), RGB(0, 0, 0)));
     CBitmap sheet;
     ASSERT_TRUE(preview->m_pPreview->RenderSheet(sheet));
@@ -445,7 +450,10 @@ TEST_F(InfoPageTest, ThePreviewPrintsTheTextAndThePaneKeepsPrintColoursUntilItCl
             }
         }
     EXPECT_GT(inked, 150);
-    preview->DestroyWindow();
+    // The close box: the page hears that the preview ended.
+    preview->SendMessage(WM_CLOSE, 0, 0);
+    ProcessPendingEvents();
+    EXPECT_EQ(page->m_pPreviewFrame, nullptr);
     EXPECT_FALSE(page->IsInPrintPreview());
     EXPECT_EQ(paneColours(), screen);
 }
