@@ -103,6 +103,7 @@ void CSplitBarTracker::OnLButtonUp(UINT, CPoint point, CWnd* owner) {
     const int distance = Along(point) - Along(m_start);
     if (distance != 0)
         owner->SendMessage(kSplitterMoved, IsVertical() ? 1 : 0, static_cast<LPARAM>(distance));
+    m_bar.Hide();
     if (m_pOwner) m_pOwner->InvalidateRect(&m_rcXor);
     ::ReleaseCapture();
     m_start = CPoint(-1, -1);
@@ -128,11 +129,10 @@ void CSplitBarTracker::MoveEdge(CWnd* window, int distance, int edge, BOOL verti
 
 void CSplitBarTracker::DrawXorBar(const CRect& rect) {
     if (!m_pOwner || !::IsWindow(m_pOwner->GetSafeHwnd())) return;
-    CClientDC dc(m_pOwner);
-    const int mode = dc.SetROP2(R2_NOTXORPEN);
-    CBrush brush(::GetSysColor(COLOR_BTNFACE));
-    CBrush* old = dc.SelectObject(&brush);
-    dc.PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), PATINVERT);
-    dc.SelectObject(old);
-    dc.SetROP2(mode);
+    // The panes are windows of their own: a client DC would draw under
+    // them, so the bar stands above them.
+    if (m_bar.IsShown())
+        m_bar.Hide();
+    else
+        m_bar.Show(m_pOwner, rect);
 }

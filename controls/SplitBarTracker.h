@@ -2,13 +2,14 @@
 // dialog that the mouse drags to resize them, without a splitter window.
 // The owner forwards its button-down, mouse-move and button-up messages
 // (its own client points); while the line is dragged an inverted bar
-// follows the mouse, kept twice its thickness inside the owner's client
-// area. On release the owner is sent kSplitterMoved with the orientation
+// follows the mouse over the panes (CInvertedBar stands above the owner's
+// child windows), kept twice its thickness inside the owner's client area. On release the owner is sent kSplitterMoved with the orientation
 // (1 a vertical line, 0 a horizontal one) and the signed distance moved
 // along the drag axis (right or down positive); it then moves its windows,
 // for the panes with MoveEdge.
 #pragma once
 
+#include "platform/ui/InvertedBar.h"
 #include "platform/ui/Wnd.h"
 
 class CSplitBarTracker {
@@ -45,8 +46,12 @@ public:
     bool IsDragging() const { return m_bDragging != 0; }
     const CRect& XorRect() const { return m_rcXor; }
     HCURSOR Cursor() const { return m_hCursor; }
+    // The bar shown while dragging (hidden otherwise).
+    const CInvertedBar& Bar() const { return m_bar; }
 
 protected:
+    // Inverts the bar at rect: shown by the first call, gone by the second
+    // at the same place.
     virtual void DrawXorBar(const CRect& rect);
 
 private:
@@ -66,4 +71,5 @@ private:
     CSize m_barSize{0, 0};
     HCURSOR m_hCursor = nullptr;
     CRect m_rcXor{0, 0, 0, 0};
+    CInvertedBar m_bar;
 };

@@ -1,6 +1,7 @@
 // The split line between two panes of a window: where it is, the drag kept
 // inside the window, the message at its end, and the panes moved by it.
 #include "controls/SplitBarTracker.h"
+#include "platform/ui/RenderImage.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,26 @@ TEST_F(SplitBarTrackerTest, ADragOfTheLineIsKeptInsideAndReportedAtItsEnd) {
     // A release without a drag does nothing.
     tracker.OnLButtonUp(0, CPoint(50, 200), nullptr);
     EXPECT_EQ(owner.moves.size(), 2u);
+}
+
+TEST_F(SplitBarTrackerTest, TheDraggedBarShowsInvertedOverThePanes) {
+    PaneTracker tracker(0, &owner, &upper, &lower);
+    ASSERT_TRUE(tracker.AttachPanes());
+    const ImageData before = RenderWindowToImage(&owner);
+    ASSERT_FALSE(before.IsNull());
+    tracker.OnLButtonDown(0, CPoint(50, 102), nullptr);
+    EXPECT_TRUE(tracker.Bar().IsShown());
+    tracker.OnMouseMove(0, CPoint(50, 50), nullptr);  // over the upper pane
+    ASSERT_TRUE(tracker.Bar().IsShown());
+    EXPECT_EQ(tracker.Bar().Rect(), CRect(0, 48, 200, 52));
+    const ImageData during = RenderWindowToImage(&owner);
+    for (const CPoint at : {CPoint(100, 49), CPoint(5, 51)}) {
+        const uint32_t was = before.Pixel(at.x, at.y) & 0xFFFFFF, is = during.Pixel(at.x, at.y) & 0xFFFFFF;
+        EXPECT_EQ(is, ~was & 0xFFFFFF) << "inverted at " << at.x << "," << at.y;
+    }
+    EXPECT_EQ(during.Pixel(100, 60), before.Pixel(100, 60)) << "beside the bar nothing changes";
+    tracker.OnLButtonUp(0, CPoint(50, 50), nullptr);
+    EXPECT_FALSE(tracker.Bar().IsShown());
 }
 
 TEST_F(SplitBarTrackerTest, PanesThatTouchLeaveNoHorizontalLineButAVerticalOneAlwaysIsThere) {
