@@ -7,7 +7,6 @@
 // the same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 #include "bench/BenchSupport.h"

@@ -36,8 +36,8 @@ public:
         IDB_TIP = 139,
         IDC_CAPTURE_CURSOR = 135,
     };
-    static constexpr int kTipWidth = 170;
-    static constexpr int kTipHeight = 110;
+    static constexpr int kTipWidth = 176;
+    static constexpr int kTipHeight = 150;
 
     // Takes the picture of the screen now, before the dialog shows.
     explicit CCatchScreenDlg(CWnd* parent = nullptr);

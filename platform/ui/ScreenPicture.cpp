@@ -1,6 +1,9 @@
 #include "platform/ui/ScreenPicture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -53,6 +56,12 @@ ImageData GrabScreenPicture() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return ImageData{};
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // A menu that chose the command may still stand on the screen: let
+        // it go and the windows under it paint again before the grab.
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            QThread::msleep(15);
+        }
         const QPixmap desktop = screen->grabWindow(0);
         if (!desktop.isNull()) return uidetail::ToImageData(desktop.toImage().convertToFormat(QImage::Format_ARGB32));
     }
