@@ -335,6 +335,24 @@ void Session::Drag(int fromX, int fromY, int toX, int toY) {
     Settle();
 }
 
+void Session::Press(int x, int y) {
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+    Settle();
+}
+
+void Session::MoveHeld(int fromX, int fromY, int toX, int toY) {
+    for (int step = 1; step <= 8; ++step) {
+        const int x = fromX + (toX - fromX) * step / 8, y = fromY + (toY - fromY) * step / 8;
+        Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    }
+    Settle();
+}
+
+void Session::Release() {
+    Xdo("mouseup 1");
+    Settle();
+}
+
 void Session::ResizeMainWindow(int width, int height) {
     std::vector<Window> windows = Windows();
     const Window* main = nullptr;

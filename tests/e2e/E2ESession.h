@@ -92,6 +92,11 @@ public:
     void ControlClick(int x, int y);
     void MoveMouse(int x, int y);
     void Drag(int fromX, int fromY, int toX, int toY);
+    // A drag in parts, for a look while the button is held: the left button
+    // pressed at a point, moves in steps to another, the release.
+    void Press(int x, int y);
+    void MoveHeld(int fromX, int fromY, int toX, int toY);
+    void Release();
     // Resizes the main window through the X server (no window manager runs).
     void ResizeMainWindow(int width, int height);
 

@@ -73,6 +73,43 @@ TEST(InfoBrowseScenario, AMenuColumnListsItsNoticesAndShowsTheChosenOne) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// While the caption line is dragged, the line that follows the mouse shows
+// inverted over the text pane below it (a window of its own, drawn over the
+// page), and goes when the button is released.
+TEST(InfoBrowseScenario, TheDraggedBandShowsInvertedOverTheText) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.Key("Escape");
+    const std::string newest = "（演示）年末数据报送提醒";
+    ASSERT_TRUE(OpenNoticeColumn(session, "演示资讯-交易所公告|3|2024年12月31日16:00:00  " + newest + "|  " + newest +
+                                              "|【" + newest + "】"))
+        << session.ProbeField("info.browse") << session.Log();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(e2e::Session::ParseRect(session.ProbeField("info.band"), left, top, right, bottom))
+        << session.ProbeField("info.band");
+    const int x = left + 100, y = (top + bottom) / 2, below = y + 150;
+    const ImageData before = session.Screenshot("band-before");
+    session.Press(x, y);
+    session.MoveHeld(x, y, x, below);
+    const ImageData during = session.Screenshot("band-dragged");
+    // Across the text pane at the new place, away from the mouse pointer.
+    int inverted = 0, probes = 0;
+    for (int px = left + 200; px < right - 20 && px < left + 600; px += 20, ++probes)
+        inverted += (during.Pixel(px, below) & 0xFFFFFF) == (~before.Pixel(px, below) & 0xFFFFFF);
+    EXPECT_GT(probes, 5);
+    EXPECT_EQ(inverted, probes) << "the bar shows inverted over the text";
+    session.Release();
+    EXPECT_TRUE(session.WaitUntil([&] {
+        int l = 0, t = 0, r = 0, b = 0;
+        return e2e::Session::ParseRect(session.ProbeField("info.band"), l, t, r, b) && t == top + 150;
+    })) << session.ProbeField("info.band");
+    const ImageData after = session.Screenshot("band-released");
+    EXPECT_NE(after.Pixel(left + 300, below) & 0xFFFFFF, during.Pixel(left + 300, below) & 0xFFFFFF)
+        << "the inverted bar is gone";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 // 查找 on the notices' page opens 资讯检索; a title keyword searches the
 // notices on disk and the found one shows in the browse window, titled after
 // the search, while the search window closes. A keyword nothing has says so
