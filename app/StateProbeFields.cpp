@@ -28,7 +28,6 @@
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSDetailInfo.h"
 #include "grid/reports/NuvGridTableSpe.h"
-#include "pages/info/standin/VqHtmlManView.h"
 #include "pages/FLHomeView.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewBlockPage.h"
@@ -76,7 +75,10 @@
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "html/browser/VqHtmlManView.h"
+#include "pages/info/ViewInfo.h"
 #include "html/views/VqHtmlDlg.h"
+#include "html/views/VqIEView.h"
 #include "info/InfoSend.h"
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "html/views/VqHtmlView.h"
@@ -782,6 +784,24 @@ void InstallStateProbeFields() {
         auto* view = dynamic_cast<CVqHtmlView*>(ActivePage());
         if (!view) return std::string();
         return std::string((view->GetLocationName() + "|" + view->GetLocationURL()).GetString());
+    });
+    // The browser page in front (the information page's browser pane):
+    // "tabs|active|caption,...|address|zoom|tab l,t,r,b" (the active tab's
+    // screen rectangle); empty on other pages.
+    RegisterField("info.browser", [] {
+        auto* info = dynamic_cast<CViewInfo*>(ActivePage());
+        auto* browser = info ? dynamic_cast<CVqHtmlManView*>(info->BrowserWindow()) : nullptr;
+        if (!browser || !browser->IsWindowVisible()) return std::string();
+        std::string captions;
+        for (int i = 0; i < browser->GetSubPageCount(); ++i)
+            captions += (i ? "," : "") + std::string(browser->GetTabCaption(i).GetString());
+        CVqIEView* tab = browser->GetActiveBrowser();
+        CRect rect;
+        if (tab) tab->GetWindowRect(&rect);
+        return std::to_string(browser->GetSubPageCount()) + "|" + std::to_string(browser->GetShownIndex()) + "|" +
+               captions + "|" + std::string(browser->GetPageUrl().GetString()) + "|" +
+               std::to_string(tab ? tab->GetZoom() : -1) + "|" + std::to_string(rect.left) + "," +
+               std::to_string(rect.top) + "," + std::to_string(rect.right) + "," + std::to_string(rect.bottom);
     });
     RegisterField("page.id", [] {
         CStockParam* request = ActiveRequest();

@@ -200,14 +200,7 @@ void CDlgPrompt::ShowInBrowser(const CString& address, int width, int height, co
     m_browserShown = TRUE;
     if (!GetSafeHwnd()) return;
     if (!m_browser) {
-        // The program's browser pane when it is there, else the bare engine.
-        const CRuntimeClass* pane = CRuntimeClass::FromName("CVqHtmlManView");
-        CObject* made = pane ? pane->CreateObject() : nullptr;
-        m_browser = dynamic_cast<CHtmlViewCtrl*>(made);
-        if (!m_browser) {
-            delete made;
-            m_browser = new CHtmlViewCtrl;
-        }
+        m_browser = new CHtmlViewCtrl;
         m_events = std::make_unique<BrowserEvents>(this);
         if (!m_browser->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_BROWSER)) {
             delete m_browser;

@@ -225,3 +225,81 @@ void FindBody(std::string_view page, size_t& begin, size_t& end) {
 }
 
 }  // namespace htmltext
+
+namespace htmltext {
+
+namespace {
+
+// The value of an attribute inside a tag's text (after the tag name);
+// empty when absent.
+std::string AttributeOf(std::string_view tag, std::string_view name) {
+    const std::string lower = Lower(tag);
+    for (size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(lower[at - 1]))) continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size()) return {};
+        if (tag[i] == '"' || tag[i] == '\'') {
+            const char quote = tag[i];
+            const size_t end = tag.find(quote, i + 1);
+            return std::string(tag.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+        }
+        size_t end = i;
+        while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
+        return std::string(tag.substr(i, end - i));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::map<std::string, std::string> LinkTargets(std::string_view page) {
+    std::map<std::string, std::string> targets;
+    const std::string lower = Lower(page);
+    for (size_t at = lower.find("<a"); at != std::string::npos; at = lower.find("<a", at + 2)) {
+        if (at + 2 >= lower.size() || !std::isspace(static_cast<unsigned char>(lower[at + 2]))) continue;
+        const size_t end = lower.find('>', at);
+        if (end == std::string::npos) break;
+        const std::string_view tag = page.substr(at + 2, end - at - 2);
+        const std::string target = AttributeOf(tag, "target");
+        const std::string href = AttributeOf(tag, "href");
+        if (!target.empty() && !href.empty()) targets.emplace(href, target);
+    }
+    return targets;
+}
+
+std::vector<std::string> MarqueeTexts(std::string_view page) {
+    std::vector<std::string> texts;
+    const std::string lower = Lower(page);
+    for (size_t at = lower.find("<marquee"); at != std::string::npos; at = lower.find("<marquee", at + 8)) {
+        const size_t open = lower.find('>', at);
+        if (open == std::string::npos) break;
+        const size_t close = lower.find("</marquee", open);
+        const std::string_view inner =
+            page.substr(open + 1, (close == std::string::npos ? page.size() : close) - open - 1);
+        std::string text;
+        bool inTag = false, blank = false;
+        for (char c : inner) {
+            if (c == '<') inTag = true;
+            else if (c == '>') inTag = false;
+            else if (!inTag) {
+                if (std::isspace(static_cast<unsigned char>(c))) {
+                    blank = !text.empty();
+                    continue;
+                }
+                if (blank) text += ' ';
+                blank = false;
+                text += c;
+            }
+        }
+        text = DecodeCharRefs(text);
+        if (!text.empty()) texts.push_back(text);
+        if (close == std::string::npos) break;
+    }
+    return texts;
+}
+
+}  // namespace htmltext

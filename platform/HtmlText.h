@@ -5,8 +5,10 @@
 // class: "|", "%41" and "&" stay exactly as written.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace htmltext {
 
@@ -40,5 +42,15 @@ std::string ResolveLink(std::string_view base, std::string_view link);
 // The part between the end of "<body...>" and "</body>" (case ignored);
 // the whole text when there is no body tag. begin/end give its place.
 void FindBody(std::string_view page, size_t& begin, size_t& end);
+
+// The target frames of the page's links: each "<a>" with a non-empty
+// target attribute, keyed by its href as written (character references not
+// decoded); the first link of an href decides.
+std::map<std::string, std::string> LinkTargets(std::string_view page);
+
+// The texts of the page's "<marquee>" elements, tags removed, character
+// references decoded and runs of white space made one blank, in page
+// order; empty ones left out.
+std::vector<std::string> MarqueeTexts(std::string_view page);
 
 }  // namespace htmltext

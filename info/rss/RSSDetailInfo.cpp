@@ -2,7 +2,6 @@
 
 #include "app/DirectoryTable.h"
 #include "info/rss/RSSItem.h"
-#include "pages/info/standin/VqHtmlManView.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/ui/Resources.h"
@@ -54,35 +53,42 @@ CRSSDetailInfo::CRSSDetailInfo(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
 
 CRSSDetailInfo::~CRSSDetailInfo() {
     if (g_instance == this) g_instance = nullptr;
-    delete m_view;
 }
 
 BOOL CRSSDetailInfo::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
-    m_view = new CVqHtmlManView;
-    if (m_view->Create(this, IDC_VIEW)) {
-        m_view->SetBrowseMode(0);
-        m_view->ShowWindow(SW_SHOW);
+    if (CWnd* view = CreateBrowserPageWindow(this, IDC_VIEW)) {
+        m_hView = view->GetSafeHwnd();
+        BrowserPageOf(view)->SetBrowseMode(0);
+        view->ShowWindow(SW_SHOW);
         CRect client;
         GetClientRect(&client);
-        m_view->MoveWindow(&client);
+        view->MoveWindow(&client);
     }
     return TRUE;
 }
 
+CWnd* CRSSDetailInfo::ViewWindow() const {
+    return m_hView && ::IsWindow(m_hView) ? CWnd::FromHandlePermanent(m_hView) : nullptr;
+}
+
+IBrowserPage* CRSSDetailInfo::View() const { return BrowserPageOf(ViewWindow()); }
+
 void CRSSDetailInfo::OnSize(UINT nType, int cx, int cy) {
     CNuvBaseDialog::OnSize(nType, cx, cy);
-    if (!m_view || !m_view->GetSafeHwnd()) return;
+    CWnd* view = ViewWindow();
+    if (!view) return;
     CRect client;
     GetClientRect(&client);
-    m_view->MoveWindow(&client);
+    view->MoveWindow(&client);
 }
 
 void CRSSDetailInfo::OnCancel() { ShowWindow(SW_HIDE); }
 
 void CRSSDetailInfo::ShowItem(const CRSSItem* item) {
-    if (!item || !m_view || !m_view->GetSafeHwnd()) return;
-    m_view->Navigate(WritePage(ComposePage(*item)));
+    IBrowserPage* view = View();
+    if (!item || !view) return;
+    view->NavigatePage(WritePage(ComposePage(*item)));
 }
 
 void CRSSDetailInfo::ForgetTemplate() { TemplateText().Empty(); }

@@ -7,10 +7,10 @@
 // hides it for the next item.
 #pragma once
 
+#include "app/BrowserPageView.h"
 #include "controls/NuvBaseDialog.h"
 
 struct CRSSItem;
-class CVqHtmlManView;
 
 class CRSSDetailInfo : public CNuvBaseDialog {
     DECLARE_DYNAMIC(CRSSDetailInfo)
@@ -36,7 +36,8 @@ public:
     // Forgets the template read, so the next page reads it again (tests).
     static void ForgetTemplate();
 
-    CVqHtmlManView* View() const { return m_view; }
+    // The reading pane (a browser page without address bar), or null.
+    IBrowserPage* View() const;
 
     BOOL OnInitDialog() override;
     void OnOK() override {}
@@ -44,7 +45,9 @@ public:
     void OnSize(UINT nType, int cx, int cy) override;
 
 private:
-    CVqHtmlManView* m_view = nullptr;
+    CWnd* ViewWindow() const;
+
+    HWND m_hView = nullptr;  // the pane deletes itself with its window
 };
 
 // Shows the item in the window, made on first use and restored when it is

@@ -1,11 +1,11 @@
 #include "pages/info/AddressComboBox.h"
 
-#include "pages/info/standin/VqHtmlManView.h"
+#include "app/BrowserPageView.h"
 
 BOOL CAddressComboBox::PreTranslateMessage(MSG* pMsg) {
     if (!pMsg || pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_RETURN) return CComboBoxEx::PreTranslateMessage(pMsg);
     CWnd* bar = GetParent();
-    auto* view = dynamic_cast<CVqHtmlManView*>(bar ? bar->GetParent() : nullptr);
+    IBrowserPage* view = BrowserPageOf(bar ? bar->GetParent() : nullptr);
     if (!view) return TRUE;
     const CString text = GetEditText();
     if (text.IsEmpty()) return FALSE;

@@ -105,7 +105,7 @@ std::string InfoPageProbe() {
     }
     CString line;
     if (page->GetHtmlMode()) {
-        if (CVqHtmlManView* browser = page->FindBrowserPane()) line = browser->GetLocationURL();
+        if (IBrowserPage* browser = page->FindBrowserPane()) line = browser->GetPageUrl();
     } else if (CInfoTextCtrl* text = page->GetTextPane(); text && text->GetSafeHwnd()) {
         text->GetWindowText(line);
         if (const int end = line.Find("\r"); end >= 0) line = line.Left(end);
@@ -121,16 +121,16 @@ std::string AddressBarProbe() {
     CWnd* view = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
     if (!view && frame) view = frame->GetActiveView();
     auto* page = dynamic_cast<CViewInfo*>(view);
-    CVqHtmlManView* browser = page ? page->FindBrowserPane() : nullptr;
-    if (!browser || !browser->GetSafeHwnd()) return {};
-    CHtmlAddressBar* bar = browser->GetAddressBar();
+    IBrowserPage* browser = page ? page->FindBrowserPane() : nullptr;
+    if (!browser) return {};
+    auto* bar = dynamic_cast<CHtmlAddressBar*>(browser->GetAddressBarWindow());
     if (!bar || !bar->GetSafeHwnd() || !bar->IsWindowVisible()) return "none";
     CAddressComboBox& field = bar->GetAddressBox();
     CRect rect;
     field.GetWindowRect(&rect);
     const CString text = field.GetEditText();
     return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.Width()) + "," +
-           std::to_string(rect.Height()) + "|" + text.GetString() + "|" + std::to_string(browser->Opened().size());
+           std::to_string(rect.Height()) + "|" + text.GetString() + "|" + std::to_string(browser->GetTabCount());
 }
 
 // The text pane's selection on the information page in front:
@@ -210,17 +210,23 @@ void CViewInfo::ReleasePanes() {
     }
     if (m_textPane && m_textPane->GetSafeHwnd()) m_textPane->DestroyWindow();
     m_textPane.reset();
-    if (m_browser && m_browser->GetSafeHwnd()) m_browser->DestroyWindow();
-    m_browser.reset();
+    if (CWnd* browser = BrowserWindow()) browser->DestroyWindow();
+    m_hBrowser = nullptr;
 }
 
-CVqHtmlManView* CViewInfo::GetBrowserPane() {
-    if (m_browser) return m_browser.get();
+CWnd* CViewInfo::BrowserWindow() const {
+    return m_hBrowser && ::IsWindow(m_hBrowser) ? CWnd::FromHandlePermanent(m_hBrowser) : nullptr;
+}
+
+IBrowserPage* CViewInfo::GetBrowserPane() {
+    if (IBrowserPage* pane = FindBrowserPane()) return pane;
     if (!GetSafeHwnd()) return nullptr;
-    auto pane = std::make_unique<CVqHtmlManView>();
-    if (!pane->Create(this, kInfoBrowserPaneId)) return nullptr;
-    m_browser = std::move(pane);
-    return m_browser.get();
+    CWnd* window = CreateBrowserPageWindow(this, kInfoBrowserPaneId);
+    IBrowserPage* pane = BrowserPageOf(window);
+    if (!pane) return nullptr;
+    m_hBrowser = window->GetSafeHwnd();
+    pane->SetHelpKey("[个股资料]");
+    return pane;
 }
 
 void CViewInfo::RecalcPaneLayout() {
@@ -230,9 +236,10 @@ void CViewInfo::RecalcPaneLayout() {
     const bool tabsShown = !(html && m_browserMode == 0) && !m_tabsHiddenByText && !m_noIndexTabs;
     if (m_tabs) m_tabs->ShowWindow(tabsShown ? SW_SHOW : SW_HIDE);
     if (m_textPane) m_textPane->ShowWindow(html ? SW_HIDE : SW_SHOW);
-    if (m_browser) {
-        m_browser->ShowWindow(html ? SW_SHOW : SW_HIDE);
-        m_browser->SetBrowseMode(m_browseFlag);
+    CWnd* browser = BrowserWindow();
+    if (browser) {
+        browser->ShowWindow(html ? SW_SHOW : SW_HIDE);
+        BrowserPageOf(browser)->SetBrowseMode(m_browseFlag);
     }
     const auto placeTabs = [&](int top) {
         if (!m_tabs || !tabsShown) return;
@@ -246,9 +253,9 @@ void CViewInfo::RecalcPaneLayout() {
         m_tabs->MoveWindow(CRect(rect.left, top, rect.right, top + height));
         rect.top = std::min(rect.bottom, top + height);
     };
-    if (html && m_browser) {
+    if (html && browser) {
         if (m_browserMode != 0) placeTabs(0);
-        m_browser->MoveWindow(&rect);
+        browser->MoveWindow(&rect);
     } else {
         placeTabs(rect.top);
         if (m_textPane) m_textPane->MoveWindow(&rect);
@@ -266,7 +273,7 @@ BOOL CViewInfo::OnFullScreenChild(int flag) {
         m_tabs->MoveWindow(CRect(0, 0, 0, 0));
     }
     if (m_textPane) m_textPane->MoveWindow(&rect);
-    if (m_browser && m_browserMode != 0) m_browser->MoveWindow(&rect);
+    if (CWnd* browser = BrowserWindow(); browser && m_browserMode != 0) browser->MoveWindow(&rect);
     return TRUE;
 }
 
@@ -278,13 +285,13 @@ int CViewInfo::NuvOpenIE2(const char* address, int browseFlag) {
     page.m_lId = kInfoPageKind;
     if (page.m_lKind != kInfoPageText) page.m_lKind = kInfoPageBrowser;
     m_htmlMode = 1;
-    CVqHtmlManView* pane = GetBrowserPane();
+    IBrowserPage* pane = GetBrowserPane();
     if (!pane) {
-        ::MessageBox(GetSafeHwnd(), "CViewInfo::NuvOpenIE2", "提示", MB_OK);
+        ::MessageBox(GetSafeHwnd(), "浏览器窗口不能打开。", "提示", MB_OK);
         return 0;
     }
     pane->SetBrowseMode(m_browseFlag);
-    pane->Navigate(address ? address : "");
+    pane->NavigatePage(address ? address : "");
     RecalcPaneLayout();
     return 1;
 }
@@ -319,7 +326,7 @@ void CViewInfo::HideIndexTabs() {
 
 void CViewInfo::SetBrowseFlag(int flag) {
     m_browseFlag = flag;
-    if (m_browser) m_browser->SetBrowseMode(flag);
+    if (IBrowserPage* browser = FindBrowserPane()) browser->SetBrowseMode(flag);
     if (GetSafeHwnd()) RecalcPaneLayout();
 }
 
@@ -387,7 +394,7 @@ void CViewInfo::GetShownText(CString& text, int& mode) {
     CFile file;
     if (!file.Open(GetDirectory(DIR_SETTING) + "temp.htm", CFile::modeRead | CFile::shareDenyNone)) return;
     const uint64_t size = file.GetLength();
-    if (size == 0 || size > CVqHtmlManView::kLargestFile) return;
+    if (size == 0 || size > kInfoLargestHtmlFile) return;
     std::string bytes(static_cast<size_t>(size), '\0');
     if (file.Read(bytes.data(), static_cast<UINT>(size)) == static_cast<UINT>(size)) text = CString(std::move(bytes));
 }
@@ -411,15 +418,17 @@ int CViewInfo::ShowStockInfo(const StockInfo* stock, DWORD flags, const LONG* pa
         if (flags & 0xFFFF) SendInfoRequest();
         return 1;
     }
-    CVqHtmlManView* pane = GetBrowserPane();
+    IBrowserPage* pane = GetBrowserPane();
     if (!pane) return 0;
-    CString address = pane->GetLocationURL();
+    // The page's address template first, else the address shown.
+    CString address = pane->GetAssociationString();
+    if (address.IsEmpty()) address = pane->GetPageUrl();
     if (address.IsEmpty()) {
         if (m_defaultUrl.IsEmpty()) return 0;
         NuvOpenIE2(m_defaultUrl, m_browseFlag);
         return 0;
     }
-    pane->GetPageRequest() = page;
+    if (auto* paneView = dynamic_cast<CViewCutPage*>(BrowserWindow())) paneView->GetPageRequest() = page;
     if (address.Find("%s") >= 0) address.Replace("%s", TrimmedCode(page.m_code));
     NuvOpenIE2(address, m_browseFlag);
     return 1;
@@ -499,7 +508,7 @@ RequestPacket CViewInfo::BuildUserInfoRequest(int serial) {
         if (next >= 0) path = path.Left(next);
         if (flag == "1") {
             m_htmlMode = 1;
-            if (CVqHtmlManView* pane = GetBrowserPane()) pane->Navigate(path);
+            if (IBrowserPage* pane = GetBrowserPane()) pane->NavigatePage(path);
             RecalcPaneLayout();
             return {};
         }
@@ -537,7 +546,8 @@ void CViewInfo::SendInfoRequest() {
     const LONG id = PageId();
     // The home page only for a browser that shows nothing yet: an address
     // the request just opened stays.
-    const bool showsPage = m_browser && !m_browser->GetLocationURL().IsEmpty();
+    IBrowserPage* shown = FindBrowserPane();
+    const bool showsPage = shown && !shown->GetPageUrl().IsEmpty();
     if ((id == kInfoPageBrowser || (id == kInfoPageText && !m_textPane)) && m_browserMode == 0 && !showsPage)
         NuvOpenIE2("", id == kInfoPageText ? 0 : m_browseFlag);
 }
@@ -592,7 +602,7 @@ void CViewInfo::FillIndexTabs(BOOL select) {
 
 void CViewInfo::RequestSelectedIndexItem() {
     if (!m_tabs || m_tabs->GetCurSel() < 0) return;
-    if (m_htmlMode && m_browser) {
+    if (m_htmlMode && BrowserWindow()) {
         m_htmlMode = 0;
         RecalcPaneLayout();
     }
@@ -810,12 +820,13 @@ int CViewInfo::ShowPage(const CStockParam& request, BOOL withStock, BOOL activat
     const int shown = CViewCutPage::ShowPage(request, withStock, activate, c, forceIntraday);
     const CStockParam& page = GetPageRequest();
     if (page.m_lKind == kInfoPageBrowser) {
-        if (CVqHtmlManView* pane = GetBrowserPane()) {
+        if (IBrowserPage* pane = GetBrowserPane()) {
             m_browseFlag = TestHostFlag(2) ? 0 : 1;
             pane->SetBrowseMode(m_browseFlag);
         }
     } else if (page.m_lId == kInfoPageKind && page.m_lKind == kInfoPageText) {
-        if (CVqHtmlManView* pane = GetBrowserPane()) pane->SetLayoutFlags(0x20006);
+        GetBrowserPane();
+        if (auto* paneView = dynamic_cast<CViewCutPage*>(BrowserWindow())) paneView->SetHostFlag(0x20006, FALSE);
         SetBrowseFlag(0);
         ShowInfoText("", -1, nullptr);
     }

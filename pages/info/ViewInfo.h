@@ -22,7 +22,7 @@
 #include "controls/FullScreenChildHost.h"
 #include "pages/ViewCutPage.h"
 #include "pages/info/InfoTextCtrl.h"
-#include "pages/info/standin/VqHtmlManView.h"
+#include "app/BrowserPageView.h"
 #include "platform/GdiObjects.h"
 
 class CNuvCoolTab;
@@ -36,6 +36,8 @@ inline constexpr LONG kInfoPageUserFirst = 28513;  // the menu's placeholder
 inline constexpr LONG kInfoPageUserLast = 28690;
 inline constexpr UINT kInfoTextPaneId = 256;
 inline constexpr UINT kInfoBrowserPaneId = 1001;
+// The largest temp.htm the page reads back.
+inline constexpr uint64_t kInfoLargestHtmlFile = 4u << 20;
 
 class CViewInfo : public CViewCutPage, public IInfoTextOwner, public IFullScreenChildHost, public IPageStockView {
     DECLARE_DYNCREATE(CViewInfo)
@@ -90,8 +92,10 @@ public:
     // ---- panes ----
     void CreatePanes();
     void RecalcPaneLayout();
-    CVqHtmlManView* GetBrowserPane();
-    CVqHtmlManView* FindBrowserPane() const { return m_browser.get(); }
+    // The browser pane (the tabbed browser page), made on first use.
+    IBrowserPage* GetBrowserPane();
+    IBrowserPage* FindBrowserPane() const { return BrowserPageOf(BrowserWindow()); }
+    CWnd* BrowserWindow() const;
     CInfoTextCtrl* GetTextPane() const { return m_textPane.get(); }
     CNuvCoolTab* GetIndexTabs() const { return m_tabs; }
     const std::vector<InfoItem>& GetIndexRecords() const { return m_records; }
@@ -170,7 +174,7 @@ private:
     std::unique_ptr<CInfoTextCtrl> m_textPane;
     CString m_title;
     BYTE m_printPreview = 0;
-    std::unique_ptr<CVqHtmlManView> m_browser;
+    HWND m_hBrowser = nullptr;  // the browser pane; it deletes itself with its window
     int m_htmlMode = 0;
     int m_rememberedTab = -1;
     std::vector<InfoItem> m_records;

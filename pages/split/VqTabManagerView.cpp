@@ -203,6 +203,7 @@ int CVqTabManagerView::ActivateSubPageWindow(CWnd* window) {
 }
 
 void CVqTabManagerView::FollowInFrame(CView* shown) {
+    if (!SubPagesFollowInFrame()) return;
     CVqChildFrame* frame = GetChildFrame();
     if (!frame) return;
     frame->SetActiveView(shown, 1);

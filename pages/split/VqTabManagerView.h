@@ -140,7 +140,10 @@ protected:
     // strip CreateTabBar makes).
     void SetStrip(CNuvCoolTab* strip) { m_pStrip = strip; }
     // Places the strip and the shown sub-page in the content area.
-    void LayoutSubPages();
+    virtual void LayoutSubPages();
+    // Whether the frame's active view and current page follow the shown
+    // sub-page (a page whose tabs are its own inner windows says no).
+    virtual bool SubPagesFollowInFrame() const { return true; }
     // The caption a new tab gets; tabs that already carry it are renumbered.
     CString NumberTabCaptions(CNuvCoolTab* strip, const CString& caption);
 

@@ -1,6 +1,13 @@
 #include "platform/ui/HtmlViewCtrl.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QTextTable>
+#include <QTimer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -20,6 +27,7 @@
 #include "platform/GuiTask.h"
 #include "platform/HtmlText.h"
 #include "platform/Http.h"
+#include "platform/Path.h"
 #include "platform/Thread.h"
 #include "platform/ui/detail/ControlWidget.h"
 #include "platform/ui/detail/UiPrivate.h"
@@ -64,6 +72,35 @@ void JoinOrLetGo(CWorkerThread& worker) {
 class HtmlWidget;
 void ShowPictureLater(HtmlWidget* widget, const std::string& address);
 
+// The one line a "<marquee>" scrolls in: laid over the place of its text,
+// it shows the text moving from right to left in the text's font and
+// colours.
+class MarqueeLine : public QWidget {
+public:
+    explicit MarqueeLine(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    QString text;
+    QFont font;
+    QColor foreground, background;
+    int offset = 0;
+    // Two pixels to the left; once the text has left, it comes in again
+    // at the right.
+    void Step() {
+        offset += 2;
+        if (width() - offset + QFontMetrics(font).horizontalAdvance(text) < 0) offset = 0;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), background);
+        painter.setFont(font);
+        painter.setPen(foreground);
+        const QFontMetrics metrics(font);
+        painter.drawText(width() - offset, (height() + metrics.ascent() - metrics.descent()) / 2, text);
+    }
+};
+
 class HtmlWidget : public Bridged<QTextBrowser> {
 public:
     HtmlWidget(HWND h, QWidget* parent) : Bridged<QTextBrowser>(h, parent) {
@@ -87,6 +124,44 @@ public:
     std::vector<std::unique_ptr<CWorkerThread>> pictureWorkers;
     bool WalkLink(bool next) { return QTextBrowser::focusNextPrevChild(next); }
     void SetTopMargin(int pixels) { setViewportMargins(0, pixels, 0, 0); }
+    // The link targets of the page shown (href as written to target).
+    std::map<std::string, std::string> targets;
+
+    // Shows a page's GBK source: its links' targets and marquees with it.
+    void ShowSource(const std::string& gbk) {
+        document()->setUndoRedoEnabled(false);
+        setHtml(ToQt(gbk.c_str(), static_cast<int>(gbk.size())));
+        targets = htmltext::LinkTargets(gbk);
+        for (auto& marquee : m_marquees) delete marquee.line;
+        m_marquees.clear();
+        for (const std::string& text : htmltext::MarqueeTexts(gbk)) {
+            const QString wanted = ToQt(text.c_str(), static_cast<int>(text.size()));
+            int from = m_marquees.empty() ? 0 : m_marquees.back().start + m_marquees.back().length;
+            const QTextCursor found = document()->find(wanted, from);
+            if (found.isNull()) continue;
+            Marquee marquee;
+            marquee.start = found.selectionStart();
+            marquee.length = found.selectionEnd() - found.selectionStart();
+            marquee.line = new MarqueeLine(viewport());
+            marquee.line->text = wanted;
+            m_marquees.push_back(marquee);
+        }
+        PlaceMarquees();
+        if (m_marquees.empty()) {
+            if (m_timer) m_timer->stop();
+            return;
+        }
+        if (!m_timer) {
+            m_timer = new QTimer(this);
+            QObject::connect(m_timer, &QTimer::timeout, this, [this] {
+                if (!isVisible()) return;
+                for (auto& marquee : m_marquees) marquee.line->Step();
+            });
+        }
+        m_timer->start(40);
+    }
+    // How many marquees scroll (tests).
+    int MarqueeCount() const { return static_cast<int>(m_marquees.size()); }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
@@ -137,15 +212,59 @@ protected:
         e->accept();
     }
 
+    void resizeEvent(QResizeEvent* e) override {
+        Bridged<QTextBrowser>::resizeEvent(e);
+        PlaceMarquees();
+    }
+    void scrollContentsBy(int dx, int dy) override {
+        QTextBrowser::scrollContentsBy(dx, dy);
+        PlaceMarquees();
+    }
+
 private:
+    struct Marquee {
+        int start = 0, length = 0;
+        MarqueeLine* line = nullptr;  // a child of the viewport
+    };
+
+    // Each marquee's line over its text's first line, in the text's font
+    // and colours (its own background, else its table cell's, else the
+    // page's).
+    void PlaceMarquees() {
+        for (auto& marquee : m_marquees) {
+            QTextCursor at(document());
+            at.setPosition(marquee.start);
+            const QRect first = cursorRect(at);
+            at.setPosition(marquee.start + marquee.length);
+            const QRect last = cursorRect(at);
+            const int right = last.top() == first.top() ? last.right() : viewport()->width();
+            marquee.line->setGeometry(first.left(), first.top(), std::max(1, right - first.left()), first.height());
+            at.setPosition(marquee.start + 1);
+            const QTextCharFormat format = at.charFormat();
+            marquee.line->font = format.font();
+            marquee.line->foreground =
+                format.foreground().style() != Qt::NoBrush ? format.foreground().color() : palette().color(QPalette::Text);
+            QBrush background = format.background();
+            if (background.style() == Qt::NoBrush)
+                if (QTextTable* table = at.currentTable()) background = table->cellAt(at).format().background();
+            if (background.style() == Qt::NoBrush) background = document()->rootFrame()->frameFormat().background();
+            marquee.line->background =
+                background.style() != Qt::NoBrush ? background.color() : palette().color(QPalette::Base);
+            marquee.line->show();
+            marquee.line->update();
+        }
+    }
     void Follow(const QString& href) {
         auto* ctrl = dynamic_cast<CHtmlViewCtrl*>(CWnd::FromHandle(m_hwnd));
         if (!ctrl) return;
-        // The target frame is not known to the text engine: a link opens in
-        // the view itself.
-        ctrl->FollowLink(FromQt(href), CString());
+        // The target frame a link names is found in the page's source.
+        const CString link = FromQt(href);
+        const auto target = targets.find(link.GetString());
+        ctrl->FollowLink(link, target == targets.end() ? CString() : CString(target->second.c_str()));
     }
     QString m_pressed;
+    std::vector<Marquee> m_marquees;
+    QTimer* m_timer = nullptr;
 };
 
 // Fetches a remote picture on a worker (under the page cap); once it came,
@@ -291,7 +410,7 @@ void CHtmlViewCtrl::SetHtml(const char* gbkHtml) {
     m_engine->title = TitleOf(m_engine->source);
     if (HtmlWidget* view = ViewOf(this)) {
         view->base = CString();
-        view->setHtml(ToQt(m_engine->source.c_str(), static_cast<int>(m_engine->source.size())));
+        view->ShowSource(m_engine->source);
     }
 }
 
@@ -427,7 +546,7 @@ void CHtmlViewCtrl::ShowPage(const CString& url, const std::string& gbk, bool ad
     e.title = TitleOf(gbk);
     if (HtmlWidget* view = ViewOf(this)) {
         view->base = url;
-        view->setHtml(ToQt(gbk.c_str(), static_cast<int>(gbk.size())));
+        view->ShowSource(gbk);
     }
     ReportHistoryState();
     if (m_events) {
@@ -494,7 +613,7 @@ void CHtmlViewCtrl::ReplaceSource(const char* gbkHtml) {
     if (!view) return;
     const int vertical = view->verticalScrollBar()->value();
     const int horizontal = view->horizontalScrollBar()->value();
-    view->setHtml(ToQt(m_engine->source.c_str(), static_cast<int>(m_engine->source.size())));
+    view->ShowSource(m_engine->source);
     view->verticalScrollBar()->setValue(vertical);
     view->horizontalScrollBar()->setValue(horizontal);
 }
@@ -514,6 +633,25 @@ int CHtmlViewCtrl::GetZoom() const { return m_engine->zoom; }
 
 BOOL CHtmlViewCtrl::SaveAs(const char* path) const {
     return path && *path && atomicfile::WriteFile(path, m_engine->source) ? TRUE : FALSE;
+}
+
+BOOL CHtmlViewCtrl::Print(const char* pdfPath, const char* printerName) const {
+    HtmlWidget* view = ViewOf(const_cast<CHtmlViewCtrl*>(this));
+    if (!view) return FALSE;
+    QPrinter printer(QPrinter::ScreenResolution);
+    if (pdfPath && *pdfPath) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromUtf8(path::ToNative(pdfPath).c_str()));
+    } else {
+        const QString name = printerName && *printerName ? ToQt(printerName) : QString();
+        const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+        if (info.isNull()) return FALSE;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(info.printerName());
+    }
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)));
+    view->document()->print(&printer);
+    return printer.printerState() != QPrinter::Error ? TRUE : FALSE;
 }
 
 void CHtmlViewCtrl::FocusLink(BOOL next) {

@@ -1,6 +1,8 @@
 // The HTML engine window ("CorvelHtmlView") over QTextBrowser: it renders
-// HTML 4 with tables, colours, fonts and pictures, and runs no script, has
-// no forms and no <marquee> (a marquee's text shows in place, unmoving).
+// HTML 4 with tables, colours, fonts and pictures, and runs no script and
+// has no forms. A "<marquee>" is no element of the text engine: its text
+// scrolls from right to left in a line of its own laid over the text's
+// place, in the text's font and colours.
 // Bars set a page's text directly (SetHtml); views navigate (Navigate):
 //
 // - addresses: a file path or "file:", "res:NAME" (pages registered in code
@@ -12,13 +14,14 @@
 //   link reached by Tab), first goes to the event sink's BeforeNavigate with
 //   the address as a browser gives it: the attribute text with its character
 //   references decoded, resolved against the page, never rewritten by a URL
-//   class. A target frame ("_blank" or a name) asks NewWindow first.
+//   class. A target frame ("_blank" or a name, the link's target
+//   attribute) asks NewWindow first.
 // - then NavigateComplete, TitleChange and DocumentComplete; a failure
 //   reports NavigateError and, unless the sink cancels, shows a page titled
 //   "无法找到该页".
 // - history with back/forward (CommandStateChange 1 forward, 2 back), stop,
 //   refresh, zoom levels 0-4 (2 is the normal size), save as (the page
-//   source).
+//   source), printing on A4 sheets.
 // HVM_SETHTML (lParam the GBK text) and HVM_GETPLAINTEXT (lParam a
 // CString*) remain for callers that talk to the window by message.
 #pragma once
@@ -97,6 +100,10 @@ public:
     void SetZoom(int level);
     int GetZoom() const;
     BOOL SaveAs(const char* path) const;
+    // Prints the page shown on A4 sheets into the PDF file at pdfPath, or,
+    // when that is empty, on the named system printer (empty: the default
+    // one); FALSE when there is no such printer or the file cannot be made.
+    BOOL Print(const char* pdfPath, const char* printerName) const;
     // A vertical scroll bar when the page is longer than the window (off
     // by default: the bars' strips fit their windows).
     void SetPageScrollBar(BOOL vertical);

@@ -13,7 +13,7 @@
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSDetailInfo.h"
 #include "info/rss/RSSFetchJob.h"
-#include "pages/info/standin/VqHtmlManView.h"
+#include "app/BrowserPageView.h"
 #include "platform/GuiTask.h"
 #include "platform/Profile.h"
 #include "platform/ui/ScrollBar.h"
@@ -105,7 +105,7 @@ protected:
     std::string ShownPage() {
         CRSSDetailInfo* detail = RSSDetailInstance();
         if (!detail || !detail->View()) return {};
-        std::string path(detail->View()->GetLocationURL());
+        std::string path(detail->View()->GetPageUrl());
         for (char& c : path)
             if (c == '\\') c = '/';
         return testsupport::ReadFileBytes(path);

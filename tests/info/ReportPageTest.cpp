@@ -20,7 +20,7 @@
 #include "pages/VqDocManager.h"
 #include "pages/ViewQuote.h"
 #include "pages/info/ViewInfo.h"
-#include "pages/info/standin/VqHtmlManView.h"
+#include "app/BrowserPageView.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "platform/Profile.h"
@@ -85,7 +85,7 @@ protected:
         CVqDocManager::ClearPageTemplates();
         ReleasePageRegistry();
     }
-    CVqHtmlManView* BrowserPane() {
+    IBrowserPage* BrowserPane() {
         auto* browser = dynamic_cast<CFrameWnd*>(GetActiveChildFrame(nullptr));
         auto* view = browser ? dynamic_cast<CViewInfo*>(browser->GetActiveView()) : nullptr;
         return view ? view->FindBrowserPane() : nullptr;
@@ -104,10 +104,10 @@ TEST_F(ReportPageTest, TheSearchAnswerShowsAsATableInTheBrowserPage) {
     for (const StockInfo& stock : stocks) list.push_back(&stock);
     const UINT id = g_uMsgGetNuvMain;
     ASSERT_EQ(frame->SendMessage(id, id + 111, reinterpret_cast<LPARAM>(&list)), 1);
-    ASSERT_TRUE(Pump([&] { return BrowserPane() && !BrowserPane()->Navigated().empty(); }))
+    ASSERT_TRUE(Pump([&] { return BrowserPane() && !BrowserPane()->GetPageUrl().IsEmpty(); }))
         << server.Requests().size() << " requests";
-    CVqHtmlManView* pane = BrowserPane();
-    EXPECT_NE(pane->Navigated().back().Find("SearChHtml.html"), -1) << pane->Navigated().back().GetString();
+    IBrowserPage* pane = BrowserPane();
+    EXPECT_NE(pane->GetPageUrl().Find("SearChHtml.html"), -1) << pane->GetPageUrl().GetString();
 
     // The picture (CORVEL_TEST_OUTPUT keeps it): the page's title over the
     // table of its header and three rows, the titles as links.

@@ -83,4 +83,20 @@ TEST(HtmlTextTest, TheBodyLiesBetweenItsTagsOrIsTheWholePage) {
     EXPECT_EQ(odd.substr(b, e - b), "b");
 }
 
+TEST(HtmlTextTest, LinkTargetsAndMarqueeTextsComeFromTheSource) {
+    const auto targets = htmltext::LinkTargets(
+        "<a href=\"a.htm\" target=\"_blank\">a</a><A TARGET=main HREF='b.htm?x=1&amp;y=2'>b</A>"
+        "<a href=c.htm>c</a><a target=\"\" href=d.htm>d</a><abbr href=e.htm target=x>e</abbr>"
+        "<a href=\"a.htm\" target=\"other\">again</a>");
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets.at("a.htm"), "_blank") << "the first link of an href decides";
+    EXPECT_EQ(targets.at("b.htm?x=1&amp;y=2"), "main") << "kept as written";
+
+    const auto texts = htmltext::MarqueeTexts(
+        "<td><MARQUEE scrollamount=2>  <b>新闻</b>\r\n  一 &amp; 二 </MARQUEE></td><marquee> </marquee><marquee>尾");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "新闻 一 & 二");
+    EXPECT_EQ(texts[1], "尾") << "an unclosed marquee runs to the end";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/Path.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/HtmlView.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/BmpBytes.h"
@@ -231,6 +232,28 @@ TEST_F(HtmlViewTest, AStoppedOrAbandonedFetchShowsNothing) {
     ASSERT_TRUE(server.WaitForRequests(2, 3000));
     frame->DestroyWindow();
     guitask::ServePendingGuiTasks();
+}
+
+TEST_F(HtmlViewTest, AMarqueesTextScrollsInALineOfItsOwnAndTheDocumentKeepsIt) {
+    view->Navigate(Page("m.htm", "<html><body bgcolor=#000000 text=#ffffff><table><tr><td>left</td>"
+                                 "<td bgcolor=#0000ff><marquee>scrolling news text</marquee></td></tr></table>"
+                                 "</body></html>"));
+    ASSERT_TRUE(WaitCompletes(1));
+    const ImageData first = RenderWindowToImage(view->GetBrowser());
+    guitask::WaitServingGui([] { return false; }, std::chrono::milliseconds(400));
+    const ImageData later = RenderWindowToImage(view->GetBrowser());
+    ASSERT_FALSE(first.IsNull());
+    ASSERT_EQ(first.width, later.width);
+    int moved = 0, blue = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x) {
+            moved += first.Pixel(x, y) != later.Pixel(x, y);
+            blue += (later.Pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+        }
+    EXPECT_GT(moved, 20) << "the text moved";
+    EXPECT_GT(blue, 50) << "on its cell's background";
+    // The page's text itself stays as written.
+    EXPECT_NE(view->GetBrowser()->GetPlainText().Find("scrolling news text"), -1);
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// The browser page through the real window: a ticker link opens it on a
+// local page; that page's link for a new window opens a second tab in
+// front showing a bordered table and a picture; the 收藏 button's menu
+// opens a favourite in the active tab; 收藏夹 shows the favourites and
+// history window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// A 24-bit picture of one colour (bottom-up rows padded to 4 bytes).
+std::string SolidBitmap(int width, int height, unsigned char r, unsigned char g, unsigned char b) {
+    const int row = (width * 3 + 3) / 4 * 4;
+    const int size = 54 + row * height;
+    std::string out(static_cast<size_t>(size), '\0');
+    auto put = [&](int at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[static_cast<size_t>(at + i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, static_cast<uint32_t>(size), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = 54 + static_cast<size_t>(y * row + x * 3);
+            out[at] = static_cast<char>(b);
+            out[at + 1] = static_cast<char>(g);
+            out[at + 2] = static_cast<char>(r);
+        }
+    return out;
+}
+
+// "tabs|active|captions|address|zoom|l,t,r,b"
+struct BrowserState {
+    int tabs = 0, active = -1;
+    std::string captions, address;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+bool ParseBrowser(const std::string& text, BrowserState& state) {
+    size_t at = 0;
+    std::string parts[6];
+    for (int i = 0; i < 6; ++i) {
+        const size_t bar = text.find('|', at);
+        parts[i] = text.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+        if (bar == std::string::npos) {
+            if (i < 5) return false;
+            break;
+        }
+        at = bar + 1;
+    }
+    state.tabs = std::atoi(parts[0].c_str());
+    state.active = std::atoi(parts[1].c_str());
+    state.captions = parts[2];
+    state.address = parts[3];
+    return std::sscanf(parts[5].c_str(), "%d,%d,%d,%d", &state.left, &state.top, &state.right, &state.bottom) == 4;
+}
+
+TEST(BrowserPageScenario, ALinkOpensASecondTabAndTheFavouritesOpenInTheActiveTab) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = [](const std::string& home) {
+        std::ofstream(home + "/Setting/dynnews.ini", std::ios::binary)
+            << "[\xB5\xD8\xD6\xB7]\r\n\xB1\xEA\xCC\xE2=Address\r\n\xC4\xDA\xC8\xDD="
+            << "a link line to a local page, a link line to a local page\r\nlink=" << home << "/first.htm\r\n";
+        std::ofstream(home + "/first.htm", std::ios::binary)
+            << "<html><head><title>First page</title></head><body bgcolor=#ffffff>"
+               "<p><font size=6><a href=\"table.htm\" target=\"_blank\">open the table</a></font></p></body></html>";
+        std::ofstream(home + "/table.htm", std::ios::binary)
+            << "<html><head><title>Table page</title></head><body bgcolor=#ffffff>"
+               "<table border=6 cellspacing=0 cellpadding=10 style=\"border-color:#0000ff;border-style:solid\">"
+               "<tr><td>600000</td><td><img src=\"pic.bmp\" width=80 height=50></td></tr>"
+               "<tr><td>600001</td><td>10.00</td></tr></table></body></html>";
+        std::ofstream(home + "/pic.bmp", std::ios::binary) << SolidBitmap(80, 50, 0, 200, 0);
+        std::ofstream(home + "/InfoData/Favorites/first.url", std::ios::binary)
+            << "[InternetShortcut]\r\nURL=" << home << "/first.htm\r\n";
+        std::ofstream(home + "/InfoData/Favorites/empty.url", std::ios::binary) << "[InternetShortcut]\r\n";
+    };
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return e2e::Session::ParseRect(session.ProbeField("ticker.rect"), left, top, right, bottom); }));
+    BrowserState state;
+    for (int step = 1; step < 8 && state.tabs == 0; ++step) {
+        session.Click(left + (right - left) * step / 8, (top + bottom) / 2);
+        session.WaitUntil([&] { return ParseBrowser(session.ProbeField("info.browser"), state) && state.tabs > 0; },
+                          std::chrono::milliseconds(3000));
+    }
+    ASSERT_EQ(state.tabs, 1) << session.ProbeField("info.browser") << " " << session.ProbeField("page.class");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        return ParseBrowser(session.ProbeField("info.browser"), state) && state.captions == "First page";
+    })) << session.ProbeField("info.browser");
+
+    // The page's link for a new window: a second tab, in front.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Click(state.left + 60, state.top + 22);
+        opened = session.WaitUntil(
+            [&] { return ParseBrowser(session.ProbeField("info.browser"), state) && state.tabs == 2; },
+            std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("info.browser");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        return ParseBrowser(session.ProbeField("info.browser"), state) && state.active == 1 &&
+               state.captions == "First page,Table page";
+    })) << session.ProbeField("info.browser");
+    EXPECT_NE(state.address.find("table.htm"), std::string::npos) << state.address;
+
+    // The picture: the table's blue border and the green picture inside
+    // the active tab.
+    session.WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    const ImageData shot = session.Screenshot("browser-page");
+    ASSERT_FALSE(shot.IsNull());
+    int blue = 0, green = 0;
+    for (int y = std::max(0, state.top); y < std::min(shot.height, state.bottom); ++y)
+        for (int x = std::max(0, state.left); x < std::min(shot.width, state.right); ++x) {
+            const uint32_t p = shot.Pixel(x, y) & 0xFFFFFF;
+            blue += p == 0x0000FF;
+            green += p == 0x00C800;
+        }
+    EXPECT_GT(blue, 200) << "the table's border";
+    EXPECT_GE(green, 80 * 50 * 9 / 10) << "the picture";
+
+    // 收藏: the favourites menu (first, empty); choosing "first" opens it
+    // in the active tab.
+    std::string bar = session.ProbeField("info.address");
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(4, std::sscanf(bar.c_str(), "%d,%d,%d,%d", &x, &y, &width, &height)) << bar;
+    const int favoritesX = x + width + 4 + 48 + 4 + 20, buttonY = y + height / 2;
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+        session.Click(favoritesX, buttonY);
+        session.Screenshot("browser-favorites-menu");
+        session.Key("Down");
+        session.Key("Down");
+        session.Key("Return");
+        chosen = session.WaitUntil(
+            [&] {
+                return ParseBrowser(session.ProbeField("info.browser"), state) &&
+                       state.address.find("first.htm") != std::string::npos;
+            },
+            std::chrono::milliseconds(3000));
+        if (!chosen) session.Key("Escape");
+    }
+    EXPECT_TRUE(chosen) << session.ProbeField("info.browser");
+    EXPECT_EQ(state.tabs, 2);
+    EXPECT_EQ(state.active, 1);
+
+    // 收藏夹: the favourites and history window.
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        session.Click(x + width + 4 + 48 + 4 + 40 + 60 + 26, buttonY);
+        shown = session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"收藏夹")); },
+                                  std::chrono::milliseconds(3000));
+    }
+    EXPECT_TRUE(shown);
+    session.Screenshot("favorites-window");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace
