@@ -3,6 +3,8 @@
 // and talk to it through this small interface.
 #pragma once
 
+#include <vector>
+
 #include "platform/CString.h"
 #include "platform/Object.h"
 #include "platform/ui/DocView.h"
@@ -27,6 +29,9 @@ public:
     // The address bar's window, null once browse mode 0 removed it.
     virtual CWnd* GetAddressBarWindow() const = 0;
     virtual int GetTabCount() const = 0;
+    // Every address the page was asked to open (by the program or the
+    // trader), in order, also those it did not reload.
+    virtual const std::vector<CString>& Navigated() const = 0;
 };
 
 inline IBrowserPage* BrowserPageOf(CWnd* window) { return dynamic_cast<IBrowserPage*>(window); }

@@ -96,7 +96,7 @@ std::string BrowseProbe() {
     int html = 0;
     CViewInfo* content = dialog->ContentView();
     if (content) content->GetShownText(line, html);
-    if (html && content && content->FindBrowserPane()) line = content->FindBrowserPane()->GetLocationURL();
+    if (html && content && content->FindBrowserPane()) line = content->FindBrowserPane()->GetPageUrl();
     if (const int end = line.Find("\r"); end >= 0) line = line.Left(end);
     return std::string(title.GetString()) + "|" + std::to_string(list.GetItemCount()) + "|" + row.GetString() + "|" +
            dialog->CaptionText().GetString() + "|" + line.GetString();

@@ -18,10 +18,13 @@
 #include "info/reports/PimReplaceText.h"
 #include "pages/info/HtmlAddressBar.h"
 #include "pages/split/ChildFrameSplit.h"
+#include "platform/Archive.h"
 #include "platform/FileSystem.h"
+#include "platform/SysColors.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CVqHtmlManView, CVqTabManagerView)
@@ -164,6 +167,7 @@ int CVqHtmlManView::CloseActiveTab() {
 void CVqHtmlManView::OpenUrl(const char* address) {
     // An empty address (a shortcut without one) leaves the tab as it is.
     if (!address || !*address) return;
+    m_navigated.emplace_back(address);
     CVqIEView* browser = GetActiveBrowser();
     if (!browser) browser = AddBrowserTab(TRUE);
     if (!browser) return;
@@ -171,6 +175,7 @@ void CVqHtmlManView::OpenUrl(const char* address) {
 }
 
 void CVqHtmlManView::Navigate(const char* address, long, const char* targetFrame, const char*, const void*, long) {
+    m_navigated.emplace_back(address ? address : "");
     CVqIEView* browser = GetActiveBrowser();
     if (!browser) browser = AddBrowserTab(TRUE);
     if (!browser) return;
@@ -194,8 +199,11 @@ void CVqHtmlManView::ShowAddress(const CString& address) {
     if (!box.GetSafeHwnd()) return;
     box.SetWindowText(address);
     // The address history: newest first, each address once.
-    const int existing = box.FindStringExact(-1, address);
-    if (existing >= 0) box.DeleteString(static_cast<UINT>(existing));
+    for (int i = box.GetCount() - 1; i >= 0; --i) {
+        CString kept;
+        box.GetLBText(i, kept);
+        if (kept == address) box.DeleteString(static_cast<UINT>(i));
+    }
     box.InsertString(0, address);
     while (box.GetCount() > kAddressHistory) box.DeleteString(static_cast<UINT>(box.GetCount() - 1));
     box.SetWindowText(address);
@@ -316,9 +324,7 @@ void CVqHtmlManView::OnUpdateBrowserCommand(CCmdUI* pCmdUI) {
 int CVqHtmlManView::OnTabContextMenu(WPARAM first, const POINT* record) {
     if (!record) return 0;
     if (CVqTabManagerView::OnTabContextMenu(first, record)) return 0;
-    POINT cursor{0, 0};
-    ::GetCursorPos(&cursor);
-    return ShowBrowserMenu(static_cast<int>(static_cast<INT_PTR>(first)), CPoint(cursor.x, cursor.y));
+    return ShowBrowserMenu(static_cast<int>(static_cast<INT_PTR>(first)), CPoint(0, 0));
 }
 
 int CVqHtmlManView::ShowBrowserMenu(int, CPoint point) {
@@ -351,9 +357,12 @@ int CVqHtmlManView::ShowBrowserMenu(int, CPoint point) {
         }
     }
     MenuXP_UpdateMenus(this, &menu, true);
+    // The menu comes up at the cursor.
+    POINT cursor{point.x, point.y};
+    ::GetCursorPos(&cursor);
     const int chosen = static_cast<int>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD |
                                                                  TPM_NONOTIFY,
-                                                             point.x, point.y, this));
+                                                             cursor.x, cursor.y, this));
     menu.DestroyMenu();
     return chosen > 0 ? RunBrowserMenuCommand(chosen) : 0;
 }

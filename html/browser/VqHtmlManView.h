@@ -54,6 +54,7 @@ public:
     CString GetAssociationString() const override { return m_associationString; }
     CWnd* GetAddressBarWindow() const override;
     int GetTabCount() const override { return GetSubPageCount(); }
+    const std::vector<CString>& Navigated() const override { return m_navigated; }
 
     // The full form: an empty address reloads the shown page (or opens the
     // blank page); the address shown already (any letter case) is not
@@ -89,7 +90,7 @@ public:
     void ReturnToPreviousPage();
 
     // ---- menus and favourites ----
-    // The browser menu at the screen point; its answer (1 for the zoom and
+    // The browser menu at the cursor; its answer (1 for the zoom and
     // activate-new-window commands).
     int ShowBrowserMenu(int item, CPoint point);
     // Runs a command of the browser menu on the active tab.
@@ -137,6 +138,7 @@ private:
     CString m_associationName;
     CString m_associationString;
     CString m_helpKey;
+    std::vector<CString> m_navigated;
 
     DECLARE_MESSAGE_MAP()
 };

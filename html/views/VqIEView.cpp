@@ -245,6 +245,10 @@ BOOL CVqIEView::Print() {
 
 // ---- keys and mouse ---------------------------------------------------------------------
 
+void CVqIEView::OnContextMenu(CWnd*, CPoint point) {
+    if (CVqHtmlManView* manager = GetManager()) manager->ShowBrowserMenu(-1, point);
+}
+
 BOOL CVqIEView::PreTranslateMessage(MSG* pMsg) {
     CVqHtmlManView* manager = GetManager();
     if (pMsg->message == WM_RBUTTONDOWN && KeyDown(VK_CONTROL) && manager) {

@@ -67,7 +67,8 @@ public:
     void OnNavigateError(LPCTSTR lpszURL, LPCTSTR lpszFrame, DWORD dwError, BOOL* pbCancel) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnInitialUpdate() override;
-    void OnContextMenu(CWnd*, CPoint) override {}
+    // The page's own menu is the browser menu.
+    void OnContextMenu(CWnd*, CPoint point) override;
 
     afx_msg void OnBrowserCommand(UINT id);
     afx_msg void OnUpdateBrowserCommand(CCmdUI* pCmdUI);

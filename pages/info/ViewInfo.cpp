@@ -225,6 +225,12 @@ IBrowserPage* CViewInfo::GetBrowserPane() {
     IBrowserPage* pane = BrowserPageOf(window);
     if (!pane) return nullptr;
     m_hBrowser = window->GetSafeHwnd();
+    // The pane is reached through this page: it is no page of the frame's
+    // own (answers and requests would reach it twice).
+    if (CVqChildFrame* frame = GetPageFrame()) {
+        frame->RemovePageView(m_hBrowser);
+        if (frame->m_hCurrentPage == m_hBrowser) frame->m_hCurrentPage = GetSafeHwnd();
+    }
     pane->SetHelpKey("[个股资料]");
     return pane;
 }

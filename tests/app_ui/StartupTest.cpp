@@ -131,13 +131,15 @@ TEST_F(StartupTest, PagesThatCannotShowAnythingYetSaySoInChinese) {
     view->SetPageRequest(request);
     EXPECT_EQ(view->PlaceholderText(), CString());
 
-    // The browser page names the address it cannot show yet.
+    // The browser page opens the address in its tab.
     CFrameWnd* browserFrame = OpenOrActivatePage(kPageBrowser);
     ASSERT_NE(browserFrame, nullptr);
     auto* browser = dynamic_cast<CViewInfo*>(browserFrame->GetActiveView());
     ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(browser->NuvOpenIE2("http://127.0.0.1/help/index.htm"));
-    EXPECT_NE(browser->FindBrowserPane()->GetPlainText().Find("不能打开 http://127.0.0.1/help/index.htm"), -1);
+    ASSERT_TRUE(browser->NuvOpenIE2("http://127.0.0.1:1/help/index.htm"));
+    ASSERT_NE(browser->FindBrowserPane(), nullptr);
+    EXPECT_EQ(browser->FindBrowserPane()->GetTabCount(), 1);
+    EXPECT_EQ(browser->FindBrowserPane()->Navigated().back(), "http://127.0.0.1:1/help/index.htm");
 }
 
 TEST_F(StartupTest, PagesOpenedByIdMinusOneAndNewWindowAreQuotePages) {

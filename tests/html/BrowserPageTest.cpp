@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,28 @@
 #include "platform/Archive.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/KeyStateOverride.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/TestSupport.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
 
 namespace {
+
+// Serves window messages and hand-overs until done() or the time is up.
+bool Pump(const std::function<bool()>& done, int ms = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        ProcessPendingEvents(5);
+        guitask::ServePendingGuiTasks();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+    }
+}
 
 std::vector<std::string> g_downloads;
 bool RecordDownload(const char* address) {
@@ -194,7 +208,7 @@ TEST_F(BrowserPageTest, ClosingTabsLeavesTheOneBeforeAndTheLastGivesWayToABlankT
     ASSERT_EQ(page->GetTabCount(), 2);
     // A page asking to close its window closes its tab.
     page->GetActiveBrowser()->GetBrowser()->FollowLink("CloseWindow.htm", CString());
-    guitask::WaitServingGui([&] { return page->GetTabCount() == 1; }, std::chrono::milliseconds(2000));
+    Pump([&] { return page->GetTabCount() == 1; });
     ASSERT_EQ(page->GetTabCount(), 1);
     EXPECT_EQ(page->GetPageUrl(), a);
     EXPECT_EQ(page->CloseActiveTab(), 0);
@@ -218,7 +232,7 @@ TEST_F(BrowserPageTest, LinkWordsFilterDownloadAndGoToTheWebOtherwise) {
     } cases[] = {
         {"http://127.0.0.1:1/blocked.htm", false, false},
         {"http://127.0.0.1:1/x.htm", true, false},  // listed with 0: not filtered
-        {"http://h/a.pdf&vqinfovqurl&report&2", false, true},
+        {"http://h/a.pdf&zidurovqurl&report&2", false, true},  // any letter case
         {"http://h/a&ZIDUROATTATCH&ZIDUROVQURL&f&1", false, true},  // the download word wins
         {"http://127.0.0.1:1/q?a=1&b=2&c=3", true, false},           // several "&": still an address
     };
@@ -240,7 +254,7 @@ TEST_F(BrowserPageTest, AnUnreachablePageShowsTheLocalFallbackPage) {
     testsupport::WriteFileBytes(dir + "Setting/default.htm",
                                 "<html><head><title>本地页</title></head><body>fallback</body></html>");
     tab->GetBrowser()->FollowLink("missing2.htm", CString());
-    ASSERT_TRUE(guitask::WaitServingGui([&] { return tab->GetTitle() == "本地页"; }, std::chrono::milliseconds(2000)))
+    ASSERT_TRUE(Pump([&] { return tab->GetTitle() == "本地页"; }))
         << tab->GetTitle().GetString();
 }
 
@@ -256,7 +270,10 @@ TEST_F(BrowserPageTest, TheAddressBarOpensTheTypedAddressAndBrowseModeZeroRemove
     EXPECT_TRUE(box.PreTranslateMessage(&enter));
     EXPECT_EQ(page->GetPageUrl(), typed);
     // The shown address goes into the field's history.
-    EXPECT_EQ(box.FindStringExact(-1, typed), 0);
+    ASSERT_GE(box.GetCount(), 1);
+    CString newest;
+    box.GetLBText(0, newest);
+    EXPECT_EQ(newest, typed);
     page->OpenUrl(Page("two.htm", "<html><body>2</body></html>"));
     bar->GetAddressBox().SetWindowText(typed);
     bar->SendMessage(WM_COMMAND, CHtmlAddressBar::kGoButton, 0);
@@ -345,7 +362,7 @@ TEST_F(BrowserPageTest, AnOutTxtLinkFetchesTheTextIntoItsFileAndShowsIt) {
             page->SendMessage(g_uMsgHtmlClickUrl, 0, reinterpret_cast<LPARAM>(c.address.c_str()));
         EXPECT_EQ(answer, c.answer) << c.address;
         if (!c.file) continue;
-        const std::string path = dir + "Setting/OutTxt/" + c.file;
+        const std::string path = path::ToNative((GetDirectory(DIR_SETTING) + "OutTxt\\" + c.file).GetString());
         EXPECT_EQ(testsupport::ReadFileBytes(path), "  the text  ") << c.address;
         EXPECT_NE(page->GetPageUrl().Find(c.file), -1) << page->GetPageUrl().GetString();
     }
