@@ -1052,7 +1052,7 @@ void InstallStateProbeFields() {
         CRSSDetailInfo* detail = RSSDetailInstance();
         if (!detail || !detail->GetSafeHwnd()) return std::string();
         std::string text = detail->IsWindowVisible() ? "1|" : "0|";
-        if (detail->View()) text += detail->View()->GetLocationURL().GetString();
+        if (detail->View()) text += detail->View()->GetPageUrl().GetString();
         return text;
     });
     // The intraday cursor's minute and the texts of its time and price

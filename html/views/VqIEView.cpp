@@ -162,6 +162,8 @@ void CVqIEView::OnDocumentComplete(LPCTSTR lpszURL) {
 
 void CVqIEView::OnTitleChange(LPCTSTR lpszText) {
     m_title = lpszText ? lpszText : "";
+    // The whole title is the window's text: a tab tip shows it.
+    SetWindowText(m_title);
     CVqHtmlManView* manager = GetManager();
     if (manager) manager->SetTabCaptionFor(TabCaption(m_title), this);
     CWnd* above = manager ? manager->GetParent() : nullptr;

@@ -9,6 +9,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "controls/DialogTips.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
@@ -411,7 +412,7 @@ void CVqTabManagerView::OnSize(UINT type, int cx, int cy) {
 }
 
 int CVqTabManagerView::OnTabNotify(WPARAM first, int code) {
-    if (code == kTabHover) return 0;
+    if (code == kTabHover) return ShowBrowserTabTip(reinterpret_cast<const CoolTabItem*>(first));
     if (!m_pStrip) return 0;
     if (code == kFixedClicked || code == kFixedRightClicked) {
         const auto* item = reinterpret_cast<const CoolTabItem*>(first);
@@ -433,6 +434,22 @@ int CVqTabManagerView::OnTabNotify(WPARAM first, int code) {
     if (index < 0) return 0;
     const CoolTabItem* tab = m_pStrip->GetItemAt(index);
     return tab ? OnTabItemClicked(tab, index, code) : 0;
+}
+
+int CVqTabManagerView::ShowBrowserTabTip(const CoolTabItem* tab) {
+    // A browser tab's caption is its page title cut short: the whole title
+    // shows in the tip (the browser view keeps it as its window text).
+    const CRuntimeClass* browser = CRuntimeClass::FromName("CVqIEView");
+    CWnd* window = nullptr;
+    for (int i = 0; tab && i < GetSubPageCount(); ++i)
+        if (reinterpret_cast<LPARAM>(GetSubPageAt(i)) == tab->data) window = GetSubPageAt(i);
+    if (!browser || !window || tab->caption.Find("...") < 0 || !window->IsKindOf(browser)) return 0;
+    CString title;
+    window->GetWindowText(title);
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    ShowDialogTip(cursor.x, cursor.y + 20, "提示", title, 0, 0);
+    return 1;
 }
 
 int CVqTabManagerView::OnTabItemClicked(const CoolTabItem* tab, int index, int code) {

@@ -73,6 +73,9 @@ public:
     // The strip's notice (first: a tab index or an item record by code).
     virtual int OnTabNotify(WPARAM first, int code);
     virtual int OnTabItemClicked(const CoolTabItem* tab, int index, int code);
+    // The mouse over a tab: a browser tab whose caption was cut shows its
+    // whole title in a tip ("提示"); 1 when shown.
+    int ShowBrowserTabTip(const CoolTabItem* tab);
     // The strip's right-button notice; the split unit shows its menu.
     virtual int OnTabContextMenu(WPARAM first, const POINT* record);
     // The shown sub-page as a page view, or null.

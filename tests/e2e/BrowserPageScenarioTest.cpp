@@ -1,8 +1,8 @@
 // The browser page through the real window: a ticker link opens it on a
 // local page; that page's link for a new window opens a second tab in
-// front showing a bordered table and a picture; the 收藏 button's menu
-// opens a favourite in the active tab; 收藏夹 shows the favourites and
-// history window.
+// front showing a bordered table, a picture and a scrolling marquee; the
+// 收藏 button's menu opens a favourite in the active tab; 收藏夹 shows the
+// favourites and history window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -79,7 +79,9 @@ TEST(BrowserPageScenario, ALinkOpensASecondTabAndTheFavouritesOpenInTheActiveTab
             << "<html><head><title>Table page</title></head><body bgcolor=#ffffff>"
                "<table border=6 cellspacing=0 cellpadding=10 style=\"border-color:#0000ff;border-style:solid\">"
                "<tr><td>600000</td><td><img src=\"pic.bmp\" width=80 height=50></td></tr>"
-               "<tr><td>600001</td><td>10.00</td></tr></table></body></html>";
+               "<tr><td>600001</td><td>10.00</td></tr></table>"
+               "<table width=400><tr><td bgcolor=#ffff00><marquee>moving news line</marquee></td></tr></table>"
+               "</body></html>";
         std::ofstream(home + "/pic.bmp", std::ios::binary) << SolidBitmap(80, 50, 0, 200, 0);
         std::ofstream(home + "/InfoData/Favorites/first.url", std::ios::binary)
             << "[InternetShortcut]\r\nURL=" << home << "/first.htm\r\n";
@@ -130,6 +132,14 @@ TEST(BrowserPageScenario, ALinkOpensASecondTabAndTheFavouritesOpenInTheActiveTab
         }
     EXPECT_GT(blue, 200) << "the table's border";
     EXPECT_GE(green, 80 * 50 * 9 / 10) << "the picture";
+    // The marquee's line moves.
+    session.WaitUntil([] { return false; }, std::chrono::milliseconds(600));
+    const ImageData later = session.Screenshot("browser-page-later");
+    int moved = 0;
+    for (int y = std::max(0, state.top); y < std::min(shot.height, state.bottom); ++y)
+        for (int x = std::max(0, state.left); x < std::min(shot.width, state.right); ++x)
+            moved += (shot.Pixel(x, y) & 0xFFFFFF) != (later.Pixel(x, y) & 0xFFFFFF);
+    EXPECT_GT(moved, 20) << "the marquee scrolls";
 
     // 收藏: the favourites menu (first, empty); choosing "first" opens it
     // in the active tab.

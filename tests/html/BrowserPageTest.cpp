@@ -12,6 +12,7 @@
 #include "app/MainProfile.h"
 #include "app/ui/HtmlMessages.h"
 #include "bars/MenuXP.h"
+#include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "html/browser/BrowserFavorites.h"
 #include "html/browser/VqHtmlManView.h"
@@ -169,6 +170,24 @@ TEST_F(BrowserPageTest, TheFirstAddressOpensATabAndTheShownAddressInAnyCaseDoesN
     page->Navigate("");
     EXPECT_EQ(tab->GetTitle(), "changed");
     EXPECT_EQ(page->GetTabCount(), 1);
+}
+
+TEST_F(BrowserPageTest, ATabWhoseTitleWasCutShowsTheWholeTitleInATip) {
+    std::string title;
+    for (int i = 0; i < 25; ++i) title += "\xD6\xD0";
+    page->OpenUrl(Page("long.htm", "<html><head><title>" + title + "</title></head><body>x</body></html>"));
+    page->SendMessage(CVqHtmlManView::kNewTabMessage, 1, 0);
+    page->OpenUrl(Page("short.htm", "<html><head><title>short</title></head><body>y</body></html>"));
+    ASSERT_EQ(page->GetTabCount(), 2);
+    EXPECT_EQ(std::string(page->GetTabCaption(0)), title.substr(0, 20) + "...");
+    CString whole;
+    Tab(0)->GetWindowText(whole);
+    EXPECT_EQ(std::string(whole), title);
+    const CoolTabItem* cut = page->GetStrip()->GetItemAt(0);
+    const CoolTabItem* kept = page->GetStrip()->GetItemAt(1);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(page->OnTabNotify(reinterpret_cast<WPARAM>(cut), CVqTabManagerView::kTabHover), 1);
+    EXPECT_EQ(page->OnTabNotify(reinterpret_cast<WPARAM>(kept), CVqTabManagerView::kTabHover), 0);
 }
 
 TEST_F(BrowserPageTest, NewWindowsOpenAsTabsInFrontOrBehindAsTheProfileSays) {
