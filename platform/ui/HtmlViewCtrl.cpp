@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QTextTable>
 #include <QTimer>
 #include <QPageLayout>
@@ -235,10 +236,13 @@ private:
             QTextCursor at(document());
             at.setPosition(marquee.start);
             const QRect first = cursorRect(at);
-            at.setPosition(marquee.start + marquee.length);
-            const QRect last = cursorRect(at);
-            const int right = last.top() == first.top() ? last.right() : viewport()->width();
-            marquee.line->setGeometry(first.left(), first.top(), std::max(1, right - first.left()), first.height());
+            // The line takes the width of its paragraph (its table cell's, or
+            // the page's), as a marquee does.
+            const QRectF block = document()->documentLayout()->blockBoundingRect(at.block());
+            const int scrolled = horizontalScrollBar()->value();
+            const int left = static_cast<int>(block.left()) - scrolled;
+            const int right = static_cast<int>(block.right()) - scrolled;
+            marquee.line->setGeometry(left, first.top(), std::max(1, right - left), first.height());
             at.setPosition(marquee.start + 1);
             const QTextCharFormat format = at.charFormat();
             marquee.line->font = format.font();

@@ -94,9 +94,11 @@ TEST_F(FavoritesWindowTest, ShortcutsShowWithoutTheirExtensionAndFoldersAreReadW
     tree.OnItemExpanded(&expanded.hdr, &result);
     EXPECT_EQ(Level(sub), "x;y;");
 
-    // The path walks down and selects; a path outside the tree does not.
-    EXPECT_TRUE(tree.SelectPath(systemFolder + "sub\\y.url"));
-    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "y");
+    // A folder's path opens the folders above it and selects it; a path
+    // outside the tree selects nothing.
+    File("sub/inner/z.url");
+    EXPECT_TRUE(tree.SelectPath(systemFolder + "sub\\inner"));
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "inner");
     EXPECT_FALSE(tree.SelectPath(path::FromNativeToSystem(dir).c_str()));
 }
 

@@ -240,7 +240,7 @@ TEST_F(HtmlViewTest, AMarqueesTextScrollsInALineOfItsOwnAndTheDocumentKeepsIt) {
                                  "</body></html>"));
     ASSERT_TRUE(WaitCompletes(1));
     const ImageData first = RenderWindowToImage(view->GetBrowser());
-    guitask::WaitServingGui([] { return false; }, std::chrono::milliseconds(400));
+    for (int i = 0; i < 40; ++i) ProcessPendingEvents(10);
     const ImageData later = RenderWindowToImage(view->GetBrowser());
     ASSERT_FALSE(first.IsNull());
     ASSERT_EQ(first.width, later.width);
