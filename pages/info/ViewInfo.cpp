@@ -305,7 +305,13 @@ int CViewInfo::NuvOpenIE2(const char* address, int browseFlag) {
 void CViewInfo::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << static_cast<LONG>((m_htmlMode & 0xFF) | ((m_browserMode & 0xFF) << 8));
-        if (m_htmlMode) ar << (m_browser ? m_browser->GetLocationURL() : CString());
+        if (m_htmlMode) {
+            CString address = FindBrowserPane() ? FindBrowserPane()->GetPageUrl() : CString();
+            // An address holding the login password is not written down.
+            const CString password = GetLoginPassword();
+            if (!password.IsEmpty() && address.Find(password) >= 0) address.Empty();
+            ar << address;
+        }
         return;
     }
     LONG word = 0;
@@ -317,9 +323,9 @@ void CViewInfo::Serialize(CArchive& ar) {
     m_browserMode = browser <= 2 ? browser : 0;
     m_htmlMode = html ? 1 : 0;
     if (m_htmlMode) {
-        if (CVqHtmlManView* pane = GetBrowserPane()) {
+        if (IBrowserPage* pane = GetBrowserPane()) {
             pane->SetBrowseMode(m_browseFlag);
-            if (!address.IsEmpty() && address != pane->GetLocationURL()) pane->Navigate(address);
+            if (!address.IsEmpty() && address != pane->GetPageUrl()) pane->NavigatePage(address);
         }
     }
     if (GetSafeHwnd()) RecalcPaneLayout();

@@ -237,7 +237,11 @@ TEST_F(InfoPageTest, TextsGoToTheTextPaneHtmlAndAddressesToTheBrowser) {
 // come back when the page is read again; a browser mode no page has reads
 // as 0.
 TEST_F(InfoPageTest, TheDisplayModesAndTheAddressAreKeptInThePageFile) {
-    page->NuvOpenIE2("http://a/b", 1);
+    // An address that fails at once: the tab shows its error page there.
+    page->NuvOpenIE2("http://127.0.0.1:1/b", 1);
+    for (int i = 0; i < 300 && page->FindBrowserPane()->GetPageUrl() != "http://127.0.0.1:1/b"; ++i)
+        ProcessPendingEvents(10);
+    ASSERT_EQ(page->FindBrowserPane()->GetPageUrl(), "http://127.0.0.1:1/b");
     page->SetBrowserMode(1);
     PageFileDocument written;
     written.pages.emplace_back();
@@ -257,8 +261,8 @@ TEST_F(InfoPageTest, TheDisplayModesAndTheAddressAreKeptInThePageFile) {
     EXPECT_EQ(page->GetHtmlMode(), 1);
     EXPECT_EQ(page->GetBrowserMode(), 1);
     ASSERT_FALSE(Navigated().empty());
-    EXPECT_EQ(Navigated().back(), CString("http://a/b"));
-    EXPECT_TRUE(page->FindBrowserPane()->IsWindowVisible());
+    EXPECT_EQ(Navigated().back(), CString("http://127.0.0.1:1/b"));
+    EXPECT_TRUE(page->BrowserWindow()->IsWindowVisible());
 
     // A text page with browser mode 7: text pane, mode 0.
     read.pages[0].pageState = std::string("\x00\x07\x00\x00", 4);
