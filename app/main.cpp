@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
 
     // The report page shows its quote table.
     InstallTableWindowOps();
+    InstallGridFrameSteps();
     InstallSelectionResultGrid();
     // The right-hand strip's table panels.
     InstallRightPanelHosts();

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 
 namespace {
 ChangePasswordDialogFn& Installed() {
@@ -15,7 +15,7 @@ void SetChangePasswordDialog(ChangePasswordDialogFn dialog) { Installed() = std:
 
 bool RunChangePasswordDialog(CWnd* owner, const std::string& user, PasswordAccountBlock& account) {
     if (!Installed()) {
-        standin::ShowPendingWindow(owner, "修改密码");
+        ShowMissingWindowNotice(owner, "修改密码");
         return false;
     }
     return Installed()(user, account);

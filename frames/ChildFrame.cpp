@@ -338,8 +338,10 @@ BOOL CChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     // The status bar's own settings dialog, so that what OK keeps is saved
     // and shown there at once.
     if (LOWORD(wParam) == kCommandTickerSettings && lParam == 0) {
-        if (CIndexStatusBar* bar = GetIndexStatusBar(); bar && ::IsWindow(bar->GetSafeHwnd())) bar->ShowTickerSettings();
-        return TRUE;
+        if (CIndexStatusBar* bar = GetIndexStatusBar(); bar && ::IsWindow(bar->GetSafeHwnd())) {
+            bar->ShowTickerSettings();
+            return TRUE;
+        }
     }
     return CVqChildFrame::OnCommand(wParam, lParam);
 }

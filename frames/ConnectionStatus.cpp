@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/AccountSettings.h"
 #include "app/AnswerRecordConverters.h"
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
@@ -10,7 +11,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "comm/CommManager.h"
-#include "frames/standin/AccountPages.h"
+#include "frames/MissingWindowNotice.h"
 #include "platform/ByteReader.h"
 #include "platform/GbkText.h"
 #include "platform/ui/MessageBox.h"
@@ -26,7 +27,7 @@ constexpr size_t kAccountNameSize = 32;
 constexpr size_t kUserValueOffset = 144;
 constexpr size_t kEntryCountOffset = 148;
 constexpr size_t kEntriesOffset = 152;
-constexpr size_t kEntrySize = 304;
+constexpr size_t kEntrySize = kCoinDetailEntrySize;
 constexpr size_t kCoinValueOffset = 412;
 constexpr size_t kWideLengthOffset = 416;
 constexpr size_t kWideTextOffset = 420;
@@ -84,15 +85,16 @@ void ShowAccountRecord(CWnd* frame, LPARAM lParam) {
     in.Seek(kKindOffset);
     const int32_t kind = in.I32();
     if (in.Failed()) return;
-    standin::AccountPageCalls& pages = standin::AccountPages();
     if (kind == 3) {
         in.Seek(kAccountNameOffset);
         const std::string name = in.ReadFixedText(kAccountNameSize);
         in.Seek(kEntryCountOffset);
         const uint32_t count = in.U32();
         if (in.Failed() || count > (ref->length - std::min<size_t>(ref->length, kEntriesOffset)) / kEntrySize) return;
-        pages.coinDetailTitle = "账号 \"" + name + "\" 金币消费明细";
-        pages.coinDetailRows += static_cast<int>(count);
+        if (const CoinDetailListShower& show = CoinDetailList())
+            show("账号 \"" + name + "\" 金币消费明细", ref->data + kEntriesOffset, count);
+        else
+            ShowMissingWindowNotice(frame, "金币消费明细");
         return;
     }
     std::string text;
@@ -109,7 +111,7 @@ void ShowAccountRecord(CWnd* frame, LPARAM lParam) {
     if (in.Failed()) return;
     CloseJinBiPage();
     GetEnvironment()->m_loginValue2 = coinValue;
-    pages.accountSettings.push_back(text);
+    ParseAccountSettings(text.c_str(), &GetAccountSettings());
     if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->ReloadHypertextTitle();
     // The page shows the account through its own title items; the record's
     // value is its flag, and it belongs to a page frame.
@@ -119,11 +121,21 @@ void ShowAccountRecord(CWnd* frame, LPARAM lParam) {
 // The last text of a prompt list in the pop-up message page.
 void ShowLastPrompt(LPARAM lParam) {
     std::vector<std::string> texts;
-    standin::ParsePromptList(reinterpret_cast<const standin::PromptRecord*>(lParam), texts);
+    ParsePromptList(reinterpret_cast<const PromptListRecord*>(lParam), texts);
     if (!texts.empty()) ShowMessagePopup(texts.back().c_str());
 }
 
 }  // namespace
+
+void ParsePromptList(const PromptListRecord* record, std::vector<std::string>& out) {
+    if (!record || record->kind != 1) return;
+    out.insert(out.end(), record->texts.begin(), record->texts.end());
+}
+
+CoinDetailListShower& CoinDetailList() {
+    static CoinDetailListShower shower;
+    return shower;
+}
 
 int HandleConnectionStatus(CWnd* frame, WPARAM code, LPARAM lParam) {
     switch (code) {

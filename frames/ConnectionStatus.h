@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -27,6 +30,22 @@ struct AccountRecordRef {
     const BYTE* data = nullptr;
     uint32_t length = 0;
 };
+
+// lParam of code 1032: the prompt texts the information client hands over
+// (kind 1 holds texts).
+struct PromptListRecord {
+    int kind = 1;
+    std::vector<std::string> texts;
+};
+// Appends the record's texts; nothing for another kind or no record.
+void ParsePromptList(const PromptListRecord* record, std::vector<std::string>& out);
+
+// Code 1035 of kind 3: the coin-consumption list window (金币消费明细) takes
+// its title and the record's 304-byte entries. The information client's
+// windows install it; without it the frame says the window is missing.
+constexpr size_t kCoinDetailEntrySize = 304;
+using CoinDetailListShower = std::function<void(const std::string& title, const BYTE* entries, uint32_t count)>;
+CoinDetailListShower& CoinDetailList();
 
 // The command the page frame gets for code 1030 ("修改密码...").
 constexpr UINT ID_CHANGE_PASSWORD = 30057;

@@ -36,7 +36,6 @@
 #include "frames/LiveScreenshotHold.h"
 #include "frames/ReceivedFiles.h"
 #include "frames/TrayActivity.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"

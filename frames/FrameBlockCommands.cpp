@@ -34,8 +34,8 @@
 #include "frames/FrameLookup.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/FrameNeighbours.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
+#include "app/LanguageTool.h"
 #include "pages/PageBlockMenus.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
@@ -190,32 +190,36 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
         if (ScreenCaptureRunner())
             ScreenCaptureRunner()(nullptr);
         else
-            standin::ShowPendingWindow(this, "屏幕截图");
+            ShowMissingWindowNotice(this, "屏幕截图");
         return;
     case 27190:
         // The answer is filed as the pool's block, which the pages then show.
         RequestConditionStocks("系统股票池", 27190);
         return;
     case 27192:
-        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "分时/日线顶部页签设置", 30891);
+        if (!OpenToolWindow(id, this)) ShowMissingWindowNotice(this, "分时/日线顶部页签设置");
         return;
     case 27193:
-        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "底部指标列表设置", 30892);
+        if (!OpenToolWindow(id, this)) ShowMissingWindowNotice(this, "底部指标列表设置");
         return;
     case 27194:
-        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "右侧页签设置", 30893);
+        if (!OpenToolWindow(id, this)) ShowMissingWindowNotice(this, "右侧页签设置");
         return;
     case 27196: ShowCommOptionsDialog(); return;
     case kTradingBarCommand:
-        if (ToggleTradingBar(true) < 0) standin::ShowPendingWindow(this, "交易框");
+        if (ToggleTradingBar(true) < 0) ShowMissingWindowNotice(this, "交易框");
         return;
     case 27200:
         if (!GetLoginValues().Rights().IsAllowed(kBlockRight)) ::MessageBox(GetSafeHwnd(), kNoRight, "提示", MB_OK);
         return;
-    case 27201: standin::ShowPendingWindow(this, "语言工具"); return;
+    case 27201:
+        // The language tool is a program of its own beside this one.
+        if (LaunchLanguageTool(" ", 0) == LanguageToolResult::Missing)
+            ::MessageBox(GetSafeHwnd(), "CLanguage.exe 程序不存在，请和软件供应商联系获取。", "提示", MB_OK | MB_ICONINFORMATION);
+        return;
     case 27189:
         // One window: a second command leaves the open one as it is.
-        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "系统选股");
+        if (!OpenToolWindow(id, this)) ShowMissingWindowNotice(this, "系统选股");
         return;
     case 26227: return;
     default: break;
@@ -235,7 +239,7 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
             return;
         }
         if (id == 27220) {
-            if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "显示字段", 30842);
+            if (!OpenToolWindow(id, this)) ShowMissingWindowNotice(this, "显示字段");
             return;
         }
         if (InRange(id, 27221, 27280)) page = ReportPageView();

@@ -1,6 +1,6 @@
 #include "frames/FrameCreation.h"
 
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 
 #include "frames/KeyboardWizard.h"
 
@@ -30,13 +30,13 @@
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
 #include "data/LocalCodeTables.h"
+#include "data/NegativeIndexTexts.h"
 #include "frames/BlockHooks.h"
 #include "frames/FrameFormulaDataHost.h"
 #include "frames/FrameLookup.h"
 #include "frames/PageNameMap.h"
 #include "frames/RequestSending.h"
 #include "frames/TickerBlockQuery.h"
-#include "frames/standin/FrameWiring.h"
 #include "platform/ui/ChartDC.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -93,6 +93,15 @@ void CreateFrameTicker() {
 
 }  // namespace
 
+FrameStartupSteps& GetFrameStartupSteps() {
+    static FrameStartupSteps steps;
+    return steps;
+}
+
+void RefreshOwnStockMarks() {
+    if (auto refresh = GetFrameStartupSteps().refreshOwnStockMarks) refresh();
+}
+
 int InitCommunicationOnce(HWND) {
     if (g_communicationInitialised) return 0;
     g_communicationInitialised = true;
@@ -117,12 +126,12 @@ int InitCommunicationOnce(HWND) {
     InstallBlockHooks();
     BuildBlockIndexTable(false);
     BuildFormerNameTable(false);
-    standin::RecordWiringStep("column catalogue");
+    if (auto build = GetFrameStartupSteps().buildColumnCatalogue) build();
     LoadFinanceFile("");
     LoadExRightsFile("");
-    standin::RecordWiringStep("negative index");
+    LoadNegativeIndexSettings();
     CreateFrameTicker();
-    standin::RecordWiringStep("self-selected map");
+    RefreshOwnStockMarks();
     return 1;
 }
 
@@ -169,7 +178,7 @@ int ShowCommOptionsDialog() {
     CCommConnection* connection = manager ? manager->GetConnection(ini.GetSiteMainServerClass()) : nullptr;
     if (!connection || !connection->HasDll()) {
         // The dialog is the communication plug-in's.
-        standin::ShowPendingWindow(nullptr, "通讯设置");
+        ShowMissingWindowNotice(nullptr, "通讯设置");
         return 0;
     }
     manager->SetAutoReconnect(0);
@@ -179,6 +188,23 @@ int ShowCommOptionsDialog() {
     return ini.LoadSiteInfo(GetSiteBlock());
 }
 
+bool HasFrameTicker() {
+    CDynNewsWnd* ticker = GetDynNewsWnd();
+    return ticker && ::IsWindow(ticker->GetSafeHwnd());
+}
+
+bool IsFrameTickerShown() { return HasFrameTicker() && (GetDynNewsWnd()->GetStyle() & WS_VISIBLE) != 0; }
+
+bool ToggleFrameTicker() {
+    CIndexStatusBar* status = GetIndexStatusBar();
+    if (!HasFrameTicker() || !status || !::IsWindow(status->GetSafeHwnd())) return false;
+    const bool show = !IsFrameTickerShown();
+    GetDynNewsWnd()->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    status->RecalcLayout();
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("system", "滚动条是否显示", show ? 5 : 0);
+    return true;
+}
+
 void ResetFrameCreationForTesting() {
     g_communicationInitialised = false;
     g_firstFrameStarted = false;
@@ -186,6 +212,5 @@ void ResetFrameCreationForTesting() {
     g_closingAllPages = false;
     g_tickerFileName = "dynnews.ini";
     g_welcomePageName = "welcome.htm";
-    standin::WiringSteps().clear();
     ClearPageNameMap();
 }

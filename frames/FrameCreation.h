@@ -45,4 +45,25 @@ void ShutdownGlobalObjects();
 // without the communication plug-in, which the trader is told).
 int ShowCommOptionsDialog();
 
+// What the first page frame's start-up builds for the layers above the
+// frames, installed by them at start-up (a missing step is left out): the
+// column catalogue of the quote tables and the grids' marks of the own
+// block's stocks.
+struct FrameStartupSteps {
+    void (*buildColumnCatalogue)() = nullptr;
+    void (*refreshOwnStockMarks)() = nullptr;
+};
+FrameStartupSteps& GetFrameStartupSteps();
+// The own block may have changed: the grids' marks of its stocks are rebuilt.
+void RefreshOwnStockMarks();
+
+// 跑马灯: the scrolling ticker under the status bar's index window. Shows it
+// when hidden, else hides it, lays the status bar out again and writes
+// [system] "滚动条是否显示" (5 shown, 0 hidden); false when the ticker or
+// the status bar's index window is missing.
+bool ToggleFrameTicker();
+// Whether the ticker window exists, and whether it is shown.
+bool HasFrameTicker();
+bool IsFrameTickerShown();
+
 void ResetFrameCreationForTesting();

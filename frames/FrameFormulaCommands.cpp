@@ -23,7 +23,7 @@
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/ExRightsNotice.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 #include "pages/ExRightsModes.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ByteReader.h"
@@ -80,7 +80,7 @@ int CVqChildFrame::RunChipModeCommand(int n) {
         // The plain display has no day bands to set.
         if (env && env->TestOptionMask(kChipModeFirst, 0)) return 1;
         if (auto& open = GetAnalysisDialogOpeners().moveCost) open(this);
-        else standin::ShowPendingWindow(this, "移动成本设置");
+        else ShowMissingWindowNotice(this, "移动成本设置");
         return 1;
     }
     CViewCutPage* page = GetActiveCutPage();

@@ -31,7 +31,7 @@
 #include "frames/FrameMenuFillers.h"
 #include "frames/VqChildFrame.h"
 #include "chart/framework/VqDrawObj.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 #include "grid/ColumnCatalogue.h"
 #include "pages/PageContextMenus.h"
 #include "pages/ViewCutPage.h"
@@ -214,17 +214,17 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
         return;
     }
     case 28792:
-        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "HA股价差比较");
+        if (!OpenToolWindow(id, this)) ShowMissingWindowNotice(this, "HA股价差比较");
         return;
     case 28778:
     case 29252: RunPeriodPopup(); return;
     case 29251:
         // The main window's information tree: shown or hidden.
         if (HasInfoTreeBar()) ShowInfoTreeBar(0, -1);
-        else standin::ShowPendingWindow(this, "信息树");
+        else ShowMissingWindowNotice(this, "信息树");
         return;
     case 28793:
-        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "用户反馈");
+        if (!OpenToolWindow(id, this)) ShowMissingWindowNotice(this, "用户反馈");
         return;
     case 28826: OpenSettingsSheet(this, 30849); return;
     case 28901: OpenSettingsSheet(this, 10020); return;

@@ -37,7 +37,7 @@
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -170,7 +170,7 @@ void ShowCommentary(CVqChildFrame* frame, const CString& folder, const CString& 
                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!ShowInfoRecordList(frame, "实时解盘", "", records, 45)) standin::ShowPendingWindow(frame, "实时解盘");
+    if (!ShowInfoRecordList(frame, "实时解盘", "", records, 45)) ShowMissingWindowNotice(frame, "实时解盘");
 }
 
 // The favourites file's records in the information list; false when the
@@ -195,7 +195,7 @@ bool RunInfoWindowCommand(CVqChildFrame* frame, int id) {
     case 28497: CVqChildFrame::OpenSystemPage(id); return true;
     case 28502:
         if (GetInfoWindowOpeners().providers) GetInfoWindowOpeners().providers(frame);
-        else standin::ShowPendingWindow(frame, "资讯提供者设置");
+        else ShowMissingWindowNotice(frame, "资讯提供者设置");
         return true;
     case 28503:
         if (!LaunchChatClient(nullptr, 1) && !files::IsFile(GetChatProgramPath().str()))
@@ -207,7 +207,7 @@ bool RunInfoWindowCommand(CVqChildFrame* frame, int id) {
         return true;
     case 28509:
         if (!GetInfoWindowOpeners().search || !GetInfoWindowOpeners().search(frame))
-            standin::ShowPendingWindow(frame, "资讯检索");
+            ShowMissingWindowNotice(frame, "资讯检索");
         return true;
     case 28512: ShowCommentary(frame, "实时解盘", "实时解盘"); return true;
     default: return false;
@@ -466,7 +466,7 @@ bool RunStockInfoCommand(CVqChildFrame* frame, UINT id) {
         return true;
     }
     if (id == 28694) {
-        if (!OpenInfoSendWindow(AfxGetMainWnd())) standin::ShowPendingWindow(nullptr, "资讯发布");
+        if (!OpenInfoSendWindow(AfxGetMainWnd())) ShowMissingWindowNotice(nullptr, "资讯发布");
         return true;
     }
     if (id != 28696) return false;

@@ -27,7 +27,6 @@
 #include "frames/TradingBarAccess.h"
 #include "frames/TrayActivity.h"
 #include "frames/DlgToolBarInfoTree.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/Profile.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApp.h"
@@ -262,7 +261,6 @@ void CFrameAnswerRoad::SendAccountToTradingBar(ServerSettingsJob*) {
 void CFrameAnswerRoad::OnUserServerLoginDone(const RelayRecord& record) {
     RestartQuoteTemplates(record.m_dwValue);
     ShowTradingBarAfterLogin();
-    ++standin::MainFrameLoginUpdates();
 }
 
 void CFrameAnswerRoad::SetFrameTimer(UINT id, UINT elapse) {
@@ -270,7 +268,6 @@ void CFrameAnswerRoad::SetFrameTimer(UINT id, UINT elapse) {
 }
 
 BOOL CFrameAnswerRoad::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
-    standin::MainWindowPosts().push_back({message, wParam, lParam});
     CWnd* main = AfxGetMainWnd();
     return main && ::IsWindow(main->GetSafeHwnd()) ? ::PostMessage(main->GetSafeHwnd(), message, wParam, lParam) : FALSE;
 }

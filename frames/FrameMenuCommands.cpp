@@ -42,6 +42,7 @@
 #include "frames/DownloadSchedule.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameCreation.h"
+#include "frames/FrameSubCodes.h"
 #include "frames/FrameDataSinkBase.h"
 #include "frames/InitialTransfer.h"
 #include "frames/MainFrame.h"
@@ -55,7 +56,7 @@
 #include "dialogs/blocks/BlockIncludeDlg.h"
 #include "dialogs/blocks/DlgBlockManager.h"
 #include "dialogs/blocks/DlgSelectRange.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "pages/ExRightsModes.h"
 #include "pages/ViewCutPage.h"
@@ -173,32 +174,31 @@ void*& AlarmSystemWindow() {
     return window;
 }
 
-// Windows of other subsystems that the menu opens (titles as the menus
-// name them), with their mode or start page.
-struct PendingRow {
+// Windows of other subsystems that the menu opens through the installed
+// openers (titles as the menus name them): without an opener for the id the
+// frame says the window is missing.
+struct WindowTitleRow {
     UINT id;
     const char* title;
-    int argument;
 };
-constexpr PendingRow kPendingWindows[] = {
-    {29798, "跑马灯", 0},
-    {29809, "联合分析", 0},
-    {29811, "网页对话框", 1},
-    {29815, "股市计算器", 0},
-    {29818, "期货计算器", 0},
-    {29895, "区间排序", 0},
-    {29918, "区间分析报表", 0},  // without the period-sort dialog installed
-    {29934, "更换图标", 0},
-    {29991, "港股经纪追踪", 0},
-    {29992, "指数自定义", 0},
-    {30058, "套利分析", 0},
-    {30059, "浮动盈亏计算器", 0},
-    {30060, "权证报表", 0},
-    {30067, "资讯信息", 2},
+constexpr WindowTitleRow kOpenedWindowTitles[] = {
+    {29809, "联合分析"},
+    {29811, "网页对话框"},
+    {29815, "股市计算器"},
+    {29818, "期货计算器"},
+    {29895, "区间排序"},
+    {29918, "区间分析报表"},  // without the period-sort dialog installed
+    {29934, "更换图标"},
+    {29991, "港股经纪追踪"},
+    {29992, "指数自定义"},
+    {30058, "套利分析"},
+    {30059, "浮动盈亏计算器"},
+    {30060, "权证报表"},
+    {30067, "资讯信息"},
 };
 
-const PendingRow* FindPendingWindow(UINT id) {
-    for (const PendingRow& row : kPendingWindows)
+const WindowTitleRow* FindOpenedWindowTitle(UINT id) {
+    for (const WindowTitleRow& row : kOpenedWindowTitles)
         if (row.id == id) return &row;
     return nullptr;
 }
@@ -387,7 +387,7 @@ void CVqChildFrame::RunBarCommand(UINT id) {
     case 29797:
         if (main) main->ToggleDrawingToolsBar();
         break;
-    case 29798: standin::ShowPendingWindow(this, "跑马灯"); break;
+    case 29798: ToggleFrameTicker(); break;
     case 29799:
         if (CControlBar* bar = main ? main->LookupDialogBar(CDlgToolBarStatus::kKind) : nullptr)
             main->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
@@ -422,7 +422,7 @@ void CVqChildFrame::RunWindowCommand(UINT id, CViewCutPage* page) {
         // when the page shows none).
         if (page) {
             const StockInfo* stock = GetHostCurrentStock(page);
-            if (!OpenMemoBrowser(this, stock ? &stock->m_code : nullptr)) standin::ShowPendingWindow(this, "备忘录");
+            if (!OpenMemoBrowser(this, stock ? &stock->m_code : nullptr)) ShowMissingWindowNotice(this, "备忘录");
         }
         return;
     case 29806:
@@ -442,7 +442,7 @@ void CVqChildFrame::RunWindowCommand(UINT id, CViewCutPage* page) {
     default: break;
     }
     if (RunFormulaWindow(id) || OpenToolWindow(id, this)) return;
-    if (const PendingRow* row = FindPendingWindow(id)) standin::ShowPendingWindow(this, row->title, row->argument);
+    if (const WindowTitleRow* row = FindOpenedWindowTitle(id)) ShowMissingWindowNotice(this, row->title);
 }
 
 void CVqChildFrame::RunPeriodCommand(UINT id, CViewCutPage* page) {
@@ -515,7 +515,7 @@ bool CVqChildFrame::RunExRightsCommand(UINT id, CViewCutPage* page) {
         // 高级复权: the one modeless ex-rights window for the page's stock.
         const StockInfo* stock = page ? page->GetCurrentStock() : FindStockOrCurrent(nullptr, false);
         if (ExRightsEditorOpener()) ExRightsEditorOpener()(0, stock);
-        else standin::ShowPendingWindow(this, "高级复权");
+        else ShowMissingWindowNotice(this, "高级复权");
         return true;
     }
     if (IsMultiChartPage(page)) {
@@ -663,14 +663,14 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30019:
         if (ExRightsEditorOpener())
             ExRightsEditorOpener()(1, page ? page->GetCurrentStock() : FindStockOrCurrent(nullptr, false));
-        else standin::ShowPendingWindow(this, "财务/除权数据");
+        else ShowMissingWindowNotice(this, "财务/除权数据");
         return true;
     case 30045:
         CBlockIncludeDlg::ShowFor(AfxGetMainWnd(), page ? page->GetCurrentStock() : nullptr);
         return true;
     case 30025:
         if (DataDownloadOpener()) DataDownloadOpener()();
-        else standin::ShowPendingWindow(this, "数据下载");
+        else ShowMissingWindowNotice(this, "数据下载");
         return true;
     case 29930:
         // Shows the download templates' windows.
@@ -678,9 +678,9 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
         return true;
     case 30026:
         if (DataManageSheetOpener()) DataManageSheetOpener()(this);
-        else standin::ShowPendingWindow(this, "数据维护");
+        else ShowMissingWindowNotice(this, "数据维护");
         return true;
-    case 30034: standin::ShowPendingWindow(this, "连接到资讯"); return true;
+    case 30034: ShowUserGradeDialog(false); return true;
     case 30067:
         // 资讯信息: the firm's dialog, in its reservation mode.
         if (auto& open = GetInfoServiceDialogOpeners().firm) {
@@ -699,7 +699,7 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30070:
         if (!page) return true;
         if (auto& open = GetAnalysisDialogOpeners().replay) open(page, page->m_nContentKind, this);
-        else standin::ShowPendingWindow(this, "历史重演");
+        else ShowMissingWindowNotice(this, "历史重演");
         return true;
     case 29878:
     case 29879: {
@@ -718,8 +718,8 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     default: break;
     }
     if (OpenToolWindow(id, this)) return true;
-    if (const PendingRow* row = FindPendingWindow(id)) {
-        standin::ShowPendingWindow(this, row->title, row->argument);
+    if (const WindowTitleRow* row = FindOpenedWindowTitle(id)) {
+        ShowMissingWindowNotice(this, row->title);
         return true;
     }
     return false;
@@ -788,7 +788,7 @@ void CVqChildFrame::OpenConnectDialog() {
     CCommConnection* quotes = manager ? manager->GetConnection(1) : nullptr;
     if (!quotes || !quotes->HasDll()) {
         // The connect dialog is the communication plug-in's.
-        standin::ShowPendingWindow(this, "连接主站");
+        ShowMissingWindowNotice(this, "连接主站");
         return;
     }
     quotes->ShowOptions(1, 0, nullptr);

@@ -12,6 +12,7 @@
 #include "comm/CommManager.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/MainFrame.h"
+#include "frames/FrameCreation.h"
 #include "frames/FrameMenuFillers.h"
 #include "frames/VqChildFrame.h"
 #include "frames/PocketToolBar.h"
@@ -132,6 +133,14 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
     case 29797:
         if (main) SetBarCheck(ui, main->GetDrawingToolsBar());
         break;
+    case 29798: {
+        // 跑马灯: greyed while the status bar is hidden or has no ticker.
+        CControlBar* bar = main ? main->LookupDialogBar(CDlgToolBarStatus::kKind) : nullptr;
+        const bool statusShown = bar && bar->IsWindowVisible();
+        ui->Enable(statusShown && HasFrameTicker());
+        ui->SetCheck(statusShown && IsFrameTickerShown() ? 1 : 0);
+        break;
+    }
     case 29884: ui->SetCheck(IsPocketBarVisible() ? 1 : 0); break;
     case 29799:
         if (main) {

@@ -24,12 +24,12 @@
 #include "frames/KeyboardWizard.h"
 #include "frames/RequestSending.h"
 #include "frames/StockListRequests.h"
-#include "frames/standin/QuoteRequests.h"
+#include "frames/QuoteGroupRoute.h"
 #include "pages/PageKinds.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"
@@ -46,11 +46,6 @@ constexpr const char* kGradeKey = "AutoUpdatePrompt";
 
 int GradePromptSetting() { return GetPrivateProfileInt(kGradeSection, kGradeKey, 0, GetMainProfilePath()); }
 
-void ShowUserGradeDialog(bool check) {
-    if (check && GradePromptSetting() != 0) return;
-    if (auto& open = GetInfoServiceDialogOpeners().userGrade) open(0);
-    else standin::ShowPendingWindow(nullptr, "资讯等级申请");
-}
 
 // Sub-code 5: a heap cell holding a heap string; both are deleted.
 LRESULT ShowPromptCell(LPARAM lParam) {
@@ -96,6 +91,12 @@ void PromptUserGrade(LPARAM lParam) {
 
 }  // namespace
 
+void ShowUserGradeDialog(bool check) {
+    if (check && GradePromptSetting() != 0) return;
+    if (auto& open = GetInfoServiceDialogOpeners().userGrade) open(0);
+    else ShowMissingWindowNotice(nullptr, "资讯等级申请");
+}
+
 int ApplyReceivedCodeList(const BYTE* record, int length) {
     if (!record || length < kCodeListData) return 0;
     const int32_t size = LoadUnaligned<int32_t>(record + kCodeListLength);
@@ -120,7 +121,7 @@ int ApplyReceivedCodeList(const BYTE* record, int length) {
 // page's asked again.
 void RequestFrameData(CVqChildFrame* frame) {
     std::vector<StockListPacket> lists;
-    if (BuildStockListRequests(lists) > 0) standin::RequestQuoteData(0, lists, 1);
+    if (BuildStockListRequests(lists) > 0) SendQuoteGroup(0, std::move(lists), 1);
     if (frame) frame->RequestPageData();
 }
 

@@ -28,3 +28,7 @@ bool ServeFrameSubCode(CVqChildFrame* frame, WPARAM wParam, LPARAM lParam, LRESU
 // written to Setting; AmberladList.ini's "key=a;b;text" lines stored in the
 // extended code list. 0.
 int ApplyReceivedCodeList(const BYTE* record, int length);
+// The information service's user-grade wizard (连接到资讯... asks for it
+// without the check). With check, nothing while the profile's
+// [GradeAutoUpdatePrompt] "AutoUpdatePrompt" is set.
+void ShowUserGradeDialog(bool check);

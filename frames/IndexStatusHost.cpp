@@ -12,7 +12,7 @@
 #include "frames/MainFrame.h"
 #include "frames/StockListRequests.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/QuoteRequests.h"
+#include "frames/QuoteGroupRoute.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 
@@ -93,7 +93,7 @@ bool IndexStatusHost::RequestTickers() {
     if (CountConnected(nullptr) > 0) {
         std::vector<StockListPacket> requests;
         if (BuildStockListRequests(requests) > 0)
-            standin::RequestQuoteData(NextRequestSerial(0), requests, kTickerRequestFlags);
+            SendQuoteGroup(NextRequestSerial(0), std::move(requests), kTickerRequestFlags);
         return true;
     }
     // Offline the local data store answers the major indices itself.

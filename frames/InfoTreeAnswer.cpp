@@ -22,7 +22,6 @@
 #include "frames/InfoTreeAnswer.h"
 #include "frames/RequestSending.h"
 #include "frames/DlgToolBarInfoTree.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/GbkText.h"

@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "frames/KeyboardWizard.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/GuiTask.h"
 #include "platform/Thread.h"
 #include "platform/ByteReader.h"

@@ -22,7 +22,6 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "pages/split/ViewExternExePage.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "comm/CommManager.h"

@@ -1,10 +1,18 @@
 #include "frames/QuoteGroupRoute.h"
 
-#include "frames/standin/QuoteRequests.h"
+#include "frames/RequestSending.h"
 
 namespace {
 
 QuoteGroupSender g_sender = nullptr;
+
+// The frame's own path: each packet by the class bits it carries.
+int SendEachPacket(const QuotePacketGroup& packets) {
+    int sent = 0;
+    for (const std::vector<BYTE>& packet : packets)
+        if (!packet.empty() && SendRequestAuto(packet.data(), static_cast<int>(packet.size()), 0, -1) > 0) ++sent;
+    return sent;
+}
 
 }  // namespace
 
@@ -14,5 +22,5 @@ bool HasQuoteGroupSender() { return g_sender != nullptr; }
 
 int SendQuoteGroup(int serial, QuotePacketGroup packets, int flags) {
     if (g_sender) return g_sender(serial, packets, flags);
-    return standin::RequestQuoteData(serial, packets, flags);
+    return SendEachPacket(packets);
 }

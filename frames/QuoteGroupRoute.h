@@ -1,5 +1,6 @@
 // The road by which the frame sends a group of quote requests (the initial
-// transfer's batch). The chart library owns the real group sender and
+// transfer's batch, the tickers' quotes, the monitored list's requests). The
+// chart library owns the real group sender and
 // installs it at start-up; until then each packet goes through the frame's
 // own send path by the class it carries.
 #pragma once

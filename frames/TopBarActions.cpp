@@ -9,16 +9,17 @@
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "grid/table/TableTabStrip.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
 
 CWnd* OpenLayout(const CString& name, int open) { return CVqChildFrame::OpenLayoutByName(name, open); }
 
-// Link commands come with the page frames' link table, which is not there
-// yet: the button says so rather than doing nothing.
-void RunLinkCommand(const CString& name) { standin::ShowPendingWindow(AfxGetMainWnd(), name.GetString()); }
+// A link button runs its name as a link command; the program keeps no link
+// table, so the button names the window it would open rather than doing
+// nothing.
+void RunLinkCommand(const CString& name) { ShowMissingWindowNotice(AfxGetMainWnd(), name.GetString()); }
 
 int OpenPageGroup(const CString& name) {
     auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());

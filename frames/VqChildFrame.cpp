@@ -1,5 +1,5 @@
 #include "frames/AnalysisDialogOpeners.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 #include "frames/VqChildFrame.h"
 
 #include "frames/AnalysisDialogOpeners.h"
@@ -29,7 +29,6 @@
 #include "frames/PageNameMap.h"
 #include "frames/TaskCodes.h"
 #include "frames/WindowRelayRecord.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "pages/PageRegistry.h"
 #include "pages/PageRequests.h"
 #include "pages/PageTableWindows.h"
@@ -351,7 +350,7 @@ BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     // 参数设置... of the star field's menu: its axes' fields.
     if (id == kStarFieldAxesCommand && lParam == 0) {
-        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "选项", 10138);
+        if (!OpenToolWindow(id, this)) ShowMissingWindowNotice(this, "选项");
         return TRUE;
     }
     return CMDIChildWnd::OnCommand(wParam, lParam);

@@ -6,8 +6,10 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
+#include "frames/FrameCreation.h"
 #include "grid/ColumnCaptions.h"
 #include "grid/ColumnProperty.h"
+#include "grid/VqGridCtrl.h"
 
 namespace {
 
@@ -152,6 +154,12 @@ void BuildCustomGroup() {
 CColumnDef* DefOrNull(int id) { return FindColumnDef(id); }
 
 }  // namespace
+
+void InstallGridFrameSteps() {
+    FrameStartupSteps& steps = GetFrameStartupSteps();
+    steps.buildColumnCatalogue = &BuildColumnCatalogue;
+    steps.refreshOwnStockMarks = &CVqGridCtrl::RefreshSelfSelectedStockMap;
+}
 
 void BuildColumnCatalogue() {
     ColumnCatalogue& catalogue = GetColumnCatalogue();

@@ -11,6 +11,9 @@
 
 // Builds every group and definition; does nothing when any group exists.
 void BuildColumnCatalogue();
+// The first page frame's start-up builds the catalogue and the grids' marks
+// of the own block's stocks through the steps installed here.
+void InstallGridFrameSteps();
 // Writes and frees every group, then empties the map.
 void FreeColumnCatalogue();
 

@@ -18,7 +18,7 @@
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibraryAccess.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 #include "pages/RightPanelMaker.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageFrames.h"
@@ -249,7 +249,7 @@ void CViewCutPage::OnTickDetailCommand(UINT id) {
         return;
     }
     if (id == kLargeOrdersCommand) {
-        if (!OpenMassWindow(this)) standin::ShowPendingWindow(this, "大单");
+        if (!OpenMassWindow(this)) ShowMissingWindowNotice(this, "大单");
         return;
     }
     auto* trend = dynamic_cast<CCutStockTrend*>(m_pCurrentCut);

@@ -12,6 +12,7 @@
 #include "app/StockParam.h"
 #include "app/SystemUtils.h"
 #include "frames/ChildFrame.h"
+#include "frames/FrameCreation.h"
 #include "app/ui/standin/PageViews.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"
@@ -183,7 +184,10 @@ BOOL CViewCutPage::BuildPageContextMenu(CNuvMenu& menu, std::vector<CMenu*>& pop
 BOOL CViewCutPage::RunPageMenuCommand(UINT command) {
     StockInfo* stock = GetCurrentStock();
     if (command == kOwnBlockItem) {
-        if (stock) GetEnvironment()->AddStockToSelfBlock(stock);
+        if (stock) {
+            GetEnvironment()->AddStockToSelfBlock(stock);
+            RefreshOwnStockMarks();
+        }
         return TRUE;
     }
     if (command >= kAddToBlockFirst && command <= kAddToBlockLast) {

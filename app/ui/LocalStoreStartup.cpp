@@ -10,7 +10,6 @@
 #include "data/InitialsTable.h"
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
-#include "data/NegativeIndexTexts.h"
 #include "data/SnapshotFiles.h"
 #include "frames/FrameDataAccess.h"
 #include "app/MainFrameAccess.h"
@@ -65,7 +64,6 @@ DWORD StartLocalStoreOnce(DWORD mainWindow) {
     LoadInitialsTable();
     CreateLocalMarkets();
     LoadCodeTableCaches("");
-    LoadNegativeIndexSettings();
     GetLocalDataChannel().Connect(mainWindow, &handle);
     SetLocalStoreHandle(handle);
     OpenAllFenFiles();

@@ -1,6 +1,7 @@
 #include "dialogs/tools/ToolWindows.h"
 
 #include "dialogs/blocks/PimDlgSrvCondition.h"
+#include "dialogs/common/PeriodSortDlg.h"
 #include "dialogs/data/DlgUniteAnalysis.h"
 #include "dialogs/settings/DlgChangeIcon.h"
 #include "dialogs/tools/Advance.h"
@@ -55,6 +56,12 @@ bool OpenToolWindowFor(unsigned id, CWnd* frame) {
         // 港股经纪追踪: a second command shows the open window again.
         CDlgBrokerList::Show(frame);
         return true;
+    case 29895: {
+        // 区间排序: the period sort on the dates its pickers start with.
+        CPeriodSortDlg sort(frame);
+        sort.DoModal();
+        return true;
+    }
     case 30058: {
         CTLFXdlg arbitrage;
         arbitrage.DoModal();

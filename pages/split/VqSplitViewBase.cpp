@@ -9,7 +9,7 @@
 #include "data/StockInfo.h"
 #include "dialogs/layout/DlgFieldGroup.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/MissingWindowNotice.h"
 #include "pages/PageRegistry.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/StockLinkMap.h"
@@ -177,7 +177,7 @@ void CVqSplitViewBase::InsertContent(UINT id) {
     if (!entry) return;
     if (!entry->viewClass) {
         // A content whose page is not built yet says so.
-        standin::ShowPendingWindow(this, entry->name.GetString());
+        ShowMissingWindowNotice(this, entry->name.GetString());
         return;
     }
     const bool adding = ::GetKeyState(VK_CONTROL) < 0;

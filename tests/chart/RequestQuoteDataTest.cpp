@@ -15,7 +15,6 @@
 #include "data/StockInfo.h"
 #include "frames/RequestSending.h"
 #include "frames/StockListRequests.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 #include "platform/Time.h"
 

@@ -194,4 +194,32 @@ TEST_F(FrameMenusScenario, AStockChosenWithCtrlIsLaidOverTheChart) {
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// 工具 → 跑马灯 hides the scrolling ticker of the status bar and shows it again.
+TEST_F(FrameMenusScenario, TheTickerItemHidesAndShowsTheStatusBarsTicker) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("ticker.rect").empty(); })) << session.Log();
+    session.Keys({"alt+t", "d"});
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("ticker.rect").empty(); })) << "工具 → 跑马灯";
+    session.Screenshot("ticker-hidden");
+    session.Keys({"alt+t", "d"});
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("ticker.rect").empty(); })) << "again";
+    session.Screenshot("ticker-shown-again");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// 系统 → 连接到资讯... opens the information service's user-grade wizard
+// (it used to say the window was missing).
+TEST_F(FrameMenusScenario, ConnectingToTheInformationServiceOpensTheUserGradeWizard) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    const std::string wizard = e2e::Utf8(u8"用户等级申请向导");
+    // The first item is current once the menu opens: two down past the separator.
+    session.Keys({"alt+s", "Down", "Down"});
+    session.Screenshot("menu-system");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(wizard); })) << session.Log();
+    session.Screenshot("user-grade-wizard");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
 }  // namespace

@@ -18,7 +18,7 @@
 #include "frames/FrameHelpers.h"
 #include "frames/ExpressResultLists.h"
 #include "frames/MarketAlertLists.h"
-#include "frames/standin/FrameNeighbours.h"
+#include "tests/frames/FrameWindowsReset.h"
 #include "app/InfoIndexReply.h"
 #include "app/Environment.h"
 #include "app/MainProfile.h"
@@ -170,13 +170,13 @@ protected:
     void SetUp() override {
         MarketTest::SetUp();
         ASSERT_TRUE(AfxEnsureUiRuntime());  // the opening prompt is a window
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         CloseAccountReminder();
         testsupport::RecordingInfoPrompt::Install();
     }
     void TearDown() override {
         testsupport::RecordingInfoPrompt::Uninstall();
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         MarketTest::TearDown();
     }
     RecordingIntake road;

@@ -13,7 +13,7 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "frames/FrameAnswerRoad.h"
-#include "frames/standin/FrameNeighbours.h"
+#include "tests/frames/FrameWindowsReset.h"
 #include "frames/TrayActivity.h"
 #include "tests/frames/RecordingLocalChannel.h"
 #include "platform/GuiTask.h"
@@ -56,7 +56,7 @@ protected:
         ResetDirectoryCachesForTesting();
         SetProgramFolder(testsupport::MakeScratchDir("events").c_str());
         ASSERT_TRUE(AfxEnsureUiRuntime());  // the opening prompt is a window
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         framestest::SetLocalChannel(0, 1);
         m_manager = GetCommManager();
         m_manager->CreateChannels(0x40009999, 0, 1, 0, 2, 0, 0, 0, 0, nullptr, 0);
@@ -65,7 +65,7 @@ protected:
     }
     void TearDown() override {
         DestroyCommManager();
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         framestest::SetLocalChannel(0, 1);
         ResetDirectoryCachesForTesting();
     }

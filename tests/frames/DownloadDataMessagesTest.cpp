@@ -8,7 +8,6 @@
 #include "controls/OpenPrompt.h"
 #include "data/DataPaths.h"
 #include "frames/DownloadDataMessages.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "tests/data/DayDataFiles.h"

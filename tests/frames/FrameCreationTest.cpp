@@ -10,7 +10,6 @@
 #include "data/MarketType.h"
 #include "frames/FrameCreation.h"
 #include "frames/PageNameMap.h"
-#include "frames/standin/FrameWiring.h"
 #include "platform/GuiTask.h"
 #include "tests/frames/MainFrameFixture.h"
 
@@ -55,14 +54,23 @@ TEST_F(FrameCreationTest, NamesFollowTheVariantOfTheMenuFilter) {
 }
 
 TEST_F(FrameCreationTest, OnlyTheFirstFrameWiresAndStartsUp) {
+    // The installed steps of the layers above run once, with the wiring.
+    static int catalogues = 0, marks = 0;
+    catalogues = marks = 0;
+    struct Steps {
+        Steps() { GetFrameStartupSteps() = {[] { ++catalogues; }, [] { ++marks; }}; }
+        ~Steps() { GetFrameStartupSteps() = {}; }
+    } installed;
     RecordingChild* first = NewChild();
     EXPECT_EQ(1, StartupMessages(first));
-    const size_t steps = standin::WiringSteps().size();
+    EXPECT_EQ(1, catalogues);
+    EXPECT_EQ(1, marks);
     const size_t channels = GetCommManager()->Channels().size();
-    EXPECT_GT(steps, 0u);
+    EXPECT_GT(channels, 0u);
     RecordingChild* second = NewChild();
     EXPECT_EQ(0, StartupMessages(second));
-    EXPECT_EQ(steps, standin::WiringSteps().size());
+    EXPECT_EQ(1, catalogues);
+    EXPECT_EQ(1, marks);
     EXPECT_EQ(channels, GetCommManager()->Channels().size());
     EXPECT_EQ(0, InitCommunicationOnce(second->GetSafeHwnd()));
 }

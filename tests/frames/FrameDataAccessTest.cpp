@@ -6,7 +6,6 @@
 #include "data/QuoteCache.h"
 #include "frames/FrameDataSinkBase.h"
 #include "frames/QuoteGroupRoute.h"
-#include "frames/standin/QuoteRequests.h"
 #include "tests/frames/MainFrameFixture.h"
 
 using namespace mainframetest;
@@ -67,7 +66,6 @@ TEST(LocalDataManagerTest, MadeOnFirstUseAndReleasedWithTheQuoteCaches) {
 }
 
 TEST(QuoteGroupRouteTest, TheInstalledSenderTakesTheGroupUntilRemoved) {
-    standin::QuoteRequestGroups().clear();
     g_sent.clear();
     InstallQuoteGroupSender(&RecordGroup);
     const QuotePacketGroup packets = {{1, 2, 3}, {4}};
@@ -76,15 +74,12 @@ TEST(QuoteGroupRouteTest, TheInstalledSenderTakesTheGroupUntilRemoved) {
     EXPECT_EQ(7, g_sent[0].serial);
     EXPECT_EQ(0x1001, g_sent[0].flags);
     EXPECT_EQ(packets, g_sent[0].packets);
-    EXPECT_TRUE(standin::QuoteRequestGroups().empty());
 
     InstallQuoteGroupSender(nullptr);
     EXPECT_FALSE(HasQuoteGroupSender());
-    SendQuoteGroup(8, packets, 0x1001);  // the frame's own path, recorded
-    ASSERT_EQ(1u, standin::QuoteRequestGroups().size());
-    EXPECT_EQ(8, standin::QuoteRequestGroups()[0].serial);
+    // The frame's own path: no class is connected, nothing goes out.
+    EXPECT_EQ(0, SendQuoteGroup(8, packets, 0x1001));
     EXPECT_EQ(1u, g_sent.size());
-    standin::QuoteRequestGroups().clear();
 }
 
 }  // namespace

@@ -20,8 +20,6 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
-#include "frames/standin/FrameNeighbours.h"
-#include "frames/standin/PendingWindows.h"
 #include "app/InfoRecordFiles.h"
 #include "platform/Path.h"
 #include "tests/support/PopupTexts.h"
@@ -209,12 +207,11 @@ bool RecordShown(CWnd*, const char* title, const char* listName, const std::vect
 // The menu's own commands each do something the trader sees: a window that
 // is not there yet says so, the commentary lists say when there is none.
 TEST_F(FrameInfoMenusTest, WindowCommandsOpenTheirWindowOrSaySo) {
-    standin::PendingWindowCalls().clear();
     EXPECT_TRUE(RunInfoMenuCommand(frame, 28509));
     EXPECT_TRUE(RunInfoMenuCommand(frame, 28502));
-    ASSERT_EQ(2u, standin::PendingWindowCalls().size());
-    EXPECT_EQ("资讯检索", standin::PendingWindowCalls()[0].title);
-    EXPECT_EQ("资讯提供者设置", standin::PendingWindowCalls()[1].title);
+    ASSERT_EQ(2u, boxes.calls.size());
+    EXPECT_EQ("“资讯检索”窗口尚未提供。", boxes.calls[0].text);
+    EXPECT_EQ("“资讯提供者设置”窗口尚未提供。", boxes.calls[1].text);
     // The information tree bar opens on the main window, and goes again.
     EXPECT_TRUE(RunInfoMenuCommand(frame, 28508));
     EXPECT_TRUE(IsInfoTreeBarVisible());

@@ -12,7 +12,7 @@
 #include "app/MainProfile.h"
 #include "app/PacketRecords.h"
 #include "frames/InfoTreeAnswer.h"
-#include "frames/standin/FrameNeighbours.h"
+#include "tests/frames/FrameWindowsReset.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -40,7 +40,7 @@ protected:
         GetLoginValues().Reset();
         GetLoginValues().SetUserGroupText("金牌");
         GetInfoServiceTable().Reset();
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         Write("Main.txt", "<body>@@@Body@@@</body>");
         Write("Item.txt", "@@@Item@@@");
         Write("SubItem.txt", "<a @@@SubItemID@@@ @@@FontColor@@@ @@@LinkURL@@@>@@@SubItem@@@</a>");
@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         GetLoginValues().Reset();
         GetInfoServiceTable().Reset();
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         SetMainProfilePath("CorvelStar.ini");
         ResetDirectoryCachesForTesting();
         MarketTest::TearDown();

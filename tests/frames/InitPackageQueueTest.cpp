@@ -12,7 +12,7 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/standin/FrameNeighbours.h"
+#include "tests/frames/FrameWindowsReset.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "tests/data/MarketFixtures.h"
@@ -58,12 +58,12 @@ protected:
     void SetUp() override {
         MarketTest::SetUp();
         guitask::SetGuiThread();
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
     }
     void TearDown() override {
         EXPECT_TRUE(StopInitPackageWorker());
         SetInitPackagePause(std::chrono::milliseconds(1000));
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         MarketTest::TearDown();
     }
     int Walk(const std::string& p) { return ApplyInitPackage(reinterpret_cast<const BYTE*>(p.data()), static_cast<int>(p.size())); }

@@ -18,8 +18,7 @@
 #include "comm/CommManager.h"
 #include "controls/DlgWaitProgress.h"
 #include "frames/StockListRequests.h"
-#include "frames/standin/FrameNeighbours.h"
-#include "frames/standin/QuoteRequests.h"
+#include "tests/frames/FrameWindowsReset.h"
 #include "platform/ui/WinApp.h"
 #include "platform/GuiTask.h"
 #include "tests/comm/CommFixtures.h"
@@ -52,15 +51,13 @@ protected:
         guitask::SetGuiThread();
         SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
         SetCurrentInfoProvider("", false);
-        standin::ResetFrameNeighbours();
-        standin::QuoteRequestGroups().clear();
+        frametest::ResetFrameWindows();
         DestroyDynNewsWnd(nullptr);  // a ticker left by an earlier test would add its push requests
     }
     void TearDown() override {
         DestroyCommManager();
         SetCurrentInfoProvider("", false);
-        standin::QuoteRequestGroups().clear();
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         SetMainProfilePath("CorvelStar.ini");
         MarketTest::TearDown();
     }
@@ -202,16 +199,14 @@ TEST_F(InitialTransferTest, SendingNeedsTheClassConnected) {
     CCommManager* manager = GetCommManager();
     manager->CreateChannels(0x40009999, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, 0);
     EXPECT_EQ(0, RequestMarketInitData(0, 264, 0));  // futures has no channel
-    EXPECT_TRUE(standin::QuoteRequestGroups().empty());
+    EXPECT_EQ(0, fake.plugin.sends);
 
     CCommChannel* quotes = nullptr;
     manager->GetConnection(1, &quotes)->m_hHandle = 0x11;
     std::strcpy(quotes->m_pConnection->Settings().m_szName, "行情主站");
     const int sent = RequestMarketInitData(1, 258, 0);
     EXPECT_GT(sent, 0);
-    ASSERT_EQ(1u, standin::QuoteRequestGroups().size());
-    EXPECT_EQ(0x1001, standin::QuoteRequestGroups()[0].flags);
-    EXPECT_EQ(static_cast<size_t>(sent), standin::QuoteRequestGroups()[0].packets.size());
+    // Every packet of the batch went out through the connected class.
     EXPECT_EQ(sent, fake.plugin.sends);
     // The first attempt opens the wait dialog for the transfer.
     ASSERT_NE(nullptr, LoginWaitDialog());

@@ -20,11 +20,13 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "frames/FrameAnswerRoad.h"
+#include "frames/TradingBarAccess.h"
 #include "frames/ServerSettingsWorker.h"
-#include "frames/standin/FrameNeighbours.h"
+#include "tests/frames/FrameWindowsReset.h"
 #include "platform/GuiTask.h"
 #include "platform/Profile.h"
 #include "platform/Zlib.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/Messages.h"
 #include "tests/comm/CommFixtures.h"
 #include "tests/frames/RecordingDownloadTemplates.h"
@@ -56,6 +58,27 @@ protected:
     }
 };
 
+// A main window the road posts to and makes the trading bar on.
+struct MainWindowScope {
+    CWinApp app{"登录应答测试"};
+    CFrameWnd* frame = new CFrameWnd;
+    MainWindowScope() {
+        EXPECT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+        app.m_pMainWnd = frame;
+    }
+    ~MainWindowScope() {
+        app.m_pMainWnd = nullptr;
+        if (::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
+    }
+    // The messages posted to the window and not handled yet, taken out.
+    std::vector<MSG> TakePosts() {
+        std::vector<MSG> posts;
+        MSG msg;
+        while (::PeekMessage(&msg, frame->GetSafeHwnd(), 0, 0, PM_REMOVE)) posts.push_back(msg);
+        return posts;
+    }
+};
+
 class LoginAnswerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,7 +88,7 @@ protected:
         SetProgramFolder(m_folder.c_str());
         SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
         ASSERT_TRUE(AfxEnsureUiRuntime());  // the opening prompt is a window
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         GetLoginValues().Reset();
         SetRightsMarkets({});
         SetServerCapabilityWord(0);
@@ -79,8 +102,9 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(WaitForServerSettingsWorkers(std::chrono::seconds(5)));
         road.reset();
+        SetTradingBarMaker(nullptr);
         DestroyCommManager();
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         GetLoginValues().Reset();
         SetRightsMarkets({});
         SetServerCapabilityWord(0);
@@ -228,23 +252,25 @@ TEST_F(LoginAnswerTest, HongKongDepth) {
 
 TEST_F(LoginAnswerTest, AVersionListOfAnotherProgramEndsTheRights) {
     testsupport::WriteFileBytes(m_folder + "/Setting/AdvanceFile.cfg", "[主程序版本名称]\r\n版本名称=专业版\r\n");
+    MainWindowScope main;
     Answer a;
     a.text = "[用户权限]\r\n限制查看=FunList=11|VerList=机构版,专业版\r\n";
     Deliver(a.Bytes());
     Settle();
     EXPECT_FALSE(GetLoginValues().IsFunctionAllowed(11));
-    ASSERT_EQ(1u, standin::MainWindowPosts().size());
-    EXPECT_EQ(RegisterWindowMessage("NUV Comm Data"), standin::MainWindowPosts()[0].message);
-    EXPECT_EQ(1027u, standin::MainWindowPosts()[0].wParam);
-    EXPECT_EQ(10, standin::MainWindowPosts()[0].lParam);
+    const std::vector<MSG> posts = main.TakePosts();
+    ASSERT_EQ(1u, posts.size());
+    EXPECT_EQ(RegisterWindowMessage("NUV Comm Data"), posts[0].message);
+    EXPECT_EQ(1027u, posts[0].wParam);
+    EXPECT_EQ(10, posts[0].lParam);
 
     // A list that begins with the name keeps the rights.
-    standin::ResetFrameNeighbours();
+    frametest::ResetFrameWindows();
     a.text = "[用户权限]\r\n限制查看=FunList=11|VerList=专业版,机构版\r\n";
     Deliver(a.Bytes());
     Settle();
     EXPECT_TRUE(GetLoginValues().IsFunctionAllowed(11));
-    EXPECT_TRUE(standin::MainWindowPosts().empty());
+    EXPECT_TRUE(main.TakePosts().empty());
 }
 
 TEST_F(LoginAnswerTest, CompressedAnswersInflateOrAreDropped) {
@@ -282,6 +308,10 @@ TEST_F(LoginAnswerTest, AJobWhoseFrameClosedIsFreed) {
 }
 
 TEST_F(LoginAnswerTest, UserServerLoginClearsTheInfoUserAndFinishesTheBars) {
+    MainWindowScope main;
+    static int barsAsked = 0;
+    barsAsked = 0;
+    SetTradingBarMaker([](CFrameWnd*) -> CControlBar* { return ++barsAsked, nullptr; });
     GetLoginValues().SetCoinStatus({{"a", 1}});
     GetLoginValues().SetGrades({{"g", 2}});
     testsupport::WriteFileBytes(m_folder + "/Setting/FilterMenu.cfg", "[选项]\r\n是否显示交易框=1\r\n");
@@ -293,7 +323,8 @@ TEST_F(LoginAnswerTest, UserServerLoginClearsTheInfoUserAndFinishesTheBars) {
     EXPECT_TRUE(GetLoginValues().Grades().empty());
     // Only a quotes login restarts the quote templates.
     EXPECT_TRUE(m_templates.templates.empty());
-    EXPECT_EQ(1, standin::MainFrameLoginUpdates());
+    // "是否显示交易框" is set: the main window is asked for its trading bar.
+    EXPECT_EQ(1, barsAsked);
     // The user server's id is not a connection's.
     EXPECT_EQ("", Profile("服务器标识", "行情1"));
     Settle();

@@ -21,7 +21,7 @@
 #include "frames/InfoTreeAnswer.h"
 #include "frames/InitPackageQueue.h"
 #include "frames/ServerSettingsWorker.h"
-#include "frames/standin/FrameNeighbours.h"
+#include "tests/frames/FrameWindowsReset.h"
 #include "platform/DynLib.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
@@ -70,7 +70,7 @@ protected:
         MarketTest::SetUp();
         guitask::SetGuiThread();
         SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         GetLoginValues().Reset();
         SetServedMarketMask(-1, 0);
         GetSiteBlock() = SiteBlock();
@@ -93,7 +93,7 @@ protected:
         GetLoginValues().Reset();
         SetRightsMarkets({});
         SetServedMarketMask(-1, 0);
-        standin::ResetFrameNeighbours();
+        frametest::ResetFrameWindows();
         SetMainProfilePath("CorvelStar.ini");
         MarketTest::TearDown();
     }

@@ -20,7 +20,6 @@
 #include "app/Environment.h"
 #include "app/FileCleanup.h"
 #include "app/ui/PluginRecords.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "platform/HandleRegistry.h"

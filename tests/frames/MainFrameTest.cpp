@@ -11,7 +11,7 @@
 #include "frames/FrameLookup.h"
 #include "frames/MainMenus.h"
 #include "frames/PageNameMap.h"
-#include "frames/standin/AccountPages.h"
+#include "app/AccountSettings.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestInput.h"
 #include "tests/data/MarketFixtures.h"
@@ -112,38 +112,58 @@ struct RecordedPopups {
 
 TEST_F(MainFrameTest, AccountRecordIsReadWithinItsLength) {
     NewChild();
-    standin::ResetAccountPages();
+    GetAccountSettings().clear();
     RecordedPopups popups;
+    struct Shown {
+        std::string title;
+        uint32_t count;
+        BYTE lastByte;
+    };
+    std::vector<Shown> lists;
+    struct Uninstall {
+        ~Uninstall() { CoinDetailList() = nullptr; }
+    } uninstall;
+    CoinDetailList() = [&lists](const std::string& title, const BYTE* entries, uint32_t count) {
+        lists.push_back({title, count, entries[count * kCoinDetailEntrySize - 1]});
+    };
     std::vector<BYTE> record(152 + 2 * 304, 0);
     const int32_t kind = 3, count = 2;
     std::memcpy(&record[4], &kind, 4);
     std::memcpy(&record[16], "acct", 4);
     std::memcpy(&record[148], &count, 4);
+    record.back() = 0x5A;
     AccountRecordRef ref{record.data(), static_cast<uint32_t>(record.size())};
     main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&ref));
-    EXPECT_EQ("账号 \"acct\" 金币消费明细", standin::AccountPages().coinDetailTitle);
-    EXPECT_EQ(2, standin::AccountPages().coinDetailRows);
+    ASSERT_EQ(1u, lists.size());
+    EXPECT_EQ("账号 \"acct\" 金币消费明细", lists[0].title);
+    EXPECT_EQ(2u, lists[0].count);
+    EXPECT_EQ(0x5A, lists[0].lastByte) << "the entries are the record's own, from byte 152";
     // A count larger than the entries present, and a record cut short: nothing.
     ref.length = 152 + 304;
     main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&ref));
     ref.length = 6;
     main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&ref));
-    EXPECT_EQ(2, standin::AccountPages().coinDetailRows);
+    EXPECT_EQ(1u, lists.size());
+    // Without the list window the frame says so.
+    CoinDetailList() = nullptr;
+    ref.length = static_cast<uint32_t>(record.size());
+    main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&ref));
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ(CString("“金币消费明细”窗口尚未提供。"), boxes.calls[0].text);
 
     // Kind 2: the wide text at 420 with its length at 416.
-    std::vector<BYTE> user(440, 0);
-    const int32_t two = 2, coins = 321, chars = 2;
+    const std::u16string wide = u"等级=2|到期=20251231";
+    std::vector<BYTE> user(420 + 2 * wide.size(), 0);
+    const int32_t two = 2, coins = 321, chars = static_cast<int32_t>(wide.size());
     std::memcpy(&user[4], &two, 4);
     std::memcpy(&user[412], &coins, 4);
     std::memcpy(&user[416], &chars, 4);
     const int32_t flag = 7;
     std::memcpy(&user[144], &flag, 4);
-    user[420] = 'o';
-    user[422] = 'k';
+    std::memcpy(&user[420], wide.data(), 2 * wide.size());
     AccountRecordRef userRef{user.data(), static_cast<uint32_t>(user.size())};
     main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&userRef));
-    ASSERT_EQ(1u, standin::AccountPages().accountSettings.size());
-    EXPECT_EQ("ok", standin::AccountPages().accountSettings[0]);
+    EXPECT_EQ((AccountSettings{{"等级", "2"}, {"到期", "20251231"}}), GetAccountSettings());
     EXPECT_EQ(321, GetEnvironment()->m_loginValue2);
     EXPECT_EQ(1, popups.coinCloses) << "the coin pop-up closes";
     EXPECT_EQ(std::vector<int>{7}, popups.userInfo);
@@ -152,28 +172,47 @@ TEST_F(MainFrameTest, AccountRecordIsReadWithinItsLength) {
     std::memcpy(&user[4], &five, 4);
     main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&userRef));
     EXPECT_EQ(2, popups.coinCloses);
-    EXPECT_EQ(std::vector<std::string>{"ok"}, popups.coinErrors);
+    EXPECT_EQ(std::vector<std::string>{"等级=2|到期=20251231"}, popups.coinErrors);
     std::memcpy(&user[4], &two, 4);
-    // A text length past the record's end shows nothing.
+    // A text length past the record's end shows nothing and keeps the settings.
+    GetAccountSettings().clear();
     const int32_t tooMany = 100;
     std::memcpy(&user[416], &tooMany, 4);
     main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&userRef));
-    EXPECT_EQ(1u, standin::AccountPages().accountSettings.size());
+    EXPECT_TRUE(GetAccountSettings().empty());
     EXPECT_EQ(1u, popups.userInfo.size());
     GetEnvironment()->m_loginValue2 = 0;
 }
 
+TEST(AccountSettingsTest, PairsAreSplitAtBarsAndTheFirstEquals) {
+    struct Case {
+        const char* text;
+        int stored;
+        AccountSettings settings;
+    } cases[] = {
+        {"a=1|b=2", 2, {{"a", "1"}, {"b", "2"}}},
+        {"a=1|a=3", 2, {{"a", "3"}}},              // the later value wins
+        {"url=x?a=b||=v|bare|c=", 2, {{"url", "x?a=b"}, {"c", ""}}},
+        {"", 0, {}},
+    };
+    for (const Case& c : cases) {
+        AccountSettings settings;
+        EXPECT_EQ(c.stored, ParseAccountSettings(c.text, &settings)) << c.text;
+        EXPECT_EQ(c.settings, settings) << c.text;
+    }
+    EXPECT_EQ(0, ParseAccountSettings("a=1", nullptr));
+}
+
 TEST_F(MainFrameTest, PromptListShowsItsLastTextAndIsNotForwarded) {
     RecordingChild* child = NewChild();
-    standin::ResetAccountPages();
     RecordedPopups popups;
-    standin::PromptRecord prompts{1, {"第一条", "最后一条"}};
+    PromptListRecord prompts{1, {"第一条", "最后一条"}};
     EXPECT_EQ(0, main->SendMessage(g_uMsgCommData, kStatusPromptList, reinterpret_cast<LPARAM>(&prompts)));
     EXPECT_EQ(std::vector<std::string>{"最后一条"}, popups.messages);
     // Another kind, an empty list or no record at all: no page.
-    standin::PromptRecord other{2, {"x"}}, empty{1, {}};
-    const standin::PromptRecord* records[] = {&other, &empty, nullptr};
-    for (const standin::PromptRecord* record : records)
+    PromptListRecord other{2, {"x"}}, empty{1, {}};
+    const PromptListRecord* records[] = {&other, &empty, nullptr};
+    for (const PromptListRecord* record : records)
         main->SendMessage(g_uMsgCommData, kStatusPromptList, reinterpret_cast<LPARAM>(record));
     EXPECT_EQ(1u, popups.messages.size());
     EXPECT_EQ(0, child->Count(g_uMsgCommData));

@@ -26,7 +26,7 @@
 #include "comm/CommManager.h"
 #include "controls/AgainMessageBox.h"
 #include "frames/ServerSettingsWorker.h"
-#include "frames/standin/FrameNeighbours.h"
+#include "tests/frames/FrameWindowsReset.h"
 #include "platform/GuiTask.h"
 #include "tests/comm/CommFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
@@ -158,7 +158,7 @@ TEST_F(ChildFrameTest, TheSettingsJobComesBackThroughTheWindow) {
     const std::string folder = testsupport::MakeScratchDir("childframe");
     SetProgramFolder(folder.c_str());
     SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
-    standin::ResetFrameNeighbours();
+    frametest::ResetFrameWindows();
     GetLoginValues().Reset();
     commtest::FakePluginScope fake;
     commtest::SteppedTimers timers;
@@ -192,7 +192,7 @@ TEST_F(ChildFrameTest, TheSettingsJobComesBackThroughTheWindow) {
     EXPECT_EQ(CString("主站:连接成功\r\n"), LoginWaitDialog()->GetDetailText());
     frame->DestroyWindow();
     DestroyCommManager();
-    standin::ResetFrameNeighbours();
+    frametest::ResetFrameWindows();
     GetLoginValues().Reset();
     SetMainProfilePath("CorvelStar.ini");
     ResetDirectoryCachesForTesting();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frames/standin/PendingWindows.h"
+#include "platform/ui/MessageBox.h"
 #include "html/editor/HtmlParagraph.h"
 #include "html/editor/HtmlSelection.h"
 #include "html/editor/view/HtmlEditor.h"
@@ -74,7 +74,6 @@ protected:
         htmledit::SetMessageBoxHandler([this](CWnd*, const std::string& text, const std::string&, UINT) {
             messages.push_back(text);
         });
-        standin::PendingWindowCalls().clear();
     }
     void TearDown() override {
         htmledit::SetMessageBoxHandler(nullptr);
@@ -110,6 +109,7 @@ protected:
     CWinApp app{"\xB1\xE0\xBC\xAD\xC6\xF7"};
     EditorWindow* window = nullptr;
     std::vector<std::string> messages;
+    MessageBoxRecorder boxes;  // the program's own boxes (a missing window's notice among them)
 };
 
 // The document of the real-window check: a table, a rule, coloured text and
@@ -217,7 +217,7 @@ TEST_F(HyperToolBarTest, ColourCommandsAndInertCommands) {
     const std::string before = editor().GetDocument().GetDocumentHtml();
     for (UINT id : {4110u, 4111u, 17u, 13u, 0u}) bar().ExecuteCommand(id);
     EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(standin::PendingWindowCalls().empty());
+    EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(editor().GetDocument().GetDocumentHtml(), before);
 }
 

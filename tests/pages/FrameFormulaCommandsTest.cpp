@@ -21,7 +21,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/ExRightsNotice.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/PendingWindows.h"
+#include "tests/support/MissingWindowNotices.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/HandleRegistry.h"
 #include "tests/comm/CommFixtures.h"
@@ -48,13 +48,11 @@ protected:
         SetFormulaLibraryHooks(&kFakeHooks);
         GetEnvironment()->m_pFormulaMap1 = reinterpret_cast<CExpressionMap*>(0x2000);
         g_lookups.clear();
-        standin::PendingWindowCalls().clear();
     }
     void TearDown() override {
         GetEnvironment()->m_pFormulaMap1 = savedMap;
         SetFormulaLibraryHooks(savedHooks);
         GetEnvironment()->ReplaceOptionMask(savedOptions);
-        standin::PendingWindowCalls().clear();
         PageFixture::TearDown();
     }
     ULONGLONG savedOptions = 0;
@@ -81,10 +79,10 @@ TEST_F(FrameFormulaCommandsTest, ChipModesLeaveExactlyOneDisplayBit) {
     }
     // The settings dialog only while the first mode is off.
     frame->PageCommand(29858, 27);
-    EXPECT_TRUE(standin::PendingWindowCalls().empty());
+    EXPECT_TRUE(testsupport::MissingWindowNotices(boxes).empty());
     env->ClearOptionMask(0x3800000, 0);
     frame->PageCommand(29858, 27);
-    EXPECT_EQ(standin::PendingWindowCalls().size(), 1u);
+    EXPECT_EQ(testsupport::MissingWindowNotices(boxes), std::vector<std::string>{"移动成本设置"});
     // The layers take the colours of the new mode at once: the plain mode's
     // oldest layer is the background, the flame's newest yellow over red.
     frame->PageCommand(29858, 57);

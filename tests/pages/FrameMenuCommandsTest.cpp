@@ -19,7 +19,7 @@
 #include "frames/FrameMenuCommands.h"
 #include "frames/RequestSending.h"
 #include "frames/ChangePasswordDialogHook.h"
-#include "frames/standin/PendingWindows.h"
+#include "tests/support/MissingWindowNotices.h"
 #include "pages/RightPanelMaker.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ByteReader.h"
@@ -65,12 +65,10 @@ protected:
         PageFixture::SetUp();
         savedOptions = GetEnvironment()->GetOptionMask();
         savedMode = CVqWinApp::ExRightsModeFromChain();
-        standin::PendingWindowCalls().clear();
     }
     void TearDown() override {
         GetEnvironment()->ReplaceOptionMask(savedOptions);
         CVqWinApp::ApplyExRightsModeToChain(savedMode);
-        standin::PendingWindowCalls().clear();
         PageFixture::TearDown();
     }
     KeyPage* PageInFront(LONG kind, int mode, WORD market = 0x1101, const char* code = "600000") {
@@ -197,11 +195,11 @@ TEST_F(FrameMenuCommandsTest, ExRightsOnASingleChartAndItsCycle) {
 
 TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     PageInFront(105, 4);
-    for (UINT id : {29815u, 29818u, 30070u, 29918u}) Menu(id);
-    ASSERT_EQ(standin::PendingWindowCalls().size(), 4u);
-    EXPECT_EQ(standin::PendingWindowCalls()[2].title, "历史重演") << "no player installed";
-    EXPECT_EQ(standin::PendingWindowCalls()[3].title, "区间分析报表");
-    ASSERT_EQ(boxes.calls.size(), 4u);
+    // No openers are installed here: no calculators, no player, no period sort.
+    for (UINT id : {29815u, 29818u, 30070u, 29918u, 29895u}) Menu(id);
+    EXPECT_EQ(testsupport::MissingWindowNotices(boxes),
+              (std::vector<std::string>{"股市计算器", "期货计算器", "历史重演", "区间分析报表", "区间排序"}));
+    ASSERT_EQ(boxes.calls.size(), 5u);
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
 }
 
@@ -218,7 +216,7 @@ TEST_F(FrameMenuCommandsTest, ThePeriodReportItemOpensThePeriodSortOverTheLastMo
     };
     Menu(29918);
     GetAnalysisDialogOpeners().periodSort = nullptr;
-    EXPECT_TRUE(standin::PendingWindowCalls().empty());
+    EXPECT_TRUE(testsupport::MissingWindowNotices(boxes).empty());
     ASSERT_GT(end, 19780101);
     const CTime last(end / 10000, end / 100 % 100, end % 100, 0, 0, 0);
     EXPECT_NE(last.GetDayOfWeek(), 1) << "a weekday";
@@ -244,8 +242,7 @@ TEST_F(FrameMenuCommandsTest, TheLargeOrderItemOpensItsWindowUnderThePageInFront
     // Without the window's maker the trader is told.
     page->SendMessage(WM_COMMAND, 28408, 0);
     SetMassWindowOpener(previous);
-    ASSERT_EQ(standin::PendingWindowCalls().size(), 1u);
-    EXPECT_EQ(standin::PendingWindowCalls()[0].title, "大单");
+    EXPECT_EQ(testsupport::MissingWindowNotices(boxes), std::vector<std::string>{"大单"});
 }
 
 TEST_F(FrameMenuCommandsTest, SettingsCommandsOpenTheSheetOnTheirPage) {
@@ -258,7 +255,7 @@ TEST_F(FrameMenuCommandsTest, SettingsCommandsOpenTheSheetOnTheirPage) {
     for (UINT id : {30000u, 29993u, 29883u, 29885u}) Menu(id);
     SettingsSheetOpener() = nullptr;
     EXPECT_EQ(starts, (std::vector<int>{130, 30853, 10091, 10021}));
-    EXPECT_TRUE(standin::PendingWindowCalls().empty());
+    EXPECT_TRUE(testsupport::MissingWindowNotices(boxes).empty());
 }
 
 // The system menu offline, without the communication plug-in: each item
@@ -313,8 +310,7 @@ TEST_F(FrameMenuCommandsTest, PasswordChangeSendsTheDialogsAccountBlock) {
         return 1;
     });
     Menu(30057);
-    ASSERT_EQ(standin::PendingWindowCalls().size(), 1u);
-    EXPECT_EQ(standin::PendingWindowCalls()[0].title, "修改密码");
+    EXPECT_EQ(testsupport::MissingWindowNotices(boxes), std::vector<std::string>{"修改密码"});
     bool ok = false;
     SetChangePasswordDialog([&](const std::string&, PasswordAccountBlock& account) {
         account.fill(0x5A);
@@ -385,7 +381,7 @@ TEST_F(FrameMenuCommandsTest, TheSystemStockPoolIsAskedOfTheServer) {
     EXPECT_EQ(LoadUnaligned<int32_t>(request.data() + 4), 27190);
     EXPECT_EQ(LoadUnaligned<uint16_t>(request.data() + 16), 64);
     EXPECT_EQ(std::string(request.data() + 24), "系统股票池");
-    EXPECT_TRUE(standin::PendingWindowCalls().empty());
+    EXPECT_TRUE(testsupport::MissingWindowNotices(boxes).empty());
     // A name of 32 bytes or more fills its field without a terminator.
     const std::vector<BYTE> full = BuildConditionStocksRequest(std::string(40, 'a').c_str(), 7, 3);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(full.data()) + 24, 32), std::string(32, 'a'));

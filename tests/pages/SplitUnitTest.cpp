@@ -12,7 +12,7 @@
 #include "bars/tabs/NuvCoolTab.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/standin/PendingWindows.h"
+#include "tests/support/MissingWindowNotices.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/StockLinkMap.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -226,12 +226,10 @@ TEST_F(SplitUnitTest, InsertingContentReplacesTheShownOneUnlessCtrlIsHeld) {
     unit->SendMessage(WM_COMMAND, 40611);
     EXPECT_EQ(unit->GetSubPageCount(), 3);
     if (!CRuntimeClass::FromName("CViewSortReport")) {
-        standin::PendingWindowCalls().clear();
         MessageBoxRecorder boxes;
         unit->SendMessage(WM_COMMAND, 40599);
         EXPECT_EQ(boxes.calls.size(), 1u);
-        ASSERT_EQ(standin::PendingWindowCalls().size(), 1u);
-        EXPECT_EQ(standin::PendingWindowCalls()[0].title, "今日涨幅排名");
+        EXPECT_EQ(testsupport::MissingWindowNotices(boxes), std::vector<std::string>{"今日涨幅排名"});
         EXPECT_EQ(unit->GetSubPageCount(), 3);
     }
 }
