@@ -213,8 +213,9 @@ TEST_F(FrameMenusScenario, ConnectingToTheInformationServiceOpensTheUserGradeWiz
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
     const std::string wizard = e2e::Utf8(u8"用户等级申请向导");
-    // The first item is current once the menu opens: two down past the separator.
-    session.Keys({"alt+s", "Down", "Down"});
+    // The first item is current once the menu opens; offline 断开连接 is
+    // greyed, so one step down reaches 连接到资讯.
+    session.Keys({"alt+s", "Down"});
     session.Screenshot("menu-system");
     session.Key("Return");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(wizard); })) << session.Log();
