@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "controls/CrtRandStandIn.h"
 #include "controls/RichTooltip.h"
+#include "platform/Random.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -101,7 +101,7 @@ BENCHMARK(MarkupAgainstDrawText)->Unit(benchmark::kMillisecond);
 void Texture(benchmark::State& state) {
     const int effect = static_cast<int>(state.range(0));
     CRichTooltip tip;
-    CrtSrand(1);
+    SeedRandom(1);
     for (auto _ : state) {
         tip.BuildTexture(CRect(0, 0, 400, 300), effect, 8, 5, RGB(255, 255, 225), RGB(0, 128, 0), RGB(0, 0, 255));
         benchmark::DoNotOptimize(tip.m_texture.GetBits());

@@ -6,7 +6,7 @@
 // deletes itself. The creator never deletes it.
 #pragma once
 
-#include "controls/GridItemStandIn.h"
+#include "controls/GridItem.h"
 #include "controls/NuvEdit.h"
 
 class CInPlaceCellEdit : public CNuvEdit {

@@ -1,12 +1,12 @@
 #include <algorithm>
 
-#include "controls/CrtRandStandIn.h"
 #include "controls/RichTooltip.h"
+#include "platform/Random.h"
 
 namespace {
 
 // One noise value: a fresh random number scaled by the granularity.
-int Noise(int g) { return CrtRand() / (32767 / std::max(2 * g, 1)); }
+int Noise(int g) { return NextRandom() / (32767 / std::max(2 * g, 1)); }
 
 int Cube(int t) { return (t * t * t / 128) / 128; }
 
@@ -95,9 +95,9 @@ void CRichTooltip::BuildTexture(const CRect& rect, int effect, int granularity, 
         case 15: {
             m_texture.FillBits(0);
             for (int s = 0; s < 200; ++s) {
-                const int cx = CrtRand() / Per(W), cy = CrtRand() / Per(H);
-                const int L = CrtRand() / Per(std::min(W, H)) / 2;
-                const BYTE k = static_cast<BYTE>(CrtRand() / (32767 / 40));
+                const int cx = NextRandom() / Per(W), cy = NextRandom() / Per(H);
+                const int L = NextRandom() / Per(std::min(W, H)) / 2;
+                const BYTE k = static_cast<BYTE>(NextRandom() / (32767 / 40));
                 for (int j = 0; j < L; ++j) {
                     if (cx - j > 0 && cy + j < H) m_texture.SetPixelIndex(cx - j, cy + j, k);
                     if (cx + j < W && cy - j > 0) m_texture.SetPixelIndex(W - cx + j, cy - j, k);

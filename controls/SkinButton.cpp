@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "controls/CrtRandStandIn.h"
 #include "controls/IconDrawing.h"
+#include "platform/Random.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 
@@ -64,7 +64,7 @@ void FillSkinTexture(CSkinDib& dib, int kind, BYTE noise) {
     const int W = f.W(), H = f.H();
     const int m = noise;
     const int D = 32767 / (m ? 2 * m : 1);
-    auto noiseTerm = [&] { return CrtRand() / D - m; };
+    auto noiseTerm = [&] { return NextRandom() / D - m; };
     auto each = [&](auto value) {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) f.At(x, y) = static_cast<uint8_t>(value(x, y) + noiseTerm());
@@ -118,10 +118,10 @@ void FillSkinTexture(CSkinDib& dib, int kind, BYTE noise) {
             dib.Fill(0);
             const int minSide = std::min(W, H);
             for (int s = 0; s < 200; ++s) {
-                const int cx = CrtRand() / std::max(1, 32767 / W);
-                const int cy = CrtRand() / std::max(1, 32767 / H);
-                const int r = CrtRand() / std::max(1, 32767 / minSide) / 2;
-                const int c = CrtRand() / (32767 / 40);
+                const int cx = NextRandom() / std::max(1, 32767 / W);
+                const int cy = NextRandom() / std::max(1, 32767 / H);
+                const int r = NextRandom() / std::max(1, 32767 / minSide) / 2;
+                const int c = NextRandom() / (32767 / 40);
                 for (int i = 0; i < r; ++i) {
                     // The generator's top value puts a centre one past the
                     // last column or row: such pixels are left out.
@@ -132,7 +132,7 @@ void FillSkinTexture(CSkinDib& dib, int kind, BYTE noise) {
             const int k = (255 - 2 * m - 40) / 2;
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
-                    f.At(x, y) = static_cast<uint8_t>(f.At(x, y) + k * y / H + (W - x) * k / W + CrtRand() / D);
+                    f.At(x, y) = static_cast<uint8_t>(f.At(x, y) + k * y / H + (W - x) * k / W + NextRandom() / D);
             break;
         }
         default: each([](int, int) { return 128; }); break;

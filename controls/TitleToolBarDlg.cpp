@@ -6,7 +6,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/InfoTreeBar.h"
 #include "app/ui/WindowBitmap.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/NotBuiltNotice.h"
 #include "controls/LabelStatic.h"
 #include "frames/RequestSending.h"
 #include "platform/ui/CommonDialogs.h"

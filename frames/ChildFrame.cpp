@@ -8,7 +8,7 @@
 
 #include "app/Environment.h"
 #include "app/ui/WindowUtils.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/MenuXP.h"
 #include "bars/tabs/TabManagerWnd.h"
@@ -21,7 +21,6 @@
 #include "frames/FrameCaptionBar.h"
 #include "pages/ViewRight.h"
 #include "pages/VqSplitterWnd.h"
-#include "pages/standin/EnvironmentState.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/ViewRavSmall.h"
 #include "pages/split/ViewNewSplit.h"
@@ -43,7 +42,8 @@ constexpr WORD kModeOwnCaption = 2, kModeTitleBar = 16;
 constexpr int kDefaultMainMenu = 26028;
 constexpr int kLevel2Page = 29902;
 constexpr WORD kLevel2Bars[] = {kLevel2RightKind, kLevel2SimpleKind, kLevel2BottomKind};
-// The right bar shown (0x80) and the right panel following the page.
+// Option mask bits: the right bar shown (0x80) and, set with it, the detail
+// page may be shown (0x20000000).
 constexpr DWORD kRightBarOptions = 0x80 | 0x20000000;
 constexpr UINT kSearchSplitterId = 0xE900;
 constexpr int kSearchSplitterMode = 4;
@@ -197,10 +197,10 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) 
 void CChildFrame::CreateRightBar(CViewCutPage* page) {
     auto* bar = dynamic_cast<CDlgToolBarRight*>(CreateFrameDialogBar(GetFrameBarMap(this), this, page, kRightBarKind));
     if (!bar) return;
-    // The strip starts hidden; unless the trader showed one in this run the
-    // options kept from an earlier session say so, as the page's arrow
-    // button reads them.
-    if (!TestEnvironmentState(kEnvDetailPageAllowed))
+    // The strip starts hidden; unless another frame shows one now, the
+    // options (set in the default mask) say so, as the page's arrow button
+    // and the detail page's check read them.
+    if (!AnyFrameShowsRightStrip())
         if (CEnvironment* env = GetEnvironment()) env->ClearOptionMask(kRightBarOptions, 0);
     if (CViewRight* view = bar->GetView()) m_hPartnerPage = view->GetSafeHwnd();
 }

@@ -92,3 +92,12 @@ void DestroyFrameBars(CWnd* frame) {
     Maps().erase(found);
     for (const auto& entry : bars) ReleaseAndDestroy(BarOf(entry.second));
 }
+
+bool AnyFrameShowsRightStrip() {
+    for (const auto& [frame, map] : Maps()) {
+        if (!::IsWindow(frame)) continue;
+        auto* bar = dynamic_cast<CDlgToolBarRight*>(LookupWordMap(&map, kRightBarKind));
+        if (bar && bar->IsStripShown()) return true;
+    }
+    return false;
+}

@@ -53,3 +53,5 @@ CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPa
 BOOL DestroyFrameDialogBar(FrameBarMap* map, WORD kind, BOOL destroy);
 // Every bar of the frame's map goes; the map is forgotten.
 void DestroyFrameBars(CWnd* frame);
+// True when the right bar of any live frame shows its strip.
+bool AnyFrameShowsRightStrip();

@@ -20,7 +20,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "pages/split/ChildFrameSplit.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "chart/framework/GridFigure.h"
 #include "chart/framework/VqDrawObj.h"
 #include "comm/CommManager.h"

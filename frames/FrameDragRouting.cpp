@@ -12,7 +12,7 @@
 #include "app/StockParam.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "controls/DialogTips.h"
 #include "data/QuoteCache.h"

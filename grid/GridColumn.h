@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "controls/GridItemStandIn.h"
+#include "controls/GridItem.h"
 
 class CColumnDef;
 

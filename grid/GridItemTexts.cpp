@@ -11,9 +11,10 @@
 #include "grid/ColumnCatalogue.h"
 #include "grid/ColumnDef.h"
 #include "grid/GridColumn.h"
-#include "grid/GridPageActionsStandIn.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
+#include "pages/PageFrames.h"
+#include "pages/ViewCutPage.h"
 
 using namespace gridpaint;
 
@@ -256,7 +257,18 @@ bool CVqGridCtrl::OnFunctionKey(UINT key) {
     if (!record) return false;
     StockCode code;
     std::memcpy(&code, record + 4, sizeof code);
-    if (key == VK_F10) RunActivePageHotKeyAction(9, nullptr);
-    else RunActivePageHotKeyAction(key == VK_F1 ? 1 : 2, &code);
+    // The page view in front runs its own key action: F1 and F2 with its
+    // request turned to the grid's stock, F10 on its own current stock.
+    auto* page = dynamic_cast<CViewCutPage*>(PageFrames().ActivePageView());
+    if (!page) return true;
+    CViewCutPage* active = page->GetActivePage();
+    if (key == VK_F10) {
+        page->OnKeyStockInfo(active);
+        return true;
+    }
+    CStockParam request = page->GetPageRequest();
+    request.m_code = code;
+    if (key == VK_F1) page->OnKeyTickDetail(active, &request);
+    else page->OnKeyPriceTable(active, &request);
     return true;
 }

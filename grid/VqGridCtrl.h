@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/GridItemStandIn.h"
+#include "controls/GridItem.h"
 #include "grid/GridCell.h"
 #include "grid/GridPageTable.h"
 #include "grid/GridSortState.h"

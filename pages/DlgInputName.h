@@ -11,7 +11,7 @@
 #pragma once
 
 #include "controls/NuvBaseDialog.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 #include "platform/ui/ListCtrl.h"
 
 struct StockInfo;

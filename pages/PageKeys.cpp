@@ -9,7 +9,8 @@
 #include "app/StockParam.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/NotBuiltNotice.h"
+#include "app/ui/PageViewClasses.h"
 #include "chart/framework/VqDrawObj.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
@@ -77,7 +78,7 @@ CViewCutPage* PageOfTemplate(int templateId) {
 // stand-in placeholder, or without one the template's page view class is.
 bool IsPlaceholderTemplate(int templateId) {
     if (auto* frame = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(templateId))) {
-        if (auto* standIn = dynamic_cast<CStandInPageView*>(PageOfFrame(frame))) return standIn->IsPlaceholder();
+        if (auto* standIn = dynamic_cast<CPlaceholderPageView*>(PageOfFrame(frame))) return standIn->IsPlaceholder();
         if (PageOfFrame(frame)) return false;
     }
     for (const PageTemplateRow& row : kPageTemplateRows)

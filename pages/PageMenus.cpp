@@ -13,7 +13,7 @@
 #include "app/SystemUtils.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameCreation.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"
 #include "data/MarketRegistry.h"

@@ -4,7 +4,8 @@
 #include "app/Environment.h"
 #include "app/InfoRequests.h"
 #include "app/PeriodTable.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/NotBuiltNotice.h"
+#include "app/ui/PageViewClasses.h"
 #include "chart/drawing/DlgDrawLineList.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/FigureMenus.h"
@@ -23,7 +24,6 @@
 #include "pages/PageExport.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
-#include "pages/standin/EnvironmentState.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -46,8 +46,11 @@ constexpr UINT kDrawnLineList = 30103;
 constexpr UINT kEditData = 28729;
 constexpr UINT kIndicatorBar = 28741;
 constexpr int kToggleRightBar = 128;
+// Option mask bits: the right-hand information bar shown, and, set together
+// with it, the detail page may be shown.
+constexpr DWORD kOptionRightBarShown = 0x80;
+constexpr DWORD kOptionDetailPageAllowed = 0x20000000;
 constexpr int kShownTipMilliseconds = 1000;
-constexpr DWORD kRightBarShown = 0x80;
 
 // The page that took the last dragged record, kept as a window handle so
 // that a destroyed page is never reached.
@@ -143,22 +146,23 @@ void CViewCutPage::ShowTip(const TipWindowInfo* tip) {
 void CViewCutPage::ToggleRightBar() {
     CEnvironment* env = GetEnvironment();
     if (!env) return;
-    const BOOL show = !env->TestOptionMask(kRightBarShown, 0);
-    if (show) env->SetOptionMask(kRightBarShown, 0);
-    else env->ClearOptionMask(kRightBarShown, 0);
+    const BOOL show = !env->TestOptionMask(kOptionRightBarShown, 0);
+    if (show) env->SetOptionMask(kOptionRightBarShown, 0);
+    else env->ClearOptionMask(kOptionRightBarShown, 0);
     if (ShowRightBar(show)) return;
     // The frame has no such bar: nothing changed, and the trader hears why.
-    env->ClearOptionMask(kRightBarShown, 0);
+    env->ClearOptionMask(kOptionRightBarShown, 0);
     TellWindowNotReady(this, "右边信息栏");
 }
 
 BOOL CViewCutPage::ShowRightBar(BOOL show) {
     // The detail page may be shown exactly while the bar is.
-    if (show) SetEnvironmentState(kEnvDetailPageAllowed);
-    else ClearEnvironmentState(kEnvDetailPageAllowed);
+    CEnvironment* env = GetEnvironment();
+    if (env && show) env->SetOptionMask(kOptionDetailPageAllowed, 0);
+    else if (env) env->ClearOptionMask(kOptionDetailPageAllowed, 0);
     const int shown = ShowDetailPage(show, 0);
     if (!show) return TRUE;
-    if (!shown) ClearEnvironmentState(kEnvDetailPageAllowed);
+    if (!shown && env) env->ClearOptionMask(kOptionDetailPageAllowed, 0);
     return shown != 0;
 }
 

@@ -4,6 +4,7 @@
 // stock carried to child panes and the partner's panel on activation.
 #include <cstring>
 
+#include "app/Environment.h"
 #include "frames/ChildFrame.h"
 #include "bars/dock/DlgToolBarBase.h"
 #include "data/StockInfo.h"
@@ -13,11 +14,14 @@
 #include "pages/ViewCutPage.h"
 #include "pages/VqGraphicFinanceView.h"
 #include "app/ui/VqWinApp.h"
-#include "pages/standin/EnvironmentState.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
+
+// Option mask bit set together with the right-hand information bar: the
+// detail page may be shown.
+constexpr DWORD kOptionDetailPageAllowed = 0x20000000;
 
 // The bar around the strip (when it sits in one) takes the width of the
 // stock's market.
@@ -362,7 +366,8 @@ void CViewCutPage::SetCutStock(const StockInfo* stock) {
 }
 
 int CViewCutPage::ShowDetailPage(BOOL show, int kind) {
-    if (show && !TestEnvironmentState(kEnvDetailPageAllowed)) return 0;
+    const CEnvironment* env = GetEnvironment();
+    if (show && !(env && env->TestOptionMask(kOptionDetailPageAllowed, 0))) return 0;
     if (!kind) kind = ShownPageKind(this);
     return PageFrames().ShowDetailPane(GetChildFrame(), show, kind);
 }

@@ -4,7 +4,7 @@
 
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"

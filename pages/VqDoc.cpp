@@ -8,7 +8,7 @@
 #include "app/RequestSwitch.h"
 #include "app/ui/PageTemplates.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "frames/FrameCreation.h"
 #include "pages/PageFileView.h"
 #include "pages/PageKinds.h"

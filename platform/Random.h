@@ -11,3 +11,9 @@ constexpr int kRandomMax = 32767;
 void SeedRandom(uint32_t seed);
 // The next number, 0..32767.
 int NextRandom();
+
+// A test may put its own source in place of the generator for one scope:
+// NextRandom then returns the source's number masked to 0..32767. Null puts
+// the generator back; the previous source is returned.
+using RandomSource = int (*)();
+RandomSource SetRandomSource(RandomSource source);

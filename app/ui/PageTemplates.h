@@ -5,7 +5,7 @@
 #include <array>
 
 #include "pages/split/ChildFrameSplit.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "html/views/VqHtmlView.h"
 #include "pages/split/ViewNewSplit.h"
 #include "pages/split/VqSplitViewBase.h"

@@ -24,7 +24,6 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/MainWindowPublication.h"
-#include "app/ui/standin/Services.h"
 #include "dialogs/tools/VerInfoDlg.h"
 #include "controls/TipDlg.h"
 #include "bars/tabs/TabManagerWnd.h"

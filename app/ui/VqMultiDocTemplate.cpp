@@ -4,7 +4,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "frames/PageNameMap.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Frame.h"

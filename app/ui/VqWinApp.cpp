@@ -14,10 +14,10 @@
 #include "app/ui/ProcessWindowDirectory.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "html/views/VqHtmlView.h"
 #include "app/HotKeyTable.h"
-#include "app/ui/standin/Services.h"
+#include "app/ui/MenuHookUsers.h"
 #include "pages/VqDocManager.h"
 #include "platform/ui/Frame.h"
 

@@ -10,7 +10,7 @@
 #include "app/SystemUtils.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Resources.h"

@@ -7,7 +7,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "controls/StyleListBox.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 class CVqMinuteFigure;
 class CVqView;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/NuvBaseDialog.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 #include "platform/ui/Controls.h"
 
 class CListCtrl;

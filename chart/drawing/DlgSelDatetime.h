@@ -12,7 +12,7 @@
 
 #include "app/RangeEntry.h"
 #include "controls/NuvBaseDialog.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 #include "platform/ui/DateTimeCtrl.h"
 
 class CLargeSettings;

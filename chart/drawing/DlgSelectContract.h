@@ -28,7 +28,7 @@
 
 #include "controls/NuvListCtrlBase.h"
 #include "controls/NuvTabCtrl.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 #include "controls/NuvBaseDialog.h"
 #include "platform/ui/TreeCtrl.h"
 

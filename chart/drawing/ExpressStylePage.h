@@ -11,7 +11,7 @@
 
 #include "controls/LineStyleCombo.h"
 #include "controls/NuvBaseDialog.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 class COutputLine;
 class CTechAnalysisObj;

@@ -25,7 +25,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvListCtrlBase.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 #include "platform/ui/Controls.h"
 
 struct StockInfo;

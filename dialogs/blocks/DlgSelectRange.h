@@ -13,7 +13,7 @@
 #include "app/RangeEntry.h"
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvListCtrlBase.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 class CDlgSelectRange : public AnswerableDialog<CDlgSelectRange, CNuvBaseDialog> {
 public:

@@ -11,7 +11,7 @@
 #include "controls/NuvBaseDialog.h"
 #include "dialogs/blocks/PIMBlockPPageBlock.h"
 #include "dialogs/blocks/PIMBlockPPageT.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 class PIMBlockWIZDlg : public AnswerableDialog<PIMBlockWIZDlg, CNuvBaseDialog> {
 public:

@@ -9,7 +9,7 @@
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvTabCtrl.h"
 #include "pages/PageExport.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 // The kinds an opener allows, as bits.
 enum ExportKind : int {

@@ -16,7 +16,7 @@
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvListCtrlBase.h"
 #include "data/ExRightsRecord.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 struct StockInfo;
 

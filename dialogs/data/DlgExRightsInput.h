@@ -6,7 +6,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "data/ExRightsRecord.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 #include "platform/ui/DateTimeCtrl.h"
 
 class CDlgExRightsInput : public AnswerableDialog<CDlgExRightsInput, CNuvBaseDialog> {

@@ -10,7 +10,7 @@
 #include "controls/DragListBoxEx.h"
 #include "controls/NuvBaseDialog.h"
 #include "dialogs/layout/FieldLists.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 class CDlgFieldGroup : public AnswerableDialog<CDlgFieldGroup, CNuvBaseDialog>, public DragListHost {
     DECLARE_MESSAGE_MAP()

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controls/NuvBaseDialog.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 class CAdvance : public AnswerableDialog<CAdvance, CNuvBaseDialog> {
 public:

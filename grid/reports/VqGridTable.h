@@ -329,6 +329,10 @@ public:
     virtual BOOL OpenRowStock(UINT key);
     // The frame of a page opened or activated for the stock, else null.
     static CWnd* OpenStockFromList(const StockInfo* stock, CVqGridTable* grid, CWnd* pageView, UINT key);
+    // The frame's command page shows the stock, asks for its data and steps
+    // through the rows (header rows hold none) from it. FALSE when the frame
+    // shows no page view.
+    static BOOL ShowStockWithRows(CWnd* frame, const StockInfo* stock, const std::vector<const StockInfo*>& rows);
     virtual BOOL SyncLinkedSelection(BOOL onlyIfChanged);
     virtual BOOL SyncBlockPage(const StockInfo* stock, BOOL flag);
     // The table window that lists the block of this grid's current block

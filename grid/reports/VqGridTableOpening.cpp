@@ -4,18 +4,23 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/PageStockView.h"
 #include "app/StockLabel.h"
+#include "app/ui/RequestMirror.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/VqGridTable.h"
-#include "grid/reports/standin/PageLinks.h"
 #include "pages/ViewBlockPage.h"
 #include "grid/table/TableBaseWnd.h"
+#include "pages/PageFrames.h"
 #include "pages/PageRegistry.h"
+#include "pages/VqDocManager.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/Profile.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -36,6 +41,28 @@ constexpr DWORD kSplitLinksRows = 0x20000000;
 int FilterMenuOption(const char* key) {
     const CString path = GetDirectory(DIR_SETTING) + "FilterMenu.cfg";
     return static_cast<int>(GetPrivateProfileInt("选项", key, 0, path));
+}
+
+// Opens the registered page layout of that name; its frame, or null (quietly:
+// the default page opens instead).
+CFrameWnd* OpenRegisteredLayout(const char* name) {
+    CWinApp* app = AfxGetApp();
+    auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
+    CFrameWnd* frame = nullptr;
+    if (!manager || !manager->OpenPageByName(name, &frame)) return nullptr;
+    return frame;
+}
+
+// The page is a split page or lies inside one.
+bool IsSplitPageHost(CViewCutPage* page) { return page && page->FindParentSplitView() != nullptr; }
+
+// The view's request for a stock chosen in a list goes through the request
+// mirror, which may relay it; a page view that takes no relayed stock shows
+// it itself. Non-zero when the view took it.
+LRESULT SendViewRequest(CViewCutPage* view, const StockInfo* stock) {
+    if (auto* stockView = dynamic_cast<IPageStockView*>(view))
+        return GetRequestMirror().SendViewRequest(stockView, kKeyEnterFlags, stock, "");
+    return view->ShowStockRecord(stock, 1);
 }
 
 }  // namespace
@@ -114,8 +141,9 @@ BOOL OpenInSplitPage(const StockInfo* stock, CVqGridTable* grid, CViewCutPage* p
     if (!top) top = page;
     if (top->GetSiblingViews().size() > 1) {
         CVqSplitViewBase* split = page->FindParentSplitView();
-        const BOOL taken = split && split->TestHostFlag(kSplitOpensInPanes) ? PageOpenStock(top, stock) > 0
-                                                                           : SendViewRequest(page, stock) != 0;
+        const BOOL taken = split && split->TestHostFlag(kSplitOpensInPanes)
+                               ? top->ShowStockInLinkedPanes(kKeyEnterFlags, stock, 1, 0) > 0
+                               : SendViewRequest(page, stock) != 0;
         if (taken) grid->SetFocus();
         return taken;
     }
@@ -136,8 +164,10 @@ CWnd* CVqGridTable::OpenStockFromList(const StockInfo* stock, CVqGridTable* grid
     }
     auto* page = dynamic_cast<CViewCutPage*>(pageView);
     if (page && page->TestHostFlag(kHostSplitPage)) {
-        if (PageTabBarHasEntries(page)) page->SendMessage(WM_COMMAND, kIntradayCommand, 0);
-        else FrameOpenStockInPage(page->GetPageFrame(), page, stock);
+        // A page with its own tab bar turns to its intraday chart; any other
+        // takes the stock and asks for its data.
+        if (page->GetPageTabBar()) page->SendMessage(WM_COMMAND, kIntradayCommand, 0);
+        else page->ShowStockRecord(stock, 1);
         return nullptr;
     }
     if (page && grid && grid->IsInSplitPage() && key != kKeyF5Flags && OpenInSplitPage(stock, grid, page))
@@ -148,26 +178,38 @@ CWnd* CVqGridTable::OpenStockFromList(const StockInfo* stock, CVqGridTable* grid
     if (grid) grid->CollectRowStocks(rows);
     if (GetEnvironment()->IsOptionSet(kOpenByCode)) {
         CFrameWnd* frame = OpenOrActivatePage(-1);
-        ShowStockWithList(frame, stock, rows);
+        ShowStockWithRows(frame, stock, rows);
         return frame;
     }
     CFrameWnd* own = grid ? grid->GetParentFrame() : nullptr;
     CVqChildFrame* frame = own ? dynamic_cast<CVqChildFrame*>(own) : GetActiveChildFrame();
-    CFrameWnd* opened = nullptr;
     if (IsStockIndexType(stock->m_code.m_wMarket)) {
-        opened = OpenOrActivatePage(-1);
+        CFrameWnd* opened = OpenOrActivatePage(-1);
         if (!opened) return nullptr;
         if (!grid) return opened;
-        ShowStockWithList(opened, stock, rows);
+        ShowStockWithRows(opened, stock, rows);
         if (auto* shown = dynamic_cast<CViewCutPage*>(opened->GetActiveView())) shown->Invalidate();
         return nullptr;
     }
+    CFrameWnd* opened = nullptr;
     CString layout;
     if (frame && GetPageRegistry()->OpenByCommand(&stock->m_code, kIntradayCommand, layout))
-        opened = OpenPageLayout(layout);
+        opened = OpenRegisteredLayout(layout);
     if (!opened) opened = OpenOrActivatePage(-1);
-    ShowStockWithList(opened, stock, rows);
+    ShowStockWithRows(opened, stock, rows);
     return grid ? nullptr : opened;
+}
+
+BOOL CVqGridTable::ShowStockWithRows(CWnd* frame, const StockInfo* stock, const std::vector<const StockInfo*>& rows) {
+    CViewCutPage* page = frame ? PageFrames().CommandPage(frame) : nullptr;
+    if (!page || !stock) return FALSE;
+    // The stepping list holds the table's entries; the page never frees them.
+    std::vector<StockInfo*> steps;
+    steps.reserve(rows.size());
+    for (const StockInfo* entry : rows)
+        if (entry) steps.push_back(const_cast<StockInfo*>(entry));
+    page->ShowStockRecord(stock, 1, steps);
+    return TRUE;
 }
 
 BOOL CVqGridTable::IsInSplitPage() {

@@ -20,7 +20,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
 #include "app/HtmlPageView.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "controls/SkinScrollBar.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"

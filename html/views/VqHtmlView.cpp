@@ -11,7 +11,7 @@
 #include "app/ui/HtmlMessages.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/KindNavigation.h"
 #include "data/StockInfo.h"

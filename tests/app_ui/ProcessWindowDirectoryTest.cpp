@@ -10,7 +10,6 @@
 #include "app/DirectoryTable.h"
 #include "app/LanguageTool.h"
 #include "app/ui/MainWindowPublication.h"
-#include "app/ui/standin/Services.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"

@@ -17,9 +17,9 @@
 #include "app/ui/VqMultiDocTemplate.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "app/ui/MainWindowPublication.h"
-#include "app/ui/standin/Services.h"
+#include "app/ui/MenuHookUsers.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "app/PageFile.h"
 #include "platform/Path.h"
@@ -115,7 +115,7 @@ TEST_F(StartupTest, PagesThatCannotShowAnythingYetSaySoInChinese) {
     ASSERT_TRUE(app->InitInstance());
     CFrameWnd* finance = OpenOrActivatePage(26025);
     ASSERT_NE(finance, nullptr);
-    auto* standIn = dynamic_cast<CStandInPageView*>(finance->GetActiveView());
+    auto* standIn = dynamic_cast<CPlaceholderPageView*>(finance->GetActiveView());
     ASSERT_NE(standIn, nullptr);
     EXPECT_EQ(standIn->PlaceholderText(), CString("「财务分析」页面尚未完成。"));
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/CrtRandStandIn.h"
+#include "platform/Random.h"
 #include "platform/BmpFormat.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Resources.h"
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override {
         host.DestroyWindow();
-        SetCrtRandSource(nullptr);
+        SetRandomSource(nullptr);
     }
     CSkinButton& Add(DWORD style, RECT r, UINT id) {
         buttons.push_back(std::make_unique<CSkinButton>());
@@ -63,11 +63,11 @@ TEST_F(SkinButtonTest, VerticalGradientRowsCountFromTheBottom) {
     CSkinButton& b = Add(BS_PUSHBUTTON, {0, 0, 40, 20}, 1);
     struct Case {
         const char* name;
-        CrtRandSource source;
+        RandomSource source;
         int add;  // noise: rand / 32767 with noise amount 0
     } cases[] = {{"generator gives 0", &AlwaysZero, 0}, {"generator gives 32767", &AlwaysTop, 1}};
     for (const Case& c : cases) {
-        SetCrtRandSource(c.source);
+        SetRandomSource(c.source);
         b.BuildFaces(2, 0, 0, 0, 0);
         const CSkinDib& face = b.NormalFace();
         EXPECT_EQ(face.PixelFromBottom(5, 0), 0 + c.add) << c.name;
@@ -84,7 +84,7 @@ TEST_F(SkinButtonTest, FacesOfTinyOrEmptyButtonsAreBuiltWithoutFault) {
     for (const Case& c : cases) {
         CSkinButton& b = Add(BS_PUSHBUTTON, c.r, 1);
         for (int kind = 0; kind <= 9; ++kind) {
-            CrtSrand(static_cast<unsigned>(kind));
+            SeedRandom(static_cast<unsigned>(kind));
             b.BuildFaces(kind, 8, 10, 0, 0);
             EXPECT_EQ(b.NormalFace().IsEmpty(), c.empty) << kind;
         }

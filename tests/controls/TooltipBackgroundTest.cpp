@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/CrtRandStandIn.h"
+#include "platform/Random.h"
 #include "controls/PaletteDib.h"
 #include "controls/RichTooltip.h"
 #include "platform/ui/WinApp.h"
@@ -13,7 +13,7 @@ protected:
         tip.m_colors[18] = RGB(255, 255, 225);
         tip.m_colors[19] = RGB(0, 128, 0);
         tip.m_colors[20] = RGB(0, 0, 255);
-        CrtSrand(1);
+        SeedRandom(1);
     }
     std::vector<DcRecord> Fills(int effect, const CRect& rect) {
         tip.m_nEffect = effect;

@@ -77,6 +77,42 @@ TEST(DetailPageScenario, F1ListsTheTradesF2ThePriceLevelsAndEscGoesBack) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// On the quote board the keys act on the row the trader chose, not on the
+// page's stock: F1 lists that row's trades, F2 its volume by price, F10 shows
+// its information; Esc goes back to the board each time.
+TEST(DetailPageScenario, F1F2AndF10OnABoardRowActOnThatRowsStock) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000")) << session.ProbeField("board.top");
+    const std::string boardClass = session.ProbeField("page.class");
+    // Rows are 20 pixels apart from the first row's centre at 100.
+    const struct {
+        const char* key;
+        int row;
+        const char* code;
+        const char* kind;  // the detail table's kind; empty: the information page
+    } cases[] = {{"F1", 10, "600010", "97"}, {"F2", 11, "600011", "98"}, {"F10", 12, "600012", ""}};
+    for (const auto& c : cases) {
+        session.Click(400, 100 + c.row * 20);
+        ASSERT_TRUE(session.WaitForField("board.row", c.code)) << c.key << " " << session.ProbeField("board.row");
+        if (*c.kind) {
+            ASSERT_TRUE(PressUntilDetail(session, c.key, c.kind, c.code))
+                << c.key << " " << session.ProbeField("detail.table") << " " << session.ProbeField("page.class");
+        } else {
+            session.Key(c.key);
+            EXPECT_TRUE(session.WaitUntil([&] {
+                return session.ProbeField("page.class") == "CViewInfo" && session.ProbeField("page.stock") == c.code;
+            })) << session.ProbeField("page.class") << " " << session.ProbeField("page.stock");
+        }
+        session.Screenshot(std::string("board-") + c.key);
+        session.Key("Escape");
+        ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == boardClass; }))
+            << c.key << " " << session.ProbeField("page.class");
+    }
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 // On an index F1 lists its day minute by minute and F2 every fifth minute,
 // each opening at the day's last minute.
 TEST(DetailPageScenario, F1AndF2OnAnIndexListItsMinutes) {

@@ -4,8 +4,9 @@
 #include "app/StockCode.h"
 #include "frames/ChildFrame.h"
 #include "grid/GridColumn.h"
-#include "grid/GridPageActionsStandIn.h"
 #include "grid/VqGridCtrl.h"
+#include "pages/PageFrames.h"
+#include "pages/ViewCutPage.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/TestInput.h"
 #include "tests/grid/CatalogueFixture.h"
@@ -170,21 +171,71 @@ TEST_F(GridKeysTest, PageKeysInPagedModeRefreshOnceAfterTheLast) {
     EXPECT_EQ(m_grid->m_pageKeyTimer, 0u);
 }
 
-TEST_F(GridKeysTest, FunctionKeysOpenPagesForTheCurrentStock) {
+// The page view in front, recording the key actions it is asked to run.
+class KeyActionPage : public CViewCutPage {
+public:
+    struct Action {
+        UINT key;
+        bool withRequest;
+        StockCode code;
+        long kind;
+    };
+    int OnKeyTickDetail(CViewCutPage*, const CStockParam* request) override { return Record(VK_F1, request); }
+    int OnKeyPriceTable(CViewCutPage*, const CStockParam* request) override { return Record(VK_F2, request); }
+    int OnKeyStockInfo(CViewCutPage*) override { return Record(VK_F10, nullptr); }
+    int Record(UINT key, const CStockParam* request) {
+        actions.push_back({key, request != nullptr, request ? request->m_code : StockCode{},
+                           request ? static_cast<long>(request->m_lId) : 0});
+        return 1;
+    }
+    std::vector<Action> actions;
+};
+
+// Page frames whose active page view is the test's page.
+struct KeyPageFrames : IPageFrames {
+    CWnd* page = nullptr;
+    const PageRecord* ActivePageRecord() override { return nullptr; }
+    bool IsPageOpen(const char*) override { return false; }
+    int CountPageFrames() override { return 1; }
+    bool IsProgramClosing() override { return false; }
+    void ClosePage(const char*) override {}
+    int SaveNewPage(const char*) override { return 0; }
+    CWnd* ActiveFrame() override { return nullptr; }
+    void AddPageCounter(int) override {}
+    CWnd* ActivePageView() override { return page; }
+    CWnd* SelectedPane() override { return nullptr; }
+    void SelectPane(CWnd*) override {}
+    void ActivatePage(CWnd*) override {}
+};
+
+TEST_F(GridKeysTest, FunctionKeysRunThePageViewsActionsForTheCurrentStock) {
+    KeyActionPage page;
+    page.GetPageRequest().m_lId = 96;
+    page.GetPageRequest().m_code.SetCodeText("000001");
+    KeyPageFrames frames;
+    IPageFrames* previous = SetPageFrames(&frames);
     Fill(3);
-    RecordedPageHotKeyActions().clear();
+    m_grid->SetStock(0x1101);
+    Key(VK_F1);  // no page view in front: nothing, and no fault
+    frames.page = &page;
+    m_grid->hasStock = false;
     Key(VK_F1);  // no current stock: nothing
-    EXPECT_TRUE(RecordedPageHotKeyActions().empty());
+    EXPECT_TRUE(page.actions.empty());
     m_grid->SetStock(0x1101);
     for (UINT key : {VK_F1, VK_F2, VK_F10}) Key(key);
-    const auto& actions = RecordedPageHotKeyActions();
-    ASSERT_EQ(actions.size(), 3u);
-    EXPECT_EQ(actions[0].action, 1);
-    EXPECT_EQ(actions[1].action, 2);
-    EXPECT_EQ(actions[2].action, 9);
-    EXPECT_TRUE(actions[1].withStock);
-    EXPECT_EQ(actions[1].code.GetCode(), "600000");
-    EXPECT_FALSE(actions[2].withStock);
+    SetPageFrames(previous);
+    ASSERT_EQ(page.actions.size(), 3u);
+    // F1 and F2 carry the page's request turned to the grid's stock.
+    for (int i : {0, 1}) {
+        EXPECT_EQ(page.actions[i].key, i == 0 ? UINT{VK_F1} : UINT{VK_F2});
+        EXPECT_TRUE(page.actions[i].withRequest);
+        EXPECT_EQ(page.actions[i].code.GetCode(), "600000");
+        EXPECT_EQ(page.actions[i].kind, 96);
+    }
+    EXPECT_EQ(page.actions[2].key, UINT{VK_F10});
+    EXPECT_FALSE(page.actions[2].withRequest);
+    // The page's own request is left as it was.
+    EXPECT_EQ(page.GetPageRequest().m_code.GetCode(), "000001");
 }
 
 // Plays a grid that edits its cells in place.

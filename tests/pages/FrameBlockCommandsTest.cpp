@@ -15,7 +15,7 @@
 #include "app/LoginValues.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/ui/PageViewClasses.h"
 #include "frames/VqChildFrame.h"
 #include "data/MarketRegistry.h"
 #include "pages/PageBlockMenus.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Environment.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"
 #include "pages/PageSwitching.h"
 #include "pages/STSplitterWnd.h"
-#include "pages/standin/EnvironmentState.h"
 #include "pages/ViewMulti.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/pages/PageFixture.h"
@@ -246,16 +246,21 @@ TEST_F(PageSwitchCommandsTest, ActivationCarriesTheStockToChildPanes) {
     EXPECT_EQ(pane->GetPageRequest().m_code.GetCode(), "600036");
 }
 
+// The option mask bit that lets the detail page show.
+constexpr DWORD kDetailPageAllowed = 0x20000000;
+
 TEST_F(PageSwitchCommandsTest, DetailPageShowsOnlyWhenAllowed) {
-    ClearEnvironmentState(kEnvDetailPageAllowed);
+    CEnvironment* env = GetEnvironment();
+    const ULONGLONG saved = env->GetOptionMask();
+    env->ClearOptionMask(kDetailPageAllowed, 0);
     EXPECT_EQ(page->ShowDetailPage(TRUE, 3), 0);
     EXPECT_EQ(fakes.detailShown, -1);
     EXPECT_EQ(page->ShowDetailPage(FALSE, 3), 1);
     EXPECT_EQ(fakes.detailShown, FALSE);
-    SetEnvironmentState(kEnvDetailPageAllowed);
+    env->SetOptionMask(kDetailPageAllowed, 0);
     EXPECT_EQ(page->ShowDetailPage(TRUE, 3), 1);
     EXPECT_EQ(fakes.detailShown, TRUE);
-    ClearEnvironmentState(kEnvDetailPageAllowed);
+    env->ReplaceOptionMask(saved);
 }
 
 TEST_F(PageSwitchCommandsTest, MultiChartGridInTheActiveFrameOrTheMultiChartFrame) {

@@ -7,7 +7,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "grid/reports/right/MassRecords.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 class CDlgMassSetting : public AnswerableDialog<CDlgMassSetting, CNuvBaseDialog> {
 public:

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/Environment.h"
-#include "grid/reports/standin/PageLinks.h"
 #include "pages/ViewBlockPage.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -189,14 +188,15 @@ TEST_F(ReportLinksTest, AnOpenedPageTakesTheStockAndStepsThroughTheRows) {
     grid.CollectRowStocks(rows);
     ASSERT_EQ(rows.size(), 4u);
     ASSERT_EQ(rows[0], nullptr) << "the header row";
-    EXPECT_TRUE(ShowStockWithList(m_frame, rows[2], rows));
+    EXPECT_TRUE(CVqGridTable::ShowStockWithRows(m_frame, rows[2], rows));
     ASSERT_EQ(page->shown.size(), 1u);
     EXPECT_EQ(page->shown[0].first, rows[2]);
     EXPECT_EQ(page->GetSteppingList(), (std::vector<StockInfo*>{grid.m_stockList[1], grid.m_stockList[2],
                                                                 grid.m_stockList[3]}));
-    // A frame that shows no page view takes nothing.
+    // A frame whose command page is no page view takes nothing.
     m_frame->SetActiveView(nullptr);
-    EXPECT_FALSE(ShowStockWithList(m_frame, rows[2], rows));
+    m_frame->m_hCurrentPage = nullptr;
+    EXPECT_FALSE(CVqGridTable::ShowStockWithRows(m_frame, rows[2], rows));
 }
 
 TEST_F(ReportLinksTest, ARowDraggedOutOfTheGridIsDroppedOnItsPageView) {

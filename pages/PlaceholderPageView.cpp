@@ -1,14 +1,11 @@
-#include "app/ui/standin/PageViews.h"
+#include "pages/PlaceholderPageView.h"
 
-#include "app/ProfileHelpers.h"
 #include "app/ui/PageTemplates.h"
 #include "pages/PageKinds.h"
-#include "platform/Profile.h"
 #include "platform/ui/Dc.h"
-#include "platform/ui/MessageBox.h"
 
-IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
-IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CStandInPageView)
+IMPLEMENT_DYNCREATE(CPlaceholderPageView, CViewCutPage)
+IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CPlaceholderPageView)
 
 namespace {
 
@@ -26,20 +23,7 @@ bool IsPlaceholderViewClass(const CRuntimeClass* viewClass) {
     return false;
 }
 
-void TellPageNotReady(CWnd* owner, const char* pageName) {
-    CString name;
-    name.Format("「%s」页面", pageName ? pageName : "");
-    TellWindowNotReady(owner, name);
-}
-
-void TellWindowNotReady(CWnd* owner, const char* windowName) {
-    CString text;
-    text.Format("%s尚未完成，暂时不能打开。", windowName ? windowName : "");
-    CWnd* top = owner && owner->GetSafeHwnd() ? owner->GetTopLevelParent() : nullptr;
-    ::MessageBox(top ? top->GetSafeHwnd() : nullptr, text, "提示", MB_OK | MB_ICONINFORMATION);
-}
-
-CString CStandInPageView::PlaceholderText() {
+CString CPlaceholderPageView::PlaceholderText() {
     if (IsPlaceholder()) {
         CString name;
         for (const PageTemplateRow& row : kPageTemplateRows)
@@ -55,7 +39,7 @@ CString CStandInPageView::PlaceholderText() {
     return CString();
 }
 
-void CStandInPageView::DrawOverlay(CDC* pDC, const CRect& rect) {
+void CPlaceholderPageView::DrawOverlay(CDC* pDC, const CRect& rect) {
     if (!m_objects.empty()) return;
     pDC->FillSolidRect(&rect, RGB(0, 0, 0));
     const CString text = PlaceholderText();

@@ -1,6 +1,7 @@
-// A modal dialog that a test may answer in place of the user: while a
-// runner is installed, the dialog's DoModal hands itself to the runner
-// (which reads and fills it) and returns its answer, and no window opens.
+// The modal dialogs' test hook: a test may answer a dialog in place of the
+// user. While a runner is installed for a dialog class, that dialog's
+// DoModal hands itself to the runner (which reads and fills it) and returns
+// its answer, and no window opens.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
-// Stand-in for the grid's item record until the grid control exists: the
-// cell record (row, column, mask, state, format, text, colours, parameter)
-// and the notification that carries one after its header.
+// The grid's item record: one cell's row, column, mask, state, format,
+// text, colours and parameter, and the notification that carries one after
+// its header. It lives with the controls because the in-place cell editor
+// sends it to the grid that owns the editor.
 #pragma once
 
 #include "platform/CString.h"
