@@ -280,7 +280,9 @@ TEST_F(LiveMarketScenario, AStalledQuoteRequestKeepsTheWaitWindowUntilTheTimeOut
     const std::string caption = e2e::Utf8(u8"报表分析提示");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(caption); }, std::chrono::milliseconds(45000)))
         << session.Log();
-    EXPECT_EQ(session.ProbeField("wait.windows"), "");
+    // The window goes before the box opens; the probe is rewritten on its own tick.
+    EXPECT_TRUE(session.WaitForField("wait.windows", "", std::chrono::milliseconds(3000)))
+        << session.ProbeField("wait.windows");
     session.Screenshot("hot-blocks-timeout");
     session.Key("Return");
     server.Resume();
