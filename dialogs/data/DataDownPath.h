@@ -5,7 +5,7 @@
 #pragma once
 
 #include "controls/NuvBaseDialog.h"
-#include "pages/standin/DialogAnswer.h"
+#include "platform/ui/DialogAnswer.h"
 
 class CDataDownPath : public AnswerableDialog<CDataDownPath, CNuvBaseDialog> {
 public:
