@@ -213,6 +213,19 @@ CWnd* IPageFrames::FindTemplateFrame(int pageId) {
     return nullptr;
 }
 
+bool IPageFrames::IsTemplateFrame(CWnd* frame, int pageId) {
+    CDocTemplate* pageTemplate = frame ? CVqDocManager::FindPageTemplate(pageId) : nullptr;
+    if (!pageTemplate) return false;
+    for (POSITION pos = pageTemplate->GetFirstDocPosition(); pos;) {
+        CDocument* doc = pageTemplate->GetNextDoc(pos);
+        for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
+            CView* view = doc->GetNextView(vp);
+            if (view && view->GetParentFrame() == frame) return true;
+        }
+    }
+    return false;
+}
+
 CViewCutPage* IPageFrames::CommandPage(CWnd* frame) {
     CVqChildFrame* pageFrame = PageFrameOf(frame);
     if (!pageFrame) return nullptr;

@@ -52,6 +52,9 @@ public:
     // A live frame of the page template of a page id, or null (nothing is
     // created).
     virtual CWnd* FindTemplateFrame(int pageId);
+    // True when the frame is one of the frames of the page template of a
+    // page id (a page saved from a system page keeps its template).
+    virtual bool IsTemplateFrame(CWnd* frame, int pageId);
     // The frame's command page when it is a page view, else null.
     virtual CViewCutPage* CommandPage(CWnd* frame);
     // Activates the frame, shown normally.

@@ -71,6 +71,10 @@ BOOL CViewCutPage::CreateTableWindow(int family, int templateId) {
     if (!GetTableWindowOps().create) return FALSE;
     if (IsLinked() || g_handingOn || IsSplitPageFrame(GetParentFrame()))
         return AttachTableTo(family, this, GetPageRequest());
+    // A page of the template's own frames (a report page saved under a name
+    // of its own and opened again) shows the table itself: another frame of
+    // the template, such as the start page, would take the table away.
+    if (PageFrames().IsTemplateFrame(GetParentFrame(), templateId)) return AttachTableTo(family, this, GetPageRequest());
     CViewCutPage* target = TemplatePage(templateId);
     if (!target) return FALSE;
     CVqChildFrame* targetFrame = target->GetPageFrame();

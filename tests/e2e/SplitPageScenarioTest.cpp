@@ -5,7 +5,8 @@
 // live market follows them. In layout design a unit takes an external
 // program from 插入内容, which shows its window in the unit, is saved with
 // the page and ends with it; a saved unit naming the plug-in library page
-// shows the library chosen by a click.
+// shows the library chosen by a click. A unit takes the bid and ask levels
+// (插入内容 → 股票信息 → 买卖盘), whose double click opens the order detail.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -310,6 +311,60 @@ TEST(SplitPageScenario, AnExternalProgramInsertedInLayoutDesignShowsItsWindowAnd
     EXPECT_TRUE(second.WaitForField("split.units", "-;走势图*;日线图*;报*")) << second.ProbeField("split.units");
     EXPECT_TRUE(second.WaitUntil([&] { return !ProgramRuns(again); })) << "closing the page ends its program";
     EXPECT_EQ(second.Stop(), 0) << second.Log();
+}
+
+// The first unit's part of split.panels ("40031=23.47").
+std::string FirstUnitPanel(e2e::Session& session) {
+    const std::string panels = session.ProbeField("split.panels");
+    return panels.substr(0, panels.find(';'));
+}
+
+// In layout design the report unit's 插入内容 → 股票信息 → 买卖盘 (the
+// seventh of the stock panels) shows the bid and ask levels of the unit's
+// stock, trade by trade; a double click on them opens the order detail page.
+TEST(SplitPageScenario, AUnitShowsTheBidAndAskLevelsAndItsDoubleClickOpensTheOrderDetail) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
+    auto showsLevels = [&] {
+        const std::string panel = FirstUnitPanel(session);
+        return panel.compare(0, 6, "40031=") == 0 && panel.find_first_of("0123456789", 6) != std::string::npos;
+    };
+    e2e::Window menu, contents, stocks;
+    for (int attempt = 0; attempt < 4 && !showsLevels(); ++attempt) {
+        session.Key("Escape");
+        session.Click(300, 300, 3);  // the report unit
+        if (!session.WaitUntil([&] { return MenuNear(session, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
+        if (!IsDesignMenu(menu)) {
+            session.Key("Escape");
+            session.Click(212, 962, 3);  // the page's tab
+            session.Click(270, 882);     // 开始设计版面
+            continue;
+        }
+        session.Click(menu.x + 50, menu.y + 29);  // 插入内容
+        if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y + 20, contents); },
+                               e2e::milliseconds(3000)))
+            continue;
+        session.Click(contents.x + 50, contents.y + 210);  // 股票信息, the eleventh entry
+        if (!session.WaitUntil([&] { return MenuNear(session, contents.x + 115, contents.y + 200, stocks); },
+                               e2e::milliseconds(3000)))
+            continue;
+        session.Click(stocks.x + 45, stocks.y + 130);  // 买卖盘
+        session.WaitUntil(showsLevels, e2e::milliseconds(8000));
+    }
+    ASSERT_TRUE(showsLevels()) << session.ProbeField("split.panels") << " " << session.ProbeField("split.units");
+    // Four lines a trade: rows of the unit's top left show mixed colours.
+    EXPECT_GT(MixedRows(session.Screenshot("right-levels"), 10, 80, 780, 480), 40);
+    session.DoubleClick(300, 300);
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const std::string title = session.ProbeField("detail.title");
+        const std::string ending = e2e::Utf8(u8"[600000]-今日买卖盘明细");
+        return title.size() > ending.size() && title.compare(title.size() - ending.size(), ending.size(), ending) == 0;
+    })) << session.ProbeField("detail.title") << " " << session.ProbeField("page.class");
+    session.Screenshot("order-detail-from-levels");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
 // How many pixels of the unit at the page's top left have the sample

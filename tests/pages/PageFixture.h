@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/StockParam.h"
@@ -159,6 +161,9 @@ struct FakePageFrames : IPageFrames {
         auto it = templateFrames.find(pageId);
         return it == templateFrames.end() ? nullptr : it->second;
     }
+    // Every frame a test made for a template, the earlier ones too.
+    std::set<std::pair<int, CWnd*>> framesOfTemplates;
+    bool IsTemplateFrame(CWnd* frame, int pageId) override { return framesOfTemplates.count({pageId, frame}) != 0; }
 };
 
 // A page description: page kind, display flags, market and code.
@@ -195,7 +200,10 @@ struct PageFramesFixture : PageFixture {
         CVqChildFrame* other = this->NewFrame();
         View* page = this->template NewPage<View>(other);
         other->m_hCurrentPage = page->GetSafeHwnd();
-        if (templateId) fakes.templateFrames[templateId] = other;
+        if (templateId) {
+            fakes.templateFrames[templateId] = other;
+            fakes.framesOfTemplates.insert({templateId, other});
+        }
         return page;
     }
 };

@@ -79,6 +79,31 @@ TEST_F(PageTableWindowsTest, ABlockListAndARankingShareOneTableWindow) {
     EXPECT_EQ(report->GetMainTable(), report->m_pQuoteTable);
 }
 
+// A report page saved under its own name and opened again after a restart:
+// the start page (the template's first frame) is open already, and the
+// saved page must keep the table it made rather than hand it over.
+TEST_F(PageTableWindowsTest, ASavedReportPageOpenedBesideTheStartPageKeepsItsOwnTable) {
+    auto* start = PageInNewFrame<CViewReport>(26201);
+    Show(start, 130);
+    CWnd* startTable = start->GetMainTable();
+    ASSERT_NE(startTable, nullptr);
+    auto* saved = PageInNewFrame<CViewReport>(26201);
+    fakes.templateFrames[26201] = start->GetParentFrame();  // the template's first frame
+    saved->SetPageRequest(Description(130, 0x8100, 0x1201, ""));
+    saved->OnInitialUpdate();
+    Show(saved, 130);
+    ASSERT_NE(saved->m_pBlockTable, nullptr);
+    EXPECT_EQ(saved->GetMainTable(), saved->m_pBlockTable);
+    EXPECT_EQ(saved->m_pBlockTable->GetParent(), saved) << "the table is shown in the saved page";
+    EXPECT_EQ(start->GetMainTable(), startTable) << "the start page keeps its own table";
+    EXPECT_EQ(shown.back().page, saved);
+    EXPECT_EQ(shown.back().kind, 130);
+    // A chart page of no template still shows its list in the start page.
+    auto* chart = PageInNewFrame<CViewCutPage>();
+    Show(chart, 130);
+    EXPECT_EQ(start->GetMainTable(), chart->m_pBlockTable);
+}
+
 TEST_F(PageTableWindowsTest, RankingsOfSeveralMarketsAndKind100OpenNoTable) {
     auto* report = PageInNewFrame<CViewReport>(26201);
     Show(report, 272, 'J');
