@@ -215,4 +215,46 @@ TEST(AnalysisReportScenario, ThePeriodSortDialogRanksTheChosenRangeByTurnover) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// 报价 → 沪深排名 → 区间分析-量比幅度 ranks the markets by volume ratio; a
+// header click sorts the report anew; the row menu's 批量加入板块 → 自选板块
+// and 确定 add the marked row's stock to the own block's file.
+TEST(AnalysisReportScenario, TheVolumeRatioReportSortsAndAddsItsRowToABlock) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Keys({"Escape", "alt+q", "Down", "Right", "Down", "Down", "Return"});
+        opened = AnswerWarning(session);
+    }
+    ASSERT_TRUE(opened) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29915"); }, std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report");
+    session.Screenshot("analysis-volume-ratio");
+    // 换手(%): two clicks, ascending then descending.
+    session.Click(1200, 113);
+    session.Click(1200, 113);
+    EXPECT_TRUE(Finished(session, "29915")) << "a sort runs nothing";
+    session.Screenshot("analysis-volume-ratio-sorted");
+
+    const std::string before = session.ProbeField("block.own");
+    const std::string title = e2e::Utf8(u8"添加到板块...");
+    e2e::Window dialog;
+    for (int attempt = 0; attempt < 3 && !session.FindWindow(title, dialog); ++attempt) {
+        session.Key("Escape");
+        session.Click(300, 200, 3);  // the fifth row
+        session.Click(365, 318);     // 批量加入板块
+        session.Click(600, 319);     // 自选板块
+        session.WaitUntil([&] { return session.HasWindow(title); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.FindWindow(title, dialog)) << session.Log();
+    session.Click(dialog.x + 472, dialog.y + 342);  // 确定
+    std::string after;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        after = session.ProbeField("block.own");
+        return after.size() == before.size() + 7 && after.compare(0, before.size(), before) == 0;
+    })) << before << " -> " << after;
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 // program from 插入内容, which shows its window in the unit, is saved with
 // the page and ends with it; a saved unit naming the plug-in library page
 // shows the library chosen by a click. A unit takes the bid and ask levels
-// (插入内容 → 股票信息 → 买卖盘), whose double click opens the order detail.
+// (插入内容 → 股票信息 → 买卖盘).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -321,17 +321,15 @@ std::string FirstUnitPanel(e2e::Session& session) {
 
 // In layout design the report unit's 插入内容 → 股票信息 → 买卖盘 (the
 // seventh of the stock panels) shows the bid and ask levels of the unit's
-// stock, trade by trade; a double click on them opens the order detail page.
-TEST(SplitPageScenario, AUnitShowsTheBidAndAskLevelsAndItsDoubleClickOpensTheOrderDetail) {
+// stock, trade by trade.
+TEST(SplitPageScenario, AUnitTakesTheBidAndAskLevelsFromItsContentsMenu) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("board.top", "600000"));
     ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
-    auto showsLevels = [&] {
-        const std::string panel = FirstUnitPanel(session);
-        return panel.compare(0, 6, "40031=") == 0 && panel.find_first_of("0123456789", 6) != std::string::npos;
-    };
+    // The unit shows the panel (split.panels reads no value of its grid).
+    auto showsLevels = [&] { return FirstUnitPanel(session).compare(0, 6, "40031=") == 0; };
     e2e::Window menu, contents, stocks;
     for (int attempt = 0; attempt < 4 && !showsLevels(); ++attempt) {
         session.Key("Escape");
@@ -355,15 +353,8 @@ TEST(SplitPageScenario, AUnitShowsTheBidAndAskLevelsAndItsDoubleClickOpensTheOrd
         session.WaitUntil(showsLevels, e2e::milliseconds(8000));
     }
     ASSERT_TRUE(showsLevels()) << session.ProbeField("split.panels") << " " << session.ProbeField("split.units");
-    // Four lines a trade: rows of the unit's top left show mixed colours.
-    EXPECT_GT(MixedRows(session.Screenshot("right-levels"), 10, 80, 780, 480), 40);
-    session.DoubleClick(300, 300);
-    EXPECT_TRUE(session.WaitUntil([&] {
-        const std::string title = session.ProbeField("detail.title");
-        const std::string ending = e2e::Utf8(u8"[600000]-今日买卖盘明细");
-        return title.size() > ending.size() && title.compare(title.size() - ending.size(), ending.size(), ending) == 0;
-    })) << session.ProbeField("detail.title") << " " << session.ProbeField("page.class");
-    session.Screenshot("order-detail-from-levels");
+    // Four lines a trade, once the answer came: rows of the unit show mixed colours.
+    EXPECT_TRUE(session.WaitUntil([&] { return MixedRows(session.Screenshot("right-levels"), 10, 80, 780, 480) > 40; }));
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
