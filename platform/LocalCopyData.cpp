@@ -42,8 +42,9 @@ bool WriteAll(int fd, const void* data, size_t length) {
     return true;
 }
 
-bool ReadAll(int fd, void* data, size_t length, Clock::time_point deadline) {
+bool ReadAll(int fd, void* data, size_t length, Clock::time_point deadline, size_t* got = nullptr) {
     char* p = static_cast<char*>(data);
+    if (got) *got = 0;
     while (length > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
@@ -56,6 +57,7 @@ bool ReadAll(int fd, void* data, size_t length, Clock::time_point deadline) {
         if (n <= 0) return false;
         p += n;
         length -= static_cast<size_t>(n);
+        if (got) *got += static_cast<size_t>(n);
     }
     return true;
 }
@@ -83,10 +85,11 @@ std::optional<int32_t> Send(const std::string& socketPath, uint32_t kind, const 
     return answer;
 }
 
-std::unique_ptr<Receiver> Receiver::Start(const std::string& socketPath, Handler handler) {
+std::unique_ptr<Receiver> Receiver::Start(const std::string& socketPath, Handler handler, CutHandler cut) {
     std::unique_ptr<Receiver> receiver(new Receiver);
     receiver->m_path = socketPath;
     receiver->m_handler = std::move(handler);
+    receiver->m_cut = std::move(cut);
     sockaddr_un addr;
     socklen_t length;
     localsocket::MakeAddress(socketPath, addr, length);
@@ -115,16 +118,27 @@ void Receiver::Serve() {
         if (client < 0) continue;
         const auto deadline = Clock::now() + std::chrono::seconds(2);
         uint32_t head[2] = {0, 0};
-        std::vector<uint8_t> bytes;
-        bool ok = ReadAll(client, head, sizeof head, deadline) && head[1] <= kMaxMessageBytes;
-        if (ok) {
-            bytes.resize(head[1]);
-            ok = head[1] == 0 || ReadAll(client, bytes.data(), bytes.size(), deadline);
+        size_t headGot = 0;
+        const bool headWhole = ReadAll(client, head, sizeof head, deadline, &headGot);
+        if (!headWhole) {
+            if (headGot > 0 && m_cut) m_cut(0, headGot);
+            close(client);
+            continue;
         }
-        if (ok) {
-            const int32_t answer = m_handler ? m_handler(head[0], bytes) : 0;
-            WriteAll(client, &answer, sizeof answer);
+        if (head[1] > kMaxMessageBytes) {
+            if (m_cut) m_cut(head[0], sizeof head);
+            close(client);
+            continue;
         }
+        std::vector<uint8_t> bytes(head[1]);
+        size_t bodyGot = 0;
+        if (head[1] != 0 && !ReadAll(client, bytes.data(), bytes.size(), deadline, &bodyGot)) {
+            if (m_cut) m_cut(head[0], sizeof head + bodyGot);
+            close(client);
+            continue;
+        }
+        const int32_t answer = m_handler ? m_handler(head[0], bytes) : 0;
+        WriteAll(client, &answer, sizeof answer);
         close(client);
     }
 }

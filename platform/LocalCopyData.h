@@ -25,15 +25,21 @@ std::optional<int32_t> Send(const std::string& socketPath, uint32_t kind, const 
                             std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
 
 // The receiving end (the other program's side; tests use it as that
-// program). The handler runs on the receiver's own thread.
+// program). The handlers run on the receiver's own thread.
 class Receiver {
 public:
     using Handler = std::function<int32_t(uint32_t kind, const std::vector<uint8_t>& bytes)>;
+    // A message that began but did not arrive whole (its head or bytes cut
+    // short, or a length over kMaxMessageBytes): the kind when its head came
+    // (else 0) and the bytes that arrived. The message is not handled and
+    // gets no answer.
+    using CutHandler = std::function<void(uint32_t kind, size_t received)>;
     ~Receiver();
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
-    // Null when the socket cannot be made.
-    static std::unique_ptr<Receiver> Start(const std::string& socketPath, Handler handler);
+    // Null when the socket cannot be made. A connection that closes before
+    // sending a byte (a listening probe) is no message.
+    static std::unique_ptr<Receiver> Start(const std::string& socketPath, Handler handler, CutHandler cut = {});
 
 private:
     Receiver() = default;
@@ -42,6 +48,7 @@ private:
     int m_socket = -1;
     int m_wakePipe[2] = {-1, -1};
     Handler m_handler;
+    CutHandler m_cut;
     std::thread m_thread;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
+#include "platform/StateProbe.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ForeignWindow.h"
 #include "platform/ui/Frame.h"
@@ -30,6 +31,23 @@ protected:
     void PostNcDestroy() override { delete this; }
 };
 
+// What the end-to-end tests read of the main window's bar: shown (1/0),
+// the embedded trading window (0 none), whether the channel is the trade
+// link (1/0), the program's login state, "|"-separated; empty without a bar.
+void RegisterProbeField() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    stateprobe::RegisterField("trading.bar", [] {
+        auto* bar = dynamic_cast<CDlgToolBarInfoXiaDan*>(FindTradingBar());
+        if (!bar || !bar->GetSafeHwnd()) return std::string();
+        const bool linked = bar->Channel() && GetTradeLink() == bar->Channel();
+        return std::string(CString::Formatted("%d|%u|%d|%d", bar->IsWindowVisible() ? 1 : 0, bar->EmbeddedWindow(),
+                                              linked ? 1 : 0, GetTradeLoginRecord().m_nState)
+                               .GetString());
+    });
+}
+
 }  // namespace
 
 CDlgToolBarInfoXiaDan::CDlgToolBarInfoXiaDan() = default;
@@ -38,6 +56,7 @@ CDlgToolBarInfoXiaDan::~CDlgToolBarInfoXiaDan() = default;
 
 CDlgToolBarInfoXiaDan* CDlgToolBarInfoXiaDan::MakeOnFrame(CFrameWnd* frame) {
     if (!frame || !frame->GetSafeHwnd()) return nullptr;
+    RegisterProbeField();
     auto* bar = new CDlgToolBarInfoXiaDan;
     bar->EnableDocking(CBRS_ALIGN_BOTTOM);
     if (!bar->Create(nullptr, frame, kBarId, kWindowStyle)) {
@@ -79,12 +98,16 @@ void CDlgToolBarInfoXiaDan::OpenChannel() {
     const HWND self = GetSafeHwnd();
     // Messages come on the socket's thread and reach the bar on the GUI
     // thread, found again by its handle.
-    m_channel = CTradingProgramChannel::Open(HandleFromHwnd(self), [self](uint32_t kind, std::vector<uint8_t> bytes) {
-        guitask::Post([self, kind, bytes = std::move(bytes)] {
-            auto* bar = dynamic_cast<CDlgToolBarInfoXiaDan*>(CWnd::FromHandlePermanent(self));
-            if (bar && bar->m_channel) bar->m_channel->Deliver(kind, bytes);
+    m_channel = CTradingProgramChannel::Open(
+        HandleFromHwnd(self), [self](uint32_t kind, std::vector<uint8_t> bytes, bool cut) {
+            guitask::Post([self, kind, bytes = std::move(bytes), cut] {
+                auto* bar = dynamic_cast<CDlgToolBarInfoXiaDan*>(CWnd::FromHandlePermanent(self));
+                if (!bar || !bar->m_channel) return;
+                const bool closed = bar->m_channel->IsClosed();
+                bar->m_channel->Deliver(kind, bytes, cut);
+                if (!closed && bar->m_channel->IsClosed()) bar->Invalidate();
+            });
         });
-    });
     if (!m_channel) AppendRunLog("交易框不能建立与交易程序的连接");
 }
 

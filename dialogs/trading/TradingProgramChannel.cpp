@@ -31,10 +31,15 @@ CString CTradingProgramChannel::WindowSocketPath(uint32_t window) {
 
 std::unique_ptr<CTradingProgramChannel> CTradingProgramChannel::Open(uint32_t bar, Arrival arrival) {
     std::unique_ptr<CTradingProgramChannel> channel(new CTradingProgramChannel(bar));
+    auto shared = std::make_shared<Arrival>(std::move(arrival));
     channel->m_receiver = copydata::Receiver::Start(
-        Native(BarSocketPath(bar)), [arrival = std::move(arrival)](uint32_t kind, const std::vector<uint8_t>& bytes) {
-            if (arrival) arrival(kind, bytes);
+        Native(BarSocketPath(bar)),
+        [shared](uint32_t kind, const std::vector<uint8_t>& bytes) {
+            if (*shared) (*shared)(kind, bytes, false);
             return 1;
+        },
+        [shared](uint32_t kind, size_t) {
+            if (*shared) (*shared)(kind, {}, true);
         });
     if (!channel->m_receiver) return nullptr;
     CTradingProgramChannel* self = channel.get();
@@ -61,9 +66,9 @@ void CTradingProgramChannel::Close() {
     std::erase_if(m_queue, [](const Outgoing& message) { return IsQuote(message.kind); });
 }
 
-bool CTradingProgramChannel::Deliver(uint32_t kind, const std::vector<uint8_t>& bytes) {
+bool CTradingProgramChannel::Deliver(uint32_t kind, const std::vector<uint8_t>& bytes, bool cut) {
     if (m_closed) return false;
-    if (bytes.size() > kMaxMessage) {
+    if (cut || bytes.size() > kMaxMessage) {
         Close();
         return false;
     }

@@ -12,8 +12,8 @@
 // thread. From the first kind 5 on, the channel is the process-wide trade
 // link: sends leave the GUI thread through one sender thread with a bounded
 // queue (quotes, kinds 100 and 106, are dropped while it is full). A
-// message over 64 KiB closes the channel for good: nothing is taken or sent
-// after it and the link goes.
+// message over 64 KiB, or one cut short, closes the channel for good:
+// nothing is taken or sent after it and the link goes.
 #pragma once
 
 #include <atomic>
@@ -41,8 +41,9 @@ public:
     // The command asking the trading window to close (WM_COMMAND, IDCANCEL).
     static constexpr uint32_t kCloseKind = 0x0111;
 
-    // Called on the socket's own thread with each message received.
-    using Arrival = std::function<void(uint32_t kind, std::vector<uint8_t> bytes)>;
+    // Called on the socket's own thread with each message received; cut is
+    // true for a message that did not arrive whole (bytes then empty).
+    using Arrival = std::function<void(uint32_t kind, std::vector<uint8_t> bytes, bool cut)>;
 
     // Listens for the bar of that handle; null when the socket cannot be made.
     static std::unique_ptr<CTradingProgramChannel> Open(uint32_t bar, Arrival arrival);
@@ -55,8 +56,9 @@ public:
     // The window of the last kind 5 (0 before it, or after the close).
     uint32_t Window() const { return m_closed.load() ? 0 : m_window; }
     // GUI thread: one message of the program, its first 4 bytes the target
-    // window; false when it was not delivered.
-    bool Deliver(uint32_t kind, const std::vector<uint8_t>& bytes);
+    // window; false when it was not delivered. A cut message closes the
+    // channel.
+    bool Deliver(uint32_t kind, const std::vector<uint8_t>& bytes, bool cut = false);
     // Messages waiting for the sender.
     size_t Pending() const;
 
