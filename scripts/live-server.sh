@@ -3,14 +3,16 @@
 #   start_live_server BUILD_DIR HOME_DIR
 # The market starts at CORVEL_LIVE_CLOCK (default 09:30) and runs
 # CORVEL_LIVE_SPEED simulated seconds per second (default 1) with the seed
-# CORVEL_LIVE_SEED (default 1).
+# CORVEL_LIVE_SEED (default 1). With CORVEL_LIVE_USER_SERVER set, every
+# login is followed by the user server's login (which shows the trading bar
+# when FilterMenu.cfg asks for it).
 start_live_server() {
   local build="$1" home="$2"
   local server="$build/bin/corvel-quoteserver" maker="$build/bin/corvel-demodata"
   live_dir="$(mktemp -d "${TMPDIR:-/tmp}/corvel-live.XXXXXX")"
   mkfifo "$live_dir/in"
   "$server" --home "$home" --port 0 --clock "${CORVEL_LIVE_CLOCK:-09:30}" --speed "${CORVEL_LIVE_SPEED:-1}" \
-    --seed "${CORVEL_LIVE_SEED:-1}" <"$live_dir/in" >"$live_dir/out" 2>"$live_dir/err" &
+    --seed "${CORVEL_LIVE_SEED:-1}" ${CORVEL_LIVE_USER_SERVER:+--user-server} <"$live_dir/in" >"$live_dir/out" 2>"$live_dir/err" &
   server_pid=$!
   # The server runs until its standard input closes: this shell holds it.
   exec 9>"$live_dir/in"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -28,13 +29,21 @@ public:
     // Starts it on the folder (port 0: a free one); false when it did not
     // say it listens within 30 s. Its scratch copy of the folder goes into
     // scratch, with its output and trace.
-    bool Start(const std::string& home, int port, const std::string& scratch, const std::string& name) {
+    // More arguments for the server (--user-server) go in extra.
+    bool Start(const std::string& home, int port, const std::string& scratch, const std::string& name,
+               const std::vector<std::string>& extra = {}) {
         m_out = scratch + "/" + name + ".out";
         m_trace = scratch + "/" + name + ".trace";
         int input[2];
         if (pipe2(input, O_CLOEXEC) != 0) return false;
         const std::string server = Bin("corvel-quoteserver");
         const std::string portText = std::to_string(port);
+        std::vector<std::string> args = {server,  "--home", home,   "--port", portText, "--clock", "09:30",
+                                          "--speed", "60",     "--seed", "1", "--trace"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
         m_pid = fork();
         if (m_pid == 0) {
             dup2(input[0], 0);
@@ -43,8 +52,7 @@ public:
             if (out >= 0) dup2(out, 1);
             if (trace >= 0) dup2(trace, 2);
             setenv("TMPDIR", scratch.c_str(), 1);
-            execl(server.c_str(), server.c_str(), "--home", home.c_str(), "--port", portText.c_str(), "--clock",
-                  "09:30", "--speed", "60", "--seed", "1", "--trace", static_cast<char*>(nullptr));
+            execv(server.c_str(), argv.data());
             _exit(127);
         }
         close(input[0]);
@@ -65,8 +73,8 @@ public:
     // and points that folder's server list at this server (with autoConnect
     // the folder connects by itself at start, as its settings can say);
     // false when the server did not start or the list was not written.
-    bool ServeSession(const std::string& home, bool autoConnect = false) {
-        if (!Start(home, 0, home + "/..", "server")) return false;
+    bool ServeSession(const std::string& home, bool autoConnect = false, const std::vector<std::string>& extra = {}) {
+        if (!Start(home, 0, home + "/..", "server", extra)) return false;
         const std::string point = "'" + Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
                                   std::to_string(m_port) + (autoConnect ? " --auto-connect" : "") + " >/dev/null";
         return std::system(point.c_str()) == 0;

@@ -254,8 +254,14 @@ bool QuoteServer::HandleFrame(Client& client, uint16_t kind, const std::string& 
         const auto login = reader.Read<WireLogin>();
         if (reader.Ok() && login.m_wServerType) fields.serverType = login.m_wServerType;
         if (!SendFrame(client, kWireLoginOk, 0, BuildLoginAnswer(fields))) return false;
-        std::lock_guard<std::mutex> g(m_lock);
-        client.loggedIn = true;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            client.loggedIn = true;
+        }
+        if (m_options.userServerLogin) {
+            if (m_options.trace) std::fprintf(stderr, "user-server login\n");
+            return SendAnswer(client, BuildUserServerLoginAnswer(fields));
+        }
         return true;
     }
     case kWirePing:

@@ -65,6 +65,10 @@ struct QuoteServerOptions {
     double speed = 1.0;
     // The information service's list that service requests (0x0C0A) get.
     InfoServiceList infoServices = DemoInfoServices();
+    // Every login is followed by the user server's login (a data answer of
+    // login kind 2059 with the same fields), as a site whose user server
+    // answers on the quote link.
+    bool userServerLogin = false;
     // Each login, request, applied fault ("fault bad-magic applied", named
     // as the program's fault commands) and end of a link as one line on
     // standard error.

@@ -38,6 +38,12 @@ std::string BuildLoginAnswer(const LoginAnswerFields& f) {
     return w.bytes();
 }
 
+std::string BuildUserServerLoginAnswer(LoginAnswerFields fields) {
+    fields.serverType = 258;
+    fields.loginKind = 2059;
+    return BuildLoginAnswer(fields);
+}
+
 RequestHeader AnswerHeadFor(const RequestHeader& request, uint16_t type) {
     RequestHeader head{};
     head.m_wType = type;

@@ -31,6 +31,9 @@ struct LoginAnswerFields {
     std::string text;         // the system configuration text
 };
 std::string BuildLoginAnswer(const LoginAnswerFields& fields);
+// The user server's login answer as a data answer: type 258 (a login
+// answer on the data path) with login kind 2059, the other fields as given.
+std::string BuildUserServerLoginAnswer(LoginAnswerFields fields);
 
 // The answer head of a request: type, index and key echoed, count 0.
 RequestHeader AnswerHeadFor(const RequestHeader& request, uint16_t type);

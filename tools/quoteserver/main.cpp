@@ -7,7 +7,9 @@
 // table of two markets. The folder's market moves (MarketSimulator.h):
 // --seed picks the market's course, --clock the simulated time at start
 // (default: the local time), --speed the simulated seconds per real second
-// (0: the market stands still). Lines of standard input can drop the links
+// (0: the market stands still). With --user-server every login is followed
+// by the user server's login (login kind 2059), which shows the trading
+// bar where the terminal's settings ask for it. Lines of standard input can drop the links
 // or make the next answer misbehave (RunCommand).
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@ struct Arguments {
     double speed = 1.0;
     int clock = -1;  // seconds of the day; -1: the local time now
     bool trace = false;
+    bool userServer = false;
 };
 
 bool ParseNumber(const char* text, long low, long high, long& out) {
@@ -53,6 +56,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
             ++i;
         } else if (std::strcmp(argv[i], "--trace") == 0) {
             args.trace = true;
+        } else if (std::strcmp(argv[i], "--user-server") == 0) {
+            args.userServer = true;
         } else if (std::strcmp(argv[i], "--home") == 0 && hasValue) {
             args.home = argv[++i];
         } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue && ParseNumber(argv[i + 1], 0, 2147483647L, number)) {
@@ -129,12 +134,13 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!Parse(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N] [--trace]\n");
+                     "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N] [--user-server] [--trace]\n");
         return 2;
     }
     QuoteServerOptions options;
     options.compressEvery = 10;
     options.trace = args.trace;
+    options.userServerLogin = args.userServer;
     std::string copy;
     std::unique_ptr<quoteserver::MarketSimulator> simulator;
     if (!args.home.empty()) {
