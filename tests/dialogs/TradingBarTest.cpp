@@ -7,6 +7,9 @@
 #include "dialogs/trading/DlgToolBarInfoXiaDan.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/dock/BizContnrDll.h"
+#include "controls/NuvListCtrlBase.h"
 #include "data/StockInfo.h"
 #include "dialogs/trading/TradingInterface.h"
 #include "dialogs/trading/TradingProgramChannel.h"
@@ -26,6 +30,7 @@
 #include "frames/TradingBarAccess.h"
 #include "platform/GuiTask.h"
 #include "platform/LocalCopyData.h"
+#include "platform/LocalSocketAddress.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
@@ -220,6 +225,79 @@ TEST_F(TradingBarTest, TheProgramsChannelCarriesItsWindowLoginAndQuotesUntilAnOv
     guitask::WaitServingGui([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(program.Count(kTradeQuoteKind), 1u) << "nothing sent after the close";
     EXPECT_FALSE(copydata::IsListening(barSocket));
+}
+
+// A message whose bytes stop short of its length ends the channel as an
+// oversized one does.
+TEST_F(TradingBarTest, AMessageCutShortClosesTheChannel) {
+    ASSERT_EQ(ToggleTradingBar(false), 1);
+    CDlgToolBarInfoXiaDan* bar = Bar();
+    ProgramPeer program;
+    const std::string barSocket = path::ToNative(
+        CTradingProgramChannel::BarSocketPath(HandleFromHwnd(bar->GetSafeHwnd())).GetString());
+    TradeWindowRecord window{};
+    window.m_window = kProgramWindow;
+    ASSERT_TRUE(copydata::Send(barSocket, kTradeWindowKind, FromProgram(&window, sizeof window).data(), 24));
+    ASSERT_TRUE(guitask::WaitServingGui([&] { return GetTradeLink() == bar->Channel(); }, std::chrono::seconds(10)));
+
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr;
+    socklen_t length;
+    localsocket::MakeAddress(barSocket, addr, length);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), length), 0);
+    const uint32_t head[2] = {kTradeLoginKind, 272};
+    ASSERT_EQ(write(fd, head, sizeof head), static_cast<ssize_t>(sizeof head));
+    ASSERT_EQ(write(fd, "\0\0\0\0\2", 5), 5);
+    close(fd);
+    ASSERT_TRUE(guitask::WaitServingGui([&] { return bar->Channel()->IsClosed(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(GetTradeLink(), nullptr);
+    EXPECT_EQ(GetTradeLoginRecord().m_nState, 0) << "nothing of the cut message is taken";
+    EXPECT_EQ(Broadcast(), 1);
+    guitask::WaitServingGui([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(program.Count(kTradeQuoteKind), 0u);
+}
+
+// The sample trading program, started by the bar as the real one would be:
+// it names its window and logs in over the channel, receives the quotes and
+// price clicks of its contracts, and ends on the close the main window's
+// close sends.
+TEST_F(TradingBarTest, TheSampleProgramTalksWithTheBarFromItsStartToItsClose) {
+    std::filesystem::create_directories(home + "Exchange");
+    const std::string program = home + "Exchange/Exchange";
+    std::filesystem::copy_file(TRADING_PROGRAM_SAMPLE, program);
+    ASSERT_EQ(ToggleTradingBar(false), 1);
+    CDlgToolBarInfoXiaDan* bar = Bar();
+    ASSERT_GT(bar->ProgramId(), 0);
+    ASSERT_TRUE(guitask::WaitServingGui(
+        [&] { return GetTradeLink() == bar->Channel() && GetTradeLoginRecord().m_nState == 1; }, std::chrono::seconds(20)));
+    EXPECT_STREQ(GetTradeLoginRecord().m_szAccount, "880001");
+    EXPECT_EQ(FindTradingWindow(""), bar->Quotes().TradingWindow());
+    EXPECT_NE(bar->StatusText().Find("已连接"), -1);
+
+    const std::string received = home + "Exchange/received.txt";
+    EXPECT_EQ(Broadcast(), 1);
+    ASSERT_TRUE(guitask::WaitServingGui([&] { return testsupport::ReadFileBytes(received).find("100 135 IF0905 3512.00") != std::string::npos; },
+                                        std::chrono::seconds(10)))
+        << testsupport::ReadFileBytes(received);
+
+    uint8_t click[kPriceClickSize] = {4};
+    const StockCode code = marketfixtures::Code(0x4101, "IF0905");
+    std::memcpy(click + 5, &code, sizeof code);
+    const float price = 3512.0f;
+    std::memcpy(click + 53, &price, 4);
+    EXPECT_EQ(bar->SendMessage(CompileDragDataMessage(), kPriceClickCode, reinterpret_cast<LPARAM>(click)), 1);
+    ASSERT_TRUE(guitask::WaitServingGui([&] { return testsupport::ReadFileBytes(received).find("106 56 IF0905") != std::string::npos; },
+                                        std::chrono::seconds(10)))
+        << testsupport::ReadFileBytes(received);
+
+    const int id = bar->ProgramId();
+    CloseTradingBarProgram();
+    main->DestroyWindow();
+    EXPECT_NE(testsupport::ReadFileBytes(received).find("273 12"), std::string::npos) << "the close went out before the bar";
+    EXPECT_TRUE(guitask::WaitServingGui([&] { return !process::IsAlive(id); }, std::chrono::seconds(10)))
+        << "the program ends on the close";
+    if (process::IsAlive(id)) process::Terminate(id);
 }
 
 TEST_F(TradingBarTest, ClosingTheMainWindowAsksTheProgramToCloseAndResetsTheContainersLogin) {
