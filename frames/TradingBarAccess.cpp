@@ -76,6 +76,14 @@ bool SendAccountToTradingBar(const char* user) {
     return true;
 }
 
+bool SendPriceClickToTradingBar(const void* record) {
+    static const UINT compileDragData = RegisterWindowMessage("Compile Drag Data");
+    CControlBar* bar = FindTradingBar();
+    if (!bar || !record) return false;
+    bar->SendMessage(compileDragData, kPriceClickCode, reinterpret_cast<LPARAM>(record));
+    return true;
+}
+
 bool CollectTradingBarItems(std::vector<void*>& out) {
     CControlBar* bar = FindTradingBar();
     ITradingBar* trading = TradingBarOf(bar);

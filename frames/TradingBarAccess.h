@@ -54,6 +54,10 @@ int ToggleTradingBar(bool writeKey);
 void ShowTradingBarAfterLogin();
 // Sends the kind-308 record of the user to the bar window; false without a bar.
 bool SendAccountToTradingBar(const char* user);
+// A quote panel's price click ("Compile Drag Data" 0x0D10 with the click
+// record) for the bar to forward; false without a bar.
+constexpr WPARAM kPriceClickCode = 0x0D10;
+bool SendPriceClickToTradingBar(const void* record);
 // Whether the bar is shown; its contracts into out then.
 bool CollectTradingBarItems(std::vector<void*>& out);
 // The main window is closing: the bar (when there is one) asks the trading

@@ -9,6 +9,7 @@
 #include "chart/drawing/DlgDrawLineList.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/FigureMenus.h"
+#include "chart/panels/DrawRTable.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "controls/AgainMessageBox.h"
 #include "dialogs/DlgDataMaintain.h"
@@ -18,6 +19,7 @@
 #include "chart/pages/HistoryDayRequest.h"
 #include "frames/HisMainWnd.h"
 #include "frames/NotifyMainFrame.h"
+#include "frames/TradingBarAccess.h"
 #include "frames/VqChildFrame.h"
 #include "app/RunLog.h"
 #include "dialogs/data/DlgExRightsEditor.h"
@@ -99,6 +101,9 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
         return 0;
     }
     case kEditData: return OpenDataEditWindow(static_cast<DataEditRequest*>(parameter));
+    // A quote panel's price click goes to the trading bar, which hands it
+    // to the trading program when the contract is one it trades.
+    case kPriceClickCommand: return SendPriceClickToTradingBar(parameter) ? 1 : 0;
     case figmenu::kIndicator:
     case figmenu::kMainChart:
     case figmenu::kOverlay: return ShowFigureMenu(code, static_cast<const FigureMenuRequest*>(parameter));

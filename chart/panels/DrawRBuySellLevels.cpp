@@ -80,6 +80,11 @@ CDrawRBuySellLevels::CDrawRBuySellLevels(CVqView* host, int layoutKind) : CDrawR
     SetName("[个股-右小图基本信息]");
 }
 
+BOOL CDrawRBuySellLevels::IsPriceCell(int index) const {
+    if (m_nLayoutKind == kEtf || m_nCols != 1) return FALSE;
+    return index >= 1 && index <= 11 && index < m_nRows;
+}
+
 void CDrawRBuySellLevels::BuildTable(CVqView* host) {
     const bool flag = !GetEnvironment()->IsOptionSet(4);
     const PenSpec pen(6, 1, 1, EnvColour(kColourHorizontal), EnvColour(kColourVertical));

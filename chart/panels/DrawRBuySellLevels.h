@@ -37,6 +37,9 @@ public:
     virtual int BodySize() const { return kStockBodySize; }
 
     BOOL IsLayoutKind(int kind) const { return m_nLayoutKind == kind; }
+    // The ten level prices and 成交 (the first group's rows 1 to 11); the
+    // basket layout has none.
+    BOOL IsPriceCell(int index) const override;
     void OnData(const CommNotify* answer, CVqView* host) override;
     void Serialize(CArchive&) override {}
 

@@ -1,6 +1,8 @@
 #include "chart/panels/DrawRTable.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/DataRequest.h"
@@ -441,6 +443,39 @@ HCURSOR CDrawRTable::GetHandleCursor(int) const {
 }
 
 int CDrawRTable::HitTestCell(int, int, CVqView*, SHORT*, CString*) { return -1; }
+
+int CDrawRTable::ValueCellAt(CPoint point) const {
+    for (int index = 0; index < GetCellCount(); ++index) {
+        CRect rect;
+        if (!GetCellRectByIndex(index, rect) || !rect.PtInRect(point)) continue;
+        const CellLayout* layout = ValueLayoutOf(index);
+        return layout && (layout->kind & kCellValue) ? index : -1;
+    }
+    return -1;
+}
+
+bool CDrawRTable::MakePriceClick(int index, PriceClickRecord& out) const {
+    const StockInfo* stock = GetStockRecord();
+    if (!stock || index < 0 || index >= GetCellCount() || !IsPriceCell(index)) return false;
+    const CellLayout* layout = ValueLayoutOf(index);
+    const CString shown = ShownText(m_arrCellTexts[static_cast<size_t>(index)], layout ? layout->kind : 0).Trim();
+    // Only a number is a price: the empty value and texts stay unclicked.
+    char* end = nullptr;
+    const double price = std::strtod(shown.GetString(), &end);
+    if (shown.IsEmpty() || end == shown.GetString() || *end || !std::isfinite(price) || price <= 0) return false;
+    out = PriceClickRecord{};
+    out.m_stock = stock->ToRecord();
+    out.m_fPrice = static_cast<float>(price);
+    return true;
+}
+
+int CDrawRTable::OnLButtonDown(UINT, int x, int y, int) {
+    CVqView* host = GetOwnHost();
+    if (!host || TestState(kTableStateNoMouse)) return 0;
+    PriceClickRecord record;
+    if (MakePriceClick(ValueCellAt(CPoint(x, y)), record)) host->OnPageCommand(kPriceClickCommand, &record);
+    return 0;
+}
 
 int CDrawRTable::IsSameStockAsExt(const StockCode* code) const {
     const StockInfo* stock = GetStockRecord();

@@ -19,9 +19,11 @@
 // - Without a host to measure, a row is 20 pixels high.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "app/StockCode.h"
 #include "chart/framework/VqDrawObj.h"
 #include "platform/CString.h"
 #include "platform/GdiObjects.h"
@@ -54,6 +56,21 @@ constexpr WORD kCellEqualShare = 0x0800;
 constexpr WORD kCellArrow = 0x1000;
 constexpr WORD kCellChangeMark = 0x2000;
 constexpr WORD kCellSigned = 0x8000;
+
+// A click on a price cell: the record the table hands to its host's page
+// command with kPriceClickCommand (the trading bar forwards it to the
+// trading program). Kind 4, the table's stock record, the shown price.
+#pragma pack(push, 1)
+struct PriceClickRecord {
+    uint8_t m_kind = 4;
+    StockInfoRecord m_stock{};  // 1: its StockCode at 5
+    float m_fPrice = 0;         // 53
+    uint8_t m_zero[4]{};        // 57
+};
+static_assert(sizeof(PriceClickRecord) == 61);
+static_assert(offsetof(PriceClickRecord, m_fPrice) == 53);
+#pragma pack(pop)
+constexpr UINT kPriceClickCommand = 0x0D10;
 
 // The row height of a table without a host to measure with.
 constexpr int kTableRowHeightWithoutHost = 20;
@@ -126,12 +143,17 @@ public:
     // No cell of the base is clickable: -1.
     virtual int HitTestCell(int x, int y, CVqView* host, SHORT* id, CString* text);
     virtual int IsSameStockAsExt(const StockCode* code) const;
+    // Whether the cell shows a price a trader can click to trade at; none
+    // in the base.
+    virtual BOOL IsPriceCell(int /*index*/) const { return FALSE; }
 
     // ---- overrides ----
     void Serialize(CArchive& ar) override;
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
     CRect GetClientRect() const override;
-    int OnLButtonDown(UINT, int, int, int) override { return 0; }
+    // A press on a price cell showing a price hands the host a
+    // PriceClickRecord (kPriceClickCommand); the press itself is not taken.
+    int OnLButtonDown(UINT flags, int x, int y, int extra) override;
     int OnLButtonDblClk(UINT, int, int, int) override { return 0; }
     int OnContextMenu(UINT, int, int, int, int) override { return 0; }
     int OnMouseMoveElsewhere(UINT, int, int, int) override;
@@ -170,6 +192,11 @@ public:
     // the key does not move.
     int ArrowKeyRow(UINT key, int row) const;
     int GetCellCount() const { return static_cast<int>(m_arrCellTexts.size()); }
+    // The value cell under a point, or -1.
+    int ValueCellAt(CPoint point) const;
+    // The record of a click on the cell: false when the table has no stock
+    // or the cell shows no price.
+    bool MakePriceClick(int index, PriceClickRecord& out) const;
     // The layout that styles a value cell (row layout with row captions).
     const CellLayout* ValueLayoutOf(int index) const;
     // The text as drawn (code removed) and the colour it is drawn in.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/TradeLoginRecord.h"
+#include "frames/TradingBarAccess.h"
 #include "platform/WinTypes.h"
 
 struct CommNotify;
@@ -46,7 +47,6 @@ constexpr uint32_t kTradeBarRecordKind = 306;
 constexpr uint32_t kTradeLoginKind = 312;
 // The price-click record of the quote panels ("Compile Drag Data" 0x0D10):
 // kind 4, the panel's 52-byte stock record (its code at 5), the price.
-constexpr WPARAM kPriceClickCode = 0x0D10;
 constexpr size_t kPriceClickSize = 61;
 
 class CTradingBarQuotes {

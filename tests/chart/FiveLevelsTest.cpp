@@ -97,6 +97,56 @@ TEST_F(FiveLevelsTest, ALevelBelowOneLotReadsZeroOnBothOrderBookPanels) {
     EXPECT_EQ(tenBuy, GetEmptyValueText());
 }
 
+// A press on a level price or on 成交 hands the host the click record (the
+// stock record and the shown price); labels' other figures, volumes and
+// empty prices hand nothing, and the press itself is never taken.
+class ClickHost : public charttest::TestPageView {
+public:
+    int OnPageCommand(UINT code, void* parameter) override {
+        if (code == kPriceClickCommand) clicks.push_back(*static_cast<const PriceClickRecord*>(parameter));
+        return 1;
+    }
+    std::vector<PriceClickRecord> clicks;
+};
+
+TEST_F(FiveLevelsTest, APressOnAPriceHandsTheHostTheClickRecord) {
+    ClickHost clickHost;
+    CDrawRBuySellLevels panel(&clickHost, CDrawRBuySellLevels::kStock);
+    panel.m_rect = CRect(0, 0, 200, 400);
+    panel.BuildTable(&clickHost);
+    panel.SetStock(&stock, 1, &clickHost);
+    Quote q;
+    q.buy[4][0] = 0;  // buy ⑤ without a price
+    q.buy[4][1] = 0;
+    Feed(panel, Answer(0x0201, 5, stock.m_code, 1, Record(stock.m_code, q)));
+    ASSERT_EQ(Cell(panel, 10), GetEmptyValueText());
+    const int right = panel.m_nRows;
+    struct Case {
+        int row;
+        float price;  // 0: nothing handed over
+    } cases[] = {{5, 10.50f}, {6, 10.49f}, {11, 10.50f}, {0, 0}, {10, 0}, {12, 0}, {right + 5, 0}};
+    for (const Case& c : cases) {
+        clickHost.clicks.clear();
+        CRect cell;
+        ASSERT_TRUE(panel.GetCellRect(0, c.row, cell)) << c.row;
+        EXPECT_EQ(panel.OnLButtonDown(MK_LBUTTON, cell.CenterPoint().x, cell.CenterPoint().y, 0), 0);
+        if (c.price == 0) {
+            EXPECT_TRUE(clickHost.clicks.empty()) << "row " << c.row;
+            continue;
+        }
+        ASSERT_EQ(clickHost.clicks.size(), 1u) << "row " << c.row;
+        const PriceClickRecord& click = clickHost.clicks[0];
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&click);
+        EXPECT_EQ(bytes[0], 4);
+        StockCode code;
+        std::memcpy(&code, bytes + 5, sizeof code);
+        EXPECT_EQ(std::memcmp(&code, &stock.m_code, sizeof code), 0);
+        EXPECT_FLOAT_EQ(click.m_fPrice, c.price) << "row " << c.row;
+    }
+    auto etf = Panel(CDrawRBuySellLevels::kEtf);
+    EXPECT_FALSE(etf->IsPriceCell(1)) << "the basket layout has no clickable price";
+}
+
 TEST_F(FiveLevelsTest, LayoutKindsChooseTheirRows) {
     auto bond = Panel(CDrawRBuySellLevels::kBond);
     EXPECT_EQ(bond->m_nRows, 17);
