@@ -25,13 +25,14 @@ inline StockCode StockCodeOf(int i) {
 // codeOf(i), named namePrefix and i: price unit 1000, two decimals, the
 // sessions 09:30-11:30 and 13:00-15:00, trading date 20240105, every
 // stock's reference price prevClose.
+// marketType chooses another market (its section's type).
 template <typename CodeOf>
 void AddMarketKind(WORD kindType, const char* kindName, const char* namePrefix, int count, int32_t prevClose,
-                   CodeOf codeOf) {
+                   CodeOf codeOf, WORD marketType = 0x1100) {
     ByteWriter w;
     MarketSectionHead head{};
     std::strcpy(head.m_szName, "SH");
-    head.m_wMarketType = 0x1100;
+    head.m_wMarketType = marketType;
     head.m_nKindCount = 1;
     head.m_lDate = 20240105;
     w.Write(head);
