@@ -1,7 +1,9 @@
 #include "info/PimPrompList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
@@ -41,6 +43,21 @@ ResourceRegistrar s_template([] {
 
 CPimPrompList* g_current = nullptr;
 
+// The list's small picture: a closed letter on white (white is the mask).
+const ResourceRegistrar s_images([] {
+    constexpr int kSize = 16;
+    constexpr uint32_t kWhite = 0xFFFFFFFFu, kEdge = 0xFF2A4F8Au, kPaper = 0xFFFFF3C0u;
+    std::vector<uint32_t> argb(kSize * kSize, kWhite);
+    for (int y = 3; y <= 12; ++y)
+        for (int x = 1; x <= 14; ++x) {
+            const bool edge = y == 3 || y == 12 || x == 1 || x == 14;
+            // The flap: two lines from the upper corners to the middle.
+            const bool flap = y - 3 == x - 1 || y - 3 == 14 - x;
+            argb[static_cast<size_t>(y) * kSize + x] = edge || (flap && y <= 9) ? kEdge : kPaper;
+        }
+    RegisterBitmapPixels(CPimPrompList::kImagesBitmap, kSize, kSize, std::move(argb));
+});
+
 }  // namespace
 
 CPimPrompList::~CPimPrompList() {
@@ -71,6 +88,13 @@ BOOL CPimPrompList::OnInitDialog() {
 
 void CPimPrompList::FillList() {
     m_list.SetExtendedStyle(0x100);
+    m_list.SetImageStyle(21);
+    CBitmap images;
+    m_images.DeleteImageList();
+    if (images.LoadBitmap(kImagesBitmap) && m_images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 3)) {
+        m_images.Add(&images, RGB(255, 255, 255));
+        m_list.SetImageList(&m_images, LVSIL_SMALL);
+    }
     // The information colours and font of the environment.
     if (CEnvironment* env = GetEnvironment()) {
         if (CLineAttr* back = env->FindColorItem(kInfoBackColor)) {
@@ -106,7 +130,7 @@ void CPimPrompList::FillList() {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row& a, const Row& b) { return std::strcmp(a.text.GetString(), b.text.GetString()) > 0; });
     for (Row& row : rows) {
-        const int item = m_list.InsertItem(m_list.GetItemCount(), row.text.GetString());
+        const int item = m_list.InsertItem(m_list.GetItemCount(), row.text.GetString(), 0);
         m_list.SetItemData(item, reinterpret_cast<DWORD_PTR>(row.record.get()));
         m_records.push_back(std::move(row.record));
     }

@@ -1,7 +1,7 @@
 // CPimPrompList ("信息列表"): the information pop-ups the user received,
 // newest first, read once from the ring file PrompList.dat in the user's
-// temporary folder; a double click opens the item's column in the
-// information text page and closes the list.
+// temporary folder, each row with a letter's picture; a double click opens
+// the item's column in the information text page and closes the list.
 //
 // The ring file is read by ReadPromptList (PromptListFile.h).
 #pragma once
@@ -16,7 +16,7 @@
 class CPimPrompList : public CNuvBaseDialog {
     DECLARE_MESSAGE_MAP()
 public:
-    enum : UINT { IDD = 10293, IDC_LIST = 10427 };
+    enum : UINT { IDD = 10293, IDC_LIST = 10427, kImagesBitmap = 31002 };
 
     explicit CPimPrompList(CWnd* parent = nullptr);
 
@@ -34,6 +34,7 @@ private:
     void FillList();
 
     CNuvListCtrlBase m_list;
+    CImageList m_images;  // the rows' picture (bitmap 31002)
     std::vector<std::unique_ptr<InfoPromptRecord>> m_records;  // the rows' item data
 };
 

@@ -14,6 +14,7 @@
 #include "frames/InfoListShow.h"
 #include "platform/ByteReader.h"
 #include "platform/Profile.h"
+#include "platform/ui/RenderImage.h"
 #include "tests/frames/MainFrameFixture.h"
 #include "tests/support/ScriptedModal.h"
 
@@ -89,7 +90,8 @@ TEST_F(PimPrompListTest, AFullRingShowsEverySlotButTheNextNewestFirst) {
 }
 
 // The list takes the information colours (资讯背景颜色, 资讯前景颜色) and the
-// 资讯浏览 font of the environment.
+// 资讯浏览 font of the environment; each row starts with the letter picture,
+// its white drawn in the list's background.
 TEST_F(PimPrompListTest, TheListTakesTheInformationColoursAndFont) {
     CEnvironment* env = GetEnvironment();
     ASSERT_NE(env, nullptr);
@@ -114,6 +116,19 @@ TEST_F(PimPrompListTest, TheListTakesTheInformationColoursAndFont) {
         EXPECT_EQ(l.List().GetTextBkColor(), RGB(1, 2, 3));
         EXPECT_EQ(l.List().GetTextColor(), RGB(250, 251, 252));
         EXPECT_EQ(l.List().GetFont(), font->font.get());
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = 0;
+        ASSERT_TRUE(l.List().GetItem(&item));
+        EXPECT_EQ(item.iImage, 0);
+        CRect row;
+        ASSERT_TRUE(l.List().GetItemRect(0, &row, LVIR_BOUNDS));
+        const ImageData image = RenderWindowToImage(&l.List());
+        ASSERT_FALSE(image.IsNull());
+        const int top = row.top + (row.Height() - 16) / 2;
+        EXPECT_EQ(image.ColorAt(row.left, top), RGB(1, 2, 3)) << "the picture's white is masked";
+        EXPECT_EQ(image.ColorAt(row.left + 1, top + 3), RGB(0x2A, 0x4F, 0x8A)) << "the letter's edge";
+        EXPECT_EQ(image.ColorAt(row.left + 7, top + 11), RGB(0xFF, 0xF3, 0xC0)) << "the letter's paper";
         l.SendMessage(WM_COMMAND, IDCANCEL);
     };
     list.DoModal();
