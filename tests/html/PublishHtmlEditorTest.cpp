@@ -1,14 +1,20 @@
 // The publishing window with the HTML editor: the tool bar above the
 // editor, the text in and out, the document commands the window sends, the
-// tool bar's toggle, and a picture of the window with a formatted item.
+// tool bar's toggle, a picture of the window with a formatted item, links
+// and a rule as the surface draws them, and 导出文件 saving the item.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <string>
+
+#include "tests/support/TestSupport.h"
 
 #include "app/InfoServiceTable.h"
 #include "controls/PublishEditor.h"
 #include "html/editor/view/PublishHtmlEditor.h"
 #include "info/InfoSend.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
@@ -113,6 +119,86 @@ TEST_F(PublishHtmlEditorTest, TheWindowShowsAFormattedItemUnderTheEditorsToolBar
     }
     EXPECT_GT(red, 30);
     if (const char* shot = std::getenv("CORVEL_INFO_SEND_SHOT")) SaveImageDataToPng(image, shot);
+}
+
+// The save dialog answered with a path (empty: cancelled).
+class SaveTo : public ICommonDialogService {
+public:
+    std::string answer;
+    BOOL ChooseColor(CHOOSECOLOR&) override { return FALSE; }
+    BOOL ChooseFont(CHOOSEFONT&) override { return FALSE; }
+    BOOL GetFileName(BOOL open, OPENFILENAME& ofn) override {
+        if (open || answer.empty() || answer.size() >= ofn.nMaxFile) return FALSE;
+        std::copy(answer.begin(), answer.end(), ofn.lpstrFile);
+        ofn.lpstrFile[answer.size()] = 0;
+        return TRUE;
+    }
+};
+
+// Pixels of the editor's surface that pass the test, and the rows of which
+// more than half the width does.
+struct Census {
+    int pixels = 0;
+    int rows = 0;
+};
+template <typename Test>
+Census Count(const ImageData& image, const CRect& area, Test test) {
+    Census census;
+    for (int y = area.top; y < area.bottom && y < image.height; ++y) {
+        int row = 0;
+        for (int x = area.left; x < area.right && x < image.width; ++x) row += test(image.ColorAt(x, y)) ? 1 : 0;
+        census.pixels += row;
+        census.rows += row > area.Width() / 2 ? 1 : 0;
+    }
+    return census;
+}
+
+// In the publishing window a link with a colour of its own shows in that
+// colour, a plain one in the link colour; a rule shows in its colour and
+// size; 导出文件 (33) writes the item cleaned (the script named in a box),
+// its colours, sizes and links kept.
+TEST_F(PublishHtmlEditorTest, LinksAndARuleShowInTheirColoursAndExportWritesTheCleanedItem) {
+    ASSERT_TRUE(Show("<p><a href=\"http://x.cn/\"><font color=#ff0000 style='font-size: 24px'>OWN LINK</font></a> "
+                     "<a href=\"http://y.cn/\"><font style='font-size: 24px'>PLAIN LINK</font></a></p>"
+                     "<hr color=#00aa00 size=3 noshade><p>end<script>alert(1)</script></p>",
+                     "PLAIN"));
+    const CRect editor = ChildRect(dialog->GetDlgItem(CInfoSend::IDC_EDITOR));
+    auto red = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60; };
+    auto link = [](COLORREF c) { return GetBValue(c) > 150 && GetBValue(c) > GetRValue(c) + 60 && GetBValue(c) > GetGValue(c) + 30; };
+    auto green = [](COLORREF c) {
+        return GetRValue(c) < 40 && GetGValue(c) > 150 && GetGValue(c) < 190 && GetBValue(c) < 40;
+    };
+    ImageData image;
+    for (int i = 0; i < 100 && Count(image, editor, red).pixels <= 30; ++i) {
+        ProcessPendingEvents(20);
+        image = RenderWindowToImage(dialog);
+        ASSERT_FALSE(image.IsNull());
+    }
+    EXPECT_GT(Count(image, editor, red).pixels, 30) << "the link's own colour";
+    EXPECT_GT(Count(image, editor, link).pixels, 30) << "the plain link's colour";
+    EXPECT_EQ(Count(image, editor, green).rows, 3) << "a rule of size 3 in its colour";
+    if (const char* shot = std::getenv("CORVEL_INFO_SEND_LINKS_SHOT")) SaveImageDataToPng(image, shot);
+
+    SaveTo dialogs;
+    const std::string folder = testsupport::MakeScratchDir("info-send-export");
+    dialogs.answer = folder + "item.htm";
+    ICommonDialogService* old = SetCommonDialogService(&dialogs);
+    dialog->SendMessage(WM_COMMAND, CInfoSend::IDC_EXPORT, 0);
+    SetCommonDialogService(old);
+    std::string saved = testsupport::ReadFileBytes(dialogs.answer);
+    for (char& c : saved) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(saved.find("<script"), std::string::npos) << saved;
+    for (const char* kept : {"http://x.cn/", "http://y.cn/", "#ff0000", "#00aa00", "own link", "end"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in " << saved;
+    // The rule keeps its size and shading.
+    const size_t rule = saved.find("<hr");
+    ASSERT_NE(rule, std::string::npos) << saved;
+    const std::string hr = saved.substr(rule, saved.find('>', rule) - rule);
+    EXPECT_NE(hr.find("size=3"), std::string::npos) << hr;
+    EXPECT_NE(hr.find("noshade"), std::string::npos) << hr;
+    // The clean-up names what it took out.
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.Find("<SCRIPT>"), -1) << boxes.calls[0].text.GetString();
 }
 
 }  // namespace
