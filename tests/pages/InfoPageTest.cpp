@@ -515,3 +515,36 @@ TEST_F(InfoPageTest, TheTextPaneTakesTheProfilesColoursOnlyOnTheInformationPage)
     free(const_cast<char*>(app.m_pszProfileName));
     app.m_pszProfileName = previous;
 }
+
+// A double click on the text: in list mode the index list comes back over
+// the page; with tabs the click goes on to the page and nothing moves.
+TEST_F(InfoPageTest, ADoubleClickOnTheTextBringsTheListBackInListMode) {
+    WriteSetting("infopath.ini", "[演示]\r\n上证F10资讯路径=%s.idx;%s\r\n");
+    page->ShowStockRecord(Stock(), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    Answer(IndexAnswer(sent[0].serial, {Item("一", "1.txt"), Item("二", "2.txt")}));
+    CInfoTextCtrl* pane = page->GetTextPane();
+    CNuvCoolTab* tabs = page->GetIndexTabs();
+    ASSERT_TRUE(pane && tabs);
+    pane->ShowText("hello world");
+    auto rectOf = [&](CWnd* window) {
+        CRect rect;
+        window->GetWindowRect(&rect);
+        page->ScreenToClient(&rect);
+        return rect;
+    };
+    const LPARAM onText = MAKELPARAM(12, 8);
+    const CRect tabsBefore = rectOf(tabs), paneBefore = rectOf(pane);
+    pane->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, onText);
+    EXPECT_EQ(rectOf(tabs), tabsBefore);
+    EXPECT_EQ(rectOf(pane), paneBefore);
+
+    ASSERT_TRUE(tabs->SetListMode(TRUE));
+    ASSERT_TRUE(page->OnFullScreenChild(1));
+    EXPECT_EQ(rectOf(tabs).Height(), 0);
+    EXPECT_GT(rectOf(pane).Height(), 0);
+    pane->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, onText);
+    EXPECT_GT(rectOf(tabs).Height(), 0) << "the list fills the page again";
+    EXPECT_EQ(rectOf(pane).Height(), 0);
+    tabs->SetListMode(FALSE);
+}
