@@ -133,10 +133,13 @@ LRESULT ServeDownloadMessage(CVqChildFrame*, WPARAM code, LPARAM argument) {
     case 10000: SendFormulaFile(reinterpret_cast<const BYTE*>(argument)); return 0;
     case 10001: {
         const uint32_t result = SendFormulaFile(reinterpret_cast<const BYTE*>(argument));
+        // The plug-in answers with a handle of the imported formula's library
+        // value; the pages take the value itself, as from the formula windows.
+        void* value = handles::Resolve(result);
         CWnd* main = GetMainFrameWnd();
-        if (result != 0 && main) {
+        if (value && main) {
             main->SendMessage(g_uMsgCompileDragData, 4109, 0);
-            main->SendMessage(g_uMsgCompileDragData, 4101, static_cast<LPARAM>(result));
+            main->SendMessage(g_uMsgCompileDragData, 4101, reinterpret_cast<LPARAM>(value));
         }
         return 0;
     }

@@ -1327,6 +1327,12 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     const std::string formulas = home + "Setting/CompileFile.exp";
     if (!files::Exists(formulas))
         say("formulas: " + std::to_string(WriteDemoFormulas(path::FromNativeToSystem(formulas))));
+    // A formula file to import, as a server's express download hands one out.
+    const std::string formulaFile = home + "Formula/EXPMA.fun";
+    if (!files::Exists(formulaFile)) {
+        files::CreateFolderTree(path::FromNativeToSystem(home + "Formula"));
+        if (WriteDemoFormulaFile(path::FromNativeToSystem(formulaFile))) say("formula file: Formula/EXPMA.fun");
+    }
     // The quote board's report tabs: one per demo kind, named as the program
     // names the kind, A shares first.
     const std::string reportTabs = home + "Setting/ReportTab.ini";

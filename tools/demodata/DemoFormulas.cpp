@@ -8,6 +8,9 @@
 #include "formula/CExpressionMap.h"
 #include "formula/CValue.h"
 #include "formula/SaveLoadFormulaLibrary.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Zlib.h"
 
 namespace demodata {
 namespace {
@@ -81,6 +84,12 @@ const FormulaSpec kFormulas[] = {
      "CROSS(MA(CLOSE,N1),MA(CLOSE,N2));"},
 };
 
+// Not in the library: the formula file a link of the left bar's page
+// fetches (exponential averages over the price chart).
+const FormulaSpec kFileFormula = {"EXPMA", CExpression::kIndicator, CExpression::kOverMainFigure, "指数平均线",
+                                  {{"M1", 12, 1, 250}, {"M2", 50, 1, 250}},
+                                  "EXP1:EMA(CLOSE,M1);EXP2:EMA(CLOSE,M2);"};
+
 CExpValue* MakeFormula(const FormulaSpec& spec) {
     auto* formula = new CExpression;
     formula->SetName(spec.name);
@@ -105,6 +114,10 @@ CExpValue* MakeFormula(const FormulaSpec& spec) {
     return holder;
 }
 
+void PutWord(std::string& bytes, uint32_t word) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(word >> (8 * i)));
+}
+
 }  // namespace
 
 int WriteDemoFormulas(const std::string& path) {
@@ -118,6 +131,26 @@ int WriteDemoFormulas(const std::string& path) {
     const int saved = SaveLoadFormulaLibrary(1, &library, nullptr, nullptr, nullptr, path.c_str(), nullptr, nullptr);
     DestroyMap(library, TRUE);
     return saved ? count : 0;
+}
+
+bool WriteDemoFormulaFile(const std::string& path) {
+    auto* library = new CExpressionMap;
+    CExpValue* value = MakeFormula(kFileFormula);
+    library->SetAtOrdered(value->GetFormula()->GetFullName(), value);
+    const std::string scratch = path + ".body";
+    const bool saved =
+        SaveLoadFormulaLibrary(1, &library, nullptr, nullptr, nullptr, scratch.c_str(), nullptr, nullptr) != 0;
+    DestroyMap(library, TRUE);
+    std::string body;
+    const bool read = saved && files::ReadAll(scratch, body);
+    files::DeleteFile(scratch);
+    if (!read) return false;
+    // A formula file is the library's bytes and a trailer: "CVFUN001", the
+    // body's length and its CRC-32.
+    std::string bytes = body + "CVFUN001";
+    PutWord(bytes, static_cast<uint32_t>(body.size()));
+    PutWord(bytes, zlib::Crc32(body));
+    return atomicfile::WriteFile(path, bytes);
 }
 
 }  // namespace demodata

@@ -10,5 +10,9 @@ namespace demodata {
 // Writes the formulas to the file (a system path); the number written, 0
 // when the file could not be written.
 int WriteDemoFormulas(const std::string& path);
+// Writes a formula file (as the formula manager exports them) holding one
+// indicator the library lacks, EXPMA, drawn over the price chart; false
+// when it could not be written.
+bool WriteDemoFormulaFile(const std::string& path);
 
 }  // namespace demodata
