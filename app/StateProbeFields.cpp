@@ -1046,6 +1046,21 @@ void InstallStateProbeFields() {
             for (int column = 0; column < 3; ++column) text += std::string("|") + list.GetItemText(row, column).GetString();
         return text;
     });
+    // The news panel's scrolling, while it shows: the top row, then the
+    // screen rectangle of the painted bar over its scroll bar
+    // ("top|l,t,r,b"; the rectangle empty while no bar shows).
+    RegisterField("rss.scroll", [] {
+        CRSSDataBrowser* news = FrontNewsPanel();
+        if (!news || !news->IsWindowVisible()) return std::string();
+        CListCtrlEx& list = news->List();
+        std::string text = std::to_string(list.GetTopIndex()) + "|";
+        CRect bar;
+        if (list.Overlay().GetSafeHwnd() && list.Overlay().IsWindowVisible()) list.Overlay().GetWindowRect(&bar);
+        if (!bar.IsRectEmpty())
+            text += std::to_string(bar.left) + "," + std::to_string(bar.top) + "," + std::to_string(bar.right) + "," +
+                    std::to_string(bar.bottom);
+        return text;
+    });
     // The article window: "shown|page address" (1 or 0); empty
     // before it was first opened.
     RegisterField("rss.detail", [] {

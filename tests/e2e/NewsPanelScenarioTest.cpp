@@ -109,3 +109,56 @@ TEST_F(NewsPanelScenario, TheIntradayNewsPanelListsTheFeedAndOpensAnArticle) {
 }
 
 }  // namespace
+
+// A feed longer than the panel: the painted bar lies over the list's scroll
+// bar and passes the clicks through, so its lower arrow scrolls a row and
+// the channel below its thumb a page.
+TEST_F(NewsPanelScenario, ThePaintedBarOverALongFeedScrollsTheRowsItIsClickedOn) {
+    std::string feed = e2e::Utf8(u8"<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel><title>演示新闻</title>");
+    for (int i = 1; i <= 30; ++i)
+        feed += e2e::Utf8(u8"<item><title>演示新闻") + std::to_string(i) + e2e::Utf8(u8"</title><author>演示</author>") +
+                "<pubDate>2003-06-10 09:" + std::to_string(10 + i) + ":00</pubDate><description>x</description></item>";
+    feed += "</channel></rss>";
+    httpserver::LoopbackHttpServer server;
+    ASSERT_NE(server.Start(), 0);
+    server.Script("/news/rss/400.xml", httpserver::Ok(feed));
+    e2e::SessionOptions options;
+    const std::string host = server.HostPort();
+    options.prepareHome = [host](const std::string& home) {
+        std::ofstream(home + "/Setting/CorvelStar.ini", std::ios::app) << "\r\n[RSS]\r\nHost1=" << host << "\r\n";
+    };
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    for (int press = 0; press < 6 && session.ProbeField("trend.submode").rfind("5|", 0) != 0; ++press) {
+        session.Key("End");
+        session.WaitUntil([&] { return session.ProbeField("trend.submode").rfind("5|", 0) == 0; },
+                          e2e::milliseconds(2000));
+    }
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("rss.list").rfind("30|", 0) == 0; }))
+        << session.ProbeField("rss.list");
+    ASSERT_TRUE(session.WaitUntil([&] { return e2e::Split(session.ProbeField("rss.scroll"), '|').size() == 2 &&
+                                               !e2e::Split(session.ProbeField("rss.scroll"), '|')[1].empty(); }))
+        << session.ProbeField("rss.scroll");
+    std::vector<std::string> scroll = e2e::Split(session.ProbeField("rss.scroll"), '|');
+    EXPECT_EQ(scroll[0], "0");
+    const std::vector<std::string> bar = e2e::Split(scroll[1], ',');
+    ASSERT_EQ(bar.size(), 4u);
+    const int left = std::atoi(bar[0].c_str()), top = std::atoi(bar[1].c_str());
+    const int right = std::atoi(bar[2].c_str()), bottom = std::atoi(bar[3].c_str());
+    ASSERT_GT(bottom - top, 45) << "tall enough to be painted";
+    const ImageData shot = session.Screenshot("rss-scroll-bar");
+    // The painted bar: its dark frame, not the list's plain grey bar.
+    EXPECT_EQ(shot.ColorAt(left, (top + bottom) / 2), RGB(130, 130, 130));
+
+    session.Click((left + right) / 2, bottom - 6);
+    ASSERT_TRUE(session.WaitUntil([&] { return e2e::Split(session.ProbeField("rss.scroll"), '|')[0] == "1"; }))
+        << "the lower arrow scrolls a row: " << session.ProbeField("rss.scroll");
+    session.Click((left + right) / 2, bottom - 22);
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(e2e::Split(session.ProbeField("rss.scroll"), '|')[0].c_str()) > 2; }))
+        << "the channel below the thumb scrolls a page: " << session.ProbeField("rss.scroll");
+    session.Screenshot("rss-scrolled");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
