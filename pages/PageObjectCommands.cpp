@@ -9,7 +9,7 @@
 #include "chart/drawing/DlgDrawLineList.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/FigureMenus.h"
-#include "chart/panels/DrawRTable.h"
+#include "app/PriceClickRecord.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "controls/AgainMessageBox.h"
 #include "dialogs/DlgDataMaintain.h"

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/PriceClickRecord.h"
 #include "app/StockCode.h"
 #include "chart/framework/VqDrawObj.h"
 #include "platform/CString.h"
@@ -57,20 +58,6 @@ constexpr WORD kCellArrow = 0x1000;
 constexpr WORD kCellChangeMark = 0x2000;
 constexpr WORD kCellSigned = 0x8000;
 
-// A click on a price cell: the record the table hands to its host's page
-// command with kPriceClickCommand (the trading bar forwards it to the
-// trading program). Kind 4, the table's stock record, the shown price.
-#pragma pack(push, 1)
-struct PriceClickRecord {
-    uint8_t m_kind = 4;
-    StockInfoRecord m_stock{};  // 1: its StockCode at 5
-    float m_fPrice = 0;         // 53
-    uint8_t m_zero[4]{};        // 57
-};
-static_assert(sizeof(PriceClickRecord) == 61);
-static_assert(offsetof(PriceClickRecord, m_fPrice) == 53);
-#pragma pack(pop)
-constexpr UINT kPriceClickCommand = 0x0D10;
 
 // The row height of a table without a host to measure with.
 constexpr int kTableRowHeightWithoutHost = 20;
