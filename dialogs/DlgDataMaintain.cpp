@@ -259,19 +259,22 @@ void CDlgDataMaintain::ShowBar(int index) {
     m_bFilling = false;
 }
 
-BarRecord CDlgDataMaintain::BarFromEdits(int unit) const {
+BarRecord BarFromEditBoxes(const CWnd* dialog, int unit) {
+    using D = CDlgDataMaintain;
     BarRecord bar{};
-    bar.m_dwDate = static_cast<uint32_t>(std::strtoul(TextOf(this, IDC_DATE).GetString(), nullptr, 10));
-    bar.m_nOpen = PriceFromText(TextOf(this, IDC_OPEN).GetString(), unit);
-    bar.m_nHigh = PriceFromText(TextOf(this, IDC_HIGH).GetString(), unit);
-    bar.m_nLow = PriceFromText(TextOf(this, IDC_LOW).GetString(), unit);
-    bar.m_nClose = PriceFromText(TextOf(this, IDC_CLOSE).GetString(), unit);
-    const double volume = std::atof(TextOf(this, IDC_VOLUME).GetString());
-    const double amount = std::atof(TextOf(this, IDC_AMOUNT).GetString()) / 1000.0;
+    bar.m_dwDate = static_cast<uint32_t>(std::strtoul(TextOf(dialog, D::IDC_DATE).GetString(), nullptr, 10));
+    bar.m_nOpen = PriceFromText(TextOf(dialog, D::IDC_OPEN).GetString(), unit);
+    bar.m_nHigh = PriceFromText(TextOf(dialog, D::IDC_HIGH).GetString(), unit);
+    bar.m_nLow = PriceFromText(TextOf(dialog, D::IDC_LOW).GetString(), unit);
+    bar.m_nClose = PriceFromText(TextOf(dialog, D::IDC_CLOSE).GetString(), unit);
+    const double volume = std::atof(TextOf(dialog, D::IDC_VOLUME).GetString());
+    const double amount = std::atof(TextOf(dialog, D::IDC_AMOUNT).GetString()) / 1000.0;
     bar.m_dwVolume = volume > 0 && volume < 4294967295.0 ? static_cast<uint32_t>(volume) : 0;
     bar.m_nAmount = std::fabs(amount) < 2147483647.0 ? static_cast<int32_t>(amount) : 0;
     return bar;
 }
+
+BarRecord CDlgDataMaintain::BarFromEdits(int unit) const { return BarFromEditBoxes(this, unit); }
 
 void CDlgDataMaintain::ApplyEdit(EditKind kind) {
     if (m_nShown < 0 || (kind != kRemove && !m_bModified)) return;

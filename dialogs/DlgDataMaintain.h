@@ -39,6 +39,9 @@ std::string BuildBarUploadPacket(uint32_t key, uint16_t dataType, uint16_t multi
 // A price the trader typed, in the stock's price units (rounded, so that
 // "1.005" at unit 1000 is 1005).
 int32_t PriceFromText(const char* text, int unit);
+// The bar typed into a bar editor's date, price, volume and amount boxes
+// (the maintenance dialog's control numbers), prices in the given units.
+BarRecord BarFromEditBoxes(const CWnd* dialog, int unit);
 
 class CDlgDataMaintain : public CNuvBaseDialog {
 public:

@@ -134,18 +134,11 @@ void CUpdatePanHouData::ChooseStock(const StockCode& code) {
 }
 
 BarRecord CUpdatePanHouData::BarFromEdits() const {
-    const int unit = GetPriceUnitOfCode(&m_stock);
-    BarRecord bar{};
-    bar.m_dwDate = static_cast<uint32_t>(std::strtoul(TextOf(this, IDC_DATE).GetString(), nullptr, 10));
-    bar.m_nOpen = PriceFromText(TextOf(this, IDC_OPEN).GetString(), unit);
-    bar.m_nHigh = PriceFromText(TextOf(this, IDC_HIGH).GetString(), unit);
-    bar.m_nLow = PriceFromText(TextOf(this, IDC_LOW).GetString(), unit);
-    bar.m_nClose = PriceFromText(TextOf(this, IDC_CLOSE).GetString(), unit);
-    const double volume = std::atof(TextOf(this, IDC_VOLUME).GetString());
-    const double amount = std::atof(TextOf(this, IDC_AMOUNT).GetString()) / 1000.0;
-    bar.m_dwVolume = volume > 0 && volume < 4294967295.0 ? static_cast<uint32_t>(volume) : 0;
-    bar.m_nAmount = std::fabs(amount) < 2147483647.0 ? static_cast<int32_t>(amount) : 0;
-    return bar;
+    // The editor's boxes carry the maintenance dialog's control numbers.
+    using D = CDlgDataMaintain;
+    static_assert(UINT{IDC_DATE} == UINT{D::IDC_DATE} && UINT{IDC_OPEN} == UINT{D::IDC_OPEN} &&
+                  UINT{IDC_CLOSE} == UINT{D::IDC_CLOSE} && UINT{IDC_AMOUNT} == UINT{D::IDC_AMOUNT});
+    return BarFromEditBoxes(this, GetPriceUnitOfCode(&m_stock));
 }
 
 int CUpdatePanHouData::SendToServer() {
