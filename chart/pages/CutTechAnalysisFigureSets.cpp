@@ -242,6 +242,9 @@ void CCutTechAnalysis::BuildBarsFromFormula() {
     if (!m_pMainBuffer) return;
     // The first figure on the page's bars with an indicator makes the bars:
     // one per value of its first line, dated by the value, without a close.
+    // When the page already holds its stock's bars and the line was computed
+    // over them (one value per bar), those bars stay: the line's values are
+    // prices then (the arbitrage page's first line is a close), not dates.
     for (CVqDrawObj* object : m_figures) {
         auto* figure = dynamic_cast<CDrawTechKLine*>(object);
         CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
@@ -249,7 +252,9 @@ void CCutTechAnalysis::BuildBarsFromFormula() {
         indicator->CalcRange(nullptr, 0, 0, nullptr, nullptr, 0);
         const COutputLine* line = indicator->GetLineCount() > 0 ? indicator->GetLine(0) : nullptr;
         const int n = line && line->GetValues() ? line->GetCount() : 0;
-        if (n > 0) {
+        if (n > 0 && n == m_pMainBuffer->m_nBarCount && m_pMainBuffer->GetBars()) {
+            figure->m_bFlag1 = 0;
+        } else if (n > 0) {
             std::vector<BarRecord> bars(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) {
                 bars[static_cast<size_t>(i)].m_dwDate = static_cast<uint32_t>(line->GetValues()[i].m_dValue);

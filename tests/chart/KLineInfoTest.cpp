@@ -326,6 +326,46 @@ TEST_F(KLineInfoTest, ACompactPageTakesItsBarsFromTheFormula) {
     EXPECT_EQ(page->GetBarCount(), 10);
 }
 
+namespace {
+
+// An indicator whose first line gives one price per bar of the page, as the
+// arbitrage formula's first line (a close) does.
+class PricesIndicator : public CTechAnalysisObj {
+public:
+    explicit PricesIndicator(int n) : CTechAnalysisObj("PRICES"), m_n(n) { AddLine("P"); }
+    void CalcRange(const BarRecord*, int, int, int*, CVqMinuteFigure*, int) override {
+        COutputLine* line = GetLine(0);
+        line->Reserve(m_n, 0);
+        line->m_nCount = m_n;
+        for (int i = 0; i < m_n; ++i) line->GetValues()[i] = 23.48 + i;
+    }
+
+private:
+    int m_n;
+};
+
+}  // namespace
+
+// A compact page holding its stock's bars keeps them when the formula's
+// first line was computed over them: its values are prices, not dates.
+TEST_F(KLineInfoTest, ACompactPageKeepsItsStocksBarsUnderAPriceLine) {
+    MakePage(30, 1);
+    ASSERT_EQ(page->GetBarCount(), 30);
+    const int32_t close = page->m_pMainBuffer->GetBars()[29].m_nClose;
+    ASSERT_EQ(page->SetFigureIndicator(std::make_unique<PricesIndicator>(30), &host, nullptr), 1);
+    ASSERT_EQ(page->GetBarCount(), 30);
+    const BarRecord* bars = page->m_pMainBuffer->GetBars();
+    EXPECT_EQ(bars[0].m_dwDate, 20200101u);
+    EXPECT_EQ(bars[29].m_dwDate, 20200130u);
+    EXPECT_EQ(bars[29].m_nClose, close);
+
+    // A line of another length than the page's bars still makes the bars.
+    MakePage(30, 1);
+    ASSERT_EQ(page->SetFigureIndicator(std::make_unique<PricesIndicator>(12), &host, nullptr), 1);
+    ASSERT_EQ(page->GetBarCount(), 12);
+    EXPECT_EQ(page->m_pMainBuffer->GetBars()[0].m_dwDate, 23u);
+}
+
 TEST_F(KLineInfoTest, BarsChangedOutsideThePageReachTheFigures) {
     MakePage(10);
     CBarBuffer& buffer = *page->m_pMainBuffer;
