@@ -12,6 +12,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/VqChildFrame.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Resources.h"
@@ -60,6 +61,28 @@ std::vector<StockInfo*> StocksOfMarket(WORD type, size_t most) {
     return stocks;
 }
 
+// The chain's small pictures, 8 x 8 on the mask colour: a call's rising
+// mark and a put's falling one.
+constexpr UINT kChainImagesBitmap = 102;
+constexpr int kChainImageSize = 8;
+constexpr COLORREF kChainImageMask = 0xFF00FF;
+
+ResourceRegistrar s_chainImages([] {
+    constexpr uint32_t kMask = 0xFFFF00FFu, kCall = 0xFFE02020u, kPut = 0xFF20A020u;
+    const char* const rows[kChainImageSize] = {
+        "...##...", "..####..", ".######.", "########", "...##...", "...##...", "...##...", "........"};
+    constexpr int width = kChainImageSize * 2;
+    std::vector<uint32_t> strip(static_cast<size_t>(width) * kChainImageSize, kMask);
+    for (int y = 0; y < kChainImageSize; ++y)
+        for (int x = 0; x < kChainImageSize; ++x) {
+            if (rows[y][x] == '#') strip[static_cast<size_t>(y) * width + x] = kCall;
+            // The put's mark is the call's upside down.
+            if (rows[kChainImageSize - 1 - y][x] == '#')
+                strip[static_cast<size_t>(y) * width + kChainImageSize + x] = kPut;
+        }
+    RegisterBitmapPixels(kChainImagesBitmap, width, kChainImageSize, std::move(strip));
+});
+
 CString EntryText(const StockInfo& stock) { return stock.m_code.GetCode() + " " + stock.GetName(); }
 
 ResourceRegistrar s_template([] {
@@ -84,7 +107,7 @@ ResourceRegistrar s_template([] {
         DialogItem("Static", D::IDC_SEPARATOR, "", kShown | SS_ETCHEDHORZ, {0, 22, 480, 2}),
         DialogItem("Static", D::IDC_CALL_CAPTION, "买入", kShown | SS_LEFT, {4, 26, 24, 10}),
         DialogItem("Static", D::IDC_PUT_CAPTION, "卖出", kShown | SS_LEFT, {40, 26, 24, 10}),
-        DialogItem(WC_LISTVIEW, D::IDC_TABLE, "", kShown | WS_TABSTOP | WS_BORDER | LVS_REPORT, {0, 38, 480, 202}),
+        DialogItem(WC_LISTVIEW, D::IDC_TABLE, "", kShown | WS_TABSTOP | WS_BORDER | WS_HSCROLL | WS_VSCROLL | LVS_REPORT, {0, 38, 480, 202}),
     };
     RegisterDialogTemplate(std::move(t));
 });
@@ -130,6 +153,12 @@ void CDaxQZReportDlg::FillInitialLists() {
     m_indexUnderlyings = StocksOfMarket(kIndexOptionMarket, kMostIndexUnderlyings);
     m_stockUnderlyings = StocksOfMarket(kStockOptionMarket, SIZE_MAX);
     FillUnderlyingCombo(m_bIndexMode ? m_indexUnderlyings : m_stockUnderlyings);
+    CBitmap pictures;
+    if (m_images.Create(kChainImageSize, kChainImageSize, ILC_COLOR24 | ILC_MASK, 0, 2) &&
+        pictures.LoadBitmap(kChainImagesBitmap)) {
+        m_images.Add(&pictures, kChainImageMask);
+        m_table.SetImageList(&m_images, LVSIL_SMALL);
+    }
     BuildColumns(0);
 }
 
@@ -275,7 +304,9 @@ BOOL CDaxQZReportDlg::PreTranslateMessage(MSG* pMsg) {
 LRESULT CDaxQZReportDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g_uMsgCompileDragData) return OnDropStock(lParam);
     const LRESULT result = CNuvBaseDialog::WindowProc(message, wParam, lParam);
-    if (message == WM_SIZE) {
+    // The captions follow the table's columns when it scrolls sideways.
+    const auto* notice = message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
+    if (message == WM_SIZE || (notice && notice->idFrom == IDC_TABLE && notice->code == DAXLIST_HSCROLLED)) {
         Layout();
         UpdateWindow();
     }

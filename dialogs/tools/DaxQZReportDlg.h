@@ -14,6 +14,7 @@
 #include "controls/NuvBaseDialog.h"
 #include "data/StockInfo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ImageList.h"
 
 class CDaxQZReportDlg : public CNuvBaseDialog {
 public:
@@ -65,6 +66,7 @@ public:
     CComboBox& Underlyings() { return m_underlying; }
     CComboBox& Sheets() { return m_sheet; }
     CDaxListCtrl& Table() { return m_table; }
+    const CImageList& TableImages() const { return m_images; }
     const std::vector<StockInfo*>& IndexUnderlyings() const { return m_indexUnderlyings; }
     const std::vector<StockInfo*>& StockUnderlyings() const { return m_stockUnderlyings; }
     bool IndexMode() const { return m_bIndexMode; }
@@ -82,4 +84,5 @@ private:
     CComboBox m_sheet;
     CComboBox m_month;
     CDaxListCtrl m_table;
+    CImageList m_images;
 };

@@ -14,6 +14,7 @@
 #include "frames/AnalysisDialogOpeners.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
+#include "platform/ui/ScrollBar.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
 
@@ -153,6 +154,38 @@ TEST_F(DaxQZReportDlgTest, EachSheetRenamesTheOuterColumnsOnBothSides) {
     EXPECT_LT(calls.CenterPoint().x, puts.CenterPoint().x);
     EXPECT_GT(table.top, calls.bottom - 1);
     EXPECT_TRUE(RenderWindowToPng(d, (home + "hk-options.png").c_str()));
+}
+
+// After a resize and a sideways scroll of the table, 买入 stays centred over
+// columns 0 to 6 and 卖出 over 8 to 14; the table has its two small pictures.
+TEST_F(DaxQZReportDlgTest, TheCaptionsFollowTheHalvesThroughAResizeAndASidewaysScroll) {
+    ASSERT_TRUE(OpenToolWindow(30060, NewChild()));
+    CDaxQZReportDlg* d = CDaxQZReportDlg::Instance();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TableImages().GetImageCount(), 2);
+    EXPECT_EQ(d->TableImages().GetImageSize().cx, 8);
+    d->Sheets().SetCurSel(3);  // columns 0 and 14 widened to 100
+    Click(*d, CDaxQZReportDlg::IDC_REBUILD);
+    auto centreOf = [&](UINT id) {
+        CRect rect;
+        d->GetDlgItem(id)->GetWindowRect(&rect);
+        d->ScreenToClient(&rect);
+        return rect.CenterPoint().x;
+    };
+    auto expectCentred = [&](int scrolled) {
+        int left[CDaxQZReportDlg::kColumns + 1] = {};
+        for (int i = 0; i < CDaxQZReportDlg::kColumns; ++i) left[i + 1] = left[i] + d->Table().GetColumnWidth(i);
+        EXPECT_NEAR(centreOf(CDaxQZReportDlg::IDC_CALL_CAPTION), (left[0] + left[7]) / 2 - scrolled, 1);
+        EXPECT_NEAR(centreOf(CDaxQZReportDlg::IDC_PUT_CAPTION), (left[8] + left[15]) / 2 - scrolled, 1);
+    };
+    for (const CSize size : {CSize(900, 400), CSize(420, 300)}) {
+        d->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        expectCentred(0);
+    }
+    d->Table().SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), 0);
+    const int scrolled = ::GetScrollPos(d->Table().GetSafeHwnd(), SB_HORZ);
+    EXPECT_GT(scrolled, 0) << "the narrow table scrolls";
+    expectCentred(scrolled);
 }
 
 }  // namespace
