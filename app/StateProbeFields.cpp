@@ -58,6 +58,7 @@
 #include "dialogs/data/DlgUniteAnalysis.h"
 #include "dialogs/settings/KeyboardSet.h"
 #include "dialogs/tools/Stock2HKDlg.h"
+#include "dialogs/tools/DaxQZReportDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/tools/DlgProfitLossCalc.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
@@ -1309,6 +1310,48 @@ void InstallStateProbeFields() {
         CStock2HKDlg* compare = CStock2HKDlg::Instance();
         if (!compare || !compare->GetSafeHwnd() || !compare->IsWindowVisible()) return std::string();
         return listRows(compare->List());
+    });
+    // 港股期权 while open: the toggle button's text and centre on the screen
+    // ("指数期权@x,y"), the sheet combo's selected text and centre, the
+    // rebuild button's text and centre, the underlying entries
+    // (","-separated), then the headers of columns 0, 1, 2, 7 and 14
+    // (","-separated), "|" between the parts.
+    RegisterField("hkoptions.window", [] {
+        CDaxQZReportDlg* chain = CDaxQZReportDlg::Instance();
+        if (!chain || !chain->GetSafeHwnd()) return std::string();
+        auto control = [&](UINT id) {
+            CWnd* item = chain->GetDlgItem(id);
+            if (!item) return std::string();
+            CString text;
+            if (id == CDaxQZReportDlg::IDC_SHEET) {
+                if (chain->Sheets().GetCurSel() >= 0) chain->Sheets().GetLBText(chain->Sheets().GetCurSel(), text);
+            } else {
+                item->GetWindowText(text);
+            }
+            CRect r;
+            item->GetWindowRect(&r);
+            return gbk::ToUtf8(text.GetString()) + "@" + std::to_string(r.CenterPoint().x) + "," +
+                   std::to_string(r.CenterPoint().y);
+        };
+        std::string text = control(CDaxQZReportDlg::IDC_TOGGLE) + "|" + control(CDaxQZReportDlg::IDC_SHEET) + "|" +
+                           control(CDaxQZReportDlg::IDC_REBUILD) + "|";
+        CComboBox& underlyings = chain->Underlyings();
+        for (int i = 0; i < underlyings.GetCount(); ++i) {
+            CString entry;
+            underlyings.GetLBText(i, entry);
+            text += (i ? "," : "") + gbk::ToUtf8(entry.GetString());
+        }
+        text += "|";
+        for (int column : {0, 1, 2, 7, 14}) {
+            char header[64] = {};
+            LVCOLUMN info{};
+            info.mask = LVCF_TEXT;
+            info.pszText = header;
+            info.cchTextMax = sizeof header;
+            chain->Table().GetColumn(column, &info);
+            text += (column ? "," : "") + gbk::ToUtf8(header);
+        }
+        return text;
     });
     // 自定义键盘 while it is the shown page of 系统设置: each row's name and
     // key text ("成交明细=Ctrl+F9"), comma-separated, then "|" and the first

@@ -3,7 +3,8 @@
 // the drawing tool bar comes with its panel; 开多 opens "画线下单-开仓" at
 // the line's price, whose price spin moves the line; 确认 is refused with
 // the submission's failure text and the order number advances; 取消 and
-// 退出 end the dialog and take the line off the chart.
+// 退出 end the dialog and take the line off the chart; Esc ends it after
+// the spin moved the line's panel behind it.
 //
 // Every step waits on the state probe (trading.panel, trading.dialog,
 // kline.drawings); an input the program did not take is repeated (bounded).
@@ -175,6 +176,27 @@ TEST(LineOrderScenario, AnOrderLineOpensItsOrderDialogWhichRefusesWithoutATradin
     }
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(e2e::ReadBytes(profilePath).find("起始编号=2"), std::string::npos) << "取消 takes no number";
+
+    // Opened again, the spin's lower arrow moves the line, and its panel
+    // with it, down behind the dialog; Esc still ends the dialog.
+    ASSERT_TRUE(page.Press("开多", dialogOpen)) << session.ProbeField("trading.panel");
+    ASSERT_TRUE(session.FindWindow(e2e::Utf8(u8"画线下单-开仓"), dialog));
+    int panelX = 0, panelY = 0;
+    ASSERT_TRUE(ButtonAt(session.ProbeField("trading.panel"), "开多", panelX, panelY));
+    const int startY = panelY;
+    auto panelBehind = [&] {
+        return ButtonAt(session.ProbeField("trading.panel"), "开多", panelX, panelY) && panelY > startY &&
+               panelY > dialog.y;
+    };
+    for (int attempt = 0; attempt < 6 && !panelBehind(); ++attempt) {
+        session.Click(dialog.x + 186, dialog.y + 55);
+        session.WaitUntil(panelBehind, e2e::milliseconds(1000));
+    }
+    ASSERT_TRUE(panelBehind()) << session.ProbeField("trading.panel");
+    session.Screenshot("line-order-panel-behind");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !dialogOpen(); })) << session.ProbeField("trading.dialog");
+    EXPECT_FALSE(session.ProbeField("trading.panel").empty()) << "the panel stays with its line";
 
     // 退出: the panel goes and the line with it.
     ASSERT_TRUE(page.Press("退出", [&] { return session.ProbeField("kline.drawings").empty(); }))

@@ -92,6 +92,66 @@ TEST_F(ToolMenuWindowsScenario, TheHongKongOptionChainOpensOnceAndEscCloses) {
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// 指数期权 switches the chain to the index-option underlyings (the button
+// then reads 股票期权); 分析 1 chosen in 资料表 and 股票期权报价 show its
+// headers on both sides of 行使价.
+TEST_F(ToolMenuWindowsScenario, TheOptionChainSwitchesItsUnderlyingsAndShowsTheChosenSheet) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(Open(e2e::Utf8(u8"港股期权"), [&] { Pick(kAnalysisToolsY, kHongKongOptionsY); })) << session.Log();
+    // "text@x,y" of the probe's part, or false.
+    auto part = [&](size_t index, std::string& text, int& x, int& y) {
+        const std::string probe = session.ProbeField("hkoptions.window");
+        size_t at = 0;
+        for (size_t i = 0; i < index; ++i) {
+            at = probe.find('|', at);
+            if (at == std::string::npos) return false;
+            ++at;
+        }
+        const std::string item = probe.substr(at, probe.find('|', at) - at);
+        const size_t sign = item.rfind('@');
+        if (sign == std::string::npos) return false;
+        text = item.substr(0, sign);
+        return std::sscanf(item.c_str() + sign + 1, "%d,%d", &x, &y) == 2;
+    };
+    std::string text;
+    int x = 0, y = 0;
+    ASSERT_TRUE(part(0, text, x, y)) << session.ProbeField("hkoptions.window");
+    EXPECT_EQ(text, e2e::Utf8(u8"指数期权"));
+    const std::string toggled = e2e::Utf8(u8"股票期权");
+    for (int attempt = 0; attempt < kTries && text != toggled; ++attempt) {
+        session.Click(x, y);
+        session.WaitUntil([&] { return part(0, text, x, y) && text == toggled; }, e2e::milliseconds(2000));
+    }
+    ASSERT_EQ(text, toggled);
+    ASSERT_TRUE(part(2, text, x, y));
+    EXPECT_EQ(text, e2e::Utf8(u8"股票期权报价"));
+    // 资料表's list opens over its box, one entry every 22 pixels: 分析 1 is the fifth.
+    const std::string sheet = e2e::Utf8(u8"分析 1");
+    for (int attempt = 0; attempt < kTries && !(part(1, text, x, y) && text == sheet); ++attempt) {
+        ASSERT_TRUE(part(1, text, x, y));
+        session.Click(x, y);
+        session.Click(x, y + 4 * 22);
+        session.WaitUntil([&] { return part(1, text, x, y) && text == sheet; }, e2e::milliseconds(2000));
+    }
+    ASSERT_EQ(text, sheet) << session.ProbeField("hkoptions.window");
+    const std::string headers = e2e::Utf8(u8"Gamma,对冲值,引伸波幅,行使价,Gamma");
+    auto shown = [&] {
+        const std::string probe = session.ProbeField("hkoptions.window");
+        return probe.size() >= headers.size() && probe.compare(probe.size() - headers.size(), headers.size(), headers) == 0;
+    };
+    for (int attempt = 0; attempt < kTries && !shown(); ++attempt) {
+        ASSERT_TRUE(part(2, text, x, y));
+        session.Click(x, y);
+        session.WaitUntil(shown, e2e::milliseconds(2000));
+    }
+    EXPECT_TRUE(shown()) << session.ProbeField("hkoptions.window");
+    session.Screenshot("hk-options-analysis");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("hkoptions.window").empty(); }));
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
 TEST_F(ToolMenuWindowsScenario, ALabelButtonAddedInTheSettingsIsWrittenWithItsTip) {
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("board.top", "600000"));
