@@ -1,6 +1,6 @@
 #include "controls/SettingDialogHooks.h"
 
-#include "platform/ui/MessageBox.h"
+#include "app/ui/MissingWindowNotice.h"
 
 std::function<INT_PTR(CLineAttr&, CWnd*)>& LineStyleDialogRunner() {
     static std::function<INT_PTR(CLineAttr&, CWnd*)> runner;
@@ -19,13 +19,13 @@ std::function<INT_PTR(CWnd*)>& MultiPeriodDialogRunner() {
 
 INT_PTR RunLineStyleDialog(CLineAttr& item, CWnd* parent) {
     if (LineStyleDialogRunner()) return LineStyleDialogRunner()(item, parent);
-    AfxMessageBox("“线型设置”窗口尚未提供。", MB_OK | MB_ICONINFORMATION);
+    ShowMissingWindowNotice(parent, "线型设置");
     return IDCANCEL;
 }
 
 INT_PTR RunOptionDialog(EnvOptionItem& item, CWnd* parent) {
     if (OptionDialogRunner()) return OptionDialogRunner()(item, parent);
-    AfxMessageBox("“基本参数设置”窗口尚未提供。", MB_OK | MB_ICONINFORMATION);
+    ShowMissingWindowNotice(parent, "基本参数设置");
     return IDCANCEL;
 }
 

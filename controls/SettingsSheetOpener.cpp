@@ -1,6 +1,6 @@
 #include "controls/SettingsSheetOpener.h"
 
-#include "platform/ui/MessageBox.h"
+#include "app/ui/MissingWindowNotice.h"
 
 SettingsSheetOpenerFn& SettingsSheetOpener() {
     static SettingsSheetOpenerFn opener;
@@ -9,6 +9,6 @@ SettingsSheetOpenerFn& SettingsSheetOpener() {
 
 INT_PTR OpenSettingsSheet(CWnd* owner, UINT startPage) {
     if (SettingsSheetOpener()) return SettingsSheetOpener()(owner, startPage);
-    AfxMessageBox("“系统设置”窗口尚未提供。", MB_OK | MB_ICONINFORMATION);
+    ShowMissingWindowNotice(owner, "系统设置");
     return IDCANCEL;
 }

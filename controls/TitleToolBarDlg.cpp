@@ -6,7 +6,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/InfoTreeBar.h"
 #include "app/ui/WindowBitmap.h"
-#include "app/ui/NotBuiltNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "controls/LabelStatic.h"
 #include "frames/RequestSending.h"
 #include "platform/ui/CommonDialogs.h"
@@ -151,7 +151,7 @@ BOOL CTitleToolBarDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (LOWORD(wParam) == kSideBarCommand) {
         if (HasInfoTreeBar()) ShowInfoTreeBar(3, -1);
-        else TellWindowNotReady(this, "信息树");
+        else ShowMissingWindowNotice(this, "信息树");
         return FALSE;
     }
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd() && main != this)

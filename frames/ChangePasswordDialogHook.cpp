@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 
 namespace {
 ChangePasswordDialogFn& Installed() {

@@ -11,7 +11,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "comm/CommManager.h"
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "platform/ByteReader.h"
 #include "platform/GbkText.h"
 #include "platform/ui/MessageBox.h"

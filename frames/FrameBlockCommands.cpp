@@ -34,7 +34,7 @@
 #include "frames/FrameLookup.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/VqChildFrame.h"
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "app/LanguageTool.h"
 #include "pages/PageBlockMenus.h"
 #include "pages/PageTableWindows.h"

@@ -1,6 +1,6 @@
 #include "frames/FrameCreation.h"
 
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 
 #include "frames/KeyboardWizard.h"
 

@@ -23,7 +23,7 @@
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/ExRightsNotice.h"
 #include "frames/VqChildFrame.h"
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "pages/ExRightsModes.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ByteReader.h"

@@ -31,7 +31,7 @@
 #include "frames/FrameMenuFillers.h"
 #include "frames/VqChildFrame.h"
 #include "chart/framework/VqDrawObj.h"
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "grid/ColumnCatalogue.h"
 #include "pages/PageContextMenus.h"
 #include "pages/ViewCutPage.h"

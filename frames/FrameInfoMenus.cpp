@@ -27,7 +27,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/NotBuiltNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
@@ -38,7 +38,6 @@
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
-#include "frames/MissingWindowNotice.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -204,7 +203,7 @@ bool RunInfoWindowCommand(CVqChildFrame* frame, int id) {
         return true;
     case 28508:
         if (HasInfoTreeBar()) ShowInfoTreeBar(1, -1);
-        else TellWindowNotReady(frame, "信息树");
+        else ShowMissingWindowNotice(frame, "信息树");
         return true;
     case 28509:
         if (!GetInfoWindowOpeners().search || !GetInfoWindowOpeners().search(frame))

@@ -27,7 +27,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/NotBuiltNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
 #include "bars/DlgToolBarStatus.h"
 #include "chart/drawing/DlgSelectContract.h"
@@ -57,7 +57,6 @@
 #include "dialogs/blocks/BlockIncludeDlg.h"
 #include "dialogs/blocks/DlgBlockManager.h"
 #include "dialogs/blocks/DlgSelectRange.h"
-#include "frames/MissingWindowNotice.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "pages/ExRightsModes.h"
 #include "pages/ViewCutPage.h"
@@ -572,7 +571,7 @@ void ToggleRightInfoBar(CVqChildFrame& frame, CViewCutPage* page) {
     SetOption(kRightInfoBarShown, show);
     if (page->ShowRightBar(show)) return;
     SetOption(kRightInfoBar | kRightInfoBarShown, false);
-    TellWindowNotReady(page, "右边信息栏");
+    ShowMissingWindowNotice(page, "右边信息栏");
 }
 
 }  // namespace

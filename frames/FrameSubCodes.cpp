@@ -29,7 +29,7 @@
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "frames/VqChildFrame.h"
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"

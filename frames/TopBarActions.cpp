@@ -9,7 +9,7 @@
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "grid/table/TableTabStrip.h"
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "platform/ui/WinApp.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "frames/AnalysisDialogOpeners.h"
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "frames/VqChildFrame.h"
 
 #include "frames/AnalysisDialogOpeners.h"

@@ -9,7 +9,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/NotBuiltNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -19,7 +19,6 @@
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibraryAccess.h"
 #include "frames/VqChildFrame.h"
-#include "frames/MissingWindowNotice.h"
 #include "pages/RightPanelMaker.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageFrames.h"
@@ -210,7 +209,7 @@ BOOL CViewCutPage::RefuseUnshownIndexPage(UINT id) {
     CStockParam wanted = GetPageRequest();
     wanted.m_lId = static_cast<LONG>(id - 28449);
     if (CanShowRequest(wanted)) return FALSE;
-    TellWindowNotReady(this, "大盘分析图");
+    ShowMissingWindowNotice(this, "大盘分析图");
     return TRUE;
 }
 

@@ -9,7 +9,7 @@
 #include "app/StockParam.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/NotBuiltNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
 #include "chart/framework/VqDrawObj.h"
 #include "data/KindNavigation.h"
@@ -342,7 +342,7 @@ BOOL CViewCutPage::ShowRecordInReportPage(const CStockParam& description, int te
     // A page not built yet is not opened for the description; one already
     // open (a menu opened it) still takes it.
     if (!target && !PageFrames().FindTemplateFrame(templateId) && IsPlaceholderTemplate(templateId)) {
-        TellPageNotReady(this, GetSystemPageName(templateId));
+        ShowMissingPageNotice(this, GetSystemPageName(templateId));
         return FALSE;
     }
     if (!target) target = PageOfTemplate(templateId);
@@ -386,7 +386,7 @@ int ShowDetail(CViewCutPage* self, CViewCutPage* page, const CStockParam* given,
         // The detail page is not built yet: the chart page still hands its
         // detail record to the host, and the trader is told; nothing else.
         if (page) page->OfferPageKey(ticks ? VK_F1 : VK_F2);
-        TellPageNotReady(self, ticks ? "成交明细" : "分价表");
+        ShowMissingPageNotice(self, ticks ? "成交明细" : "分价表");
         return kDone;
     }
     // The related detail table of the page's kind and the stock's market

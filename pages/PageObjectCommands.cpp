@@ -4,7 +4,7 @@
 #include "app/Environment.h"
 #include "app/InfoRequests.h"
 #include "app/PeriodTable.h"
-#include "app/ui/NotBuiltNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
 #include "chart/drawing/DlgDrawLineList.h"
 #include "chart/figures/DrawTechKLine.h"
@@ -157,7 +157,7 @@ void CViewCutPage::ToggleRightBar() {
     if (ShowRightBar(show)) return;
     // The frame has no such bar: nothing changed, and the trader hears why.
     env->ClearOptionMask(kOptionRightBarShown, 0);
-    TellWindowNotReady(this, "右边信息栏");
+    ShowMissingWindowNotice(this, "右边信息栏");
 }
 
 BOOL CViewCutPage::ShowRightBar(BOOL show) {

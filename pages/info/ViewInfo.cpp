@@ -23,7 +23,7 @@
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
 #include "frames/InfoListShow.h"
-#include "app/ui/NotBuiltNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
 #include "frames/VqChildFrame.h"
 #include "frames/RequestSending.h"
@@ -682,7 +682,7 @@ void CViewInfo::ShowProviderMenu() {
     if (chosen == kProviderSettings) {
         bool (*settings)(CWnd*) = GetInfoWindowOpeners().providers;
         if (!settings) {
-            TellWindowNotReady(this, "资讯配置");
+            ShowMissingWindowNotice(this, "资讯配置");
             return;
         }
         if (!settings(this)) return;

@@ -9,7 +9,7 @@
 #include "data/StockInfo.h"
 #include "dialogs/layout/DlgFieldGroup.h"
 #include "frames/VqChildFrame.h"
-#include "frames/MissingWindowNotice.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "pages/PageRegistry.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/StockLinkMap.h"

@@ -110,7 +110,7 @@ TEST_F(TitleToolBarTest, SideBarTogglesTheInformationTreeAndHelpOpensOnlyAConfig
     Press(dlg, CTitleToolBarDlg::kSideBarCommand);
     app.m_pMainWnd = main;
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, CString("信息树尚未完成，暂时不能打开。"));
+    EXPECT_EQ(boxes.calls[0].text, CString("“信息树”窗口尚未提供。"));
     EXPECT_TRUE(main->commands.empty());
 
     Press(dlg, CTitleToolBarDlg::kHelpCommand);

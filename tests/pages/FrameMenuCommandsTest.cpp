@@ -284,7 +284,7 @@ TEST_F(FrameMenuCommandsTest, TheRightBarToggleFlipsItsOptionsOnceAndSaysTheBarI
     for (size_t tries = 1; tries <= 2; ++tries) {
         Menu(29974);
         ASSERT_EQ(boxes.calls.size(), tries);
-        EXPECT_EQ(std::string(boxes.calls.back().text.GetString()), "右边信息栏尚未完成，暂时不能打开。");
+        EXPECT_EQ(std::string(boxes.calls.back().text.GetString()), "“右边信息栏”窗口尚未提供。");
         EXPECT_FALSE(Option(kShown));
         EXPECT_FALSE(Option(kShownToo));
         EXPECT_EQ(std::string(Update(29974).m_strText.GetString()), "显示右边信息栏");

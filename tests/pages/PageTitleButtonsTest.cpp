@@ -131,7 +131,7 @@ TEST_F(PageTitleButtonsTest, TheRightPanelButtonAsksTheFrame) {
     // The frames have no right-hand bar yet: the trader is told so, and the
     // option that says the bar is shown stays as it was.
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, CString("右边信息栏尚未完成，暂时不能打开。"));
+    EXPECT_EQ(boxes.calls[0].text, CString("“右边信息栏”窗口尚未提供。"));
     EXPECT_FALSE(GetEnvironment()->TestOptionMask(0x80, 0));
     EXPECT_EQ(cut->OnLButtonDown(0, at.x, at.y, 0), 1);
     EXPECT_EQ(boxes.calls.size(), 2u);
