@@ -89,6 +89,9 @@ void CVqChildFrame::SetSelectedPane(CWnd* pane) {
 int CVqChildFrame::SwitchActiveView(CWnd* pane) {
     CWnd* before = GetSelectedPane();
     SetSelectedPane(pane);
+    // The page made active is the one the frame's commands go to next (a
+    // panel's double click asks for its page's order detail, say).
+    if (auto* page = LiveAs<CViewCutPage>(pane); page && IsOwnChild(page)) m_hCurrentPage = page->GetSafeHwnd();
     CWnd* after = GetSelectedPane();
     if (before != after && IsLive(before) && IsLive(after)) {
         if (auto* page = dynamic_cast<CViewCutPage*>(after)) page->OnPaneSelection(reinterpret_cast<LPARAM>(GetFocus()));

@@ -325,8 +325,10 @@ int CViewCutPage::OnBlockCommand(UINT command) {
         setList(130, 0x8100, type == -1 ? codeWord : static_cast<WORD>(type));
     } else if (command == 26233) {
         d.m_lId = 104;
-        if (IsSingleCut())
-            if (const StockInfo* stock = m_pMainCut->GetStockRecord()) d.m_code = stock->m_code;
+        // The stock shown: the main cut's, else the page's own (a panel
+        // page's description need not carry the stock its panels show).
+        const StockInfo* stock = IsSingleCut() ? m_pMainCut->GetStockRecord() : GetCurrentStock();
+        if (stock) d.m_code = stock->m_code;
         return ShowRecordInReportPage(d, 26023, TRUE);
     } else if (command >= 26202 && command <= 26207) {
         setList(130, 0x8100, kShanghai[command - 26202]);

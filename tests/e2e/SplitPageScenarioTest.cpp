@@ -6,7 +6,8 @@
 // program from 插入内容, which shows its window in the unit, is saved with
 // the page and ends with it; a saved unit naming the plug-in library page
 // shows the library chosen by a click. A unit takes the bid and ask levels
-// (插入内容 → 股票信息 → 买卖盘).
+// (插入内容 → 股票信息 → 买卖盘); their double click opens the order detail of
+// the unit's stock.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -321,7 +322,8 @@ std::string FirstUnitPanel(e2e::Session& session) {
 
 // In layout design the report unit's 插入内容 → 股票信息 → 买卖盘 (the
 // seventh of the stock panels) shows the bid and ask levels of the unit's
-// stock, trade by trade.
+// stock, trade by trade; a double click on them opens that stock's order
+// detail, whichever unit was in front.
 TEST(SplitPageScenario, AUnitTakesTheBidAndAskLevelsFromItsContentsMenu) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -355,6 +357,29 @@ TEST(SplitPageScenario, AUnitTakesTheBidAndAskLevelsFromItsContentsMenu) {
     ASSERT_TRUE(showsLevels()) << session.ProbeField("split.panels") << " " << session.ProbeField("split.units");
     // Four lines a trade, once the answer came: rows of the unit show mixed colours.
     EXPECT_TRUE(session.WaitUntil([&] { return MixedRows(session.Screenshot("right-levels"), 10, 80, 780, 480) > 40; }));
+    // The stock the unit's table asks for ("600000|600000": the unit's, the
+    // table's).
+    const std::string unitStocks = session.ProbeField("split.stocks");
+    const std::string asked = unitStocks.substr(0, unitStocks.find(';'));
+    ASSERT_NE(asked.find('|'), std::string::npos) << unitStocks;
+    const std::string stock = asked.substr(asked.find('|') + 1);
+    // Another unit in front first: the double click still opens the order
+    // detail of the levels' own stock, with its trades.
+    session.Click(1100, 200);  // the K-line unit
+    auto detailShown = [&] {
+        const std::string table = session.ProbeField("detail.table");
+        return table.rfind("104:" + stock + ":", 0) == 0 && table.compare(5 + stock.size(), 2, "0:") != 0;
+    };
+    for (int attempt = 0; attempt < 3 && !detailShown(); ++attempt) {
+        session.DoubleClick(300, 250);
+        session.WaitUntil(detailShown, e2e::milliseconds(6000));
+    }
+    EXPECT_TRUE(detailShown()) << session.ProbeField("detail.table") << " " << session.ProbeField("page.class");
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const std::string title = session.ProbeField("detail.title");
+        return title.find("[" + stock + "]-今日买卖盘明细") != std::string::npos;
+    })) << session.ProbeField("detail.title");
+    session.Screenshot("unit-order-detail");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -10,6 +10,7 @@
 #include "app/PacketRecords.h"
 #include "app/SystemUtils.h"
 #include "chart/framework/AnswerTests.h"
+#include "chart/framework/VqView.h"
 #include "chart/panels/DefRightBase.h"
 #include "controls/EnvironmentPainting.h"
 #include "data/PriceRules.h"
@@ -117,6 +118,10 @@ void CGridBuySellOrder::LoadColumns(const char*) {
 }
 
 void CGridBuySellOrder::OnLButtonDblClk(UINT, CPoint) {
+    // The order detail is the shown stock's: the page showing it (a split
+    // page's unit, say) becomes the one the frame's command goes to.
+    if (auto* host = dynamic_cast<CDefRightBase*>(GetParent()))
+        if (auto* page = dynamic_cast<CWnd*>(GetStockPage())) host->ActivatePage(page);
     if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kOrderDetailCommand, 0);
 }
 

@@ -20,20 +20,23 @@ CFont* CGridRightBase::GetCustomFont() {
     return item ? item->font.get() : nullptr;
 }
 
-const StockInfo* CGridRightBase::GetCurrentStockInfo() {
+CVqView* CGridRightBase::GetStockPage() {
     // A panel page that sits inside another page (a split page's unit)
     // shows its own stock, whichever unit the frame has in front.
     CVqView* page = nullptr;
     for (CWnd* up = GetParent(); up; up = up->GetParent()) {
         auto* view = dynamic_cast<CVqView*>(up);
         if (!view) continue;
-        if (page) return page->GetCurrentStock();
+        if (page) return page;
         page = view;
     }
     CVqChildFrame* frame = GetParentChildFrame();
-    if (!frame) return nullptr;
-    auto* view = dynamic_cast<CVqView*>(frame->GetCommandView());
-    return view ? view->GetCurrentStock() : nullptr;
+    return frame ? dynamic_cast<CVqView*>(frame->GetCommandView()) : nullptr;
+}
+
+const StockInfo* CGridRightBase::GetCurrentStockInfo() {
+    CVqView* page = GetStockPage();
+    return page ? page->GetCurrentStock() : nullptr;
 }
 
 void CGridRightBase::OnLButtonDown(UINT flags, CPoint point) { CVqGridCtrl::OnLButtonDown(flags, point); }

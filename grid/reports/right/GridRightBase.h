@@ -10,6 +10,8 @@
 
 #include "grid/reports/VqGridTable.h"
 
+class CVqView;
+
 class CGridRightBase : public CVqGridTable {
     DECLARE_DYNCREATE(CGridRightBase)
 public:
@@ -23,6 +25,10 @@ public:
     BOOL HasHorzScrollBar() override { return FALSE; }
     // The page's stock, or null (no page frame, command view or stock).
     const StockInfo* GetCurrentStockInfo() override;
+    // The page whose stock the grid shows: the panel page itself when it
+    // sits inside another page (a split page's unit), else the command view
+    // of the grid's page frame; null without one.
+    CVqView* GetStockPage();
 
     // The grid's settings section ("[个股-右小图财]" and the like).
     void SetSectionName(const char* name) { m_sectionName = name ? name : ""; }

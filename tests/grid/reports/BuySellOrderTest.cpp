@@ -21,6 +21,7 @@
 #include "platform/ui/RenderImage.h"
 #include "tests/support/TestSupport.h"
 #include "tests/grid/reports/RightPanelFixture.h"
+#include "tests/pages/PageFixture.h"
 
 namespace reporttest {
 namespace {
@@ -229,6 +230,49 @@ TEST_F(BuySellOrderTest, CellsPaintFourColouredLinesAndRowsGrowToThem) {
     ASSERT_GE(shown, 0);
     EXPECT_NE(grid.GetRowHeight(shown), CGridBuySellOrder::kRowHeight) << "the row took the height of its four lines";
     EXPECT_EQ(grid.GetRowHeight(shown) % 4, 0) << "four lines of one height and 4 px";
+}
+
+// A double click opens the order detail of the stock the table shows: the
+// table's page becomes the frame's command page first, so a panel page in a
+// split page's unit asks for its own stock, not the page the frame had in
+// front; the detail page is handed kind 104 with that stock.
+TEST_F(BuySellOrderTest, ADoubleClickOpensTheDetailOfTheTablesOwnStock) {
+    pagetest::FakePageFrames frames;
+    IPageFrames* previous = SetPageFrames(&frames);
+    auto* detailFrame = new TestPageFrame;
+    ASSERT_TRUE(detailFrame->Create(nullptr, "detail", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, m_main));
+    auto* detail = new StockPage;
+    ASSERT_TRUE(detail->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), detailFrame, 301));
+    detailFrame->m_hCurrentPage = detail->GetSafeHwnd();
+    frames.templateFrames[26023] = detailFrame;
+    // A unit: a page holding a panel page of its own stock.
+    auto* unit = new CViewCutPage;
+    ASSERT_TRUE(unit->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 600), m_frame, 302));
+    auto* panelPage = new StockPage;
+    ASSERT_TRUE(panelPage->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), unit, 303));
+    panelPage->stock = Stock(0x1101, "600001");
+
+    const struct {
+        CViewCutPage* page;
+        const char* code;
+    } cases[] = {{m_page, "600000"}, {panelPage, "600001"}};
+    for (const auto& c : cases) {
+        SetCurrentChildFrame(m_frame);
+        m_frame->m_hCurrentPage = m_page->GetSafeHwnd();
+        auto host = std::make_unique<CDefBuySellOrder>();
+        ASSERT_TRUE(host->CreatePane(c.page, CRect(0, 0, 300, 200), 40031));
+        CGridBuySellOrder* grid = host->GetOrderGrid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_STREQ(grid->GetCurrentStockInfo()->GetCode().GetString(), c.code);
+        detail->shown.clear();
+        grid->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20));
+        ASSERT_EQ(detail->shown.size(), 1u) << c.code;
+        EXPECT_EQ(detail->shown[0].m_lId, 104) << c.code;
+        EXPECT_STREQ(detail->shown[0].m_code.GetCode().GetString(), c.code);
+        EXPECT_EQ(m_frame->m_hCurrentPage, c.page->GetSafeHwnd()) << "the table's page takes the frame's commands";
+        host->DestroyWindow();
+    }
+    SetPageFrames(previous);
 }
 
 TEST_F(BuySellOrderTest, TradeMinutesCountFromEachTradingPeriod) {
