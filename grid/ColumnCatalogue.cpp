@@ -271,6 +271,12 @@ int GetColumnSortBits(int id) {
     return COLMASK_SORT_INT;
 }
 
+int GetColumnDisplayFlags(int id) {
+    const CColumnDef* def = IsColumnDefined(id) ? FindColumnDef(id) : nullptr;
+    if (def && def->m_columnMask != -1) return def->m_columnMask;
+    return kDefaultCellMask | GetColumnKindBits(id) | GetColumnSortBits(id);
+}
+
 COLORREF* GetColumnBackColor(int) {
     CLineAttr* item = GetEnvironment()->FindColorItem(kBackgroundColorId);
     return item ? &item->color : nullptr;

@@ -38,6 +38,9 @@ int32_t* GetCellFormatPtr(int id);
 // The default column-mask parts of an id for a column mask of -1.
 int GetColumnKindBits(int id);
 int GetColumnSortBits(int id);
+// The column mask an id's grid columns show with: the definition's, or the
+// default and the id's kind and sort bits while it holds -1 or is missing.
+int GetColumnDisplayFlags(int id);
 // Addresses of the environment colours: 背景 for every id; the colour item
 // of a colour id, or 报表动态文本 when the environment has no such item.
 COLORREF* GetColumnBackColor(int id);

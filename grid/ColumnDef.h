@@ -36,6 +36,8 @@
 
 constexpr int kDefaultCellMask = 0x75;
 constexpr int kDefaultCellFormat = 0x26;
+// The mask a grid item reads when it has none: the base of every column mask.
+constexpr int kDefaultColumnMask = 0x75;
 
 // The custom-column dialog's description of a new column.
 struct ColumnDefRecord {

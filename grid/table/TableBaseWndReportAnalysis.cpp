@@ -8,6 +8,8 @@
 #include "controls/SkinScrollBar.h"
 #include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
+#include "grid/GridColumn.h"
+#include "grid/GridPaintSupport.h"
 #include "grid/reports/analysis/GridBlockReport.h"
 #include "grid/reports/analysis/GridIntensityReport.h"
 #include "grid/reports/analysis/GridPhaseReport.h"
@@ -78,6 +80,51 @@ void RegisterAnalysisProbeFields() {
             CString label;
             if (CWnd* item = bar->GetDlgItem(static_cast<int>(id))) item->GetWindowText(label);
             text += "|" + label.str();
+        }
+        return text;
+    });
+    // The first row of the report in front as the cells show it: every
+    // column's caption, "=" and its text without the sign the column drops,
+    // "|" between columns.
+    stateprobe::RegisterField("analysis.row", [] {
+        CTableBaseWndReportAnalysis* table = FrontAnalysisTable();
+        CGridReportAnalysisBase* grid = table ? table->GetAnalysisGrid() : nullptr;
+        const int row = grid ? grid->GetFixedRowCount() : 0;
+        if (!grid || row >= grid->GetRowCount()) return std::string();
+        std::string text;
+        for (int index = 0; index < grid->GetColumnCount(); ++index) {
+            CGridColumn* column = grid->GetColumn(index);
+            if (!column) continue;
+            CString cell = grid->GetItemText(row, index);
+            if (gridpaint::DataCellDropsSign(column->GetMask()) && gridpaint::StartsWithSign(cell)) cell = cell.Mid(1);
+            if (!text.empty()) text += "|";
+            text += column->GetCaption().str() + "=" + cell.str();
+        }
+        return text;
+    });
+    // The captions of the report's columns too narrow for a text they show
+    // on the rows now drawn, "|" between them; empty when every text fits.
+    stateprobe::RegisterField("analysis.clipped", [] {
+        CTableBaseWndReportAnalysis* table = FrontAnalysisTable();
+        CGridReportAnalysisBase* grid = table ? table->GetAnalysisGrid() : nullptr;
+        if (!grid || !grid->GetSafeHwnd()) return std::string();
+        CClientDC dc(grid);
+        std::string text;
+        for (int index = 0; index < grid->GetColumnCount(); ++index) {
+            CGridColumn* column = grid->GetColumn(index);
+            if (!column) continue;
+            bool clipped = false;
+            for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && !clipped; ++row) {
+                CString cell = grid->GetItemText(row, index);
+                if (gridpaint::DataCellDropsSign(column->GetMask()) && gridpaint::StartsWithSign(cell)) cell = cell.Mid(1);
+                CFont* old = dc.SelectObject(grid->GetCellFont(row, index));
+                // The painter leaves a pixel on either side of the text.
+                clipped = dc.GetTextExtent(cell).cx > grid->GetColumnWidth(index) - 2;
+                dc.SelectObject(old);
+            }
+            if (!clipped) continue;
+            if (!text.empty()) text += "|";
+            text += column->GetCaption().str();
         }
         return text;
     });

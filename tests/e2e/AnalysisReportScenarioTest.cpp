@@ -6,6 +6,9 @@
 // button opens the report's settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -32,6 +35,16 @@ ReportState ReadReport(const e2e::Session& session) {
     state.running = field.substr(a + 1, b - a - 1) != "0";
     state.stocks = std::atoi(field.substr(b + 1, c - b - 1).c_str());
     return state;
+}
+
+// The text of a column of the report's first row as its cell shows it
+// (the probe's "caption=text" pairs); empty without that column.
+std::string FirstRowCell(const e2e::Session& session, const std::string& caption) {
+    const std::string row = "|" + session.ProbeField("analysis.row") + "|";
+    const size_t at = row.find("|" + caption + "=");
+    if (at == std::string::npos) return std::string();
+    const size_t begin = at + caption.size() + 2;
+    return row.substr(begin, row.find('|', begin) - begin);
 }
 
 // The report of the code has finished a run with results.
@@ -254,6 +267,91 @@ TEST(AnalysisReportScenario, TheVolumeRatioReportSortsAndAddsItsRowToABlock) {
         after = session.ProbeField("block.own");
         return after.size() == before.size() + 7 && after.compare(0, before.size(), before) == 0;
     })) << before << " -> " << after;
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 区间分析-涨跌幅度 ranked by its change, then the header clicked once more:
+// the falling stocks come first and their change keeps its minus sign (in
+// the falling colour), as 涨幅% does on the board. 热门板块分析 on the same
+// page then shows every block's whole name.
+TEST(AnalysisReportScenario, AFallingStockShowsItsMinusSignAndTheBlockNamesFit) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(OpenPeriodReport(session)) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29913"); }, std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report");
+    const std::string change = "涨跌(%)";
+    const std::string rising = FirstRowCell(session, change);
+    EXPECT_EQ(rising.rfind('+', 0), 0u) << rising;
+    // 涨跌(%), right after 名称: ascending now.
+    std::string falling;
+    for (int attempt = 0; attempt < 3 && falling.rfind('-', 0) != 0; ++attempt) {
+        session.Click(366, 113);
+        session.WaitUntil([&] { return (falling = FirstRowCell(session, change)).rfind('-', 0) == 0; },
+                          std::chrono::milliseconds(3000));
+    }
+    EXPECT_EQ(falling.rfind('-', 0), 0u) << session.ProbeField("analysis.row");
+    EXPECT_LT(std::atof(falling.c_str()), -1.0) << falling;
+    session.Screenshot("analysis-period-falling");
+
+    // 板块 → 热门板块分析: offline it lists the blocks by name.
+    std::string name;
+    const auto listed = [&] {
+        name = FirstRowCell(session, "名称");
+        return session.ProbeField("analysis.report").rfind("29896:", 0) == 0 && !name.empty();
+    };
+    for (int attempt = 0; attempt < 3 && !listed(); ++attempt) {
+        session.Keys({"alt+b", "Up", "Up", "Return"});
+        if (!session.WaitUntil(listed, std::chrono::milliseconds(5000))) session.Key("Escape");
+    }
+    ASSERT_TRUE(listed()) << session.ProbeField("analysis.report") << " " << session.ProbeField("analysis.row");
+    const std::string clipped = "|" + session.ProbeField("analysis.clipped") + "|";
+    EXPECT_EQ(clipped.find("|名称|"), std::string::npos) << clipped;
+    session.Screenshot("analysis-hot-block-names");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// A trader who set 涨幅% to compare absolute values (设置列格式 →
+// 列排序时将数值取绝对值) gets the strength report's 当日涨跌(%), which takes
+// 涨幅%'s format, ranked by the size of the change: the smallest moves first
+// when ascending, the largest when descending, whatever their sign.
+TEST(AnalysisReportScenario, TheDaysChangeRanksBySizeWhenItsColumnComparesAbsoluteValues) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = [](const std::string& home) {
+        // 涨幅%: the cell mask and format, the column mask (sign kept, decimal
+        // font, number sorting, 0x800000), the header format, colour, width.
+        std::ofstream(home + "/Setting/ColProperty.cfg", std::ios::binary)
+            << "[股票行情字段]\r\n10057=涨幅%;117;38;" << (0x75 | 0xC00 | 0x20000 | 0x800000) << ";21;-1;8\r\n";
+    };
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    // 板块 → 强弱分析报表 (the menu's last item).
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Keys({"Escape", "alt+b", "Up", "Return"});
+        opened = AnswerWarning(session);
+    }
+    ASSERT_TRUE(opened) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29897"); }, std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report");
+    const std::string change = "当日涨跌(%)";
+    const auto size = [&] { return std::fabs(std::atof(FirstRowCell(session, change).c_str())); };
+    // 当日涨跌(%): ascending, then descending.
+    std::string first;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        session.Click(896, 113);
+        if (session.WaitUntil([&] { return FirstRowCell(session, change) != first && size() < 0.5; },
+                              std::chrono::milliseconds(3000)))
+            break;
+        first = FirstRowCell(session, change);
+    }
+    EXPECT_LT(size(), 0.5) << session.ProbeField("analysis.row");
+    session.Screenshot("analysis-strength-absolute");
+    session.Click(896, 113);
+    EXPECT_TRUE(session.WaitUntil([&] { return size() > 3.0; }, std::chrono::milliseconds(3000)))
+        << session.ProbeField("analysis.row");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

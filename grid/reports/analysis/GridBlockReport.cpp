@@ -138,8 +138,8 @@ int CGridBlockReport::GetColumnFormatFlags(const char* caption) {
     wanted.Trim();
     for (const BlockItem& item : kItems) {
         if (wanted != item.caption) continue;
-        if (const int32_t* format = item.formatColumn >= 0 ? GetCellFormatPtr(item.formatColumn) : nullptr) return *format;
-        return *GetCellFormatPtr(-1) | item.fallbackFlags;
+        if (item.formatColumn >= 0 && IsColumnDefined(item.formatColumn)) return GetColumnDisplayFlags(item.formatColumn);
+        return kDefaultColumnMask | item.fallbackFlags;
     }
     return CGridReportAnalysisBase::GetColumnFormatFlags(caption);
 }

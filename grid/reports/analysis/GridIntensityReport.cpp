@@ -17,7 +17,7 @@ CGridIntensityReport::DaysEditor& Editor() {
     return editor;
 }
 
-int CatalogueOr(int id, int fallback) { return IsColumnDefined(id) ? *GetCellFormatPtr(id) : fallback; }
+int CatalogueOr(int id, int fallback) { return IsColumnDefined(id) ? GetColumnDisplayFlags(id) : fallback; }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void CGridIntensityReport::BuildAnalysisItems() {
 
 int CGridIntensityReport::GetColumnFormatFlags(const char* text) {
     const CString caption = text ? text : "";
-    const int fallback = *GetCellFormatPtr(-1);
+    const int fallback = kDefaultColumnMask;
     if (caption.Find("日强度") >= 0 || caption.Find("日涨跌") >= 0) return CatalogueOr(10057, fallback + 0x60800);
     if (caption.Find("日换手") >= 0) return CatalogueOr(10122, fallback + 0x10100);
     return CGridReportAnalysisBase::GetColumnFormatFlags(text);
@@ -136,7 +136,11 @@ void CGridIntensityReport::SortByColumn(int id) {
             keys.push_back(cell.IsEmpty() ? CString("0") : cell);
         }
     }
-    const std::vector<int> order = OrderRowsByTexts(keys, text ? 0 : kNumberSortMask, m_sortAscending != 0);
+    // The grid's comparison by the column's mask: numbers, and their
+    // absolute values where the column says so.
+    CGridColumn* column = text ? nullptr : GetColumnObjectById(id);
+    const uint32_t mask = text ? 0 : column ? column->GetMask() : kNumberSortMask;
+    const std::vector<int> order = OrderRowsByTexts(keys, mask, m_sortAscending != 0);
     std::vector<const StockInfo*> sorted;
     sorted.reserve(order.size());
     for (int index : order) sorted.push_back(stocks[static_cast<size_t>(index)]);

@@ -59,8 +59,8 @@ int DaysBefore(int date, int days) {
     return CivilFromDays(DaysFromCivil(date / 10000, m, d) - days);
 }
 
-int CatalogueFormat(int id) { return *GetCellFormatPtr(id); }
-int DefaultFormat() { return *GetCellFormatPtr(-1); }
+int CatalogueFormat(int id) { return GetColumnDisplayFlags(id); }
+int DefaultFormat() { return kDefaultColumnMask; }
 
 // The first output line of the formula flagged to be drawn, or empty.
 CString FirstDrawnLine(const CString& name, int type) {

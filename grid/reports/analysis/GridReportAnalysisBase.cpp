@@ -317,9 +317,8 @@ void CGridReportAnalysisBase::BuildColumnKinds() {
 
 int CGridReportAnalysisBase::GetColumnFormatFlags(const char* caption) {
     const int id = CatalogueColumnOf(Trimmed(caption));
-    const int32_t* format = id >= 0 ? GetCellFormatPtr(id) : nullptr;
-    if (format) return *format | static_cast<int>(kAbsoluteSort);
-    return *GetCellFormatPtr(-1) | 0x60100;
+    if (id >= 0 && IsColumnDefined(id)) return GetColumnDisplayFlags(id) | static_cast<int>(kAbsoluteSort);
+    return kDefaultColumnMask | 0x60100;
 }
 
 int CGridReportAnalysisBase::GetColumnDecimals(const char* caption) {
@@ -329,13 +328,15 @@ int CGridReportAnalysisBase::GetColumnDecimals(const char* caption) {
 void CGridReportAnalysisBase::StyleResultColumn(int id, const CString& caption, int extraWidth) {
     CGridColumn* column = GetColumnObjectById(id);
     if (!column || caption.IsEmpty()) return;
+    // The flags are the column's mask: the sign, decimal-font and sort bits
+    // the painting and the sorting read. The cells' text format stays.
     const int flags = GetColumnFormatFlags(caption) & ~0x400000;
     if (CColumnDef* def = FindColumnDef(id)) {
         def->m_caption = caption;
-        def->m_cellFormat = flags;
+        def->m_columnMask = flags;
         def->m_width = static_cast<int8_t>(std::min(100, caption.GetLength() + extraWidth));
     }
-    *column->GetCellFormatPtr() = flags;
+    if (column->mask) *column->mask = static_cast<UINT>(flags);
     column->text = caption;
     column->SetWidth(caption.GetLength() + extraWidth);
     if (GetFixedRowCount() > 0)
@@ -452,6 +453,9 @@ void CGridReportAnalysisBase::ShowRowRange(const GridPageEntry* page) {
                 RecordTextWidth(index, cell->text.GetLength());
             } else {
                 FillCellFromStock(row, index, cell, stock, number - fixedRows + 1, 2, cellMap);
+                // Names differ in length from row to row (a block's is often
+                // longer than a share's): the column fits the longest shown.
+                if (column->m_id == kNameColumn) RecordTextWidth(index, cell->text.GetLength());
             }
         }
     }
@@ -514,7 +518,7 @@ void CGridReportAnalysisBase::SortByColumn(int id) {
         });
     } else {
         CGridColumn* column = GetColumnObjectById(id);
-        const bool absolute = column && (*column->GetCellFormatPtr() & static_cast<int32_t>(kAbsoluteSort));
+        const bool absolute = column && (column->GetMask() & kAbsoluteSort);
         std::vector<std::pair<double, const StockInfo*>> keys;
         keys.reserve(stocks.size());
         for (const StockInfo* stock : stocks) {

@@ -14,6 +14,8 @@
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibrary.h"
 #include "formula/functions/FunctionTable.h"
+#include "grid/ColumnCatalogue.h"
+#include "grid/ColumnDef.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/analysis/AnalysisCells.h"
 #include "grid/reports/analysis/GridIntensityReport.h"
@@ -22,6 +24,7 @@
 #include "grid/reports/analysis/GridTechSortResult.h"
 #include "pages/SuperTitle.h"
 #include "frames/TaskCodes.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/TaskEngine.h"
 #include "tests/grid/reports/ReportFixture.h"
@@ -200,21 +203,23 @@ TEST_F(AnalysisReportsTest, ARunKeepsEachStocksResultsAndEndsSortedDescendingByT
 
 TEST_F(AnalysisReportsTest, HeaderClicksSortByValueAbsoluteWhereTheColumnSaysAndNeverBySequence) {
     auto& report = Make<CGridTechSortResult>(134, 29870);
-    SendColumns(report, {"收盘价", "MACD.DIF"});
-    report.OnFixedRowClick(CellId{0, Column(report, 11365)}, -1);  // empty store: nothing
+    SendColumns(report, {"成交量", "MACD.DIF"});
+    const int volume = Column(report, kFirstTaskColumnId), dif = Column(report, kFirstTaskColumnId + 1);
+    // The bar fields compare absolute values, as their catalogue columns are
+    // marked; an indicator's output keeps its sign.
+    EXPECT_TRUE(report.GetColumn(volume)->GetMask() & COLMASK_SORT_ABS);
+    EXPECT_FALSE(report.GetColumn(dif)->GetMask() & COLMASK_SORT_ABS);
+    report.OnFixedRowClick(CellId{0, dif}, -1);  // empty store: nothing
     EXPECT_TRUE(report.Codes().empty());
-    SendResult(report, S(0), {10, -30});
-    SendResult(report, S(1), {11, 20});
-    SendResult(report, S(2), {12, -10});
+    SendResult(report, S(0), {-30, -30});
+    SendResult(report, S(1), {20, 20});
+    SendResult(report, S(2), {-10, -10});
     report.OnCompileData(5, 0);
-    const int change = Column(report, 11365);
-    report.OnFixedRowClick(CellId{0, change}, -1);  // ascending by value
+    report.OnFixedRowClick(CellId{0, dif}, -1);  // ascending by value
     EXPECT_EQ(report.Codes(), (std::vector<CString>{"600000", "600002", "600001"}));
-    report.OnFixedRowClick(CellId{0, change}, -1);
+    report.OnFixedRowClick(CellId{0, dif}, -1);
     EXPECT_EQ(report.Codes(), (std::vector<CString>{"600001", "600002", "600000"}));
-    // With the absolute-value bit the sign does not count.
-    *report.GetColumn(change)->GetCellFormatPtr() |= 0x800000;
-    report.OnFixedRowClick(CellId{0, change}, 1);
+    report.OnFixedRowClick(CellId{0, volume}, 1);
     EXPECT_EQ(report.Codes(), (std::vector<CString>{"600002", "600001", "600000"}));
     const std::vector<CString> before = report.Codes();
     for (int id : {10073, 10075}) {
@@ -223,6 +228,38 @@ TEST_F(AnalysisReportsTest, HeaderClicksSortByValueAbsoluteWhereTheColumnSaysAnd
     }
     report.OnFixedRowClick(CellId{0, Column(report, 10058)}, 0);
     EXPECT_EQ(report.Codes(), (std::vector<CString>{"600002", "600001", "600000"}));
+}
+
+TEST_F(AnalysisReportsTest, ResultColumnsShowTheSignAsTheirCatalogueColumnSays) {
+    auto& report = Make<CGridPhaseReport>(136, 29913);
+    std::vector<const char*> captions;
+    for (const AnalysisItem& item : report.GetItems()) captions.push_back(item.caption.GetString());
+    SendColumns(report, captions);
+    // Item offsets: 涨跌(%) 6, 换手(%) 7, 震荡幅度(%) 8.
+    std::vector<double> values(14, 1);
+    values[6] = -3.94, values[7] = 5, values[8] = -1.5;
+    SendResult(report, S(0), values);
+    report.OnCompileData(5, 0);
+    struct Case {
+        int offset;
+        const char* painted;  // 涨跌 keeps its sign like 涨幅%; the others show it by colour only
+    } cases[] = {{6, "-3.94"}, {7, "5.00"}, {8, "1.50"}};
+    for (const Case& c : cases) {
+        const int index = Column(report, kFirstTaskColumnId + c.offset);
+        CGridColumn* column = report.GetColumn(index);
+        ASSERT_NE(column, nullptr) << c.offset;
+        // The cells keep the catalogue's text format; the flags are the column's mask.
+        EXPECT_EQ(*column->GetCellFormatPtr() & 0xFFFF0000, 0) << c.offset;
+        CRecordingDC dc(400, 100);
+        ASSERT_TRUE(report.DrawDataCell(&dc, 1, index, CRect(0, 0, 80, 20), 0, 0, FALSE, 0, column,
+                                        column->GetCellFormatPtr()));
+        CString painted;
+        for (const DcRecord& call : dc.CallsOf("DrawText"))
+            if (!(call.flags & DT_CALCRECT)) painted += painted.IsEmpty() || !call.font.lfUnderline ? call.text : "." + call.text;
+        EXPECT_EQ(painted, CString(c.painted)) << c.offset;
+    }
+    EXPECT_EQ(report.GetColumn(Column(report, kFirstTaskColumnId + 6))->GetMask() & (COLMASK_SIGN_KEEP | COLMASK_SIGN_AUTO),
+              static_cast<UINT>(COLMASK_SIGN_KEEP));
 }
 
 TEST_F(AnalysisReportsTest, WhileRunningSettingsAreRefusedAndClosingAsksTheFrameFirst) {
@@ -434,14 +471,28 @@ TEST_F(AnalysisReportsTest, StrengthColumnsFollowTheDayCounts) {
 }
 
 TEST_F(AnalysisReportsTest, StrengthSortsByTheCellTextsAStockWithoutResultsAsZero) {
-    auto& report = Make<CGridIntensityReport>(135, 29897);
-    SendColumns(report, {"3日强度(%)"});
-    SendResult(report, S(0), {2});
-    SendResult(report, S(1), {-1});
-    SendResult(report, S(2), {});
-    report.OnCompileData(5, 0);
-    report.OnFixedRowClick(CellId{0, Column(report, kFirstTaskColumnId)}, -1);  // ascending
-    EXPECT_EQ(report.Codes(), (std::vector<CString>{"600001", "600002", "600000"}));
+    // The strength columns take 涨幅%'s mask: a trader who set it to compare
+    // absolute values gets the strengths ranked by size.
+    struct Case {
+        bool absolute;
+        std::vector<CString> ascending;
+    } cases[] = {{false, {"600003", "600001", "600002", "600000"}}, {true, {"600002", "600001", "600000", "600003"}}};
+    for (const Case& c : cases) {
+        auto& report = Make<CGridIntensityReport>(135, 29897);
+        CColumnDef* change = FindColumnDef(10057);
+        ASSERT_NE(change, nullptr);
+        const int32_t saved = change->m_columnMask;
+        if (c.absolute) change->m_columnMask = GetColumnDisplayFlags(10057) | COLMASK_SORT_ABS;
+        SendColumns(report, {"3日强度(%)"});
+        change->m_columnMask = saved;
+        SendResult(report, S(0), {2});
+        SendResult(report, S(1), {-1});
+        SendResult(report, S(2), {});
+        SendResult(report, S(3), {-3});
+        report.OnCompileData(5, 0);
+        report.OnFixedRowClick(CellId{0, Column(report, kFirstTaskColumnId)}, -1);  // ascending
+        EXPECT_EQ(report.Codes(), c.ascending) << c.absolute;
+    }
 }
 
 // ---- indicator ranking ----------------------------------------------------------------------------------

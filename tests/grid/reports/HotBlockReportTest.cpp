@@ -16,6 +16,7 @@
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibrary.h"
 #include "formula/functions/FunctionTable.h"
+#include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/analysis/GridBlockReport.h"
 #include "platform/AtomicFile.h"
@@ -221,6 +222,18 @@ TEST_F(HotBlockReportTest, ARefreshListsTheBlocksAndCategoriesAndOfflineShowsThe
     EXPECT_EQ(boxes.calls[0].caption, CString("报表分析提示"));
     EXPECT_EQ(report.Names(), (std::vector<CString>{"上海"}));
     EXPECT_FALSE(report.QuotesPending());
+}
+
+TEST_F(HotBlockReportTest, TheNameColumnWidensToTheLongestBlockNameShown) {
+    auto& report = Make();
+    CColumnDef* name = FindColumnDef(10047);
+    ASSERT_NE(name, nullptr);
+    const int8_t saved = name->m_width;
+    name->m_width = 5;  // as narrow as its caption: "自选板块" would be cut
+    ASSERT_EQ(Refresh(report), 1);
+    ASSERT_EQ(report.Names().front(), CString("自选板块"));
+    EXPECT_GE(report.GetColumn(report.FindColumnIndex(10047))->GetWidth(), 9);
+    name->m_width = saved;
 }
 
 TEST_F(HotBlockReportTest, OnlineTheQuotesOfEveryMemberAreAskedOnceAndTheirAnswerStartsTheEngine) {
