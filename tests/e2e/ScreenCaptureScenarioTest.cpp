@@ -3,7 +3,8 @@
 // left selects a piece, a double-click inside asks for its title, 确定 and a
 // path in the save dialog write the piece as a BMP with the title band above
 // it and the source band below, and "保存完毕！" follows. A right click drops
-// a selection.
+// a selection; the capture opens again after a save, and Esc drops a
+// selection before it ends the capture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,6 +77,17 @@ TEST(ScreenCaptureScenario, ADraggedPieceIsSavedWithItsTitleBand) {
     EXPECT_EQ(ReadLE(file, 18), 201u);
     EXPECT_EQ(ReadLE(file, 22), 201u);
     EXPECT_EQ(ReadLE(file, 28) & 0xFFFF, 24u);
+
+    // A second capture opens after the save: Esc drops its selection, a
+    // second Esc ends it.
+    ASSERT_TRUE(OpenCapture(session)) << session.ProbeField("capture.screen") << session.Log();
+    session.Drag(800, 600, 1000, 700);
+    ASSERT_TRUE(session.WaitForField("capture.screen", "801,601,1000,700|0")) << session.ProbeField("capture.screen");
+    session.Screenshot("capture-again");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitForField("capture.screen", "|0")) << session.ProbeField("capture.screen");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitForField("capture.screen", "")) << "Esc without a selection ends the capture";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
