@@ -411,6 +411,27 @@ std::string KLineCrossCursor() {
            "|" + labelText(kline->m_rcTimeLabel);
 }
 
+// The bottom tab row of the chart page in front: its fixed items, then its
+// items, each as "caption@x,y" with the centre of its box on the screen,
+// ';'-separated; empty without a row.
+std::string BottomTabs() {
+    auto* page = dynamic_cast<CViewCutPage*>(ActivePage());
+    CNuvCoolTab* tab = page ? page->m_pBottomTab : nullptr;
+    if (!tab || !tab->GetSafeHwnd()) return {};
+    std::string text;
+    auto add = [&](const CoolTabItem* item) {
+        if (!item) return;
+        CPoint centre = item->rect.CenterPoint();
+        tab->ClientToScreen(&centre);
+        if (!text.empty()) text += ";";
+        text += std::string(item->caption.GetString()) + "@" + std::to_string(centre.x) + "," +
+                std::to_string(centre.y);
+    };
+    for (int i = 0; i < tab->GetFixedItemCount(); ++i) add(tab->GetFixedItem(i));
+    for (int i = 0; i < tab->GetItemCount(); ++i) add(tab->GetItemAt(i));
+    return text;
+}
+
 // The K-line page in front: describe(group, first figure's indicator) for
 // each panel, top to bottom, joined by separator; empty on other pages.
 template <class Describe>
@@ -872,6 +893,7 @@ void InstallStateProbeFields() {
     });
     RegisterField("kline.panels", [] { return KLinePanels(); });
     RegisterField("kline.params", [] { return KLineParams(); });
+    RegisterField("kline.bottomtabs", [] { return BottomTabs(); });
     // The formulas of the main group's figures (the price chart and what is
     // drawn over it), comma-separated.
     RegisterField("kline.maingroup", [] {

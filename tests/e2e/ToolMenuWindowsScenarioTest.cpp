@@ -2,6 +2,8 @@
 // Hong Kong option chain from 分析工具 (one window, Esc closes it), and the
 // top label buttons from 页签设置, where a button added with the label editor
 // is written to AdvanceFile.cfg with the comma of its tip kept as "，"; the
+// bottom indicator list of 600000's K-line page, whose chosen indicators are
+// written under the stock's category and then fill the page's bottom row; the
 // linked analysis and the A/H comparison list the demo's dual-listed
 // companies; 套利分析 with two stocks opens its page with the stock's
 // candles and the spread of the two drawn below, or, when the stock has no
@@ -24,6 +26,7 @@ namespace {
 constexpr int kToolsMenuX = 432, kMenuBarY = 10, kItemX = 460, kSubItemX = 700;
 constexpr int kAnalysisToolsY = 455, kTabSettingsY = 477;
 constexpr int kAHCompareY = 455, kLinkedAnalysisY = 477, kArbitrageY = 499, kHongKongOptionsY = 521, kLabelButtonsY = 477;
+constexpr int kIndicatorTabsY = 499;
 // From the arbitrage dialog's top-left corner: item 2's 选择品种 and 确定.
 constexpr int kSecondItemX = 373, kSecondItemY = 59, kArbitrageOkX = 148, kArbitrageOkY = 319;
 // From the label dialog's top-left corner: 添加; from the editor's: its
@@ -31,6 +34,8 @@ constexpr int kSecondItemX = 373, kSecondItemY = 59, kArbitrageOkX = 148, kArbit
 constexpr int kAddX = 565, kAddY = 138;
 constexpr int kPictureX = 189, kPictureY = 22, kFunctionX = 239, kFunctionY = 56, kSecondFunctionY = 80;
 constexpr int kTipX = 239, kTipY = 90, kOkX = 246, kOkY = 192;
+// From the indicator chooser's top-left corner: the rows of MACD and KDJ.
+constexpr int kChooserRowX = 30, kMacdRowY = 106, kKdjRowY = 124;
 constexpr int kTries = 3;
 
 class ToolMenuWindowsScenario : public ::testing::Test {
@@ -188,6 +193,56 @@ TEST_F(ToolMenuWindowsScenario, ALabelButtonAddedInTheSettingsIsWrittenWithItsTi
     session.Screenshot("label-buttons");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settings); })) << session.Log();
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// On 600000's K-line page the list opens on the category of the stock
+// (上海个股指标, type 0x1100 for the stock's 0x1101); MACD and KDJ chosen in
+// the indicator chooser are written at once, each with its description, and
+// the page's 指标 item then shows them in its bottom row.
+TEST_F(ToolMenuWindowsScenario, IndicatorsChosenForTheStocksCategoryFillTheKLinesBottomRow) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    const std::string settings = e2e::Utf8(u8"底部指标列表设置...");
+    ASSERT_TRUE(Open(settings, [&] { Pick(kTabSettingsY, kIndicatorTabsY); })) << session.Log();
+    int left = 0, top = 0;
+    ASSERT_TRUE(session.WindowAt(settings, left, top));
+    const std::string chooser = e2e::Utf8(u8"请选择显示指标...");
+    for (const int rowY : {kMacdRowY, kKdjRowY}) {
+        ASSERT_TRUE(Open(chooser, [&] { session.Click(left + kAddX, top + kAddY); })) << session.Log();
+        int x = 0, y = 0;
+        ASSERT_TRUE(session.WindowAt(chooser, x, y));
+        for (int attempt = 0; attempt < kTries && session.HasWindow(chooser); ++attempt) {
+            session.DoubleClick(x + kChooserRowX, y + rowY);
+            session.WaitUntil([&] { return !session.HasWindow(chooser); }, e2e::milliseconds(3000));
+        }
+        ASSERT_FALSE(session.HasWindow(chooser)) << session.Log();
+    }
+    const std::string file = session.Path("Setting/AdvanceFile.cfg");
+    // GBK, as the file is written.
+    const std::string written = "上海个股指标-1100=MACD-指数平滑异同平均线;KDJ-随机指标;";
+    EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(file).find(written) != std::string::npos; }))
+        << e2e::ReadBytes(file);
+    session.Screenshot("indicator-tabs");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settings); })) << session.Log();
+
+    // 指标 rebuilds the row from the list: MACD and KDJ by their names.
+    std::string row;
+    const std::string indicatorsItem = "指标@";
+    ASSERT_TRUE(session.WaitUntil([&] {
+        row = session.ProbeField("kline.bottomtabs");
+        return row.find(indicatorsItem) != std::string::npos;
+    })) << row;
+    const size_t at = row.find(indicatorsItem) + indicatorsItem.size();
+    const int x = std::atoi(row.c_str() + at), y = std::atoi(row.c_str() + row.find(',', at) + 1);
+    session.Click(x, y);
+    EXPECT_TRUE(session.WaitUntil([&] {
+        row = session.ProbeField("kline.bottomtabs");
+        return row.find(";MACD@") != std::string::npos && row.find(";KDJ@") != std::string::npos;
+    })) << row;
+    session.Screenshot("indicator-tabs-row");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
