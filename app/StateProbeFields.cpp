@@ -364,6 +364,27 @@ std::string RightTabs() {
     return text;
 }
 
+// The title buttons of the active page's chart that are placed: each as
+// "key:tip@x,y" with its centre on the screen, ';'-separated.
+std::string ChartButtons() {
+    CWnd* page = ActivePage();
+    auto* view = dynamic_cast<CVqView*>(page);
+    auto* cut = view ? dynamic_cast<CCutBase*>(view->GetCurrentCut()) : nullptr;
+    if (!cut) return {};
+    std::string text;
+    for (int i = 0; i < cut->m_buttonBar.GetButtonCount(); ++i) {
+        const CObjButton* button = cut->m_buttonBar.GetButton(i);
+        if (!button || button->IsHidden() || button->rect.IsRectEmpty()) continue;
+        CRect r = view->LogicalToDevice(button->rect);
+        page->ClientToScreen(&r);
+        const CPoint centre = r.CenterPoint();
+        if (!text.empty()) text += ";";
+        text += std::to_string(button->key) + ":" + button->tooltip.GetString() + "@" + std::to_string(centre.x) +
+                "," + std::to_string(centre.y);
+    }
+    return text;
+}
+
 // The screen rectangle of the active page's 隐藏/显示右小图 button, empty
 // when its chart has none (or has not placed it yet).
 std::string RightPanelButton() {
@@ -862,6 +883,7 @@ void InstallStateProbeFields() {
     RegisterField("split.programs", [] { return SplitPrograms(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
+    RegisterField("chart.buttons", [] { return ChartButtons(); });
     RegisterField("right.tabs", [] { return RightTabs(); });
     RegisterField("level2.bars", [] { return Level2Bars(); });
     RegisterField("level2.stocks", [] { return Level2Stocks(); });

@@ -37,6 +37,7 @@ constexpr int kTipX = 239, kTipY = 90, kOkX = 246, kOkY = 192;
 // From the indicator chooser's top-left corner: the rows of MACD and KDJ.
 constexpr int kChooserRowX = 30, kMacdRowY = 106, kKdjRowY = 124;
 constexpr int kTries = 3;
+constexpr const char8_t* kLabelSettings = u8"分时/日线顶部页签设置...";
 
 class ToolMenuWindowsScenario : public ::testing::Test {
 protected:
@@ -54,6 +55,31 @@ protected:
         session.Click(kToolsMenuX, kMenuBarY);
         session.Click(kItemX, itemY);
         session.Click(kSubItemX, subItemY);
+    }
+    // 分时/日线顶部页签设置 → 添加: the picture, the tip and the function
+    // list's second entry (后一走势), then 确定; the settings stay open.
+    void AddLabelButton(const std::string& picture, const std::string& tip) {
+        const std::string settings = e2e::Utf8(kLabelSettings);
+        ASSERT_TRUE(Open(settings, [&] { Pick(kTabSettingsY, kLabelButtonsY); })) << session.Log();
+        int left = 0, top = 0;
+        ASSERT_TRUE(session.WindowAt(settings, left, top));
+        const std::string editor = e2e::Utf8(u8"添加...");
+        ASSERT_TRUE(Open(editor, [&] { session.Click(left + kAddX, top + kAddY); })) << session.Log();
+        int x = 0, y = 0;
+        ASSERT_TRUE(session.WindowAt(editor, x, y));
+        session.Click(x + kPictureX, y + kPictureY);
+        session.Type(picture);
+        session.Click(x + kTipX, y + kTipY);
+        session.Type(tip);
+        // 确定 needs a function: its list opens over the combo.
+        for (int attempt = 0; attempt < kTries && session.HasWindow(editor); ++attempt) {
+            session.Click(x + kFunctionX, y + kFunctionY);
+            session.Click(x + kFunctionX, y + kSecondFunctionY);
+            if (attempt == 0) session.Screenshot("label-editor");
+            session.Click(x + kOkX, y + kOkY);
+            session.WaitUntil([&] { return !session.HasWindow(editor); }, e2e::milliseconds(3000));
+        }
+        ASSERT_FALSE(session.HasWindow(editor)) << session.Log();
     }
     // 套利分析 on the stock in front (600000) as item 1 and 600001, typed
     // into the picker, as item 2, then 确定.
@@ -160,40 +186,46 @@ TEST_F(ToolMenuWindowsScenario, TheOptionChainSwitchesItsUnderlyingsAndShowsTheC
 TEST_F(ToolMenuWindowsScenario, ALabelButtonAddedInTheSettingsIsWrittenWithItsTip) {
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("board.top", "600000"));
-    const std::string settings = e2e::Utf8(u8"分时/日线顶部页签设置...");
-    ASSERT_TRUE(Open(settings, [&] { Pick(kTabSettingsY, kLabelButtonsY); })) << session.Log();
-    int left = 0, top = 0;
-    ASSERT_TRUE(session.WindowAt(settings, left, top));
-    const std::string editor = e2e::Utf8(u8"添加...");
-    ASSERT_TRUE(Open(editor, [&] { session.Click(left + kAddX, top + kAddY); })) << session.Log();
-    int x = 0, y = 0;
-    ASSERT_TRUE(session.WindowAt(editor, x, y));
-    session.Click(x + kPictureX, y + kPictureY);
-    session.Type("a.bmp");
-    session.Click(x + kTipX, y + kTipY);
-    session.Type("day,week");
-    // 确定 needs a function: its list opens over the combo, the second entry
-    // is 后一走势.
-    for (int attempt = 0; attempt < kTries && session.HasWindow(editor); ++attempt) {
-        session.Click(x + kFunctionX, y + kFunctionY);
-        session.Click(x + kFunctionX, y + kSecondFunctionY);
-        if (attempt == 0) session.Screenshot("label-editor");
-        session.Click(x + kOkX, y + kOkY);
-        session.WaitUntil([&] { return !session.HasWindow(editor); }, e2e::milliseconds(3000));
-    }
-    ASSERT_FALSE(session.HasWindow(editor)) << session.Log();
+    ASSERT_NO_FATAL_FAILURE(AddLabelButton("a.bmp", "day,week"));
     const std::string file = session.Path("Setting/AdvanceFile.cfg");
     // The tip's comma as "，" (GBK).
     const std::string written = "1=a.bmp,0,7,,,day\xA3\xACweek,";
-    auto text = [&] {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_TRUE(session.WaitUntil([&] { return text().find(written) != std::string::npos; })) << text();
+    EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(file).find(written) != std::string::npos; }))
+        << e2e::ReadBytes(file);
     session.Screenshot("label-buttons");
     session.Key("Escape");
-    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settings); })) << session.Log();
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(kLabelSettings)); })) << session.Log();
     EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// On the K-line page the dialog edits the technical page's buttons; a button
+// with a picture of the button folder shows in the title strip of the
+// K-line page made after a restart, with its tip.
+TEST_F(ToolMenuWindowsScenario, ALabelButtonAddedOnTheKLinePageShowsInItsTitleAfterARestart) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    ASSERT_NO_FATAL_FAILURE(AddLabelButton("gggl.bmp", "week"));
+    const std::string file = session.Path("Setting/AdvanceFile.cfg");
+    // Under the technical page's section (GBK, as written).
+    const auto written = [&] {
+        const std::string text = e2e::ReadBytes(file);
+        const size_t section = text.find("[技术-顶部标签按钮]");
+        return section != std::string::npos && text.find("1=gggl.bmp,0,7,,,week,", section) != std::string::npos;
+    };
+    EXPECT_TRUE(session.WaitUntil(written)) << e2e::ReadBytes(file);
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(kLabelSettings)); })) << session.Log();
+    ASSERT_EQ(0, session.Stop()) << session.Log();
+
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(e2e::RestartOn(session.Home()))) << second.Error();
+    ASSERT_TRUE(second.ShowStock("600000")) << second.ProbeField("page.stock");
+    ASSERT_TRUE(second.ShowKLine()) << second.ProbeField("page.id");
+    EXPECT_TRUE(second.WaitUntil([&] { return second.ProbeField("chart.buttons").find("7:week@") != std::string::npos; }))
+        << second.ProbeField("chart.buttons");
+    second.Screenshot("label-button-on-kline");
+    EXPECT_EQ(0, second.Stop()) << second.Log();
 }
 
 // On 600000's K-line page the list opens on the category of the stock
