@@ -6,6 +6,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ProfileIni.h"
+#include "app/ui/MissingWindowNotice.h"
 #include "comm/CommConnection.h"
 #include "controls/DlgPrompt.h"
 #include "data/DataPaths.h"
@@ -593,6 +594,9 @@ INT_PTR CDataDownload::OnDataPath() {
     settings.ticks = dialog.m_nTicks;
     settings.otherLayout = dialog.m_nOtherLayout;
     settings.largeIntraday = dialog.m_nLargeIntraday;
+    // Forwarding to another server has no window in this program: the
+    // switch is kept, and the trader is told instead of nothing showing.
+    if (settings.forward) ShowMissingWindowNotice(this, "数据转发");
     return answer;
 }
 

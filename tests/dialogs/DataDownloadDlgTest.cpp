@@ -278,6 +278,9 @@ TEST_F(DataDownloadDlgTest, DataPathStoresTheFoldersAndSwitchesForTheProgram) {
     EXPECT_EQ(settings.noTodayFill, 0);
     EXPECT_EQ(settings.forward, 1);
     EXPECT_EQ(settings.otherLayout, 1);
+    // The forwarding window is not in the program: a notice, not nothing.
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "“数据转发”窗口尚未提供。");
 
     // Cancelled: nothing changes.
     DataDownPathAnswer::Set([&](CDataDownPath& open) -> INT_PTR {
@@ -288,6 +291,7 @@ TEST_F(DataDownloadDlgTest, DataPathStoresTheFoldersAndSwitchesForTheProgram) {
     EXPECT_EQ(IDCANCEL, dialog->OnDataPath());
     EXPECT_EQ(GetAfterHoursRoot(), after + "\\");
     EXPECT_EQ(GetDownloadDataSettings().ticks, 0);
+    EXPECT_EQ(boxes.calls.size(), 1u) << "a cancelled dialog tells nothing";
     DataDownPathAnswer::Set(previous);
 }
 

@@ -79,6 +79,13 @@ TEST_F(DataManageSheetTest, ThePageSwitchesFormatsAndBrowsesForAnEmptyPath) {
         page.OnExecute();
         EXPECT_EQ(1, files.asked);
         EXPECT_EQ(CString(""), TextOf(page, CDataSetupData::IDC_PATH));
+        // A path with no format chosen does nothing: no dialog, the path kept.
+        page.SetDlgItemText(CDataSetupData::IDC_PATH, "/tmp/a.dad");
+        formats->SetCurSel(-1);
+        page.OnExecute();
+        EXPECT_EQ(1, files.asked);
+        EXPECT_EQ(CString("/tmp/a.dad"), TextOf(page, CDataSetupData::IDC_PATH));
+        formats->SetCurSel(0);
         stillOpen = ::IsWindow(s.GetSafeHwnd()) != FALSE;
         // With a path the request goes (no page frame here) and the sheet closes.
         page.SetDlgItemText(CDataSetupData::IDC_PATH, "/tmp/a.dad");
