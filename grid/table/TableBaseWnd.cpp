@@ -689,6 +689,23 @@ void RegisterBoardProbeFields() {
         const CoolTabItem* item = table ? table->GetTabStrip().GetCurItem() : nullptr;
         return item ? std::string(item->caption.GetString()) : std::string();
     });
+    // Every tab of the strip with its centre on the screen, "caption@x,y;...".
+    stateprobe::RegisterField("board.tabs", [] {
+        CTableBaseWnd* table = FrontTable();
+        if (!table || !table->GetTabStrip().GetSafeHwnd()) return std::string();
+        CNuvCoolTab& strip = table->GetTabStrip();
+        std::string text;
+        for (int i = 0; i < strip.GetItemCount(); ++i) {
+            const CoolTabItem* item = strip.GetItemAt(i);
+            if (!item) continue;
+            CPoint centre = item->rect.CenterPoint();
+            strip.ClientToScreen(&centre);
+            if (!text.empty()) text += ";";
+            text += std::string(item->caption.GetString()) + "@" + std::to_string(centre.x) + "," +
+                    std::to_string(centre.y);
+        }
+        return text;
+    });
     stateprobe::RegisterField("board.top", [grid] {
         CVqGridTable* g = grid();
         return g ? RowCode(g, g->GetFixedRowCount()) : std::string();
