@@ -293,6 +293,11 @@ TEST(AnalysisReportScenario, AFallingStockShowsItsMinusSignAndTheBlockNamesFit) 
     }
     EXPECT_EQ(falling.rfind('-', 0), 0u) << session.ProbeField("analysis.row");
     EXPECT_LT(std::atof(falling.c_str()), -1.0) << falling;
+    // Volumes and amounts carry their unit: hundreds of thousands of lots
+    // in 万, amounts of billions in 亿.
+    const std::string volume = FirstRowCell(session, "成交量"), amount = FirstRowCell(session, "成交额");
+    EXPECT_NE(volume.find("万"), std::string::npos) << volume;
+    EXPECT_NE(amount.find("亿"), std::string::npos) << amount;
     session.Screenshot("analysis-period-falling");
 
     // 板块 → 热门板块分析: offline it lists the blocks by name.
