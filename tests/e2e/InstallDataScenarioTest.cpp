@@ -1,4 +1,5 @@
-// 系统 → 数据维护 through the real window. 安装数据 → 执行安装: a .dad file
+// 系统 → 数据维护 through the real window. 安装数据: another format clears
+// the path, a cancelled file dialog leaves it empty; 执行安装: a .dad file
 // of three demo stocks (two of Shanghai, one of Shenzhen) with three days
 // each from before the folder's history is installed; their day files then
 // start with those days, and the job's report shows in its prompt.
@@ -23,7 +24,7 @@ namespace {
 constexpr int kSystemMenuX = 113, kMenuBarY = 10;
 constexpr int kMaintainItemX = 146, kMaintainItemY = 145;
 constexpr int kInstallTabX = 120, kInstallTabY = 25;
-constexpr int kPathX = 189, kPathY = 125;
+constexpr int kPathX = 189, kPathY = 125, kFormatX = 247, kFormatY = 67;
 constexpr int kExecuteX = 364, kExecuteY = 297;
 constexpr int kTries = 3;
 constexpr int kResetX = 56, kResetY = 307;
@@ -125,7 +126,31 @@ TEST(InstallDataScenario, ADadFileInstallsItsStocksAndTheReportShows) {
     ASSERT_TRUE(OpenDataSheet(session, x, y)) << session.Log();
     session.Screenshot("data-manage-build-page");
     session.Click(x + kInstallTabX, y + kInstallTabY);
+    // Another format clears a typed path; with the program's own format
+    // again, 执行安装 on an empty path asks for the file, and a cancel there
+    // leaves the path empty and the sheet open.
     session.Click(x + kPathX, y + kPathY);
+    session.Type("/tmp/other.dad");
+    EXPECT_TRUE(session.WaitForField("focus.text", "/tmp/other.dad")) << session.ProbeField("focus.text");
+    session.Click(x + kFormatX, y + kFormatY);
+    session.Keys({"Down", "Return"});
+    session.Click(x + kPathX, y + kPathY);
+    EXPECT_TRUE(session.WaitForField("focus.text", "")) << session.ProbeField("focus.text");
+    session.Screenshot("data-manage-farrow-format");
+    session.Click(x + kFormatX, y + kFormatY);
+    session.Keys({"Up", "Return"});
+    const std::string open = e2e::Utf8(u8"打开数据文件");
+    for (int attempt = 0; attempt < kTries && !session.HasWindow(open); ++attempt) {
+        session.Click(x + kExecuteX, y + kExecuteY);
+        session.WaitUntil([&] { return session.HasWindow(open); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.HasWindow(open)) << session.Log();
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(open); })) << session.Log();
+    EXPECT_TRUE(session.HasWindow(sheet));
+    session.Click(x + kPathX, y + kPathY);
+    EXPECT_TRUE(session.WaitForField("focus.text", "")) << session.ProbeField("focus.text");
+
     session.Type(dadPath);
     EXPECT_TRUE(session.WaitForField("focus.text", dadPath)) << session.ProbeField("focus.text");
     session.Screenshot("data-manage-install-page");
