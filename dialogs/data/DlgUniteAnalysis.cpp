@@ -49,7 +49,8 @@ ResourceRegistrar s_template([] {
     t.pointSize = 9;
     t.rect = RECT{0, 0, 276, 145};
     t.items = {DialogItem(WC_LISTVIEW, CDlgUniteAnalysis::IDC_LIST, "",
-                          WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                          WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_HSCROLL | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL |
+                              LVS_SHOWSELALWAYS,
                           {0, 0, 276, 145})};
     RegisterDialogTemplate(std::move(t));
 });

@@ -74,7 +74,9 @@ ResourceRegistrar s_template([] {
         DialogItem("Button", CDlgProfitLossCalc::IDC_TAX, "税率:", kButton, {270, 25, 34, 14}),
         label(CDlgProfitLossCalc::IDC_TAX_TEXT, "", 308, 26, 66),
         DialogItem(WC_LISTVIEW, CDlgProfitLossCalc::IDC_TRADES, "",
-                   kShown | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, {6, 44, 368, 120}),
+                   kShown | WS_TABSTOP | WS_BORDER | WS_HSCROLL | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL |
+                       LVS_SHOWSELALWAYS,
+                   {6, 44, 368, 120}),
         label(0xFFFF, "可用鼠标精灵操作", 6, 170, 70),
         DialogItem("Button", CDlgProfitLossCalc::IDC_CHOOSE, "&F 选择>>", kButton, {78, 169, 44, 14}),
         label(0xFFFF, "价格:", 6, 190, 22),

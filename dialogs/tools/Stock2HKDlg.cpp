@@ -42,7 +42,8 @@ ResourceRegistrar s_template([] {
     t.rect = RECT{0, 0, 330, 200};
     t.items = {
         DialogItem(WC_LISTVIEW, CStock2HKDlg::IDC_LIST, "",
-                   WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                   WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_HSCROLL | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL |
+                       LVS_SHOWSELALWAYS,
                    {0, 0, 330, 200}),
     };
     RegisterDialogTemplate(std::move(t));

@@ -28,7 +28,8 @@ ResourceRegistrar s_template([] {
     t.caption = "经纪信息";
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
     t.rect = RECT{0, 0, 420, 220};
-    constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_HSCROLL | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL |
+                            LVS_SHOWSELALWAYS;
     t.items = {
         DialogItem("Static", 0xFFFF, "经纪代码:", WS_VISIBLE, {7, 9, 40, 10}),
         DialogItem("Edit", D::IDC_CODE, "", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {48, 7, 50, 12}),

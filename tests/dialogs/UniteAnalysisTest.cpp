@@ -21,6 +21,7 @@
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/RequestSending.h"
 #include "platform/ui/RenderImage.h"
+#include "platform/ui/ScrollBar.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
 
@@ -165,6 +166,15 @@ TEST_F(UniteAnalysisTest, AColumnListKeptOnHidingIsShownAfterARestart) {
     EXPECT_EQ(d->Columns()[1].id, 11228);
     EXPECT_EQ(d->Columns().back().id, 11223);
     EXPECT_EQ(d->List().GetItemCount(), 3);
+}
+
+// Twelve columns of 70 do not fit the window: the table scrolls sideways to
+// the last ones.
+TEST_F(UniteAnalysisTest, TheTableScrollsSidewaysToItsLastColumns) {
+    CDlgUniteAnalysis* d = CDlgUniteAnalysis::Show(main);
+    ASSERT_NE(d, nullptr);
+    d->List().SendMessage(WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+    EXPECT_GT(::GetScrollPos(d->List().GetSafeHwnd(), SB_HORZ), 0);
 }
 
 TEST_F(UniteAnalysisTest, AWideCaptionOfTheColumnFileIsShownInTheProgramsText) {

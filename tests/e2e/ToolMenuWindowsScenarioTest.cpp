@@ -36,6 +36,11 @@ constexpr int kPictureX = 189, kPictureY = 22, kFunctionX = 239, kFunctionY = 56
 constexpr int kTipX = 239, kTipY = 90, kOkX = 246, kOkY = 192;
 // From the indicator chooser's top-left corner: the rows of MACD and KDJ.
 constexpr int kChooserRowX = 30, kMacdRowY = 106, kKdjRowY = 124;
+// From the A/H window's top-left corner: the first row, its H code and H
+// price columns, and a point below the rows; from the linked table's: the
+// name column and its second row.
+constexpr int kFirstRowY = 28, kAHCodeColumnX = 120, kAHPriceColumnX = 255, kEmptyRowsY = 250;
+constexpr int kLinkedNameX = 35, kLinkedSecondRowY = 48;
 constexpr int kTries = 3;
 constexpr const char8_t* kLabelSettings = u8"分时/日线顶部页签设置...";
 
@@ -310,6 +315,58 @@ TEST_F(ToolMenuWindowsScenario, TheLinkedAnalysisAndTheAHComparisonListTheDualLi
     session.Screenshot("linked-analysis");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(linked); })) << session.Log();
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// A double-click on a row of HA股价差比较 opens the H share from the H code
+// column and nothing from a price column; on a row of 联动分析 it hands the
+// frame the row's A share.
+TEST_F(ToolMenuWindowsScenario, ADoubleClickedRowOpensItsHShareOrItsAShare) {
+    e2e::SessionOptions options;
+    options.prepareHome = [](const std::string& home) {
+        const std::string command =
+            std::string(CORVEL_E2E_BINARY_DIR) + "/bin/corvel-demodata --other-markets '" + home + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    };
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string compare = e2e::Utf8(u8"HA股价差比较");
+    ASSERT_TRUE(Open(compare, [&] { Pick(kAnalysisToolsY, kAHCompareY); })) << session.Log();
+    ASSERT_TRUE(session.WaitForField("ahcompare.window", "600000/00005,600001/00700,600002/00388"))
+        << session.ProbeField("ahcompare.window");
+    int left = 0, top = 0;
+    ASSERT_TRUE(session.WindowAt(compare, left, top));
+    // The first row, 24 pixels below the window's top: its H price column
+    // (column 3) opens nothing, its H code column (column 1) opens 00005.
+    const std::string before = session.ProbeField("page.stock");
+    session.DoubleClick(left + kAHPriceColumnX, top + kFirstRowY);
+    session.WaitUntil([] { return false; }, e2e::milliseconds(1000));
+    EXPECT_EQ(session.ProbeField("page.stock"), before);
+    for (int attempt = 0; attempt < kTries && session.ProbeField("page.stock") != "00005"; ++attempt) {
+        session.DoubleClick(left + kAHCodeColumnX, top + kFirstRowY);
+        session.WaitForField("page.stock", "00005", e2e::milliseconds(3000));
+    }
+    EXPECT_EQ(session.ProbeField("page.stock"), "00005");
+    session.Screenshot("ah-compare-opened");
+    // Back in the window, Esc closes it.
+    for (int attempt = 0; attempt < kTries && session.HasWindow(compare); ++attempt) {
+        session.Click(left + kAHPriceColumnX, top + kEmptyRowsY);
+        session.Key("Escape");
+        session.WaitUntil([&] { return !session.HasWindow(compare); }, e2e::milliseconds(2000));
+    }
+    EXPECT_FALSE(session.HasWindow(compare));
+
+    const std::string linked = e2e::Utf8(u8"联动分析");
+    ASSERT_TRUE(Open(linked, [&] { Pick(kAnalysisToolsY, kLinkedAnalysisY); })) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("linked.window").empty(); }));
+    ASSERT_TRUE(session.WindowAt(linked, left, top));
+    // The second row is 隆丰通达 (600001).
+    for (int attempt = 0; attempt < kTries && session.ProbeField("page.stock") != "600001"; ++attempt) {
+        session.DoubleClick(left + kLinkedNameX, top + kLinkedSecondRowY);
+        session.WaitForField("page.stock", "600001", e2e::milliseconds(3000));
+    }
+    EXPECT_EQ(session.ProbeField("page.stock"), "600001") << session.ProbeField("linked.window");
+    session.Screenshot("linked-opened");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
