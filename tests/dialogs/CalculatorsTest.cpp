@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
 #include "dialogs/trading/DlgFuturesSetting.h"
+#include "platform/Sync.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/WinApp.h"
@@ -142,6 +145,38 @@ TEST_F(CalculatorTest, TheStockCalculatorIsOneWindowThatKeepsItsFeesInTheProfile
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Text(*d, CDlgInvestCalc::IDC_FEE_RATE), "7.5");
     EXPECT_EQ(d->m_fMinimumFee, 5.0f);
+}
+
+// The desktop calculator button starts the first calculator on PATH and is
+// disabled when there is none.
+TEST_F(CalculatorTest, TheCalculatorButtonStartsTheFirstDesktopCalculatorOnThePath) {
+    const char* saved = std::getenv("PATH");
+    const std::string oldPath = saved ? saved : "";
+    const std::string bin = folder + "bin/", marker = folder + "started";
+    std::filesystem::create_directories(bin);
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "xcalc on PATH" : "none on PATH");
+        if (present) {
+            std::ofstream(bin + "xcalc") << "#!/bin/sh\n: > '" << marker << "'\n";
+            std::filesystem::permissions(bin + "xcalc", std::filesystem::perms::owner_all);
+        }
+        setenv("PATH", bin.c_str(), 1);
+        CDlgInvestCalc* d = CDlgInvestCalc::Show(&owner);
+        setenv("PATH", oldPath.c_str(), 1);
+        ASSERT_NE(d, nullptr);
+        CWnd* button = d->GetDlgItem(CDlgInvestCalc::IDC_DESKTOP_CALCULATOR);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->IsWindowEnabled() != FALSE, present);
+        if (present) {
+            setenv("PATH", bin.c_str(), 1);
+            Click(*d, CDlgInvestCalc::IDC_DESKTOP_CALCULATOR);
+            setenv("PATH", oldPath.c_str(), 1);
+            for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i)
+                Sleep(20);
+            EXPECT_TRUE(std::filesystem::exists(marker)) << "the calculator was started";
+        }
+        d->DestroyWindow();
+    }
 }
 
 // ---- the futures calculator --------------------------------------------------------------
