@@ -85,6 +85,7 @@
 #include "html/views/VqHtmlView.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/ToolWait.h"
 #include "platform/ui/WinApp.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -116,6 +117,21 @@ std::string ClassOf(const CWnd* window) {
     if (!window) return {};
     const CRuntimeClass* cls = window->GetRuntimeClass();
     return cls && cls->m_lpszClassName ? cls->m_lpszClassName : "";
+}
+
+// A menu's items as "text[*][{sub-menu}]", ","-separated.
+std::string PopupMenuText(CMenu* menu) {
+    if (!menu || !menu->GetSafeHmenu()) return {};
+    std::string text;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CString item;
+        menu->GetMenuString(i, item, MF_BYPOSITION);
+        if (i > 0) text += ",";
+        text += item.GetString();
+        if (menu->GetMenuState(i, MF_BYPOSITION) & MF_CHECKED) text += "*";
+        if (CMenu* sub = menu->GetSubMenu(i)) text += "{" + PopupMenuText(sub) + "}";
+    }
+    return text;
 }
 
 // The page the user looks at: the active page frame's current page.
@@ -786,6 +802,10 @@ void InstallStateProbeFields() {
     RegisterField("infotree.bar", [] { return InfoTreeBarText(); });
     RegisterField("pocket.bar", [] { return PocketBarText(); });
     RegisterField("focus", [] { return ClassOf(CWnd::GetFocus()); });
+    // The pop-up menu shown now: its items' texts, ","-separated, a checked
+    // one marked "*", a sub-menu's items in braces after its text
+    // ("显示/隐藏{工具条*,交易}"); empty while none shows.
+    RegisterField("popup.menu", [] { return PopupMenuText(GetTrackingMenu()); });
     // The focused control's text (an edit box's contents), so a scenario can
     // check that what it typed arrived before it goes on.
     // The class of the window with the keyboard focus ("" without one).

@@ -48,6 +48,9 @@ public:
     // Makes the bar on the frame and docks it on the left; null when the
     // window cannot be made. The bar goes with its window.
     static CDlgToolBarInfoTree* MakeOnFrame(CFrameWnd* frame);
+    // The bar shows no caption buttons, so no caption strip: its tab strip
+    // is its top.
+    UINT GetCaptionButtons() const override { return 0; }
 
     // Fills the tree from the file of the Setting folder (see above); with
     // last, the last leaf made. Nothing without a tree.

@@ -46,6 +46,21 @@ void RegisterProbeField() {
                                               linked ? 1 : 0, GetTradeLoginRecord().m_nState)
                                .GetString());
     });
+    // The bar's caption strip while it shows: the screen centres of its close
+    // box and options button ("x,y;x,y"), then "|" and the tip shown now.
+    stateprobe::RegisterField("trading.caption", [] {
+        CControlBar* bar = FindTradingBar();
+        if (!bar || !bar->GetSafeHwnd() || !bar->IsWindowVisible()) return std::string();
+        std::string text;
+        for (BarCaptionButton button : {BarCaptionButton::kClose, BarCaptionButton::kOptions}) {
+            const CRect rect = bar->GetCaptionButtonRect(button);
+            if (rect.IsRectEmpty()) return std::string();
+            CPoint centre = rect.CenterPoint();
+            bar->ClientToScreen(&centre);
+            text += std::string(text.empty() ? "" : ";") + std::to_string(centre.x) + "," + std::to_string(centre.y);
+        }
+        return text + "|" + bar->GetCaptionTipText().GetString();
+    });
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             m_engine.UpdateHotItem(point);
             return r;
         }
+        case WM_LBUTTONUP: m_engine.OnLButtonUp(); break;
         case WM_LBUTTONDBLCLK: {
             const CPoint point(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
             const LRESULT r = m_engine.OnLButtonDblClk(point) ? 0 : CListCtrl::WindowProc(message, wParam, lParam);

@@ -256,7 +256,8 @@ void CListCtrlExImpl::UpdateHotItem(CPoint point) {
         m_hotItem = hot;
         return;
     }
-    ::SetCursor(::LoadCursor(nullptr, hot >= 0 ? IDC_HAND : IDC_ARROW));
+    m_currentCursor = ::LoadCursor(nullptr, hot >= 0 ? IDC_HAND : IDC_ARROW);
+    ::SetCursor(m_currentCursor);
     if (hot == m_hotItem) return;
     CRect rect;
     if (m_hotItem >= 0 && m_list->GetItemRect(m_hotItem, &rect, LVIR_BOUNDS)) m_list->InvalidateRect(&rect, FALSE);
@@ -490,8 +491,13 @@ BOOL CListCtrlExImpl::ToggleCheckAt(CPoint point) {
     return TRUE;
 }
 
+void CListCtrlExImpl::OnLButtonUp() {
+    if (m_list && (m_list->GetStyle() & LVS_OWNERDRAWFIXED) && m_currentCursor) ::SetCursor(m_currentCursor);
+}
+
 BOOL CListCtrlExImpl::OnLButtonDown(CPoint point) {
     if (!m_list || !(m_list->GetStyle() & LVS_OWNERDRAWFIXED)) return FALSE;
+    if (m_currentCursor) ::SetCursor(m_currentCursor);
     if (ToggleCheckAt(point)) return TRUE;
     if (m_listKind != 1 || m_buttonColumns.empty()) return FALSE;
     // A button column's cell: the header item's span over the item's row.

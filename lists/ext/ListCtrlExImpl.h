@@ -152,8 +152,15 @@ public:
     // header moves left as the list scrolls).
     BOOL HeaderItemRect(int physical, CRect& out) const;
     void OnMouseMove(UINT flags, CPoint point);
+    // The hot item under the point; an owner-drawn list's current cursor
+    // becomes the hand over it, else the arrow, and is shown.
     void UpdateHotItem(CPoint point);
     int GetHotItem() const { return m_hotItem; }
+    // The cursor the hot tracking chose last (null before any).
+    HCURSOR GetCurrentCursor() const { return m_currentCursor; }
+    // A button released in an owner-drawn list shows the current cursor
+    // again (the native handling runs after it).
+    void OnLButtonUp();
     BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     void OnContextMenu(CWnd* window, CPoint screen);
     BOOL OnHeaderNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -238,6 +245,7 @@ private:
     bool m_labelInLeftmost = false;
     DWORD m_extendedStyle = 0;
     int m_hotItem = -1;
+    HCURSOR m_currentCursor = nullptr;
     COLORREF m_hotColor;
     PFNLVCOMPARE m_compare = nullptr;
     LPARAM m_compareData = 0;

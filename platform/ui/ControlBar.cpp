@@ -17,6 +17,56 @@
 
 namespace {
 
+// A caption band: the title, then the options button and the close box at
+// its right end (the floating bar's tool window and the docked strip).
+CRect CaptionBandButtonRect(const CRect& band, BarCaptionButton button) {
+    CRect rect = FloatingCaptionButtonRect(band.Width(), button);
+    rect.OffsetRect(band.left, band.top);
+    return rect;
+}
+
+void PaintCaptionBand(CDC& dc, const CRect& band, const CString& title) {
+    dc.FillSolidRect(&band, GetSysColor(COLOR_ACTIVECAPTION));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor(COLOR_CAPTIONTEXT));
+    const CRect options = CaptionBandButtonRect(band, BarCaptionButton::kOptions);
+    CRect text(band.left + 3, band.top, options.left - 2, band.bottom);
+    if (text.right > text.left) dc.DrawText(title, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    CPen pen(PS_SOLID, 1, GetSysColor(COLOR_CAPTIONTEXT));
+    CPen* old = dc.SelectObject(&pen);
+    // The close box: a cross.
+    const CRect close = CaptionBandButtonRect(band, BarCaptionButton::kClose);
+    for (int d = 0; d < 2; ++d) {
+        dc.MoveTo(close.left + 3 + d, close.top + 3);
+        dc.LineTo(close.right - 3 + d, close.bottom - 3);
+        dc.MoveTo(close.right - 4 + d, close.top + 3);
+        dc.LineTo(close.left + 2 + d, close.bottom - 3);
+    }
+    // The options button: a small downward triangle.
+    const int mid = (options.left + options.right) / 2, top = options.top + 5;
+    for (int row = 0; row < 4; ++row) {
+        dc.MoveTo(mid - 3 + row, top + row);
+        dc.LineTo(mid + 4 - row, top + row);
+    }
+    dc.SelectObject(old);
+}
+
+// The options button's menu: "显示/隐藏" with the frame's bars, at the
+// button's centre (the button enlarged by a pixel); an empty menu is not
+// shown. The chosen bar is shown or hidden.
+void ShowBarOptionsMenu(CWnd* owner, CFrameWnd* frame, const CRect& button) {
+    CMenu menu;
+    if (!owner || !frame || !menu.CreatePopupMenu()) return;
+    GetBarPaintManager().AppendBarList(&menu, frame);
+    if (menu.GetMenuItemCount() <= 0) return;
+    CRect around = button;
+    around.InflateRect(1, 1);
+    CPoint centre = around.CenterPoint();
+    owner->ClientToScreen(&centre);
+    const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTBUTTON | TPM_RETURNCMD, centre.x, centre.y, frame));
+    if (chosen) RunBarListCommand(frame, chosen);
+}
+
 // The tool window of a floating bar: a caption band of its own (the bar's
 // text, the options button and the close box, with their tips) above the
 // bar, which follows the window's size. Closing hides the bar. It never
@@ -92,32 +142,9 @@ void CMiniDockFrameWnd::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CRect band(0, 0, client.Width(), kFloatingCaptionHeight);
-    dc.FillSolidRect(&band, GetSysColor(COLOR_ACTIVECAPTION));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(GetSysColor(COLOR_CAPTIONTEXT));
-    const CRect options = FloatingCaptionButtonRect(client.Width(), BarCaptionButton::kOptions);
     CString title;
     GetWindowText(title);
-    CRect text(3, 0, options.left - 2, kFloatingCaptionHeight);
-    if (text.right > text.left) dc.DrawText(title, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    CPen pen(PS_SOLID, 1, GetSysColor(COLOR_CAPTIONTEXT));
-    CPen* old = dc.SelectObject(&pen);
-    // The close box: a cross.
-    const CRect close = FloatingCaptionButtonRect(client.Width(), BarCaptionButton::kClose);
-    for (int d = 0; d < 2; ++d) {
-        dc.MoveTo(close.left + 3 + d, close.top + 3);
-        dc.LineTo(close.right - 3 + d, close.bottom - 3);
-        dc.MoveTo(close.right - 4 + d, close.top + 3);
-        dc.LineTo(close.left + 2 + d, close.bottom - 3);
-    }
-    // The options button: a small downward triangle.
-    const int mid = (options.left + options.right) / 2, top = options.top + 5;
-    for (int row = 0; row < 4; ++row) {
-        dc.MoveTo(mid - 3 + row, top + row);
-        dc.LineTo(mid + 4 - row, top + row);
-    }
-    dc.SelectObject(old);
+    PaintCaptionBand(dc, CRect(0, 0, client.Width(), kFloatingCaptionHeight), title);
 }
 
 void CMiniDockFrameWnd::OnLButtonDown(UINT flags, CPoint point) {
@@ -149,17 +176,7 @@ void CMiniDockFrameWnd::Relay(UINT message, CPoint point) {
 void CMiniDockFrameWnd::ShowOptionsMenu(const CRect& button) {
     const auto site = DockSites().find(m_bar);
     if (site == DockSites().end() || !::IsWindow(site->second)) return;
-    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(site->second));
-    CMenu menu;
-    if (!frame || !menu.CreatePopupMenu()) return;
-    GetBarPaintManager().AppendBarList(&menu, frame);
-    if (menu.GetMenuItemCount() <= 0) return;  // an empty menu is not shown
-    CRect around = button;
-    around.InflateRect(1, 1);
-    CPoint centre = around.CenterPoint();
-    ClientToScreen(&centre);
-    const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTBUTTON | TPM_RETURNCMD, centre.x, centre.y, frame));
-    if (chosen) RunBarListCommand(frame, chosen);
+    ShowBarOptionsMenu(this, dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(site->second)), button);
 }
 
 CMiniDockFrameWnd* MiniFrameOf(const CControlBar* bar) {
@@ -313,10 +330,101 @@ void CControlBar::OnSizeParent(AFX_SIZEPARENTPARAMS* layout) {
     if (current != place) MoveWindow(&place);
 }
 
+CRect CControlBar::GetCaptionArea() const {
+    CRect rc;
+    GetClientRect(&rc);
+    return rc;
+}
+
+CRect CControlBar::GetCaptionRect() const {
+    if (!GetSafeHwnd() || IsFloating() || MiniFrameOf(this) || !GetCaptionButtons()) return CRect();
+    const CRect area = GetCaptionArea();
+    if (area.IsRectEmpty()) return CRect();
+    return CRect(area.left, area.top, area.right, std::min(area.bottom, area.top + kFloatingCaptionHeight));
+}
+
+CRect CControlBar::GetCaptionButtonRect(BarCaptionButton button) const {
+    const CRect band = GetCaptionRect();
+    if (band.IsRectEmpty() || !(GetCaptionButtons() & CaptionButtonBit(button))) return CRect();
+    return CaptionBandButtonRect(band, button);
+}
+
+CString CControlBar::GetCaptionTipText() const { return m_captionTips ? m_captionTips->ShownText() : CString(); }
+
+// One tip per caption button at its current place.
+void CControlBar::PlaceCaptionTips() {
+    if (GetCaptionRect().IsRectEmpty()) {
+        if (m_captionTips) m_captionTips->Pop();
+        return;
+    }
+    if (!m_captionTips) {
+        m_captionTips = std::make_unique<CToolTipCtrl>();
+        if (!m_captionTips->Create(this, TTS_ALWAYSTIP)) {
+            m_captionTips.reset();
+            return;
+        }
+    }
+    const CBarPaintManager& manager = GetBarPaintManager();
+    for (BarCaptionButton button : {BarCaptionButton::kClose, BarCaptionButton::kOptions}) {
+        const UINT_PTR id = static_cast<UINT_PTR>(button) + 1;
+        m_captionTips->DelTool(this, id);
+        const CRect rect = GetCaptionButtonRect(button);
+        if (!rect.IsRectEmpty()) m_captionTips->AddTool(this, manager.CaptionButtonTip(button), &rect, id);
+    }
+}
+
+bool CControlBar::OnCaptionMouse(UINT message, CPoint point) {
+    const CRect band = GetCaptionRect();
+    if (band.IsRectEmpty()) return false;
+    if (m_captionTips) {
+        MSG msg{GetSafeHwnd(), message, 0, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)), 0, {}};
+        m_captionTips->RelayEvent(&msg);
+    }
+    if ((message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK) || !band.PtInRect(point)) return false;
+    if (GetCaptionButtonRect(BarCaptionButton::kClose).PtInRect(point)) {
+        if (CFrameWnd* frame = GetDockingFrame()) frame->ShowControlBar(this, FALSE, FALSE);
+        else ShowWindow(SW_HIDE);
+        return true;
+    }
+    const CRect options = GetCaptionButtonRect(BarCaptionButton::kOptions);
+    if (options.PtInRect(point)) ShowBarOptionsMenu(this, GetDockingFrame(), options);
+    // The rest of the strip takes the press: a docked bar does not move.
+    return true;
+}
+
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SIZEPARENT) {
-        OnSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
-        return 0;
+    const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    switch (message) {
+        case WM_SIZEPARENT: OnSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam)); return 0;
+        case WM_PAINT: {
+            // The bar paints first; the strip lies over whatever it drew.
+            const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+            const CRect band = GetCaptionRect();
+            if (!band.IsRectEmpty()) {
+                CClientDC dc(this);
+                CString title;
+                GetWindowText(title);
+                PaintCaptionBand(dc, band, title);
+            }
+            return result;
+        }
+        case WM_SIZE: {
+            const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+            PlaceCaptionTips();
+            return result;
+        }
+        case WM_MOUSEMOVE:
+            if (!m_captionTips) PlaceCaptionTips();
+            OnCaptionMouse(message, point);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (OnCaptionMouse(message, point)) return 0;
+            break;
+        case WM_DESTROY:
+            if (m_captionTips && m_captionTips->GetSafeHwnd()) m_captionTips->DestroyWindow();
+            break;
+        default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

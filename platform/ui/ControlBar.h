@@ -5,8 +5,21 @@
 // gets what remains. A floating bar takes no space and stays where it was
 // placed. The creation style mixes window styles (high word) with the
 // CBRS_ bar styles (low word and CBRS_GRIPPER), as the system passes them.
+//
+// A docked bar with caption buttons (GetCaptionButtons) draws a caption
+// strip of kFloatingCaptionHeight pixels along the top of its caption area
+// (the client area; less the sizing edge for the docking kit's bars): its
+// window text, then the options button and the close box at the right end,
+// as the floating bar's tool window draws its band, with the paint
+// manager's tips "配置..." and "关闭". The close box hides the bar through
+// its frame; the options button shows "显示/隐藏" with the frame's bars
+// (nothing when there are none). The strip is painted after the bar's own
+// painting, so a bar keeps its children and its drawing below it.
 #pragma once
 
+#include <memory>
+
+#include "platform/ui/BarPaintManager.h"
 #include "platform/ui/Wnd.h"
 
 #define CBRS_FLOATING 0x0001
@@ -42,6 +55,10 @@
 #define AFX_IDW_DOCKBAR_FLOAT 0xE81F
 
 class CFrameWnd;
+class CToolTipCtrl;
+
+// The bit of a caption button in GetCaptionButtons.
+constexpr UINT CaptionButtonBit(BarCaptionButton button) { return 1u << static_cast<unsigned>(button); }
 
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
@@ -78,10 +95,22 @@ public:
     // is; FALSE for a bar without docking sides or frame.
     BOOL ToggleDocking();
 
+    // The caption buttons the bar shows while docked (CaptionButtonBit);
+    // none for a plain bar.
+    virtual UINT GetCaptionButtons() const { return 0; }
+    // The docked caption strip and its buttons in client coordinates; empty
+    // while the bar floats or has no caption buttons.
+    CRect GetCaptionRect() const;
+    CRect GetCaptionButtonRect(BarCaptionButton button) const;
+    // The tip the caption strip shows now; empty while none.
+    CString GetCaptionTipText() const;
+
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
 protected:
+    // The part of the client area the caption strip lies at the top of.
+    virtual CRect GetCaptionArea() const;
     // WM_SIZEPARENT: takes the bar's place from the layout rectangle.
     virtual void OnSizeParent(struct AFX_SIZEPARENTPARAMS* layout);
 
@@ -89,4 +118,10 @@ protected:
     DWORD m_dwDockStyle = 0;
     int m_barHeight = 22;
     BOOL m_inLayout = TRUE;
+
+private:
+    // The caption strip's mouse messages; true when the strip took one.
+    bool OnCaptionMouse(UINT message, CPoint point);
+    void PlaceCaptionTips();
+    std::unique_ptr<CToolTipCtrl> m_captionTips;
 };

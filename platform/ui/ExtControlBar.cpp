@@ -59,6 +59,13 @@ CRect CExtControlBar::GetSizingEdge() const {
 }
 
 CRect CExtControlBar::GetInnerRect() const {
+    CRect rc = GetCaptionArea();
+    const CRect caption = GetCaptionRect();
+    if (!caption.IsRectEmpty()) rc.top = caption.bottom;
+    return rc;
+}
+
+CRect CExtControlBar::GetCaptionArea() const {
     CRect rc;
     GetClientRect(&rc);
     const DWORD style = GetBarStyle();

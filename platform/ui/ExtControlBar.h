@@ -8,6 +8,11 @@
 // The kit fits the bar's first child window into the client area after
 // every size change (FitFirstChild); a bar that places its children itself
 // overrides it with nothing.
+//
+// Docked, the bar shows the caption strip with the close box and the
+// options button (the kit's two default caption buttons) below its sizing
+// edge; a bar without caption buttons returns 0 from GetCaptionButtons and
+// shows no strip. The inner rectangle lies below the strip.
 #pragma once
 
 #include "platform/ui/ControlBar.h"
@@ -39,11 +44,16 @@ public:
     BOOL IsSizing() const { return m_sizing; }
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    UINT GetCaptionButtons() const override {
+        return CaptionButtonBit(BarCaptionButton::kClose) | CaptionButtonBit(BarCaptionButton::kOptions);
+    }
 
 protected:
+    // The client area less the sizing edge: the strip lies at its top.
+    CRect GetCaptionArea() const override;
     // Fits the first child window into the client area less the sizing edge.
     virtual void FitFirstChild();
-    // The client area less the sizing edge.
+    // The client area less the sizing edge and the caption strip.
     CRect GetInnerRect() const;
 
     void OnSize(UINT nType, int cx, int cy) override;

@@ -1,5 +1,7 @@
 #include "platform/ui/ToolTipCtrl.h"
 
+#include <algorithm>
+
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 
@@ -83,7 +85,14 @@ void CToolTipCtrl::Show(int index, POINT screen) {
     m_shownText = text;
     CClientDC dc(this);
     const CSize extent = dc.GetTextExtent(text);
-    SetWindowPos(&wndTopMost, screen.x, screen.y + 20, extent.cx + 8, extent.cy + 6, SWP_NOACTIVATE);
+    const int width = extent.cx + 8, height = extent.cy + 6;
+    // The tip stays on the screen: at its right edge it moves left, at its
+    // bottom it goes above the cursor.
+    int x = screen.x, y = screen.y + 20;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (screenWidth > 0 && x + width > screenWidth) x = std::max(0, screenWidth - width);
+    if (screenHeight > 0 && y + height > screenHeight) y = std::max(0, static_cast<int>(screen.y) - height - 2);
+    SetWindowPos(&wndTopMost, x, y, width, height, SWP_NOACTIVATE);
     ShowWindow(SW_SHOWNOACTIVATE);
     Invalidate();
 }

@@ -110,37 +110,59 @@ TEST_F(NewsPanelScenario, TheIntradayNewsPanelListsTheFeedAndOpensAnArticle) {
 
 }  // namespace
 
-// A feed longer than the panel: the painted bar lies over the list's scroll
-// bar and passes the clicks through, so its lower arrow scrolls a row and
-// the channel below its thumb a page.
-TEST_F(NewsPanelScenario, ThePaintedBarOverALongFeedScrollsTheRowsItIsClickedOn) {
+namespace {
+
+// Starts the terminal on 600000's intraday page with its news panel showing
+// a feed of 30 items, longer than the panel, so the painted bar shows.
+bool StartWithLongFeed(e2e::Session& session, httpserver::LoopbackHttpServer& server) {
     std::string feed = e2e::Utf8(u8"<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel><title>演示新闻</title>");
     for (int i = 1; i <= 30; ++i)
         feed += e2e::Utf8(u8"<item><title>演示新闻") + std::to_string(i) + e2e::Utf8(u8"</title><author>演示</author>") +
                 "<pubDate>2003-06-10 09:" + std::to_string(10 + i) + ":00</pubDate><description>x</description></item>";
     feed += "</channel></rss>";
-    httpserver::LoopbackHttpServer server;
-    ASSERT_NE(server.Start(), 0);
+    if (server.Start() == 0) return false;
     server.Script("/news/rss/400.xml", httpserver::Ok(feed));
     e2e::SessionOptions options;
     const std::string host = server.HostPort();
     options.prepareHome = [host](const std::string& home) {
         std::ofstream(home + "/Setting/CorvelStar.ini", std::ios::app) << "\r\n[RSS]\r\nHost1=" << host << "\r\n";
     };
-    ASSERT_TRUE(session.Start(options)) << session.Error();
+    if (!session.Start(options)) {
+        ADD_FAILURE() << session.Error();
+        return false;
+    }
     session.MoveMouse(60, 960);
-    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
-    ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    if (!session.ShowStock("600000") || !session.WaitForField("page.id", "96")) {
+        ADD_FAILURE() << session.ProbeField("page.stock") << " " << session.ProbeField("page.id");
+        return false;
+    }
     for (int press = 0; press < 6 && session.ProbeField("trend.submode").rfind("5|", 0) != 0; ++press) {
         session.Key("End");
         session.WaitUntil([&] { return session.ProbeField("trend.submode").rfind("5|", 0) == 0; },
                           e2e::milliseconds(2000));
     }
-    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("rss.list").rfind("30|", 0) == 0; }))
-        << session.ProbeField("rss.list");
-    ASSERT_TRUE(session.WaitUntil([&] { return e2e::Split(session.ProbeField("rss.scroll"), '|').size() == 2 &&
-                                               !e2e::Split(session.ProbeField("rss.scroll"), '|')[1].empty(); }))
-        << session.ProbeField("rss.scroll");
+    if (!session.WaitUntil([&] { return session.ProbeField("rss.list").rfind("30|", 0) == 0; })) {
+        ADD_FAILURE() << session.ProbeField("rss.list");
+        return false;
+    }
+    if (!session.WaitUntil([&] { return e2e::Split(session.ProbeField("rss.scroll"), '|').size() == 2 &&
+                                        !e2e::Split(session.ProbeField("rss.scroll"), '|')[1].empty(); })) {
+        ADD_FAILURE() << session.ProbeField("rss.scroll");
+        return false;
+    }
+    return true;
+}
+
+int TopRow(e2e::Session& session) { return std::atoi(e2e::Split(session.ProbeField("rss.scroll"), '|')[0].c_str()); }
+
+}  // namespace
+
+// A feed longer than the panel: the painted bar lies over the list's scroll
+// bar and passes the clicks through, so its lower arrow scrolls a row and
+// the channel below its thumb a page.
+TEST_F(NewsPanelScenario, ThePaintedBarOverALongFeedScrollsTheRowsItIsClickedOn) {
+    httpserver::LoopbackHttpServer server;
+    ASSERT_TRUE(StartWithLongFeed(session, server));
     std::vector<std::string> scroll = e2e::Split(session.ProbeField("rss.scroll"), '|');
     EXPECT_EQ(scroll[0], "0");
     const std::vector<std::string> bar = e2e::Split(scroll[1], ',');
@@ -162,3 +184,42 @@ TEST_F(NewsPanelScenario, ThePaintedBarOverALongFeedScrollsTheRowsItIsClickedOn)
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// The wheel over the news list and the list's keys scroll its rows, and the
+// painted bar follows: its thumb moves down the channel.
+TEST_F(NewsPanelScenario, TheWheelAndTheKeysScrollTheNewsAndThePaintedBarFollows) {
+    httpserver::LoopbackHttpServer server;
+    ASSERT_TRUE(StartWithLongFeed(session, server));
+    EXPECT_EQ(TopRow(session), 0);
+    const std::vector<std::string> bar = e2e::Split(e2e::Split(session.ProbeField("rss.scroll"), '|')[1], ',');
+    ASSERT_EQ(bar.size(), 4u);
+    const int left = std::atoi(bar[0].c_str()), top = std::atoi(bar[1].c_str());
+    const int right = std::atoi(bar[2].c_str()), bottom = std::atoi(bar[3].c_str());
+    ASSERT_GT(bottom - top, 45);
+    // A point of the channel just above the lower arrow, a quarter across:
+    // the channel runs light to dark there, the thumb dark to light.
+    const int probeX = left + (right - left) / 4, probeY = bottom - 20;
+    const COLORREF channel = session.Screenshot("rss-wheel-before").ColorAt(probeX, probeY);
+
+    const std::vector<std::string> list = e2e::Split(session.ProbeField("rss.list"), '|');
+    const std::vector<std::string> area = e2e::Split(list[1], ',');
+    const int listX = std::atoi(area[0].c_str()) + 60, listY = std::atoi(area[1].c_str()) + std::atoi(area[3].c_str()) / 2;
+    session.Click(listX, listY, 5);
+    ASSERT_TRUE(session.WaitUntil([&] { return TopRow(session) > 0; }, e2e::milliseconds(3000)))
+        << "the wheel scrolls down: " << session.ProbeField("rss.scroll");
+    const int afterWheel = TopRow(session);
+    session.Click(listX, listY, 4);
+    EXPECT_TRUE(session.WaitUntil([&] { return TopRow(session) < afterWheel; }, e2e::milliseconds(3000)))
+        << "and back up: " << session.ProbeField("rss.scroll");
+
+    // A row clicked takes the keys: End goes to the last row.
+    session.Click(listX, listY);
+    session.Key("End");
+    ASSERT_TRUE(session.WaitUntil([&] { return TopRow(session) > afterWheel; }, e2e::milliseconds(3000)))
+        << "End shows the last row: " << session.ProbeField("rss.scroll");
+    const ImageData shot = session.Screenshot("rss-keys-end");
+    EXPECT_NE(shot.ColorAt(probeX, probeY), channel) << "the thumb lies at the channel's end";
+    session.Key("Home");
+    EXPECT_TRUE(session.WaitUntil([&] { return TopRow(session) == 0; }, e2e::milliseconds(3000)))
+        << "Home shows the first: " << session.ProbeField("rss.scroll");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}

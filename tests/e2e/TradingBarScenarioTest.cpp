@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/Profile.h"
 #include "tests/e2e/E2ESession.h"
@@ -45,10 +46,10 @@ BarState ReadBar(const std::string& field) {
     return s;
 }
 
-TEST(TradingBarScenario, TheUserServerLoginShowsTheTradingProgramInsideTheBarWhichFeedsIt) {
-    E2E_SKIP_UNLESS_AVAILABLE();
-    e2e::LiveServer server;
-    e2e::Session session;
+// Starts the terminal with the trading program's folder and the live
+// server's user-server login; true once the bar shows the program's window,
+// linked and logged in.
+bool StartWithTradingBar(e2e::LiveServer& server, e2e::Session& session) {
     e2e::SessionOptions options;
     options.prepareHome = [&](const std::string& home) {
         std::filesystem::create_directories(home + "/Exchange/Setting");
@@ -68,15 +69,30 @@ TEST(TradingBarScenario, TheUserServerLoginShowsTheTradingProgramInsideTheBarWhi
         ASSERT_TRUE(server.ServeSession(home, false, {"--user-server"})) << e2e::ReadBytes(server.TracePath());
     };
     options.arguments = {"/StartAutoConnect"};
-    ASSERT_TRUE(session.Start(options)) << session.Error();
-    ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000))) << session.Log();
-
-    // The bar, the program's window inside it, the link and its login.
+    if (!session.Start(options)) {
+        ADD_FAILURE() << session.Error();
+        return false;
+    }
+    if (!session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000))) {
+        ADD_FAILURE() << session.Log();
+        return false;
+    }
     const auto ready = [&] {
         const BarState s = ReadBar(session.ProbeField("trading.bar"));
         return s.shown == 1 && s.window != 0 && s.linked == 1 && s.login == 1;
     };
-    ASSERT_TRUE(session.WaitUntil(ready, e2e::milliseconds(20000))) << session.ProbeField("trading.bar");
+    if (!session.WaitUntil(ready, e2e::milliseconds(20000))) {
+        ADD_FAILURE() << session.ProbeField("trading.bar");
+        return false;
+    }
+    return true;
+}
+
+TEST(TradingBarScenario, TheUserServerLoginShowsTheTradingProgramInsideTheBarWhichFeedsIt) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::LiveServer server;
+    e2e::Session session;
+    ASSERT_TRUE(StartWithTradingBar(server, session));
     const std::string received = session.Path("Exchange/received.txt");
     const std::string args = e2e::ReadBytes(session.Path("Exchange/args.txt"));
     EXPECT_NE(args.find("/Class:Quote"), std::string::npos) << args;
@@ -114,6 +130,56 @@ TEST(TradingBarScenario, TheUserServerLoginShowsTheTradingProgramInsideTheBarWhi
     // The terminal's end asks the program to close its window.
     EXPECT_EQ(session.Stop(), 0) << session.Log();
     EXPECT_TRUE(Has(received, "273 12")) << "the close (0x0111, IDCANCEL)";
+}
+
+// The docked trading bar's caption strip: the tips of its close box and
+// options button, the options menu listing the main window's bars, and the
+// close box hiding the bar.
+TEST(TradingBarScenario, TheDockedBarsCaptionButtonsShowTipsTheBarListAndClose) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::LiveServer server;
+    e2e::Session session;
+    ASSERT_TRUE(StartWithTradingBar(server, session));
+    const std::vector<std::string> caption = e2e::Split(session.ProbeField("trading.caption"), '|');
+    ASSERT_EQ(caption.size(), 2u) << session.ProbeField("trading.caption");
+    int closeX = 0, closeY = 0, optionsX = 0, optionsY = 0;
+    ASSERT_EQ(std::sscanf(caption[0].c_str(), "%d,%d;%d,%d", &closeX, &closeY, &optionsX, &optionsY), 4) << caption[0];
+    EXPECT_EQ(closeY, optionsY);
+    EXPECT_LT(optionsX, closeX);
+
+    const auto tip = [&] {
+        const std::vector<std::string> now = e2e::Split(session.ProbeField("trading.caption"), '|');
+        return now.size() == 2 ? now[1] : std::string();
+    };
+    session.MoveMouse(closeX, closeY);
+    EXPECT_TRUE(session.WaitUntil([&] { return tip() == "关闭"; }, e2e::milliseconds(3000))) << tip();
+    session.Screenshot("trading-bar-close-tip");
+    session.MoveMouse(optionsX, optionsY);
+    EXPECT_TRUE(session.WaitUntil([&] { return tip() == "配置..."; }, e2e::milliseconds(3000))) << tip();
+    session.Screenshot("trading-bar-options-tip");
+
+    // The options button: "显示/隐藏" with the main window's bars; Esc closes it.
+    session.Click(optionsX, optionsY);
+    // The sub-menu lists at least one bar: "显示/隐藏{...}".
+    const std::string listed = "显示/隐藏{";
+    EXPECT_TRUE(session.WaitUntil(
+        [&] {
+            const std::string menu = session.ProbeField("popup.menu");
+            return menu.rfind(listed, 0) == 0 && menu.size() > listed.size() + 1;
+        },
+        e2e::milliseconds(3000)))
+        << session.ProbeField("popup.menu");
+    session.Screenshot("trading-bar-options-menu");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("popup.menu").empty(); }, e2e::milliseconds(3000)));
+    EXPECT_EQ(ReadBar(session.ProbeField("trading.bar")).shown, 1);
+
+    // The close box hides the bar.
+    session.Click(closeX, closeY);
+    EXPECT_TRUE(session.WaitUntil([&] { return ReadBar(session.ProbeField("trading.bar")).shown == 0; },
+                                  e2e::milliseconds(3000)))
+        << session.ProbeField("trading.bar");
+    session.Screenshot("trading-bar-closed");
 }
 
 }  // namespace

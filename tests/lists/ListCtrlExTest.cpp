@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lists/ext/ListCtrlEx.h"
+#include "platform/ui/Cursor.h"
 #include "lists/ext/ListViewEx.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
@@ -252,6 +253,32 @@ TEST_F(ExListTest, PictureOfHiddenColumnSortMarkTintHotItemAndOverlay) {
     const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
     const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("ext_list_png");
     EXPECT_TRUE(RenderWindowToPng(&host, (dir + "ext-list.png").c_str()));
+}
+
+// One-click activation: the hand over an item's label, the arrow off it;
+// a press and a release show the cursor the tracking chose, whatever
+// another window set in between.
+TEST_F(ExListTest, APressAndAReleaseShowTheHotTrackingsCursorAgain) {
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
+    const HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND), arrow = ::LoadCursor(nullptr, IDC_ARROW);
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(1, &row, LVIR_LABEL));
+    const LPARAM onItem = MAKELPARAM(row.left + 4, row.CenterPoint().y);
+    list.SendMessage(WM_MOUSEMOVE, 0, onItem);
+    EXPECT_EQ(1, engine().GetHotItem());
+    EXPECT_EQ(hand, ::GetCursor());
+    ::SetCursor(arrow);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, onItem);
+    ::SetCursor(arrow);
+    list.SendMessage(WM_LBUTTONUP, 0, onItem);
+    EXPECT_EQ(hand, ::GetCursor());
+    // Below the items: the arrow, and a release keeps it.
+    const LPARAM below = MAKELPARAM(row.left + 4, 270);
+    list.SendMessage(WM_MOUSEMOVE, 0, below);
+    EXPECT_EQ(-1, engine().GetHotItem());
+    ::SetCursor(hand);
+    list.SendMessage(WM_LBUTTONUP, 0, below);
+    EXPECT_EQ(arrow, ::GetCursor());
 }
 
 TEST_F(ExListTest, TheSinkHearsKeysDoubleClicksClicksAndUnhandledNotifications) {

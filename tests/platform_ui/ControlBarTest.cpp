@@ -7,6 +7,7 @@
 #include "platform/SysColors.h"
 #include "platform/ui/BarPaintManager.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/ExtControlBar.h"
 #include "platform/ui/FloatingBars.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
@@ -212,6 +213,94 @@ TEST_F(BarFixture, AFloatingBarsCaptionBandClosesListsTheBarsAndMovesTheWindow) 
     EXPECT_FALSE(bar->IsWindowVisible());
     EXPECT_FALSE(floating->IsWindowVisible());
     frame->DockControlBar(bar.get(), AFX_IDW_DOCKBAR_TOP);
+}
+
+// A docking-kit bar docked in the frame shows the caption strip below its
+// sizing edge: its title, the options button and the close box with their
+// tips; its child lies below the strip; the options button lists the
+// frame's bars and the close box hides the bar. A bar without caption
+// buttons shows no strip.
+TEST_F(BarFixture, ADockedKitBarsCaptionStripTipsListsTheBarsAndCloses) {
+    auto bar = std::make_unique<CExtControlBar>();
+    bar->EnableDocking(CBRS_ALIGN_BOTTOM);
+    ASSERT_TRUE(bar->Create("交易", frame, 0xE830, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM));
+    CWnd child;
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), bar.get(), 1));
+    bar->SetThickness(120);
+    ASSERT_TRUE(bar->DockInto(frame));
+    CRect client;
+    bar->GetClientRect(&client);
+    ASSERT_EQ(120, client.Height());
+    // Below the 4-pixel sizing edge at the top of a bottom bar.
+    const CRect band = bar->GetCaptionRect();
+    EXPECT_EQ(CRect(0, CExtControlBar::kSizingEdge, client.right, CExtControlBar::kSizingEdge + kFloatingCaptionHeight), band);
+    CRect childPlace;
+    child.GetWindowRect(&childPlace);
+    bar->ScreenToClient(&childPlace);
+    EXPECT_EQ(CRect(0, band.bottom, client.right, client.bottom), childPlace);
+
+    const CRect close = bar->GetCaptionButtonRect(BarCaptionButton::kClose);
+    const CRect options = bar->GetCaptionButtonRect(BarCaptionButton::kOptions);
+    EXPECT_EQ(client.right - 2, close.right);
+    EXPECT_TRUE(band.PtInRect(close.TopLeft()) && band.PtInRect(options.TopLeft()));
+    EXPECT_LT(options.right, close.left);
+    const ImageData image = RenderWindowToImage(bar.get());
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), image.ColorAt(band.left + 1, band.bottom - 1));
+    EXPECT_EQ(GetSysColor(COLOR_CAPTIONTEXT), image.ColorAt(options.CenterPoint().x, options.top + 5));
+
+    auto tipAt = [&](CPoint point) {
+        bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+        return bar->GetCaptionTipText();
+    };
+    EXPECT_EQ(CString("关闭"), tipAt(close.CenterPoint()));
+    EXPECT_EQ(CString("配置..."), tipAt(options.CenterPoint()));
+    EXPECT_EQ(CString(""), tipAt(CPoint(4, band.top + 4)));
+
+    // The options button: "显示/隐藏" with the frame's titled bars at the
+    // button's centre; choosing the bar hides it and the pane takes its place.
+    std::vector<CString> items;
+    POINT shownAt{};
+    SetPopupTracker([&](const PopupRequest& request) {
+        shownAt = request.pt;
+        CString text;
+        request.menu->GetMenuString(0, text, MF_BYPOSITION);
+        items.push_back(text);
+        CMenu* list = request.menu->GetSubMenu(0);
+        for (int i = 0; list && i < list->GetMenuItemCount(); ++i) {
+            list->GetMenuString(i, text, MF_BYPOSITION);
+            items.push_back(text);
+        }
+        return list ? list->GetMenuItemID(0) : 0u;
+    });
+    const CPoint centre = options.CenterPoint();
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(centre.x), static_cast<WORD>(centre.y)));
+    EXPECT_EQ((std::vector<CString>{"显示/隐藏", "交易"}), items);
+    CRect around = options;
+    around.InflateRect(1, 1);
+    CPoint screenCentre = around.CenterPoint();
+    bar->ClientToScreen(&screenCentre);
+    EXPECT_EQ(screenCentre, CPoint(shownAt));
+    EXPECT_FALSE(bar->IsWindowVisible());
+    CRect frameClient;
+    frame->GetClientRect(&frameClient);
+    EXPECT_EQ(frameClient.bottom, PaneRect().bottom);
+    frame->ShowControlBar(bar.get(), TRUE, FALSE);
+    EXPECT_EQ(frameClient.bottom - 120, PaneRect().bottom);
+
+    // The close box hides the bar; a press elsewhere on the strip does nothing.
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, static_cast<WORD>(band.top + 5)));
+    EXPECT_TRUE(bar->IsWindowVisible());
+    const CPoint closeCentre = close.CenterPoint();
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                     MAKELPARAM(static_cast<WORD>(closeCentre.x), static_cast<WORD>(closeCentre.y)));
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_EQ(frameClient.bottom, PaneRect().bottom);
+
+    // A plain control bar docked has no strip.
+    std::unique_ptr<CControlBar> plain(MakeBar(frame, CBRS_ALIGN_TOP, 30, 0xE831));
+    EXPECT_TRUE(plain->GetCaptionRect().IsRectEmpty());
+    EXPECT_TRUE(plain->GetCaptionButtonRect(BarCaptionButton::kClose).IsRectEmpty());
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/SysColors.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/SystemTray.h"
 #include "platform/ui/TestInput.h"
@@ -61,6 +62,32 @@ TEST(ShellServices, TooltipAsksForCallbackTextsAndHidesOnAPress) {
     tip.Activate(FALSE);
     tip.RelayEvent(&move);
     EXPECT_TRUE(tip.ShownText().IsEmpty()) << "inactive";
+    owner.DestroyWindow();
+}
+
+// A tip under a tool at the screen's bottom right corner stays on the
+// screen: moved left, and above the cursor.
+TEST(ShellServices, ATipAtTheScreensCornerStaysOnTheScreen) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(screenWidth, 100);
+    ASSERT_GT(screenHeight, 100);
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, screenWidth - 40, screenHeight - 20, 40, 20,
+                               nullptr, nullptr));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&owner));
+    ASSERT_TRUE(tip.AddTool(&owner, "配置..."));
+    MSG move{owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(30, 10), 0, {0, 0}};
+    tip.RelayEvent(&move);
+    ASSERT_EQ(tip.ShownText(), CString("配置..."));
+    CRect place, tool;
+    tip.GetWindowRect(&place);
+    owner.GetWindowRect(&tool);
+    EXPECT_EQ(screenWidth, place.right);
+    EXPECT_GT(place.Width(), 10);
+    EXPECT_LE(place.bottom, tool.top + 10) << "above the cursor";
+    EXPECT_GE(place.top, 0);
     owner.DestroyWindow();
 }
 
