@@ -207,12 +207,13 @@ TEST_F(NewsPanelScenario, TheWheelAndTheKeysScrollTheNewsAndThePaintedBarFollows
     ASSERT_TRUE(session.WaitUntil([&] { return TopRow(session) > 0; }, e2e::milliseconds(3000)))
         << "the wheel scrolls down: " << session.ProbeField("rss.scroll");
     const int afterWheel = TopRow(session);
-    session.Click(listX, listY, 4);
+    // Each press a pixel apart: xdotool's synchronous move waits for a move.
+    session.Click(listX + 1, listY, 4);
     EXPECT_TRUE(session.WaitUntil([&] { return TopRow(session) < afterWheel; }, e2e::milliseconds(3000)))
         << "and back up: " << session.ProbeField("rss.scroll");
 
     // A row clicked takes the keys: End goes to the last row.
-    session.Click(listX, listY);
+    session.Click(listX + 2, listY);
     session.Key("End");
     ASSERT_TRUE(session.WaitUntil([&] { return TopRow(session) > afterWheel; }, e2e::milliseconds(3000)))
         << "End shows the last row: " << session.ProbeField("rss.scroll");

@@ -159,7 +159,9 @@ TEST(TradingBarScenario, TheDockedBarsCaptionButtonsShowTipsTheBarListAndClose) 
     session.Screenshot("trading-bar-options-tip");
 
     // The options button: "显示/隐藏" with the main window's bars; Esc closes it.
-    session.Click(optionsX, optionsY);
+    // A pixel off the point the mouse rests on: xdotool's synchronous move
+    // waits for a move.
+    session.Click(optionsX + 1, optionsY);
     // The sub-menu lists at least one bar: "显示/隐藏{...}".
     const std::string listed = "显示/隐藏{";
     EXPECT_TRUE(session.WaitUntil(
