@@ -75,7 +75,7 @@ CDrawLineForXiaDan* OpenDialog() {
 
 // What the end-to-end tests read: the shown panel's buttons ("caption@x,y"
 // at their centres on the screen, ";"-separated), "|" and its order text;
-// the open order dialog's caption, price and lots, "|"-separated.
+// the open order dialog's caption, price, lots and 可开, "|"-separated.
 void RegisterProbeFields() {
     static bool registered = false;
     if (registered) return;
@@ -101,11 +101,12 @@ void RegisterProbeFields() {
     stateprobe::RegisterField("trading.dialog", [] {
         CDrawLineForXiaDan* dialog = OpenDialog();
         if (!dialog) return std::string();
-        CString caption, price, lots;
+        CString caption, price, lots, openable;
         dialog->GetWindowText(caption);
         dialog->GetDlgItemText(CDrawLineForXiaDan::IDC_PRICE, price);
         dialog->GetDlgItemText(CDrawLineForXiaDan::IDC_LOTS, lots);
-        return std::string((caption + "|" + price + "|" + lots).GetString());
+        dialog->GetDlgItemText(CDrawLineForXiaDan::IDC_OPENABLE, openable);
+        return std::string((caption + "|" + price + "|" + lots + "|" + openable).GetString());
     });
 }
 

@@ -9,14 +9,19 @@
 // Every step waits on the state probe (trading.panel, trading.dialog,
 // kline.drawings); an input the program did not take is repeated (bounded).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Profile.h"
 #include "tests/e2e/E2ESession.h"
+#include "tests/e2e/LiveServer.h"
 
 namespace {
 
@@ -137,9 +142,10 @@ TEST(LineOrderScenario, AnOrderLineOpensItsOrderDialogWhichRefusesWithoutATradin
     auto dialogOpen = [&] { return !session.ProbeField("trading.dialog").empty(); };
     ASSERT_TRUE(page.Press("开多", dialogOpen)) << session.ProbeField("trading.panel");
     std::vector<std::string> fields = Split(session.ProbeField("trading.dialog"), '|');
-    ASSERT_EQ(fields.size(), 3u);
+    ASSERT_EQ(fields.size(), 4u);
     EXPECT_EQ(fields[0], "画线下单-开仓");
     EXPECT_EQ(fields[2], "1");
+    EXPECT_EQ(fields[3], "") << "no trading program: nothing openable is known";
     const double linePrice = std::atof(fields[1].c_str());
     EXPECT_GT(linePrice, 0);
     session.Screenshot("line-order-dialog");
@@ -153,7 +159,7 @@ TEST(LineOrderScenario, AnOrderLineOpensItsOrderDialogWhichRefusesWithoutATradin
         session.WaitUntil([&] { return session.ProbeField("trading.dialog") != before; }, e2e::milliseconds(2000));
     }
     fields = Split(session.ProbeField("trading.dialog"), '|');
-    ASSERT_EQ(fields.size(), 3u);
+    ASSERT_EQ(fields.size(), 4u);
     EXPECT_NEAR(std::atof(fields[1].c_str()), linePrice + 1, 1e-6) << "no trading setting: a step of 1";
 
     // 确认 without a trading program: refused with a message, after the
@@ -202,6 +208,103 @@ TEST(LineOrderScenario, AnOrderLineOpensItsOrderDialogWhichRefusesWithoutATradin
     ASSERT_TRUE(page.Press("退出", [&] { return session.ProbeField("kline.drawings").empty(); }))
         << session.ProbeField("kline.drawings");
     EXPECT_TRUE(session.WaitForField("trading.panel", ""));
+}
+
+// With the trading program running (the sample program in the trading bar,
+// started by the user server's login as the trading bar's scenario does):
+// the open dialog asks the program for the position and shows its 可开;
+// 确认 sends the order, the program's status 已报 comes back to the panel,
+// which writes the order into 600000's order file, shows the state beside
+// the line and offers 撤单 and 删除; 撤单 goes to the program, 删除 takes
+// the order file away and closes the panel.
+TEST(LineOrderScenario, WithTheTradingProgramAnOrderIsQueriedSentAndAccepted) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::LiveServer server;
+    e2e::Session session;
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        std::filesystem::create_directories(home + "/Exchange/Setting");
+        const std::string program = home + "/Exchange/Exchange";
+        std::filesystem::copy_file(TRADING_PROGRAM_SAMPLE, program);
+        chmod(program.c_str(), 0755);
+        std::ofstream(home + "/Exchange/Setting/Config.ini", std::ios::binary) << "[CodeList]\r\n600000=1\r\n";
+        // 选项/是否显示交易框 = 1 (GBK).
+        WritePrivateProfileString("\xD1\xA1\xCF\xEE", "\xCA\xC7\xB7\xF1\xCF\xD4\xCA\xBE\xBD\xBB\xD2\xD7\xBF\xF2", "1",
+                                  (home + "/Setting/FilterMenu.cfg").c_str());
+        ASSERT_TRUE(server.ServeSession(home, false, {"--user-server"})) << e2e::ReadBytes(server.TracePath());
+    };
+    options.arguments = {"/StartAutoConnect"};
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000))) << session.Log();
+    // "shown|window|linked|login": the program's window is known and linked.
+    auto linked = [&] {
+        unsigned shown = 0, window = 0, link = 0;
+        return std::sscanf(session.ProbeField("trading.bar").c_str(), "%u|%u|%u", &shown, &window, &link) == 3 &&
+               window != 0 && link == 1;
+    };
+    ASSERT_TRUE(session.WaitUntil(linked, e2e::milliseconds(20000))) << session.ProbeField("trading.bar");
+    const std::string received = session.Path("Exchange/received.txt");
+
+    session.Click(700, 300);
+    OrderPage page(session);
+    ASSERT_TRUE(page.ShowKLine()) << session.Log();
+    ASSERT_TRUE(page.OpenToolBar()) << session.Log();
+    ASSERT_TRUE(page.DrawOrderLine(600, 300)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("trading.panel").empty(); }));
+
+    // 开多: the dialog's position query reaches the program, whose answer fills 可开.
+    auto dialogOpen = [&] { return !session.ProbeField("trading.dialog").empty(); };
+    ASSERT_TRUE(page.Press("开多", dialogOpen)) << session.ProbeField("trading.panel");
+    EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(received).find("211 26") != std::string::npos; }))
+        << e2e::ReadBytes(received);
+    auto openable = [&] {
+        const std::vector<std::string> fields = Split(session.ProbeField("trading.dialog"), '|');
+        return fields.size() == 4 && fields[3] == "10";
+    };
+    EXPECT_TRUE(session.WaitUntil(openable)) << session.ProbeField("trading.dialog");
+    session.Screenshot("line-order-position");
+
+    // 确认: the order goes to the program, its status comes back and the
+    // order is kept in 600000's order file.
+    e2e::Window dialog;
+    ASSERT_TRUE(session.FindWindow(e2e::Utf8(u8"画线下单-开仓"), dialog));
+    auto orderFile = [&] {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(session.Path("")))
+            if (entry.path().filename() == "600000.exchange") return entry.path().string();
+        return std::string();
+    };
+    for (int attempt = 0; attempt < 3 && dialogOpen(); ++attempt) {
+        session.Click(dialog.x + 275, dialog.y + 312);  // 确认
+        session.WaitUntil([&] { return !dialogOpen(); }, e2e::milliseconds(3000));
+    }
+    ASSERT_FALSE(dialogOpen()) << session.Log();
+    EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(received).find("315 2078") != std::string::npos; }))
+        << e2e::ReadBytes(received);
+    ASSERT_TRUE(session.WaitUntil([&] { return !orderFile().empty(); })) << session.Log();
+    EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(orderFile()).size() == 17516u; }))
+        << e2e::ReadBytes(orderFile()).size();
+    // The panel comes back with 撤单 and 删除; the line tells the order's state.
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int x = 0, y = 0;
+        const std::string panel = session.ProbeField("trading.panel");
+        return ButtonAt(panel, "撤单", x, y) && ButtonAt(panel, "删除", x, y);
+    })) << session.ProbeField("trading.panel");
+    EXPECT_NE(session.ProbeField("trading.panel").find("（已报）"), std::string::npos) << session.ProbeField("trading.panel");
+    session.Screenshot("line-order-accepted");
+
+    // 撤单 asks the program to cancel (a second order message); 删除 removes
+    // the order file and the panel closes a second later.
+    auto orders = [&] {
+        const std::string log = e2e::ReadBytes(received);
+        size_t n = 0;
+        for (size_t at = log.find("315 2078"); at != std::string::npos; at = log.find("315 2078", at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(page.Press("撤单", [&] { return orders() == 2; })) << e2e::ReadBytes(received);
+    const std::string file = orderFile();
+    ASSERT_TRUE(page.Press("删除", [&] { return !std::filesystem::exists(file); })) << session.ProbeField("trading.panel");
+    EXPECT_TRUE(session.WaitForField("trading.panel", "")) << session.ProbeField("trading.panel");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
 }  // namespace

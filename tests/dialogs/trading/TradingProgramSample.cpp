@@ -9,6 +9,10 @@
 //     the latest price, for kind 106 the clicked contract's code;
 //   - tells the bar its window (kind 5), a 52-byte record (kind 306) and
 //     its login (kind 312: state 1, "127.0.0.1:7001", account "880001");
+//   - answers an order dialog's position query (kind 211) with 可开 10,
+//     持仓 2, 余额 100000.00 and closable lots 3 (long) and 4 (short), and
+//     a new order (kind 315 starting with 1) with its status (kind 208:
+//     state 2, result 2, "已报"), each to the window that sent it;
 //   - draws on its window the count of quotes and the last message;
 //   - ends on the close command (0x0111 with 2), when the terminal that
 //     started it is gone, or after ten minutes.
@@ -34,6 +38,8 @@ namespace {
 
 constexpr uint32_t kWindowKind = 5, kQuoteKind = 100, kClickKind = 106, kBarRecordKind = 306, kLoginKind = 312;
 constexpr uint32_t kCloseKind = 0x0111;
+constexpr uint32_t kPositionKind = 211, kOrderKind = 315, kStatusKind = 208;
+constexpr size_t kPositionQuerySize = 22, kOrderSize = 2074, kPositionSize = 162, kStatusSize = 1110;
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -125,6 +131,7 @@ int main(int argc, char** argv) {
     const uint32_t window = ShowWindow(screen) ? screen.window : 0x4A000000u | (static_cast<uint32_t>(getpid()) & 0xFFFF);
 
     State state;
+    const std::string barSocket = "trade-" + bar + ".sock";
     auto receiver = copydata::Receiver::Start(
         "trade-" + std::to_string(window) + ".sock", [&](uint32_t kind, const std::vector<uint8_t>& bytes) -> int32_t {
             char line[160];
@@ -148,11 +155,37 @@ int main(int argc, char** argv) {
             uint32_t command = 0;
             if (kind == kCloseKind && bytes.size() >= 8) std::memcpy(&command, bytes.data() + 4, 4);
             if (command == 2) state.closing = true;
+            // The sender's handle comes first; answers go to that window
+            // through the bar's socket (from another thread: this one
+            // answers the bar's send).
+            uint32_t sender = 0;
+            if (bytes.size() >= 4) std::memcpy(&sender, bytes.data(), 4);
+            if (kind == kPositionKind && bytes.size() >= 4 + kPositionQuerySize) {
+                std::vector<uint8_t> position(kPositionSize, 0);
+                std::strcpy(reinterpret_cast<char*>(position.data() + 58), "10");
+                std::strcpy(reinterpret_cast<char*>(position.data() + 90), "2");
+                std::strcpy(reinterpret_cast<char*>(position.data() + 122), "100000.00");
+                const int32_t closable[2] = {3, 4};
+                std::memcpy(position.data() + 154, closable, sizeof closable);
+                std::thread([barSocket, sender, position] {
+                    SendToBar(barSocket, kPositionKind, sender, position.data(), position.size());
+                }).detach();
+            } else if (kind == kOrderKind && bytes.size() >= 4 + kOrderSize && bytes[4] == 1) {
+                // The order number is the order form's (at 4 of the record) fifth byte on.
+                std::vector<uint8_t> status(kStatusSize, 0);
+                std::memcpy(status.data() + 4, bytes.data() + 4 + 4 + 4, 4);
+                status[285] = 2;
+                const int32_t accepted = 2;
+                std::memcpy(status.data() + 306, &accepted, 4);
+                std::strcpy(reinterpret_cast<char*>(status.data() + 310), "\xD2\xD1\xB1\xA8");  // 已报 (GBK)
+                std::thread([barSocket, sender, status] {
+                    SendToBar(barSocket, kStatusKind, sender, status.data(), status.size());
+                }).detach();
+            }
             return 1;
         });
     if (!receiver) return 3;
 
-    const std::string barSocket = "trade-" + bar + ".sock";
     uint8_t windowRecord[20] = {};
     std::memcpy(windowRecord + 8, &window, 4);
     SendToBar(barSocket, kWindowKind, window, windowRecord, sizeof windowRecord);
