@@ -1,4 +1,5 @@
-// Stand-in until the control library's data tip takes the style itself.
+// The environment hands the tip style through here: the data tip lives in
+// the control library, which installs its handler once the tip exists.
 #include "app/DataTipStyle.h"
 
 namespace {

@@ -33,7 +33,7 @@ constexpr DWORD kHistoryObjectState = 0x800000;
 // A content kind without a stock menu of its own.
 constexpr int kOtherPageMenu = -2;
 // Menus of pages whose keys go to the active page: partner-linked, and the
-// stand-in for an object without a menu of its own.
+// one that forwards for an object without a menu of its own.
 constexpr int kLinkedKeyMenu = 31911;
 constexpr int kForwardedObjectMenu = 26007;
 

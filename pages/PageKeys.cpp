@@ -75,10 +75,10 @@ CViewCutPage* PageOfTemplate(int templateId) {
 }
 
 // The page a template shows cannot be shown yet: a live frame's page is a
-// stand-in placeholder, or without one the template's page view class is.
+// placeholder, or without one the template's page view class is.
 bool IsPlaceholderTemplate(int templateId) {
     if (auto* frame = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(templateId))) {
-        if (auto* standIn = dynamic_cast<CPlaceholderPageView*>(PageOfFrame(frame))) return standIn->IsPlaceholder();
+        if (auto* placeholder = dynamic_cast<CPlaceholderPageView*>(PageOfFrame(frame))) return placeholder->IsPlaceholder();
         if (PageOfFrame(frame)) return false;
     }
     for (const PageTemplateRow& row : kPageTemplateRows)

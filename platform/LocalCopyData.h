@@ -1,5 +1,5 @@
-// Copy-data messages between programs over a local socket: the stand-in
-// for sending WM_COPYDATA to another program's window. The receiving
+// Copy-data messages between programs over a local socket: this system's
+// way of sending WM_COPYDATA to another program's window. The receiving
 // program listens on a socket file named after its window class in its own
 // folder; a message is (kind u32, length u32, bytes), the answer one i32.
 #pragma once

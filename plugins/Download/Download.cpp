@@ -1,4 +1,4 @@
-// Stand-in for the download plug-in: the four exports with their argument
+// The download plug-in as this program carries it: the four exports with their argument
 // shapes. Operations are accepted and nothing is fetched.
 #include "app/ui/PluginRecords.h"
 

@@ -1,4 +1,4 @@
-// Stand-in for the resource plug-in: NuvLoad (program folder with trailing
+// The resource plug-in as this program carries it: NuvLoad (program folder with trailing
 // separator, 0) and NuvGetFile. The program's resources are built in, so
 // there is nothing to unpack.
 #include <cstring>

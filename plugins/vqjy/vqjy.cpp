@@ -1,4 +1,4 @@
-// Stand-in for the trading-window plug-in: CreateJyWindow with its argument
+// The trading-window plug-in as this program carries it: CreateJyWindow with its argument
 // shape (parent window, 0). No trading program is attached, so no window is
 // made and the caller sees nothing opened.
 #include "app/ui/PluginRecords.h"

@@ -8,7 +8,7 @@ TEST(PluginLibraries, FormulaPluginLoadsWithAllExportsAndSeesTheRequest) {
     EXPECT_TRUE(comp.m_pNuvCloseCompile && comp.m_pNuvOpenExpress && comp.m_pNuvOpenCompile &&
                 comp.m_pNuvOnMessage && comp.m_pNuvSetControlColor && comp.m_pNuvShowExpression &&
                 comp.m_pNuvFindExpression);
-    // The stand-in clears the output word of a request that reached it in a
+    // The plug-in clears the output word of a request that reached it in a
     // well-formed 15-byte block.
     ExpressRequest request{};
     request.operation = 0x801;

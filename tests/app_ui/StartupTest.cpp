@@ -115,9 +115,9 @@ TEST_F(StartupTest, PagesThatCannotShowAnythingYetSaySoInChinese) {
     ASSERT_TRUE(app->InitInstance());
     CFrameWnd* finance = OpenOrActivatePage(26025);
     ASSERT_NE(finance, nullptr);
-    auto* standIn = dynamic_cast<CPlaceholderPageView*>(finance->GetActiveView());
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->PlaceholderText(), CString("「财务分析」页面尚未完成。"));
+    auto* placeholder = dynamic_cast<CPlaceholderPageView*>(finance->GetActiveView());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->PlaceholderText(), CString("「财务分析」页面尚未完成。"));
 
     CFrameWnd* quote = OpenOrActivatePage(-1);
     ASSERT_NE(quote, nullptr);

@@ -53,7 +53,7 @@ protected:
     void VerUrl(const std::string& path) {
         testsupport::WriteFileBytes(folder + "Setting/FilterMenu.cfg", "[VersionInfo]\r\nVerURL=" + server.Url(path) + "\r\n");
     }
-    // A stand-in updater that writes its arguments beside itself.
+    // A fake updater that writes its arguments beside itself.
     void RecordingUpdater(const std::string& name) {
         const std::string script = folder + name;
         testsupport::WriteFileBytes(script, "#!/bin/sh\necho \"$@\" > \"$0.args\"\n");

@@ -28,7 +28,7 @@
 namespace {
 
 // Records WM_CLOSE; stands in for the main window.
-class MainStandIn : public CWnd {
+class FakeMainWindow : public CWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_CLOSE) {
@@ -90,7 +90,7 @@ protected:
         return bytes;
     }
 
-    MainStandIn main;
+    FakeMainWindow main;
     MessageBoxRecorder boxes;
     std::vector<HWND> opened;
     const StockCode a = marketfixtures::Code(0x1101, "600000");

@@ -49,7 +49,7 @@ TEST(InfoSendScenario, ThePublishingLinkTellsAUserWithoutRightsAndOpensNothing) 
     session.Screenshot("info-send-no-rights");
     session.Key("Return");
     EXPECT_TRUE(session.WaitUntil([&] { return !HasMessageBox(session); }));
-    // No window was made, and no stand-in either.
+    // No window was made, and no placeholder either.
     EXPECT_EQ(session.ProbeField("info.send"), "0");
     EXPECT_TRUE(onMenu());
 

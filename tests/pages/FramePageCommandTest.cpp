@@ -83,7 +83,7 @@ TEST_F(FramePageCommandTest, ChartCommandShowsTheWizardStockAndIsUsedUp) {
     EXPECT_TRUE(commandFrame->commands.empty());
 }
 
-TEST_F(FramePageCommandTest, WithoutAStockTheMarketIndexesStandIn) {
+TEST_F(FramePageCommandTest, WithoutAStockTheMarketIndexesTakeItsPlace) {
     struct Case {
         const char* name;
         std::vector<std::pair<WORD, const char*>> codes;

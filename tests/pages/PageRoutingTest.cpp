@@ -276,7 +276,7 @@ TEST_F(RoutingFixture, LayoutGivesTheCurrentObjectTheDrawingArea) {
     EXPECT_EQ(CRect(10, 10, 20, 20), cut->m_rect);
 }
 
-TEST_F(PageFixture, StandInPagesArePageViewsAndTheirObjectsAnswerTheSaveQueries) {
+TEST_F(PageFixture, PlaceholderPagesArePageViewsAndTheirObjectsAnswerTheSaveQueries) {
     auto* view = NewPage<CViewFinanceAnalysis>();
     auto* page = dynamic_cast<CViewCutPage*>(static_cast<CView*>(view));
     ASSERT_NE(page, nullptr);

@@ -1122,7 +1122,7 @@ void WriteDemoConditions(const std::string& home) {
 // --other-markets adds; without them that window lists nothing) and the
 // linked-analysis table, one section a company. The table names the A shares
 // only: its Hong Kong side's type is read from one character, which names no
-// Hong Kong market, so that side would show the stand-in stock instead.
+// Hong Kong market, so that side would show a substitute stock instead.
 // Files the user has are left alone.
 void WriteDemoListedPairs(const std::string& home) {
     const std::pair<const char*, const char*> pairs[] = {{"600000", "00005"}, {"600001", "00700"}, {"600002", "00388"}};

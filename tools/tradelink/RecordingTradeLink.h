@@ -1,4 +1,4 @@
-// A stand-in for the trading plug-in: keeps the bytes of every request it
+// A recording trading link for tests, in the trading plug-in's place: keeps the bytes of every request it
 // is sent and answers each with the double programmed for its kind, or
 // with nothing. Answers live as long as the link.
 //
