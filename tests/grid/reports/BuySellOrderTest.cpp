@@ -3,7 +3,9 @@
 // pushes and the answers it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/Environment.h"
@@ -230,6 +232,47 @@ TEST_F(BuySellOrderTest, CellsPaintFourColouredLinesAndRowsGrowToThem) {
     ASSERT_GE(shown, 0);
     EXPECT_NE(grid.GetRowHeight(shown), CGridBuySellOrder::kRowHeight) << "the row took the height of its four lines";
     EXPECT_EQ(grid.GetRowHeight(shown) % 4, 0) << "four lines of one height and 4 px";
+
+    // Each trade cell's fourth line is its side: 买 in 上涨's red, 卖 (a trade
+    // at bid 1, row 2) in 下跌's green. The lines are read from the top of the
+    // 成交 column as bands of lit pixel rows.
+    grid.EnsureRangeVisible(0, 0, -1, -1);
+    RenderWindowToImage(&host);  // the first rows take their height
+    const ImageData image = RenderWindowToImage(&host);
+    CRect column;
+    ASSERT_TRUE(grid.GetCellRect(0, 0, column));
+    struct Band {
+        int red = 0, green = 0;
+    };
+    CPoint origin(0, 0);  // the grid's client area in the host's picture
+    grid.ClientToScreen(&origin);
+    host.ScreenToClient(&origin);
+    column.OffsetRect(origin);
+    std::vector<Band> lines;
+    bool inLine = false;
+    for (int y = column.top; y < image.height; ++y) {
+        Band row;
+        bool lit = false;
+        for (int x = column.left; x < std::min<int>(column.right, image.width); ++x) {
+            const COLORREF c = image.ColorAt(x, y);
+            lit = lit || GetRValue(c) + GetGValue(c) + GetBValue(c) > 200;
+            row.red += GetRValue(c) > 200 && GetGValue(c) < 120 ? 1 : 0;
+            row.green += GetGValue(c) > 180 && GetRValue(c) < 80 ? 1 : 0;
+        }
+        if (lit && !inLine) lines.emplace_back();
+        if (lit) {
+            lines.back().red += row.red;
+            lines.back().green += row.green;
+        }
+        inLine = lit;
+    }
+    ASSERT_GE(lines.size(), 12u) << "three rows of four lines";
+    for (size_t row : {0u, 1u}) {
+        EXPECT_GT(lines[4 * row + 3].red, 5) << row;
+        EXPECT_EQ(lines[4 * row + 3].green, 0) << row;
+    }
+    EXPECT_GT(lines[11].green, 5);
+    EXPECT_EQ(lines[11].red, 0);
 }
 
 // A double click opens the order detail of the stock the table shows: the

@@ -201,6 +201,29 @@ TEST_F(OrderDetailTest, AColumnsOwnFontAndArrowFlagChangeOnlyItsCells) {
     def->m_columnMask = kept;
 }
 
+// A click on 卖买3's caption orders the records by ask price 3; each
+// volume line then counts from the record now before it.
+TEST_F(OrderDetailTest, ACaptionClickOnALevelOrdersTheRowsByItsAskPrice) {
+    auto& grid = Make<CGridHisBuySellOrder>(104, 0x1101, "600000", 20);
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    grid.RefreshRequest(-1, -1, 0, 0);
+    std::vector<StockOrderTick> ticks{Tick(0, 1000, 5000), Tick(1, 990, 7000), Tick(2, 1010, 8000)};
+    const int32_t ask3[] = {1030, 1010, 1020};
+    for (size_t i = 0; i < ticks.size(); ++i) ticks[i].ask[2].price = ask3[i];
+    Deliver(grid, OrderAnswer(grid.GetRequestKey(), code, 0, ticks, 3));
+    ASSERT_EQ(grid.Orders().size(), 3u);
+    const int column = grid.FindColumnIndex(11085);
+    ASSERT_GE(column, 0);
+    grid.OnFixedRowClick(CellId{0, column}, -1);
+    std::vector<int32_t> order;
+    for (const StockOrderTick& tick : grid.Orders()) order.push_back(tick.ask[2].price);
+    EXPECT_EQ(order, (std::vector<int32_t>{1010, 1020, 1030}));
+    std::vector<CString> lines;
+    SplitText(grid.Text(grid.GetFixedRowCount() + 1, 11082), "\r\n", lines);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "?10") << "8000 after 7000 shares: 10 lots";
+}
+
 TEST_F(OrderDetailTest, AnswersFillTheDayAndTodaysPushesAddNewRecordsOnly) {
     auto& grid = Make<CGridHisBuySellOrder>(104, 0x1101, "600000", 20);
     const StockCode code = marketfixtures::Code(0x1101, "600000");

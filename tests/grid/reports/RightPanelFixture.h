@@ -19,8 +19,8 @@
 
 namespace reporttest {
 
-// A page view that shows one stock and keeps the keys, double clicks and
-// page descriptions that reach it.
+// A page view that shows one stock and keeps the keys, double clicks, page
+// descriptions and stock-menu requests that reach it.
 class StockPage : public CViewCutPage {
 public:
     StockInfo* GetCurrentStock() override { return stock; }
@@ -31,10 +31,15 @@ public:
     }
     void OnLButtonDblClk(UINT flags, CPoint point) override { doubleClicks.push_back(point); }
     void ShowPageDescription(const CStockParam& description, BOOL, BOOL) override { shown.push_back(description); }
+    int BuildStockContextMenu(UINT, CPoint screen, int) override {
+        stockMenus.push_back(screen);
+        return 1;
+    }
     StockInfo* stock = nullptr;
     std::vector<UINT> keys;
     std::vector<CPoint> doubleClicks;
     std::vector<CStockParam> shown;  // the descriptions it was asked to show
+    std::vector<CPoint> stockMenus;  // where its stock menu was asked for (screen)
 };
 
 class RightPanelFixture : public ReportFixture {

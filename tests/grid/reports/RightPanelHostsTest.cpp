@@ -87,6 +87,13 @@ TEST_F(RightPanelHostsTest, KeysOfTheGridGoToThePageExceptArrowsAndDoubleClicksT
     ASSERT_EQ(m_page->doubleClicks.size(), 1u);
     EXPECT_EQ(m_page->doubleClicks[0], CPoint(10, 20)) << "the grid's own point, the host at the page's corner";
 
+    // A right click on a row asks the page for its stock menu at the cursor.
+    grid->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(10, 20));
+    ASSERT_EQ(m_page->stockMenus.size(), 1u);
+    CPoint screen(10, 20);
+    grid->ClientToScreen(&screen);
+    EXPECT_EQ(m_page->stockMenus[0], screen);
+
     // A request record of another panel is a key offer (and no key here).
     PanelRequestRecord request;
     request.kind = 40034;
