@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -176,8 +177,9 @@ TEST(DetailPageScenario, ATypedCodeSwitchesTheTableAndTheKeysStayWithThePage) {
 }
 
 // Ctrl+P opens the order detail of the stock shown (its table of trades
-// with the five levels, kind 104) under today's title, and Esc goes back to
-// the chart.
+// with the five levels, kind 104) under today's title; its menu's 前一日
+// shows the day before with that day's trades and 后一日 today again; Esc
+// goes back to the chart.
 TEST(DetailPageScenario, CtrlPOpensTheOrderDetailAndEscGoesBack) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -195,6 +197,36 @@ TEST(DetailPageScenario, CtrlPOpensTheOrderDetailAndEscGoesBack) {
     EXPECT_TRUE(session.WaitUntil([&] { return EndsWith(session.ProbeField("detail.title"), "[600000]-今日买卖盘明细"); }))
         << session.ProbeField("detail.title");
     session.Screenshot("order-detail");
+
+    // The page's menu steps a day back: the demo's day before, with its
+    // trades under its date; a step forward is today again.
+    auto chooseFromMenu = [&](int item, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
+            session.Click(400, 400, 3);
+            e2e::Window menu;
+            const bool open = session.WaitUntil([&] {
+                for (const e2e::Window& w : session.Windows())
+                    if (std::abs(w.x - 400) <= 40 && std::abs(w.y - 400) <= 40 && w.height < 400) {
+                        menu = w;
+                        return true;
+                    }
+                return false;
+            }, std::chrono::milliseconds(3000));
+            if (!open) continue;
+            session.Click(menu.x + 50, menu.y + 9 + 20 * item);
+            session.WaitUntil(done, std::chrono::milliseconds(6000));
+        }
+        return done();
+    };
+    auto dayBefore = [&] {
+        return EndsWith(session.ProbeField("detail.title"), "[600000]-2024年12月30日买卖盘明细") &&
+               session.ProbeField("detail.table").rfind("104:600000:240:", 0) == 0;
+    };
+    EXPECT_TRUE(chooseFromMenu(3, dayBefore)) << session.ProbeField("detail.title") << " " << session.ProbeField("detail.table");
+    session.Screenshot("order-detail-day-before");
+    auto today = [&] { return EndsWith(session.ProbeField("detail.title"), "[600000]-今日买卖盘明细"); };
+    EXPECT_TRUE(chooseFromMenu(4, today)) << session.ProbeField("detail.title");
+
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == chartClass; }))
         << session.ProbeField("page.class");

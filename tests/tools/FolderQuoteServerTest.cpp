@@ -704,40 +704,60 @@ TEST_F(FolderQuoteServerTest, ThePanelsStatisticsAndBrokerQueuesComeFromTheFolde
 }
 
 // The demo files each stock's order ticks of the day (0x0602), which the
-// bid and ask level table and the order detail page show: one per trading
-// minute, the trade at the best bid or ask, the running volume ending at
-// the day's.
-TEST_F(FolderQuoteServerTest, TheDemoFilesEachStocksOrderTicksOfTheDay) {
-    std::string body = CodeBody(kShares);
-    Append(body, int16_t{-1});  // from the last
-    Append(body, int16_t{0});   // all
-    Append(body, int32_t{0});   // today
-    const std::vector<std::string> local = Local(Packet(0x0602, kShares, body, 2));
-    ASSERT_EQ(local.size(), 1u);
-    const std::string& answer = local[0];
-    ASSERT_GE(answer.size(), 28u);
-    int32_t count = 0;
-    std::memcpy(&count, answer.data() + 24, 4);
-    EXPECT_EQ(count, 240);
-    ASSERT_EQ(answer.size(), 28u + 96u * static_cast<size_t>(count));
-    uint32_t lastVolume = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const char* tick = answer.data() + 28 + 96 * i;
-        int32_t price = 0, bid1 = 0, ask1 = 0;
-        uint32_t volume = 0;
-        std::memcpy(&volume, tick + 4, 4);
-        std::memcpy(&price, tick + 8, 4);
-        std::memcpy(&bid1, tick + 16, 4);
-        std::memcpy(&ask1, tick + 56, 4);
-        ASSERT_TRUE(price == bid1 || price == ask1) << "minute " << i;
-        ASSERT_LT(bid1, ask1);
-        ASSERT_GE(volume, lastVolume);
-        lastVolume = volume;
+// bid and ask level table and the order detail page show, and those of the
+// day before (the detail page steps back a day): one per trading minute,
+// the trade at the best bid or ask, the running volume ending at the day's.
+TEST_F(FolderQuoteServerTest, TheDemoFilesEachStocksOrderTicksOfTheDayAndTheDayBefore) {
+    ASSERT_EQ(GetMarketInfo(0x1100)->Head().m_lDate, 20241231);
+    uint32_t dayVolume[2] = {0, 0};
+    {
+        const std::string quote = Local(Packet(0x0201, kShares, CodeBody(kShares), 1)).at(0);
+        std::memcpy(&dayVolume[0], quote.data() + 20 + 32 + 16, 4);
+        // Bars travel as their first 32 bytes: the day before is the second last.
+        ::BarRequest r{};
+        r.m_nPeriod = 1;
+        r.m_wCount = 2;
+        r.m_nKind = kDataDayBars;
+        r.m_code = kShares;
+        const std::string bars = Local(Packet(0x0402, kShares, std::string(reinterpret_cast<const char*>(&r), sizeof r))).at(0);
+        ASSERT_GE(bars.size(), 20u + 64u);
+        uint32_t date = 0, lots = 0;
+        std::memcpy(&date, bars.data() + bars.size() - 64, 4);
+        std::memcpy(&lots, bars.data() + bars.size() - 64 + 24, 4);  // in lots of 100
+        ASSERT_EQ(date, 20241230u);
+        dayVolume[1] = lots * 100;
     }
-    const std::string quote = Local(Packet(0x0201, kShares, CodeBody(kShares), 1)).at(0);
-    uint32_t dayVolume = 0;
-    std::memcpy(&dayVolume, quote.data() + 20 + 32 + 16, 4);
-    EXPECT_EQ(lastVolume, dayVolume);
+    const int32_t days[] = {0, 20241230};
+    for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE(days[d]);
+        std::string body = CodeBody(kShares);
+        Append(body, int16_t{-1});  // from the last
+        Append(body, int16_t{0});   // all
+        Append(body, days[d]);
+        const std::vector<std::string> local = Local(Packet(0x0602, kShares, body, 2));
+        ASSERT_EQ(local.size(), 1u);
+        const std::string& answer = local[0];
+        ASSERT_GE(answer.size(), 28u);
+        int32_t count = 0;
+        std::memcpy(&count, answer.data() + 24, 4);
+        EXPECT_EQ(count, 240);
+        ASSERT_EQ(answer.size(), 28u + 96u * static_cast<size_t>(count));
+        uint32_t lastVolume = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const char* tick = answer.data() + 28 + 96 * i;
+            int32_t price = 0, bid1 = 0, ask1 = 0;
+            uint32_t volume = 0;
+            std::memcpy(&volume, tick + 4, 4);
+            std::memcpy(&price, tick + 8, 4);
+            std::memcpy(&bid1, tick + 16, 4);
+            std::memcpy(&ask1, tick + 56, 4);
+            ASSERT_TRUE(price == bid1 || price == ask1) << "minute " << i;
+            ASSERT_LT(bid1, ask1);
+            ASSERT_GE(volume, lastVolume);
+            lastVolume = volume;
+        }
+        EXPECT_EQ(lastVolume, dayVolume[d]);
+    }
 }
 
 // The rankings the ranking pages ask for (0x0205 of 综合排名, 0x020D of a

@@ -182,6 +182,36 @@ TEST_F(MarketSimulatorTest, FlushedMinutesTicksAndDayBarFollowThePrice) {
     }
 }
 
+// The day's order ticks are the simulated trades, from the open on: the
+// demo day's ticks filed before are replaced, even though they were more.
+TEST_F(MarketSimulatorTest, TheDaysOrderTicksAreTheSimulatedTrades) {
+    std::string body = CodeBytes(kShares);
+    body += std::string("\xFF\xFF\x00\x00", 4);  // from the last, all
+    body += std::string(4, '\0');                  // today
+    const auto orderTicks = [&] {
+        const std::vector<std::string> answers = Local(Packet(0x0602, kShares, body, 2));
+        return answers.empty() || answers[0].size() < 28 ? std::string() : answers[0];
+    };
+    const std::string stored = orderTicks();
+    ASSERT_FALSE(stored.empty());
+    ASSERT_EQ(At<int32_t>(stored, 24), 240) << "the demo day's, a tick a minute";
+
+    auto simulator = Simulator(3, k0930);
+    simulator->AdvanceTo(k0930 + 5 * 60);
+    simulator->Flush(kShares);
+    const std::string answer = orderTicks();
+    const int32_t count = At<int32_t>(answer, 24);
+    ASSERT_GT(count, 0);
+    ASSERT_LT(count, 240);
+    ASSERT_EQ(answer.size(), 28u + 96u * static_cast<size_t>(count));
+    const size_t last = 28 + 96 * static_cast<size_t>(count - 1);
+    EXPECT_LE(At<int16_t>(answer, last), 6) << "a trade of the first minutes";
+    EXPECT_EQ(At<int32_t>(answer, last + 8), simulator->LastPrice(kShares));
+    EXPECT_EQ(At<uint32_t>(answer, last + 4), At<uint32_t>(QuoteBody(kShares), 16)) << "the running volume";
+    EXPECT_EQ(At<int32_t>(answer, last + 56), simulator->LastPrice(kShares)) << "the best ask, as the quote's";
+    EXPECT_EQ(At<int32_t>(answer, last + 16), At<int32_t>(QuoteBody(kShares), 24)) << "the best bid, as the quote's";
+}
+
 TEST(ParseClockTest, TakesHoursMinutesAndSecondsOnly) {
     const std::pair<const char*, int> cases[] = {
         {"09:30", 34200}, {"9:30", 34200}, {"13:00:15", 46815}, {"00:00", 0}, {"23:59:59", 86399},

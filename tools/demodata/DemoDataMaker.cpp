@@ -678,19 +678,22 @@ void StoreIndexMinuteDetail(CVqDisk& store, const Stock& s) {
     Store(store, answer);
 }
 
-// A stock's order ticks of the day (0x0602), as the bid and ask level table
+// A stock's order ticks of a day (0x0602), as the bid and ask level table
 // and the order detail page ask for them: per trading minute its last trade
 // (running volume in shares) with the five levels on each side as they
 // stood, the trade at the best ask when the price rose or held, at the best
-// bid when it fell.
-void StoreOrderTicks(CVqDisk& store, const Stock& s) {
-    const std::vector<BarRecord>& minutes = s.minutes.back();
-    const size_t n = s.days.size();
-    const int32_t prevClose = n > 1 ? s.days[n - 2].m_nClose : s.days.back().m_nOpen;
-    std::string answer = MakeAnswer(0x0602, s, std::string(8, '\0'));  // day 0 (today), the count
+// bid when it fell. back counts the days before today (0 today, filed
+// under day 0; an earlier day under its date).
+void StoreOrderTicks(CVqDisk& store, const Stock& s, size_t back) {
+    if (back >= s.minutes.size() || back + 1 >= s.days.size()) return;
+    const std::vector<BarRecord>& minutes = s.minutes[s.minutes.size() - 1 - back];
+    const BarRecord& day = s.days[s.days.size() - 1 - back];
+    const int32_t prevClose = s.days[s.days.size() - 2 - back].m_nClose;
+    std::string answer = MakeAnswer(0x0602, s, std::string(8, '\0'));  // the day, the count
+    if (back > 0) Put(answer, 20, static_cast<int32_t>(day.m_dwDate));
     Put(answer, 24, static_cast<int32_t>(minutes.size()));
     uint32_t running = 0;
-    int32_t previous = s.days.back().m_nOpen;
+    int32_t previous = day.m_nOpen;
     for (size_t m = 0; m < minutes.size(); ++m) {
         running += minutes[m].m_dwVolume * 100;
         const int32_t price = minutes[m].m_nClose;
@@ -846,7 +849,11 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     }
     Store(store, trend);
     if (!s.index) Store(store, BookSums(s));
-    if (!s.index && (s.code.m_wMarket & 0xF000) == 0x1000) StoreOrderTicks(store, s);
+    if (!s.index && (s.code.m_wMarket & 0xF000) == 0x1000) {
+        // Today and the day before: the order detail steps back a day.
+        StoreOrderTicks(store, s, 1);
+        StoreOrderTicks(store, s, 0);
+    }
     else {
         StoreIndexMinutes(store, s, body);
         StoreIndexMinuteDetail(store, s);

@@ -9,6 +9,7 @@
 #include "app/PacketRecords.h"
 #include "data/BarDates.h"
 #include "data/BarRecord.h"
+#include "data/CKeyedRecordFile.h"
 #include "data/CVqDisk.h"
 #include "data/DataPaths.h"
 #include "data/MarketLock.h"
@@ -28,6 +29,7 @@ constexpr int kLimitPercent = 10;    // the daily price limit
 constexpr int kTickSize = 24;
 constexpr int kTickArea = kFenTickArea / kTickSize;  // the newest ticks the data block keeps
 constexpr int kMaxTicks = 20000;     // a day's ticks kept per stock
+constexpr int kOrderTickSize = 96;   // a share's order tick: trade and five levels a side
 // About one trade in 150 of a stock is a large order; at most this many wait
 // to be taken.
 constexpr int kLargeTradeOdds = 150;
@@ -66,7 +68,10 @@ struct MarketSimulator::Stock {
     std::vector<int32_t> minutePrice;   // index 0: the open
     std::vector<uint32_t> minuteVolume;  // running volume in shares
     std::vector<std::array<uint8_t, kTickSize>> ticks;
-    bool dirty = false;  // trend, ticks and bar not yet filed
+    // A share's order ticks of the day (the 96-byte records of the bid and
+    // ask level table), one a trade.
+    std::vector<std::array<uint8_t, kOrderTickSize>> orderTicks;
+    bool dirty = false;  // trend, ticks, order ticks and bar not yet filed
 
     // The trading minute of a second of the day (1-based), 0 outside.
     int MinuteOf(int second) const {
@@ -89,6 +94,17 @@ namespace {
 // price/earnings ratio stay. Futures and foreign markets: volume in
 // contracts, one level a side; open interest, settlement, lot and the
 // head's closed positions stay. Foreign exchange: bid and ask only.
+// A share's five (price, volume) pairs a side around the last price: the
+// best ask at the price, the best bid a tick below, within the day's limits.
+void WriteShareLevels(const MarketSimulator::Stock& s, uint8_t* bids, uint8_t* asks) {
+    for (int k = 0; k < 5; ++k) {
+        Put<int32_t>(bids + 8 * k, std::max(s.limitDown, s.last - kTick * (k + 1)));
+        Put<int32_t>(bids + 4 + 8 * k, 100 * (10 * (k + 3) + static_cast<int>(s.volume / 100 % 17)));
+        Put<int32_t>(asks + 8 * k, std::min(s.limitUp, s.last + kTick * k));
+        Put<int32_t>(asks + 4 + 8 * k, 100 * (10 * (k + 2) + static_cast<int>(s.volume / 100 % 13)));
+    }
+}
+
 void WriteMovedFields(const MarketSimulator::Stock& s, uint8_t* common, uint8_t* body) {
     const uint32_t shares = static_cast<uint32_t>(std::min<int64_t>(s.volume, 0xFFFFFFFF));
     const int32_t bid = std::max(s.limitDown, s.last - kTick);
@@ -125,12 +141,7 @@ void WriteMovedFields(const MarketSimulator::Stock& s, uint8_t* common, uint8_t*
         Put<int32_t>(body + 76, 100);
         return;
     }
-    for (int k = 0; k < 5; ++k) {
-        Put<int32_t>(body + 24 + 8 * k, std::max(s.limitDown, s.last - kTick * (k + 1)));
-        Put<int32_t>(body + 28 + 8 * k, 100 * (10 * (k + 3) + static_cast<int>(s.volume / 100 % 17)));
-        Put<int32_t>(body + 64 + 8 * k, std::min(s.limitUp, s.last + kTick * k));
-        Put<int32_t>(body + 68 + 8 * k, 100 * (10 * (k + 2) + static_cast<int>(s.volume / 100 % 13)));
-    }
+    WriteShareLevels(s, body + 24, body + 64);
     Put<int32_t>(body + 104, 100);
 }
 
@@ -249,6 +260,7 @@ std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
                 s.minutePrice.assign(1, s.open);
                 s.minuteVolume.assign(1, 0);
                 s.ticks.clear();
+                s.orderTicks.clear();
                 changed[i] = 1;
             }
             s.minute = minute;
@@ -328,6 +340,17 @@ void MarketSimulator::Step(int i) {
         Put<int32_t>(tick.data() + 16, s.last);
         s.ticks.push_back(tick);
     }
+    if (!s.index && (s.code.m_wMarket & 0xF000) == 0x1000 && static_cast<int>(s.orderTicks.size()) < kMaxTicks) {
+        // The order tick as the quote's levels stand after the trade.
+        std::array<uint8_t, kOrderTickSize> order{};
+        Put<int16_t>(order.data(), static_cast<int16_t>(s.minute));
+        Put<int16_t>(order.data() + 2, int16_t{100});
+        Put<uint32_t>(order.data() + 4, static_cast<uint32_t>(std::min<int64_t>(s.volume, 0xFFFFFFFF)));
+        Put<int32_t>(order.data() + 8, s.last);
+        Put<int32_t>(order.data() + 12, s.prevClose);
+        WriteShareLevels(s, order.data() + 16, order.data() + 56);
+        s.orderTicks.push_back(order);
+    }
     s.dirty = true;
 }
 
@@ -368,6 +391,16 @@ void MarketSimulator::Flush(const StockCode& code) {
         for (size_t t = 0; t < count; ++t) answer.append(reinterpret_cast<const char*>(s.ticks[t].data()), kTickSize);
         static CVqDisk filer;
         filer.StoreAnswer(reinterpret_cast<const uint8_t*>(answer.data()), static_cast<int>(answer.size()));
+    }
+
+    // The day's order ticks replace the stored ones of the date (the store
+    // keeps a longer list of today against an answer).
+    if (!s.orderTicks.empty()) {
+        CKeyedRecordFile file(BuildDataFilePath(&s.code, kDataBso, 0, "", nullptr), kKeyedBso);
+        std::vector<uint8_t> records;
+        records.reserve(s.orderTicks.size() * kOrderTickSize);
+        for (const auto& order : s.orderTicks) records.insert(records.end(), order.begin(), order.end());
+        if (file.Load()) file.Write(records.data(), static_cast<int>(s.orderTicks.size()), nullptr, s.date);
     }
 
     // The day bar of the market's date: the last bar of the day file.
