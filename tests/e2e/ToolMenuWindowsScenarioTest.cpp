@@ -56,6 +56,14 @@ protected:
         }
         return session.HasWindow(title);
     }
+    // Esc until the window of the title is gone (a key can be lost under load).
+    bool CloseWithEscape(const std::string& title) {
+        for (int attempt = 0; attempt < kTries && session.HasWindow(title); ++attempt) {
+            session.Key("Escape");
+            session.WaitUntil([&] { return !session.HasWindow(title); }, e2e::milliseconds(3000));
+        }
+        return !session.HasWindow(title);
+    }
     void Pick(int itemY, int subItemY) {
         session.Click(kToolsMenuX, kMenuBarY);
         session.Click(kItemX, itemY);
@@ -85,6 +93,34 @@ protected:
             session.WaitUntil([&] { return !session.HasWindow(editor); }, e2e::milliseconds(3000));
         }
         ASSERT_FALSE(session.HasWindow(editor)) << session.Log();
+    }
+    // 600000's K-line or intraday page; a button of gggl.bmp with the tip
+    // added there is written under the section (GBK) and, after a restart,
+    // shows in that page's title strip.
+    void LabelButtonShowsAfterARestart(bool kline, const std::string& section, const std::string& tip) {
+        ASSERT_TRUE(session.Start()) << session.Error();
+        ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+        if (kline) ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+        ASSERT_NO_FATAL_FAILURE(AddLabelButton("gggl.bmp", tip));
+        const std::string file = session.Path("Setting/AdvanceFile.cfg");
+        const auto written = [&] {
+            const std::string text = e2e::ReadBytes(file);
+            const size_t at = text.find(section);
+            return at != std::string::npos && text.find("1=gggl.bmp,0,7,,," + tip + ",", at) != std::string::npos;
+        };
+        EXPECT_TRUE(session.WaitUntil(written)) << e2e::ReadBytes(file);
+        EXPECT_TRUE(CloseWithEscape(e2e::Utf8(kLabelSettings))) << session.Log();
+        ASSERT_EQ(0, session.Stop()) << session.Log();
+
+        e2e::Session second;
+        ASSERT_TRUE(second.Start(e2e::RestartOn(session.Home()))) << second.Error();
+        ASSERT_TRUE(second.ShowStock("600000")) << second.ProbeField("page.stock");
+        if (kline) ASSERT_TRUE(second.ShowKLine()) << second.ProbeField("page.id");
+        const std::string button = "7:" + tip + "@";
+        EXPECT_TRUE(second.WaitUntil([&] { return second.ProbeField("chart.buttons").find(button) != std::string::npos; }))
+            << second.ProbeField("chart.buttons") << " on page " << second.ProbeField("page.id");
+        second.Screenshot(kline ? "label-button-on-kline" : "label-button-on-intraday");
+        EXPECT_EQ(0, second.Stop()) << second.Log();
     }
     // 套利分析 on the stock in front (600000) as item 1 and 600001, typed
     // into the picker, as item 2, then 确定.
@@ -198,39 +234,20 @@ TEST_F(ToolMenuWindowsScenario, ALabelButtonAddedInTheSettingsIsWrittenWithItsTi
     EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(file).find(written) != std::string::npos; }))
         << e2e::ReadBytes(file);
     session.Screenshot("label-buttons");
-    session.Key("Escape");
-    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(kLabelSettings)); })) << session.Log();
+    EXPECT_TRUE(CloseWithEscape(e2e::Utf8(kLabelSettings))) << session.Log();
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
-// On the K-line page the dialog edits the technical page's buttons; a button
-// with a picture of the button folder shows in the title strip of the
-// K-line page made after a restart, with its tip.
+// On a chart page of 600000 the dialog edits that page's buttons (the
+// K-line page's under 技术, the intraday page's under 分时); a button with a
+// picture of the button folder shows, with its tip, in the title strip of
+// the same page made after a restart.
 TEST_F(ToolMenuWindowsScenario, ALabelButtonAddedOnTheKLinePageShowsInItsTitleAfterARestart) {
-    ASSERT_TRUE(session.Start()) << session.Error();
-    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
-    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
-    ASSERT_NO_FATAL_FAILURE(AddLabelButton("gggl.bmp", "week"));
-    const std::string file = session.Path("Setting/AdvanceFile.cfg");
-    // Under the technical page's section (GBK, as written).
-    const auto written = [&] {
-        const std::string text = e2e::ReadBytes(file);
-        const size_t section = text.find("[技术-顶部标签按钮]");
-        return section != std::string::npos && text.find("1=gggl.bmp,0,7,,,week,", section) != std::string::npos;
-    };
-    EXPECT_TRUE(session.WaitUntil(written)) << e2e::ReadBytes(file);
-    session.Key("Escape");
-    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(kLabelSettings)); })) << session.Log();
-    ASSERT_EQ(0, session.Stop()) << session.Log();
+    ASSERT_NO_FATAL_FAILURE(LabelButtonShowsAfterARestart(true, "[技术-顶部标签按钮]", "week"));
+}
 
-    e2e::Session second;
-    ASSERT_TRUE(second.Start(e2e::RestartOn(session.Home()))) << second.Error();
-    ASSERT_TRUE(second.ShowStock("600000")) << second.ProbeField("page.stock");
-    ASSERT_TRUE(second.ShowKLine()) << second.ProbeField("page.id");
-    EXPECT_TRUE(second.WaitUntil([&] { return second.ProbeField("chart.buttons").find("7:week@") != std::string::npos; }))
-        << second.ProbeField("chart.buttons");
-    second.Screenshot("label-button-on-kline");
-    EXPECT_EQ(0, second.Stop()) << second.Log();
+TEST_F(ToolMenuWindowsScenario, ALabelButtonAddedOnTheIntradayPageShowsInItsTitleAfterARestart) {
+    ASSERT_NO_FATAL_FAILURE(LabelButtonShowsAfterARestart(false, "[分时-顶部标签按钮]", "day"));
 }
 
 // On 600000's K-line page the list opens on the category of the stock
@@ -262,8 +279,7 @@ TEST_F(ToolMenuWindowsScenario, IndicatorsChosenForTheStocksCategoryFillTheKLine
     EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(file).find(written) != std::string::npos; }))
         << e2e::ReadBytes(file);
     session.Screenshot("indicator-tabs");
-    session.Key("Escape");
-    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settings); })) << session.Log();
+    ASSERT_TRUE(CloseWithEscape(settings)) << session.Log();
 
     // 指标 rebuilds the row from the list: MACD and KDJ by their names.
     std::string row;
