@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/Environment.h"
+#include "app/InfoServiceTable.h"
 #include "controls/DlgPrompt.h"
 #include "controls/OpenPrompt.h"
 #include "frames/ChildFrame.h"
@@ -86,6 +88,7 @@
 #include "platform/StateProbe.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/ToolWait.h"
 #include "platform/ui/WinApp.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -1263,6 +1266,45 @@ void InstallStateProbeFields() {
                 std::to_string(d->TitleList().GetItemCount());
         return text + "|" + (editor && editor->ToolBar() && editor->ToolBar()->IsWindowVisible() ? "1" : "0");
     });
+    // The newest publishing window's key (hexadecimal), which its server
+    // answers carry, and its column box's entries, ","-separated.
+    RegisterField("info.send.key", [] {
+        const std::vector<CInfoSend*>& open = CInfoSend::OpenWindows();
+        if (open.empty()) return std::string();
+        char key[16];
+        std::snprintf(key, sizeof key, "%X", open.back()->Key());
+        std::string text = std::string(key) + "|";
+        CComboBox& columns = open.back()->ColumnBox();
+        for (int row = 0; row < columns.GetCount(); ++row) {
+            CString name;
+            columns.GetLBText(row, name);
+            text += (row ? "," : "") + std::string(name.GetString());
+        }
+        return text;
+    });
+    // The newest publishing window's editor tool bar while it shows: each
+    // button as command@x,y (its centre on the screen), "*" after a checked
+    // one and "-" after a disabled one, ";"-separated.
+    RegisterField("info.send.bar", [] {
+        const std::vector<CInfoSend*>& open = CInfoSend::OpenWindows();
+        IPublishEditor* editor = open.empty() ? nullptr : open.back()->Editor();
+        auto* bar = editor ? dynamic_cast<CToolBar*>(editor->ToolBar()) : nullptr;
+        if (!bar || !bar->IsWindowVisible()) return std::string();
+        std::string text;
+        for (int i = 0; i < bar->GetCount(); ++i) {
+            const UINT style = bar->GetButtonStyle(i);
+            if (style & TBBS_SEPARATOR) continue;
+            CRect r;
+            bar->GetItemRect(i, &r);
+            bar->ClientToScreen(&r);
+            char item[48];
+            std::snprintf(item, sizeof item, "%s%u@%d,%d%s%s", text.empty() ? "" : ";", bar->GetItemID(i),
+                          r.CenterPoint().x, r.CenterPoint().y, (style & TBBS_CHECKED) ? "*" : "",
+                          (style & TBBS_DISABLED) ? "-" : "");
+            text += item;
+        }
+        return text;
+    });
     // The HTML command dialog (网页对话框) while open: whether it shows, the
     // selected tab's caption and whether the account form shows, "|"-separated.
     RegisterField("html.dialog", [] {
@@ -1584,8 +1626,26 @@ void InstallStateProbeFields() {
     });
 }
 
+namespace {
+
+// End-to-end runs only: CORVEL_E2E_PUBLISH_RIGHTS gives the publishing
+// rights word a staff login would grant (hexadecimal), so that the
+// publishing window can be driven without an information server's login.
+// Anything but a whole hexadecimal word of at most 32 bits is ignored.
+void ApplyTestPublishRights() {
+    const char* text = std::getenv("CORVEL_E2E_PUBLISH_RIGHTS");
+    if (!text || !*text) return;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 16);
+    if (*end || value > 0xFFFFFFFFull || std::strchr(text, '-')) return;
+    GetInfoServiceTable().GetSession().publishRights = static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
 void StartStateProbe() {
     if (stateprobe::PathFromEnvironment().empty()) return;
+    ApplyTestPublishRights();
     InstallStateProbeFields();
     ::SetTimer(nullptr, 0, 100, &ProbeTick);
 }

@@ -323,12 +323,17 @@ QColor ColorOf(const std::string& text) {
     return c.isValid() ? c : QColor();
 }
 
-bool HtmlEditDefault(CWnd* w, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+bool HtmlEditDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM, LRESULT* r) {
     EditWidget* e = Widget(w);
     if (!e) return false;
     switch (msg) {
         case HEVM_UPDATEUI: e->updatePending = false; *r = 0; return true;
-        case WM_GETDLGCODE: *r = DLGC_WANTARROWS | DLGC_WANTTAB | 0x0080 /* DLGC_WANTCHARS */; return true;
+        case WM_GETDLGCODE:
+            *r = DLGC_WANTARROWS | DLGC_WANTTAB | 0x0080 /* DLGC_WANTCHARS */;
+            // Enter starts a paragraph here; it never reaches the dialog's
+            // default button (which would send a half-written text off).
+            if (wParam == VK_RETURN) *r |= DLGC_WANTALLKEYS;
+            return true;
         default: return false;
     }
 }

@@ -271,6 +271,7 @@ bool Session::StartTerminal(const SessionOptions& options) {
         // Each session keeps its own settings store: a font zoom or tool-bar
         // state one scenario saves must not reach the scenarios after it.
         setenv("XDG_CONFIG_HOME", (m_scratch + "/config").c_str(), 1);
+        for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
         const std::string exe = BuildDir() + "/bin/corvelstar";
         std::vector<std::string> args{exe, "--home", m_home};
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Dc.h"
@@ -41,6 +42,8 @@ struct SessionOptions {
     std::function<void(const std::string& home)> prepareHome;
     // More arguments for the terminal.
     std::vector<std::string> arguments;
+    // More environment variables for the terminal (name, value).
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // Options for a restart on the same program folder: the new session's

@@ -73,10 +73,13 @@ public:
     // and points that folder's server list at this server (with autoConnect
     // the folder connects by itself at start, as its settings can say);
     // false when the server did not start or the list was not written.
-    bool ServeSession(const std::string& home, bool autoConnect = false, const std::vector<std::string>& extra = {}) {
+    // With infoServer the folder's information link goes to this server too.
+    bool ServeSession(const std::string& home, bool autoConnect = false, const std::vector<std::string>& extra = {},
+                      bool infoServer = false) {
         if (!Start(home, 0, home + "/..", "server", extra)) return false;
         const std::string point = "'" + Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
-                                  std::to_string(m_port) + (autoConnect ? " --auto-connect" : "") + " >/dev/null";
+                                  std::to_string(m_port) + (autoConnect ? " --auto-connect" : "") +
+                                  (infoServer ? " --info-server" : "") + " >/dev/null";
         return std::system(point.c_str()) == 0;
     }
 

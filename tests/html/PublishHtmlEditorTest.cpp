@@ -16,6 +16,7 @@
 #include "info/InfoSend.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/HtmlEditView.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
@@ -199,6 +200,42 @@ TEST_F(PublishHtmlEditorTest, LinksAndARuleShowInTheirColoursAndExportWritesTheC
     // The clean-up names what it took out.
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_NE(boxes.calls[0].text.Find("<SCRIPT>"), -1) << boxes.calls[0].text.GetString();
+}
+
+}  // namespace
+
+namespace {
+
+// Enter in the editor is the surface's: a new paragraph, never the window's
+// default button, which would submit the half-written item.
+TEST_F(PublishHtmlEditorTest, EnterInTheEditorStartsAParagraphAndSubmitsNothing) {
+    dialog->TitleBox().SetWindowText("今日策略");
+    ASSERT_TRUE(Show("<p>one</p>", "one"));
+    CWnd* surface = nullptr;
+    for (CWnd* child = dialog->GetWindow(GW_CHILD); child && !surface; child = child->GetWindow(GW_HWNDNEXT))
+        if (dynamic_cast<CHtmlEditView*>(child)) surface = child;
+    ASSERT_NE(surface, nullptr);
+    surface->SetFocus();
+    SimulateKey(surface, VK_RETURN, "\r");
+    SimulateKey(surface, 'T', "t");
+    SimulateKey(surface, 'W', "w");
+    SimulateKey(surface, 'O', "o");
+    Settle();
+    // A submission without a connection would have said so.
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_FALSE(dialog->SubmissionPending());
+    CString title;
+    dialog->TitleBox().GetWindowText(title);
+    EXPECT_EQ(title, "今日策略");
+    const CString html = dialog->Editor()->GetHtml();
+    // A paragraph before the new one.
+    EXPECT_GT(html.Find("<P>two</P>"), html.Find("<P>")) << html.GetString();
+    // Escape still closes the window.
+    const HWND window = dialog->GetSafeHwnd();
+    SimulateKey(surface, VK_ESCAPE);
+    Settle();
+    EXPECT_FALSE(::IsWindow(window));
+    dialog = nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // corvel-demodata HOME [STOCKS]: makes the demo program folder in HOME.
-// corvel-demodata --point-server HOME PORT [--auto-connect]: points the
-// folder's quote-server entry at the loopback server listening on PORT;
-// with --auto-connect the folder connects by itself at start.
+// corvel-demodata --point-server HOME PORT [--auto-connect] [--info-server]:
+// points the folder's quote-server entry at the loopback server listening
+// on PORT; with --auto-connect the folder connects by itself at start, with
+// --info-server its information link goes to the same server.
 // corvel-demodata --other-markets HOME: adds the Hong Kong, futures and
 // foreign-exchange demo markets to the demo folder in HOME.
 #include <cstdio>
@@ -19,9 +20,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (std::string(argv[1]) == "--point-server") {
-        const bool autoConnect = argc == 5 && std::string(argv[4]) == "--auto-connect";
-        if (argc != 4 && !autoConnect) {
-            std::fprintf(stderr, "usage: corvel-demodata --point-server HOME PORT [--auto-connect]\n");
+        bool autoConnect = false, infoServer = false, known = argc >= 4;
+        for (int i = 4; i < argc && known; ++i) {
+            const std::string option = argv[i];
+            if (option == "--auto-connect") autoConnect = true;
+            else if (option == "--info-server") infoServer = true;
+            else known = false;
+        }
+        if (!known) {
+            std::fprintf(stderr, "usage: corvel-demodata --point-server HOME PORT [--auto-connect] [--info-server]\n");
             return 2;
         }
         std::string home = argv[2];
@@ -29,6 +36,10 @@ int main(int argc, char** argv) {
         const int port = std::atoi(argv[3]);
         if (port < 1 || port > 65535 || !demodata::PointDemoServerEntry(home, static_cast<uint16_t>(port))) {
             std::fprintf(stderr, "corvel-demodata: no quote server entry to point in %s\n", home.c_str());
+            return 1;
+        }
+        if (infoServer && !demodata::PointDemoInfoServer(home, static_cast<uint16_t>(port))) {
+            std::fprintf(stderr, "corvel-demodata: cannot add the information server entry in %s\n", home.c_str());
             return 1;
         }
         if (autoConnect && !demodata::SetDemoAutoConnect(home)) {

@@ -47,6 +47,19 @@ bool PointDemoServerEntry(const std::string& home, uint16_t port) {
     return ini.SaveServerRecord(kDemoServerName, entry) != FALSE;
 }
 
+bool PointDemoInfoServer(const std::string& home, uint16_t port) {
+    CProfileIni ini;
+    const std::string path = IniPath(home);
+    ini.SetFileName(path.c_str());
+    CommSettings entry{};
+    if (!files::IsFile(path) || !ini.LoadServerRecord(kDemoServerName, entry, kAnyServerClass)) return false;
+    CopyText(entry.m_szName, sizeof entry.m_szName, kDemoInfoServerName);
+    CopyText(entry.m_szAddress, sizeof entry.m_szAddress, "127.0.0.1");
+    entry.m_wPort = port;
+    return ini.SaveServerRecord(kDemoInfoServerName, entry) &&
+           ini.SaveCurrentServer(kDemoInfoServerName, kServerClassInfo);
+}
+
 bool SetDemoAutoConnect(const std::string& home) {
     CProfileIni ini;
     const std::string path = IniPath(home);

@@ -20,6 +20,11 @@ bool WriteDemoServerEntry(const std::string& home);
 // Sets the entry's address to 127.0.0.1 and its port; false when the
 // folder's list has no such entry or the file cannot be written.
 bool PointDemoServerEntry(const std::string& home, uint16_t port);
+// Adds the entry "资讯本机" for the same port as the information server
+// and makes it the site's current one, so the information link connects to
+// the loopback server as well; false when the file cannot be read or written.
+constexpr const char* kDemoInfoServerName = "资讯本机";
+bool PointDemoInfoServer(const std::string& home, uint16_t port);
 // Sets the folder's "connect automatically at start" switch, as the
 // communication settings do; false when the file cannot be read or written.
 bool SetDemoAutoConnect(const std::string& home);

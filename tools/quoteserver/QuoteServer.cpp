@@ -16,6 +16,7 @@
 #include "tools/quoteserver/PanelStatistics.h"
 #include "tools/quoteserver/RankingAnswers.h"
 #include "tools/quoteserver/PastDayTrend.h"
+#include "tools/quoteserver/PublishedItems.h"
 
 struct QuoteServer::Client {
     net::TcpSocket socket;
@@ -365,6 +366,28 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     ByteReader reader(request);
     const auto head = reader.Read<RequestHeader>();
     if (!reader.Ok()) return {};
+    // The publishing window's submissions and its own tree requests. The
+    // terminal takes nothing from its information link, so the reply to a
+    // submission goes out on every link, the quote link among them.
+    if (head.m_wType == 0x0C06) {
+        const std::string reply = m_published.Submit(request);
+        if (m_options.trace) {
+            // The body as it came (GBK), on one line.
+            std::string body = m_published.LastBody();
+            std::replace(body.begin(), body.end(), '\r', ' ');
+            std::replace(body.begin(), body.end(), '\n', ' ');
+            std::fprintf(stderr, "submission %s%s%s\n", reply.empty() ? "refused" : "kept", reply.empty() ? "" : ": ",
+                         reply.empty() ? "" : body.c_str());
+        }
+        if (!reply.empty()) {
+            Push(reply);
+            return {};
+        }
+    }
+    if (std::string answer = m_published.Answer(request); !answer.empty()) {
+        if (m_options.trace) std::fprintf(stderr, "publishing answer 0x%04X, %zu bytes\n", head.m_wType, answer.size());
+        return {answer};
+    }
     switch (head.m_wType) {
     case 257:
         if (m_store) return {quoteserver::BuildFolderMarketPackage(request)};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ByteReader.h"
+#include "tools/quoteserver/PublishedItems.h"
 #include "platform/Socket.h"
 #include "tools/quoteserver/ServerAnswers.h"
 
@@ -100,6 +101,8 @@ public:
 
     // Sends a packet to every logged-in client; the number reached.
     int Push(const std::string& packet);
+    // The publishing window's items (kept submissions) and its columns.
+    quoteserver::PublishedItems& Published() { return m_published; }
 
     // ---- What happened ----
     std::vector<RecordedRequest> Requests() const;
@@ -158,6 +161,7 @@ private:
     std::atomic<int> m_delayMs{0};
     std::atomic<bool> m_ignorePing{false};
     std::atomic<bool> m_ignoreLogin{false};
+    quoteserver::PublishedItems m_published;
     std::atomic<NextFault> m_fault{NextFault::None};
     std::atomic<int> m_pings{0};
     std::atomic<int> m_logins{0};

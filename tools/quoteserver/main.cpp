@@ -80,7 +80,9 @@ bool Parse(int argc, char** argv, Arguments& args) {
 // A line of standard input: "drop" closes every link; "commentary" pushes
 // two entries of real-time commentary to every client, "message" a server
 // message ("测试消息"), "infotree" the information tree's notice (3332, upon
-// which clients ask for their service list); "fault NAME" makes
+// which clients ask for their service list); "publishing KEY" the columns
+// and departments to the publishing window of that key (hexadecimal);
+// "fault NAME" makes
 // the next answer or push misbehave (bad-magic, over-cap, unknown-kind,
 // truncate, corrupt-zlib, lying-size, count-30000).
 void RunCommand(QuoteServer& server, const std::string& line) {
@@ -105,6 +107,17 @@ void RunCommand(QuoteServer& server, const std::string& line) {
     if (line == "message") {
         server.Push(BuildMessageNotice("测试消息"));
         return;
+    }
+    if (line.rfind("publishing ", 0) == 0) {
+        // The columns and departments for the publishing window of that
+        // key (hexadecimal), which asks for none itself.
+        char* end = nullptr;
+        const unsigned long key = std::strtoul(line.c_str() + 11, &end, 16);
+        if (end != line.c_str() + 11 && !*end && key <= 0xFFFFFFFFul) {
+            for (const std::string& text : quoteserver::PublishedItems::ColumnTexts(static_cast<uint32_t>(key)))
+                server.Push(text);
+            return;
+        }
     }
     if (line.rfind("fault ", 0) == 0) {
         for (const auto& [name, fault] : kFaults)
