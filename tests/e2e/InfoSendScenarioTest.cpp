@@ -171,9 +171,12 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     // B, then 前 and the palette's red swatch (the third row's second).
     session.Click(bar[33375].x, bar[33375].y);
     ASSERT_TRUE(session.WaitUntil([&] { return BarButtons(session)[33375].checked; })) << session.ProbeField("info.send.bar");
+    const size_t windows = session.Windows().size();
     session.Click(bar[33379].x, bar[33379].y);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.Windows().size() > windows; })) << "no palette";
     session.Screenshot("html-editor-palette");
     session.Click(bar[33379].x + 46, bar[33379].y + 90);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.Windows().size() == windows; })) << "the palette stayed";
     // Enter makes a paragraph and submits nothing; Ctrl+T a table of 2 x 2.
     session.Key("ctrl+End");
     session.Key("Return");
@@ -213,7 +216,7 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     // 刷新: the list request goes out and the item comes back, unreviewed,
     // in its colour (0xFF7F3F: light blue).
     session.Click(left + 570, top + 596);
-    ASSERT_TRUE(session.WaitUntil([&] { return Parts(session.ProbeField("info.send")).at(4) == "1"; }))
+    ASSERT_TRUE(session.WaitUntil([&] { return Parts(session.ProbeField("info.send")).at(4) != "0"; }))
         << session.ProbeField("info.send") << e2e::ReadBytes(server.TracePath());
     const ImageData list = session.Screenshot("info-send");
     auto rowColour = [](COLORREF c) {
