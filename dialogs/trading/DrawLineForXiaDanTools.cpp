@@ -75,7 +75,8 @@ CDrawLineForXiaDan* OpenDialog() {
 
 // What the end-to-end tests read: the shown panel's buttons ("caption@x,y"
 // at their centres on the screen, ";"-separated), "|" and its order text;
-// the open order dialog's caption, price, lots and 可开, "|"-separated.
+// the open order dialog's caption, price, lots, 可开 and (the close
+// dialog's) 可平仓, "|"-separated.
 void RegisterProbeFields() {
     static bool registered = false;
     if (registered) return;
@@ -106,7 +107,10 @@ void RegisterProbeFields() {
         dialog->GetDlgItemText(CDrawLineForXiaDan::IDC_PRICE, price);
         dialog->GetDlgItemText(CDrawLineForXiaDan::IDC_LOTS, lots);
         dialog->GetDlgItemText(CDrawLineForXiaDan::IDC_OPENABLE, openable);
-        return std::string((caption + "|" + price + "|" + lots + "|" + openable).GetString());
+        CString closable;
+        if (dialog->TemplateId() == CDrawLineForXiaDan::IDD_CLOSE)
+            dialog->GetDlgItemText(CDrawLineForXiaDan::IDC_TRAILING, closable);
+        return std::string((caption + "|" + price + "|" + lots + "|" + openable + "|" + closable).GetString());
     });
 }
 

@@ -142,7 +142,7 @@ TEST(LineOrderScenario, AnOrderLineOpensItsOrderDialogWhichRefusesWithoutATradin
     auto dialogOpen = [&] { return !session.ProbeField("trading.dialog").empty(); };
     ASSERT_TRUE(page.Press("开多", dialogOpen)) << session.ProbeField("trading.panel");
     std::vector<std::string> fields = Split(session.ProbeField("trading.dialog"), '|');
-    ASSERT_EQ(fields.size(), 4u);
+    ASSERT_EQ(fields.size(), 5u);
     EXPECT_EQ(fields[0], "画线下单-开仓");
     EXPECT_EQ(fields[2], "1");
     EXPECT_EQ(fields[3], "") << "no trading program: nothing openable is known";
@@ -159,7 +159,7 @@ TEST(LineOrderScenario, AnOrderLineOpensItsOrderDialogWhichRefusesWithoutATradin
         session.WaitUntil([&] { return session.ProbeField("trading.dialog") != before; }, e2e::milliseconds(2000));
     }
     fields = Split(session.ProbeField("trading.dialog"), '|');
-    ASSERT_EQ(fields.size(), 4u);
+    ASSERT_EQ(fields.size(), 5u);
     EXPECT_NEAR(std::atof(fields[1].c_str()), linePrice + 1, 1e-6) << "no trading setting: a step of 1";
 
     // 确认 without a trading program: refused with a message, after the
@@ -212,6 +212,7 @@ TEST(LineOrderScenario, AnOrderLineOpensItsOrderDialogWhichRefusesWithoutATradin
 
 // With the trading program running (the sample program in the trading bar,
 // started by the user server's login as the trading bar's scenario does):
+// the close dialog shows the program's closable lots of the chosen side;
 // the open dialog asks the program for the position and shows its 可开;
 // 确认 sends the order, the program's status 已报 comes back to the panel,
 // which writes the order into 600000's order file, shows the state beside
@@ -252,14 +253,35 @@ TEST(LineOrderScenario, WithTheTradingProgramAnOrderIsQueriedSentAndAccepted) {
     ASSERT_TRUE(page.DrawOrderLine(600, 300)) << session.ProbeField("kline.drawings");
     ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("trading.panel").empty(); }));
 
-    // 开多: the dialog's position query reaches the program, whose answer fills 可开.
+    // 平多: the close dialog asks the program too; 可平仓 shows the long
+    // figure while 卖出 is chosen and the short one for 买入; Esc ends it.
     auto dialogOpen = [&] { return !session.ProbeField("trading.dialog").empty(); };
+    auto closable = [&](const std::string& want) {
+        const std::vector<std::string> fields = Split(session.ProbeField("trading.dialog"), '|');
+        return fields.size() == 5 && fields[4] == want;
+    };
+    ASSERT_TRUE(page.Press("平多", dialogOpen)) << session.ProbeField("trading.panel");
+    EXPECT_TRUE(session.WaitUntil([&] { return closable("3"); })) << session.ProbeField("trading.dialog");
+    e2e::Window closeDialog;
+    ASSERT_TRUE(session.FindWindow(e2e::Utf8(u8"画线下单-平仓"), closeDialog));
+    for (int attempt = 0; attempt < 3 && !closable("4"); ++attempt) {
+        session.Click(closeDialog.x + 111, closeDialog.y + 22);  // 买入
+        session.WaitUntil([&] { return closable("4"); }, e2e::milliseconds(2000));
+    }
+    EXPECT_TRUE(closable("4")) << session.ProbeField("trading.dialog");
+    session.Screenshot("line-order-close-dialog");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !dialogOpen(); })) << session.ProbeField("trading.dialog");
+
+    // 开多: the dialog's position query reaches the program, whose answer fills 可开.
     ASSERT_TRUE(page.Press("开多", dialogOpen)) << session.ProbeField("trading.panel");
-    EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(received).find("211 26") != std::string::npos; }))
-        << e2e::ReadBytes(received);
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const std::string log = e2e::ReadBytes(received);
+        return log.find("211 26") != log.rfind("211 26");
+    })) << e2e::ReadBytes(received);
     auto openable = [&] {
         const std::vector<std::string> fields = Split(session.ProbeField("trading.dialog"), '|');
-        return fields.size() == 4 && fields[3] == "10";
+        return fields.size() == 5 && fields[3] == "10";
     };
     EXPECT_TRUE(session.WaitUntil(openable)) << session.ProbeField("trading.dialog");
     session.Screenshot("line-order-position");
