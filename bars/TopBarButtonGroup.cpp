@@ -8,7 +8,6 @@
 #include "app/SystemUtils.h"
 #include "controls/EnvironmentPainting.h"
 #include "bars/SkinImages.h"
-#include "controls/DialogTips.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
@@ -330,25 +329,22 @@ TopBarButton* TopBarButtonGroup::HitTest(int x, int y) {
     return nullptr;
 }
 
-void TopBarButtonGroup::OnMouseMove(int x, int y, CWnd* host) {
-    const CPoint point(x, y);
-    if (!m_area.PtInRect(point)) return;
-    for (auto& owned : m_buttons) {
-        TopBarButton& button = *owned;
-        if (!button.Reacts()) continue;
-        const bool inside = button.rect.PtInRect(point) != FALSE;
-        if (inside) {
-            if (CWinApp* app = AfxGetApp()) ::SetCursor(app->LoadStandardCursor(IDC_HAND));
-            if (!button.tip.IsEmpty()) ShowDialogTip(x, y, "提示", button.tip.GetString(), 0, 0);
-        }
-        const bool hot = (button.flags & TopBarButton::kHot) != 0;
-        if (hot == inside) continue;
-        button.flags ^= TopBarButton::kHot;
-        if (host && host->GetSafeHwnd()) host->InvalidateRect(&button.rect, FALSE);
-    }
-}
-
 void TopBarButtonGroup::OnMouseLeave() {
     for (auto& button : m_buttons)
         if (button->Reacts()) button->flags &= ~TopBarButton::kHot;
+}
+
+void TopBarButtonGroup::Save() {
+    if (m_section.IsEmpty() || m_fileName.IsEmpty()) return;
+    const CString file = GetDirectory(DIR_SETTING) + m_fileName;
+    WriteIniString(m_section.GetString(), nullptr, nullptr, file.GetString());
+    int key = 0;
+    for (const auto& owned : m_buttons) {
+        const TopBarButton& b = *owned;
+        CString number, line;
+        number.Format("%i", ++key);
+        line.Format("%s,%i,%i,%s,%s,%s,%s", b.image.GetString(), b.flags & ~TopBarButton::kHot, b.command,
+                    b.name.GetString(), b.parameter.GetString(), b.tip.GetString(), b.label.GetString());
+        WriteIniString(m_section.GetString(), number.GetString(), line.GetString(), file.GetString());
+    }
 }
