@@ -9,6 +9,7 @@
 #include "controls/EnvironmentPainting.h"
 #include "bars/SkinImages.h"
 #include "platform/FileSystem.h"
+#include "platform/GbkText.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"
@@ -54,9 +55,23 @@ private:
 int FieldInt(const std::vector<CString>& fields, size_t index) {
     return index < fields.size() ? atoi(fields[index].GetString()) : 0;
 }
+// A text without a half character at its end: written back before the
+// separator, that byte would take the separator as its second half and
+// join the next field.
+CString WithoutHalfCharacter(const CString& text) {
+    const std::string& bytes = text.str();
+    size_t whole = 0;
+    while (whole < bytes.size() && !(whole + 1 == bytes.size() && gbk::IsLeadByte(static_cast<unsigned char>(bytes[whole]))))
+        whole += gbk::CharLength(bytes, whole);
+    return whole < bytes.size() ? CString(bytes.substr(0, whole).c_str()) : text;
+}
+
+// A field's text without the blanks around it and without a half character.
 CString FieldText(const std::vector<CString>& fields, size_t index) {
     if (index >= fields.size()) return CString();
     CString text = fields[index];
+    text.Trim();
+    text = WithoutHalfCharacter(text);
     text.Trim();
     return text;
 }
@@ -128,7 +143,7 @@ std::unique_ptr<TopBarButton> CreateTopBarButton(TopBarButtonGroup* group, const
                                                  const TopBarSettings* settings) {
     if (fields.size() < 3) return nullptr;
     auto button = std::make_unique<TopBarButton>();
-    button->image = fields[0];
+    button->image = WithoutHalfCharacter(fields[0]);
     button->flags = FieldInt(fields, 1) & ~TopBarButton::kHot;
     button->command = FieldInt(fields, 2);
     button->name = FieldText(fields, 3);

@@ -179,6 +179,29 @@ TEST_F(TopBarActionsTest, PageButtonsJoinBeforeThePageListOnceAndTheGroupSavesIt
     EXPECT_EQ("open.bmp,0,29878,打开,,选择股票,", Read("Right", "1"));
 }
 
+// A field ending in half a character (a lead byte and nothing after it)
+// loses that byte: written back before the separator, it would take the
+// separator as its second half, and the group read again would shift its
+// fields. Saved and loaded again, the buttons are the same.
+TEST_F(TopBarActionsTest, AFieldEndingInHalfACharacterLosesItSoTheSavedGroupReadsBackAlike) {
+    Line("Top", "1", ",4,1,\xB5\xB1\xC7\xB0\xB5");  // 当前 and a lone lead byte, the last field
+    Line("Top", "2", ",0,30013,\xB7\xD6\xCA\xB1,,,\xB7\xD6\xB5");  // 分时, its label 分 and a lone lead byte
+    TopBarButtonGroup group;
+    ASSERT_EQ(2, group.Load("Top", "TopTitleButton.cfg", &TextLook(), TopBarButtonGroup::kLeftToRight));
+    EXPECT_EQ(CString("\xB5\xB1\xC7\xB0"), group.Buttons()[0]->name);
+    EXPECT_EQ(CString("\xB7\xD6"), group.Buttons()[1]->label);
+    group.Save();
+    TopBarButtonGroup again;
+    ASSERT_EQ(2, again.Load("Top", "TopTitleButton.cfg", &TextLook(), TopBarButtonGroup::kLeftToRight));
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(group.Buttons()[i]->image, again.Buttons()[i]->image) << i;
+        EXPECT_EQ(group.Buttons()[i]->flags, again.Buttons()[i]->flags) << i;
+        EXPECT_EQ(group.Buttons()[i]->command, again.Buttons()[i]->command) << i;
+        EXPECT_EQ(group.Buttons()[i]->name, again.Buttons()[i]->name) << i;
+        EXPECT_EQ(group.Buttons()[i]->label, again.Buttons()[i]->label) << i;
+    }
+}
+
 TEST_F(TopBarActionsTest, TheCloseBoxClosesTheLayoutAndRemovesTheButtonOnlyWhenTheUserAgrees) {
     Line("Top", "1", ",256,1,我的版面,,,我的版面");
     Line("Top", "2", ",32768,0,版面列表,,,版面");
