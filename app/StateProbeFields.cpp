@@ -75,6 +75,7 @@
 #include "frames/FrameAnswerRoad.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
+#include "frames/InfoPromptEntry.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
@@ -82,6 +83,7 @@
 #include "pages/info/ViewInfo.h"
 #include "html/views/VqHtmlDlg.h"
 #include "html/views/VqIEView.h"
+#include "info/DlgAutoInfoPrompt.h"
 #include "info/InfoSend.h"
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "html/views/VqHtmlView.h"
@@ -1265,6 +1267,17 @@ void InstallStateProbeFields() {
         text += "|" + std::to_string(d->AttachmentList().GetItemCount()) + "|" +
                 std::to_string(d->TitleList().GetItemCount());
         return text + "|" + (editor && editor->ToolBar() && editor->ToolBar()->IsWindowVisible() ? "1" : "0");
+    });
+    // The information pop-up (信息速递) while one exists: shown (1/0), its
+    // mode (item, label or alert), the item's title and its screen
+    // rectangle, "|"-separated.
+    RegisterField("info.popup", [] {
+        IInfoPrompt* prompt = FindOrCreateInfoPrompt(false);
+        auto* popup = prompt ? dynamic_cast<CDlgAutoInfoPrompt*>(prompt->PromptWindow()) : nullptr;
+        if (!popup || !popup->GetSafeHwnd()) return std::string();
+        const char* mode = popup->InAlertMode() ? "alert" : popup->InLabelMode() ? "label" : "item";
+        return std::string(popup->IsWindowVisible() ? "1|" : "0|") + mode + "|" +
+               popup->Item().Title().GetString() + "|" + WindowRectText(popup);
     });
     // The newest publishing window's key (hexadecimal), which its server
     // answers carry, and its column box's entries, ","-separated.

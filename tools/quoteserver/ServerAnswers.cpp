@@ -256,3 +256,14 @@ std::string BuildMessageNotice(const std::string& text) {
     StoreUnaligned<int32_t>(notice.data() + 16, static_cast<int32_t>(text.size()));
     return notice + text;
 }
+
+std::string BuildPushedInfoItem(const std::string& title) {
+    std::string item(340, '\0');
+    StoreUnaligned<uint16_t>(item.data(), 0x0906);
+    const std::string path = "Info\\每日要闻.txt";
+    std::memcpy(item.data() + 20, path.data(), path.size());
+    StoreUnaligned<int32_t>(item.data() + 87, 20241231);
+    StoreUnaligned<int32_t>(item.data() + 91, 93000);
+    std::memcpy(item.data() + 95, title.data(), std::min<size_t>(title.size(), 63));
+    return item;
+}

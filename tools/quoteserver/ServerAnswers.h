@@ -84,3 +84,7 @@ std::string BuildDemoCommentaryPush();
 // A server notice (260) of the message kind (14 at 4, 0x0F01 at 8) with the
 // text, which the terminal shows in its message pop-up.
 std::string BuildMessageNotice(const std::string& text);
+// A pushed information item (0x0906): the 340-byte record with the item's
+// file at 20, its date and time at 87 and 91, the title (at most 63 bytes)
+// at 95 and service 0 (free for everybody) at 283.
+std::string BuildPushedInfoItem(const std::string& title);

@@ -82,6 +82,7 @@ bool Parse(int argc, char** argv, Arguments& args) {
 // message ("测试消息"), "infotree" the information tree's notice (3332, upon
 // which clients ask for their service list); "publishing KEY" the columns
 // and departments to the publishing window of that key (hexadecimal);
+// "infoitem TITLE" a pushed information item of that title;
 // "fault NAME" makes
 // the next answer or push misbehave (bad-magic, over-cap, unknown-kind,
 // truncate, corrupt-zlib, lying-size, count-30000).
@@ -106,6 +107,10 @@ void RunCommand(QuoteServer& server, const std::string& line) {
     }
     if (line == "message") {
         server.Push(BuildMessageNotice("测试消息"));
+        return;
+    }
+    if (line.rfind("infoitem ", 0) == 0) {
+        server.Push(BuildPushedInfoItem(line.substr(9)));
         return;
     }
     if (line.rfind("publishing ", 0) == 0) {
