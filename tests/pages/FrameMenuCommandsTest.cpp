@@ -2,6 +2,7 @@
 // page in front gets each command first, the frame runs the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
+#include "data/ExRightsMap.h"
+#include "data/StockInfo.h"
 #include "controls/SettingsSheetOpener.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/ConditionStockRequest.h"
@@ -20,11 +23,13 @@
 #include "frames/RequestSending.h"
 #include "frames/ChangePasswordDialogHook.h"
 #include "tests/support/MissingWindowNotices.h"
+#include "pages/ExRightsModes.h"
 #include "pages/RightPanelMaker.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -191,6 +196,36 @@ TEST_F(FrameMenuCommandsTest, ExRightsOnASingleChartAndItsCycle) {
     EXPECT_FALSE(Option(0x40000));
     Menu(29929);
     EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), -1);
+}
+
+// The adjustment commands mark the records of the page's stock: nothing
+// without a page, a stock or records (-2 for a stock without records).
+TEST_F(FrameMenuCommandsTest, AdjustingMarksTheStocksRecordsOnlyWhenItHasSome) {
+    KeyPage* page = PageInFront(105, 4);
+    StockInfo with, without;
+    with.m_code = marketfixtures::Code(0x1101, "600000");
+    without.m_code = marketfixtures::Code(0x1101, "600098");
+    ExRightsRecord* record = new ExRightsRecord{};
+    record->m_nDate = 20240601;
+    {
+        std::unique_lock lock(GetExRightsMapLock());
+        EnsureExRightsMap();
+        ExRightsList* list = GetOrCreateExRightsList(&with.m_code);
+        ASSERT_NE(list, nullptr);
+        list->push_back(record);
+    }
+    EXPECT_EQ(ApplyExRightsRecords(nullptr, &with, 1), 3);
+    EXPECT_EQ(ApplyExRightsRecords(page, nullptr, 1), -1);
+    EXPECT_EQ(ApplyExRightsRecords(page, &without, 1), -2);
+    EXPECT_EQ(int{record->m_byKind}, 0) << "another stock's records are left alone";
+    EXPECT_EQ(ApplyExRightsRecords(page, &with, 1), 0);
+    EXPECT_EQ(int{record->m_byKind}, 1);
+    EXPECT_EQ(ApplyExRightsRecords(page, &with, 0), 0);
+    EXPECT_EQ(int{record->m_byKind}, 0);
+    std::unique_lock lock(GetExRightsMapLock());
+    ExRightsList* list = GetOrCreateExRightsList(&with.m_code);
+    list->erase(std::remove(list->begin(), list->end(), record), list->end());
+    RetireExRightsRecord(record);
 }
 
 TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
