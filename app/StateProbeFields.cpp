@@ -259,6 +259,35 @@ std::string SplitStocks() {
     });
 }
 
+// Per undivided unit whose shown page is a right-hand table panel (盘, 财,
+// 配, 值): "panel=rows|first row|last row", a row's cells joined by " " and
+// a cell's lines by "/" ("40030=37|总股本 1.90亿|股东权益比 30.30%"); "-" for
+// other units, units joined by ';' as split.units lists them.
+std::string SplitTables() {
+    return EachUnit([](CVqSplitViewBase& unit) {
+        auto* right = dynamic_cast<CViewRight*>(unit.GetActiveSubPage());
+        const int panel = right ? right->GetCurrentPanel() : 0;
+        auto* host = right ? dynamic_cast<CDefRightBase*>(right->GetPanelWindow(panel)) : nullptr;
+        auto* grid = host ? dynamic_cast<CVqGridTable*>(host->GetGrid()) : nullptr;
+        if (!grid || !grid->GetSafeHwnd()) return std::string("-");
+        auto rowText = [&](int row) {
+            std::string out;
+            for (int column = 0; column < grid->GetColumnCount(); ++column) {
+                CString cell = grid->GetItemText(row, column);
+                cell.Replace("\r\n", "/");
+                cell.Trim();
+                if (column) out += " ";
+                out += gbk::ToUtf8(cell.GetString());
+            }
+            return out;
+        };
+        const int first = grid->GetFixedRowCount(), rows = grid->GetRowCount() - first;
+        std::string out = std::to_string(panel) + "=" + std::to_string(std::max(rows, 0));
+        if (rows > 0) out += "|" + rowText(first) + "|" + rowText(grid->GetRowCount() - 1);
+        return out;
+    });
+}
+
 // Per undivided unit of the split page how many rows of the shown table
 // page have a price (现价 holding a digit) and the first row's 现价
 // ("30@10.23"): "-" for a unit whose shown page holds no report table,
@@ -906,6 +935,7 @@ void InstallStateProbeFields() {
     RegisterField("split.quotes", [] { return SplitQuotedRows(); });
     RegisterField("split.stocks", [] { return SplitStocks(); });
     RegisterField("split.programs", [] { return SplitPrograms(); });
+    RegisterField("split.tables", [] { return SplitTables(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("chart.buttons", [] { return ChartButtons(); });

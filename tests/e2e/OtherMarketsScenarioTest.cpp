@@ -5,6 +5,7 @@
 // tabs 关 and 值 show the related securities and the extended information.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -230,6 +231,57 @@ TEST(OtherMarketsScenario, TheServerFillsTheStatisticsAndTheBrokerQueue) {
         EXPECT_EQ(session.Stop(), 0) << session.Log();
         server.Stop();
     }
+}
+
+// The units of split.tables ("panel=rows|first row|last row" each).
+std::vector<std::string> UnitTables(e2e::Session& session) {
+    std::vector<std::string> units;
+    const std::string tables = session.ProbeField("split.tables");
+    for (size_t at = 0; at <= tables.size();) {
+        const size_t end = std::min(tables.find(';', at), tables.size());
+        units.push_back(tables.substr(at, end - at));
+        at = end + 1;
+    }
+    return units;
+}
+
+// 个股面板 on a live market: the 盘 table holds the live day's trades only
+// (not the filed demo day up to 15:00), 财 its 37 fields from the finance
+// file, 配 the demo's event of 600001 and 值 the day's limits, which only
+// the server gives.
+TEST(OtherMarketsScenario, TheStockPanelPageShowsTheLiveDaysTables) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::LiveServer server;
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        std::ofstream(home + "/Setting/FilterMenu.cfg", std::ios::binary)
+            << "[启动首页]\r\n定制页面=" << "个股面板" << "\r\n";
+        ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
+    };
+    options.arguments = {"/StartAutoConnect"};
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    EXPECT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000))) << session.Log();
+    auto starts = [](const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; };
+    auto shown = [&] {
+        const std::vector<std::string> units = UnitTables(session);
+        if (units.size() != 4) return false;
+        const std::string& levels = units[0];
+        const size_t last = levels.rfind('|');
+        return starts(levels, "40031=") && std::atoi(levels.c_str() + 6) > 0 && last != std::string::npos &&
+               !starts(levels.substr(last + 1), "15:00") &&
+               starts(units[1], "40030=37|" + e2e::Utf8(u8"总股本 ")) &&
+               starts(units[2], "40032=1|" + e2e::Utf8(u8"24/03/22 10送3 10派2.1元")) &&
+               starts(units[3], "40034=18|" + e2e::Utf8(u8"涨停价 +"));
+    };
+    EXPECT_TRUE(session.WaitUntil(shown, e2e::milliseconds(30000))) << session.ProbeField("split.tables");
+    const std::vector<std::string> units = UnitTables(session);
+    ASSERT_EQ(units.size(), 4u) << session.ProbeField("split.tables");
+    EXPECT_LT(std::atoi(units[0].c_str() + 6), 240) << "the live morning's trades, not the demo day's";
+    EXPECT_GT(units[1].size(), std::string("40030=37|").size() + e2e::Utf8(u8"总股本 ").size()) << "a share count";
+    session.Screenshot("stock-panel-live");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+    server.Stop();
 }
 
 }  // namespace
