@@ -10,6 +10,7 @@
 #include "frames/VqChildFrame.h"
 #include "pages/split/VqTabManagerView.h"
 #include "pages/ViewCutPage.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/DocView.h"
 
 namespace {
@@ -23,6 +24,13 @@ template <class T>
 T* LiveAs(CWnd* window) {
     auto* typed = dynamic_cast<T*>(window);
     return typed && IsLive(typed) ? typed : nullptr;
+}
+
+// Whether a control bar lies between the window and the frame.
+bool LiesInBar(CWnd* window, CWnd* frame) {
+    for (CWnd* up = window ? window->GetParent() : nullptr; up && up != frame; up = up->GetParent())
+        if (dynamic_cast<CControlBar*>(up)) return true;
+    return false;
 }
 
 CWnd* LiveWindowOf(HWND handle) {
@@ -89,9 +97,12 @@ void CVqChildFrame::SetSelectedPane(CWnd* pane) {
 int CVqChildFrame::SwitchActiveView(CWnd* pane) {
     CWnd* before = GetSelectedPane();
     SetSelectedPane(pane);
-    // The page made active is the one the frame's commands go to next (a
-    // panel's double click asks for its page's order detail, say).
-    if (auto* page = LiveAs<CViewCutPage>(pane); page && IsOwnChild(page)) m_hCurrentPage = page->GetSafeHwnd();
+    // A page of the frame's page area made active is the one the frame's
+    // commands go to next (a unit's panel asks for its order detail, say);
+    // a page in one of the frame's bars (the right-hand strip) leaves them
+    // with the page it stands beside.
+    if (auto* page = LiveAs<CViewCutPage>(pane); page && IsOwnChild(page) && !LiesInBar(page, this))
+        m_hCurrentPage = page->GetSafeHwnd();
     CWnd* after = GetSelectedPane();
     if (before != after && IsLive(before) && IsLive(after)) {
         if (auto* page = dynamic_cast<CViewCutPage*>(after)) page->OnPaneSelection(reinterpret_cast<LPARAM>(GetFocus()));

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/ui/ControlBar.h"
 #include "tests/pages/PageFixture.h"
 
 namespace {
@@ -23,6 +24,23 @@ TEST_F(FramePanesTest, NoViewNoCommandWindowAndNoMainView) {
     EXPECT_EQ(frame->GetCommandView(), nullptr);
     EXPECT_EQ(frame->GetActiveCutPage(), nullptr);
     EXPECT_EQ(frame->ActivatePage(nullptr), 0);
+}
+
+// A page switched to takes the frame's commands; a page in one of the
+// frame's bars (the right-hand strip) leaves them where they were.
+TEST_F(FramePanesTest, ASwitchedPageTakesTheCommandsUnlessItLiesInABar) {
+    auto* first = NewPage(frame);
+    auto* second = NewPage(frame);
+    frame->m_hCurrentPage = first->GetSafeHwnd();
+    EXPECT_EQ(frame->SwitchActiveView(second), 1);
+    EXPECT_EQ(frame->GetActiveCutPage(), second);
+    CControlBar bar;
+    ASSERT_TRUE(bar.CreateBar(frame, WS_VISIBLE | CBRS_ALIGN_RIGHT, 0xE905));
+    auto* strip = NewPage(&bar);
+    frame->SwitchActiveView(strip);
+    EXPECT_EQ(frame->GetSelectedPane(), strip);
+    EXPECT_EQ(frame->GetActiveCutPage(), second);
+    bar.DestroyWindow();
 }
 
 TEST_F(FramePanesTest, TheCurrentPageTakesCommandsUntilItIsGone) {
