@@ -71,6 +71,46 @@ TEST(ColumnSetScenario, ASavedFieldGroupIsChosenFromTheHeaderMenuAndKeptAfterARe
     EXPECT_EQ(second.Stop(), 0) << second.Log();
 }
 
+// The chosen fields' list is a drag list: 代码 dragged onto 涨幅% lands
+// before it (an insert mark shows where while the button is held) and stays
+// selected; dropped on the entry right after it, it does not move. The saved
+// group keeps the new order.
+TEST(ColumnSetScenario, AChosenFieldDraggedOntoAnotherMovesBeforeIt) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string fields = e2e::Utf8(u8"显示字段"), saveAs = e2e::Utf8(u8"字段分组另存为...");
+    for (int i = 0; i < 3 && !session.HasWindow(fields); ++i) {
+        session.Click(kHeaderX, kHeaderY, 3);
+        session.Click(kFieldsItemX, kFieldsItemY);
+        session.WaitUntil([&] { return session.HasWindow(fields); }, e2e::milliseconds(3000));
+    }
+    e2e::Window dialog;
+    ASSERT_TRUE(session.FindWindow(fields, dialog)) << "设置显示字段 opens the dialog";
+    for (int y : {kCodeY, kNameY, kChangeY}) session.DoubleClick(dialog.x + kListX, dialog.y + y);
+    // The chosen list's rows: 代码, 名称, 涨幅%.
+    constexpr int kChosenX = 361, kRow0 = 89, kRowStep = 14;
+    const int x = dialog.x + kChosenX;
+    session.Press(x, dialog.y + kRow0);
+    session.MoveHeld(x, dialog.y + kRow0, x, dialog.y + kRow0 + 2 * kRowStep + 1);
+    session.Screenshot("drag-list");
+    session.Release();
+    session.Screenshot("drag-list-dropped");
+    // 名称 (now first) dropped on the entry after it: nothing moves.
+    session.Drag(x, dialog.y + kRow0, x, dialog.y + kRow0 + kRowStep);
+    session.Click(dialog.x + kSaveAsX, dialog.y + kSaveAsY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(saveAs); })) << "另存为 asks for the name";
+    session.Type("dragged");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(saveAs); }));
+    // 名称 10058, 代码 10047, 涨幅% 10057.
+    const std::string groups = e2e::ReadBytes(session.Path("Setting/TableColGroup.cfg"));
+    EXPECT_NE(groups.find("[dragged]\r\n0=10058\r\n1=10047\r\n2=10057"), std::string::npos) << groups;
+    session.Key("Escape");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 // The header menu's last item opens the column format dialog of the column
 // the menu was opened on; 取消 (Esc) closes it.
 TEST(ColumnSetScenario, TheHeaderMenuOpensTheColumnFormat) {
