@@ -360,4 +360,62 @@ TEST(AnalysisReportScenario, TheDaysChangeRanksBySizeWhenItsColumnComparesAbsolu
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// The strength report's row menu: 时间股票设置 opens "设置更改" on the
+// report; 设定强度参数 opens the day counts, and 7 and 15 days in place of
+// 3 and 5 run the report again with 7日 and 15日 columns.
+TEST(AnalysisReportScenario, TheStrengthReportsRowMenuChangesItsDayCounts) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    // 板块 → 强弱分析报表 (the menu's last item).
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Keys({"Escape", "alt+b", "Up", "Return"});
+        opened = AnswerWarning(session);
+    }
+    ASSERT_TRUE(opened) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29897"); }, std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report");
+    EXPECT_FALSE(FirstRowCell(session, "3日强度(%)").empty()) << session.ProbeField("analysis.row");
+
+    // A right click on a row, then the item (the menu opens at the pointer).
+    const auto choose = [&](int itemY, const std::string& title) {
+        for (int attempt = 0; attempt < 3 && !session.HasWindow(title); ++attempt) {
+            // A menu left open by a click that came too early closes first.
+            if (attempt > 0) session.Click(400, 300);
+            session.Click(400, 300, 3);
+            session.Screenshot("strength-row-menu-" + std::to_string(attempt));
+            session.Click(450, itemY);
+            session.WaitUntil([&] { return session.HasWindow(title); }, std::chrono::milliseconds(3000));
+        }
+        return session.HasWindow(title);
+    };
+    const std::string dates = e2e::Utf8(u8"设置更改");
+    ASSERT_TRUE(choose(487, dates)) << session.Log();  // 时间股票设置
+    session.Screenshot("strength-row-menu-dates");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(dates); }));
+
+    const std::string days = e2e::Utf8(u8"参数设置");
+    ASSERT_TRUE(choose(507, days)) << session.Log();  // 设定强度参数
+    session.Keys({"ctrl+a"});
+    session.Type("7");
+    session.Keys({"Tab", "ctrl+a"});
+    session.Type("15");
+    session.Screenshot("strength-day-counts");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(days); })) << session.Log();
+    EXPECT_TRUE(session.WaitUntil(
+        [&] {
+            return Finished(session, "29897") && !FirstRowCell(session, "7日强度(%)").empty() &&
+                   !FirstRowCell(session, "15日换手(%)").empty();
+        },
+        std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report") << " " << session.ProbeField("analysis.row");
+    EXPECT_TRUE(FirstRowCell(session, "3日强度(%)").empty()) << session.ProbeField("analysis.row");
+    EXPECT_FALSE(FirstRowCell(session, "10日强度(%)").empty()) << session.ProbeField("analysis.row");
+    session.Screenshot("strength-new-day-counts");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace

@@ -139,6 +139,8 @@ TEST_F(PageContextMenusTest, TheReportGridEditsTheBlockMenu) {
          {true, "CVqGridTable", true, -1, false}, false, {"设置显示字段..."}, {}},
         {"a phase report adds its item after the separator at 9",
          {true, "CGridPhaseReport", true, -1, false}, false, {"更改参数设置"}, {}},
+        {"a strength report adds its day counts and its dates",
+         {true, "CGridIntensityReport", true, -1, false}, false, {"时间股票设置", "设定强度参数"}, {}},
         {"a user block list offers removal, export and import instead of the own-block item",
          {true, "CVqGridTable", false, 0x300, false}, true,
          {"从板块中删除", "从文件导入..."}, {"加入到自选板块\tIns"}},
@@ -173,6 +175,11 @@ TEST_F(PageContextMenusTest, TheReportGridEditsTheBlockMenu) {
     page->grid = {true, "CGridPhaseReport", true, -1, false};
     page->BuildBlockContextMenu(0, CPoint(5, 5));
     EXPECT_EQ(menus.at(0).Find("更改参数设置"), 10);
+    menus.clear();
+    page->grid = {true, "CGridIntensityReport", true, -1, false};
+    page->BuildBlockContextMenu(0, CPoint(5, 5));
+    EXPECT_EQ(menus.at(0).Find("时间股票设置"), 10);
+    EXPECT_EQ(menus.at(0).Find("设定强度参数"), 11);
     menus.clear();
     page->grid = {true, "CGridHisBuySellOrder", false, -1, true};
     page->BuildBlockContextMenu(0, CPoint(5, 5));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "app/Environment.h"
 #include "chart/drawing/DlgSelDatetime.h"
@@ -468,6 +469,53 @@ TEST_F(AnalysisReportsTest, StrengthColumnsFollowTheDayCounts) {
     EXPECT_EQ(report.GetDays(), (std::array<int, 5>{4, 5, 12, 20, 30}));
     EXPECT_EQ(captions()[1], CString("5日强度(%)"));
     EXPECT_EQ(report.GetItems()[0].arguments, std::vector<double>{4});
+}
+
+// 设定强度参数 of the row menu: the day-count dialog on the report's counts;
+// its OK builds the columns for the new counts and runs again, 取消 leaves
+// everything as it was.
+class CountingIntensityReport : public CGridIntensityReport {
+public:
+    int starts = 0;
+    void StartAnalysis() override { ++starts; }
+};
+
+struct DaysDialog {
+    static inline int asked = 0;
+    static inline std::array<int, 5> offered{};
+    static inline std::optional<std::array<int, 5>> answer;
+    static bool Edit(CWnd*, std::array<int, 5>& days) {
+        ++asked;
+        offered = days;
+        if (!answer) return false;
+        days = *answer;
+        return true;
+    }
+};
+
+TEST_F(AnalysisReportsTest, TheDayCountDialogRebuildsTheColumnsAndRunsOnlyOnOk) {
+    auto& report = Make<CountingIntensityReport>(135, 29897);
+    CGridIntensityReport::SetDaysEditor(&DaysDialog::Edit);
+    DaysDialog::asked = 0;
+    DaysDialog::answer.reset();
+    EXPECT_EQ(report.OnSettingsCommand(29921), 1);
+    EXPECT_EQ(DaysDialog::asked, 1);
+    EXPECT_EQ(DaysDialog::offered, (std::array<int, 5>{3, 5, 10, 20, 60}));
+    EXPECT_EQ(report.starts, 0);
+    EXPECT_EQ(report.GetItems()[0].caption, CString("3日强度(%)"));
+
+    DaysDialog::answer = std::array<int, 5>{7, 15, 10, 20, 60};
+    EXPECT_EQ(report.OnSettingsCommand(29921), 1);
+    CGridIntensityReport::SetDaysEditor(nullptr);
+    EXPECT_EQ(report.starts, 1);
+    EXPECT_EQ(report.GetDays(), (std::array<int, 5>{7, 15, 10, 20, 60}));
+    EXPECT_EQ(report.GetItems()[0].caption, CString("7日强度(%)"));
+    EXPECT_EQ(report.GetItems()[1].caption, CString("15日强度(%)"));
+    EXPECT_EQ(report.GetItems()[7].caption, CString("7日涨跌(%)"));
+    EXPECT_EQ(report.GetItems()[1].arguments, std::vector<double>{15});
+    // Without the dialog (a program part without it) the command does nothing.
+    EXPECT_EQ(report.OnSettingsCommand(29921), 1);
+    EXPECT_EQ(report.starts, 1);
 }
 
 TEST_F(AnalysisReportsTest, StrengthSortsByTheCellTextsAStockWithoutResultsAsZero) {
