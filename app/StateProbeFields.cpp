@@ -288,6 +288,12 @@ std::string SplitTables() {
     });
 }
 
+// Per undivided unit of the split page its number (the number 联动设置
+// links units by), units joined by ';' as split.units lists them.
+std::string SplitNumbers() {
+    return EachUnit([](CVqSplitViewBase& unit) { return std::to_string(unit.GetUnitNumber()); });
+}
+
 // Per undivided unit of the split page how many rows of the shown table
 // page have a price (现价 holding a digit) and the first row's 现价
 // ("30@10.23"): "-" for a unit whose shown page holds no report table,
@@ -934,6 +940,7 @@ void InstallStateProbeFields() {
     RegisterField("split.filled", [] { return SplitFilledCells(); });
     RegisterField("split.quotes", [] { return SplitQuotedRows(); });
     RegisterField("split.stocks", [] { return SplitStocks(); });
+    RegisterField("split.numbers", [] { return SplitNumbers(); });
     RegisterField("split.programs", [] { return SplitPrograms(); });
     RegisterField("split.tables", [] { return SplitTables(); });
     RegisterField("right.strip", [] { return RightStrip(); });

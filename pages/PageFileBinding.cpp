@@ -211,6 +211,7 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
                 LoadChartObject(page, record);
                 LoadGridState(page, record);
                 LoadPageState(page, record);
+                if (auto* tabs = dynamic_cast<CVqTabManagerView*>(this)) tabs->OnContentPageOpened(page);
             }
         }
         m_nRightTabId = record.rightTabId;
