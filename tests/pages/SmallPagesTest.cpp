@@ -19,6 +19,8 @@
 #include "formula/CVqDataSource.h"
 #include "grid/GridPageHold.h"
 #include "pages/ViewGraphAnalyse.h"
+#include "pages/split/ContentCatalogue.h"
+#include "pages/split/ViewNewSplit.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "pages/ViewTopPage.h"
 #include "pages/ViewXvqSmall.h"
@@ -331,6 +333,61 @@ TEST_F(SmallPagesTest, AGridInAUnitWithItsLinkageDialogOpenKeepsItsPages) {
     EXPECT_TRUE(GridKeepsItsPages(&grid));
     unit->ClearHostFlag(CVqSplitViewBase::kLinkageDialogOpen, FALSE);
     EXPECT_FALSE(GridKeepsItsPages(&grid));
+}
+
+// How many pixels of the rectangle are light (every channel above 128).
+int LightPixels(const ImageData& image, const CRect& area) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF c = image.ColorAt(x, y);
+            count += GetRValue(c) > 128 && GetGValue(c) > 128 && GetBValue(c) > 128 ? 1 : 0;
+        }
+    return count;
+}
+
+// A split page of 2 x 2 units, three filled and the bottom right one empty:
+// only the empty one writes its hint. The new split page (28497) fills its
+// content red.
+TEST_F(SmallPagesTest, PicturesOfASplitPageWithAnEmptyUnitAndOfTheNewSplitPage) {
+    BuildContentCatalogue();
+    CViewCutPage* page = NewPage(frame, CRect(0, 0, 800, 600));
+    ASSERT_TRUE(page->SplitEqually(2));
+    std::vector<CVqSplitViewBase*> units;
+    for (CViewCutPage* column : {page->GetLeftPane(), page->GetRightPane()}) {
+        ASSERT_TRUE(column->SplitEqually(1));
+        for (CViewCutPage* cell : {column->GetLeftPane(), column->GetRightPane()})
+            units.push_back(dynamic_cast<CVqSplitViewBase*>(cell));
+    }
+    ASSERT_EQ(units.size(), 4u);
+    const UINT contents[] = {40532, 40534, 40536};  // 走势图, 日线图, 资讯索引
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(units[i], nullptr);
+        units[i]->SendMessage(WM_COMMAND, contents[i]);
+        EXPECT_NE(units[i]->GetShownSubPage(), nullptr) << i;
+    }
+    ASSERT_EQ(units[3]->GetShownSubPage(), nullptr);
+    const ImageData image = RenderWindowToImage(page);
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_TRUE(SaveImageDataToPng(image, (PictureFolder() + "page-CVqSplitViewBase.png").c_str()));
+    // The hint is light text on the dark page; the charts without data
+    // draw none (the information index has its light header).
+    for (size_t i : {0u, 1u, 3u}) {
+        CRect area;
+        units[i]->GetWindowRect(&area);
+        page->ScreenToClient(&area);
+        area.DeflateRect(4, 4);
+        const int lit = LightPixels(image, area);
+        if (i == 3) EXPECT_GT(lit, 100) << "the empty unit writes its hint";
+        else EXPECT_EQ(lit, 0) << i;
+    }
+
+    auto* red = NewPage<CViewNewSplit>(frame, CRect(0, 0, 300, 200));
+    red->OnInitialUpdate();
+    const ImageData filled = RenderWindowToImage(red);
+    ASSERT_FALSE(filled.IsNull());
+    EXPECT_TRUE(SaveImageDataToPng(filled, (PictureFolder() + "page-CViewNewSplit.png").c_str()));
+    EXPECT_EQ(filled.ColorAt(150, 100), RGB(255, 0, 0));
 }
 
 }  // namespace
