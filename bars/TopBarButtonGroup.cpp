@@ -55,23 +55,35 @@ private:
 int FieldInt(const std::vector<CString>& fields, size_t index) {
     return index < fields.size() ? atoi(fields[index].GetString()) : 0;
 }
-// A text without a half character at its end: written back before the
-// separator, that byte would take the separator as its second half and
-// join the next field.
-CString WithoutHalfCharacter(const CString& text) {
+// A text of whole characters: a lead byte without a trail byte after it
+// (at the end, or before a blank or a separator) is dropped. Written back,
+// such a byte would take the next byte as its second half: the separator,
+// which then joins two fields, or a blank the profile trims away.
+CString WholeCharacters(const CString& text) {
     const std::string& bytes = text.str();
-    size_t whole = 0;
-    while (whole < bytes.size() && !(whole + 1 == bytes.size() && gbk::IsLeadByte(static_cast<unsigned char>(bytes[whole]))))
-        whole += gbk::CharLength(bytes, whole);
-    return whole < bytes.size() ? CString(bytes.substr(0, whole).c_str()) : text;
+    std::string whole;
+    whole.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (!gbk::IsLeadByte(byte)) {
+            whole += bytes[i];
+            continue;
+        }
+        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if (next >= 0x40 && next <= 0xFE && next != 0x7F) {
+            whole.append(bytes, i, 2);
+            ++i;
+        }
+    }
+    return whole.size() == bytes.size() ? text : CString(whole.c_str());
 }
 
-// A field's text without the blanks around it and without a half character.
+// A field's text of whole characters without the blanks around it.
 CString FieldText(const std::vector<CString>& fields, size_t index) {
     if (index >= fields.size()) return CString();
     CString text = fields[index];
     text.Trim();
-    text = WithoutHalfCharacter(text);
+    text = WholeCharacters(text);
     text.Trim();
     return text;
 }
@@ -143,7 +155,7 @@ std::unique_ptr<TopBarButton> CreateTopBarButton(TopBarButtonGroup* group, const
                                                  const TopBarSettings* settings) {
     if (fields.size() < 3) return nullptr;
     auto button = std::make_unique<TopBarButton>();
-    button->image = WithoutHalfCharacter(fields[0]);
+    button->image = WholeCharacters(fields[0]);
     button->flags = FieldInt(fields, 1) & ~TopBarButton::kHot;
     button->command = FieldInt(fields, 2);
     button->name = FieldText(fields, 3);

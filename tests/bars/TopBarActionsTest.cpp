@@ -179,21 +179,24 @@ TEST_F(TopBarActionsTest, PageButtonsJoinBeforeThePageListOnceAndTheGroupSavesIt
     EXPECT_EQ("open.bmp,0,29878,打开,,选择股票,", Read("Right", "1"));
 }
 
-// A field ending in half a character (a lead byte and nothing after it)
-// loses that byte: written back before the separator, it would take the
-// separator as its second half, and the group read again would shift its
-// fields. Saved and loaded again, the buttons are the same.
-TEST_F(TopBarActionsTest, AFieldEndingInHalfACharacterLosesItSoTheSavedGroupReadsBackAlike) {
+// A lead byte without its second half (at a field's end, or before a
+// blank) is dropped: written back before the separator it would take the
+// separator as its second half and join two fields; at the line's end with
+// a blank after it, the profile would trim the blank away and leave it
+// half. Saved and loaded again, the buttons are the same.
+TEST_F(TopBarActionsTest, AHalfCharacterInAFieldIsDroppedSoTheSavedGroupReadsBackAlike) {
     Line("Top", "1", ",4,1,\xB5\xB1\xC7\xB0\xB5");  // 当前 and a lone lead byte, the last field
     Line("Top", "2", ",0,30013,\xB7\xD6\xCA\xB1,,,\xB7\xD6\xB5");  // 分时, its label 分 and a lone lead byte
+    Line("Top", "3", ",0,30012,K,,,\xB5\xB1\xC4 ");  // the label 当, a lead byte and a blank
     TopBarButtonGroup group;
-    ASSERT_EQ(2, group.Load("Top", "TopTitleButton.cfg", &TextLook(), TopBarButtonGroup::kLeftToRight));
+    ASSERT_EQ(3, group.Load("Top", "TopTitleButton.cfg", &TextLook(), TopBarButtonGroup::kLeftToRight));
     EXPECT_EQ(CString("\xB5\xB1\xC7\xB0"), group.Buttons()[0]->name);
     EXPECT_EQ(CString("\xB7\xD6"), group.Buttons()[1]->label);
+    EXPECT_EQ(CString("\xB5\xB1"), group.Buttons()[2]->label);
     group.Save();
     TopBarButtonGroup again;
-    ASSERT_EQ(2, again.Load("Top", "TopTitleButton.cfg", &TextLook(), TopBarButtonGroup::kLeftToRight));
-    for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(3, again.Load("Top", "TopTitleButton.cfg", &TextLook(), TopBarButtonGroup::kLeftToRight));
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(group.Buttons()[i]->image, again.Buttons()[i]->image) << i;
         EXPECT_EQ(group.Buttons()[i]->flags, again.Buttons()[i]->flags) << i;
         EXPECT_EQ(group.Buttons()[i]->command, again.Buttons()[i]->command) << i;
