@@ -162,7 +162,6 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     session.Type("Morning note");
     ASSERT_TRUE(session.WaitUntil([&] { return Parts(session.ProbeField("info.send")).at(2) == "Morning note"; }))
         << session.ProbeField("info.send");
-    const int editorLeft = left + 10, editorTop = top + 100, editorRight = left + 760, editorBottom = top + 345;
     session.Click(left + 380, top + 211);
     session.Type("Hello traders");
     session.Key("ctrl+a");
@@ -177,7 +176,16 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     session.Screenshot("html-editor-palette");
     session.Click(bar[33379].x + 46, bar[33379].y + 90);
     EXPECT_TRUE(session.WaitUntil([&] { return session.Windows().size() == windows; })) << "the palette stayed";
-    // Enter makes a paragraph and submits nothing; Ctrl+T a table of 2 x 2.
+    auto red = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60; };
+    const int editorLeft = left + 10, editorTop = top + 100, editorRight = left + 760, editorBottom = top + 345;
+    // Back into the text, after its end (the click ends the selection that
+    // hides the colour): Enter makes a paragraph and submits nothing;
+    // Ctrl+T a table of 2 x 2.
+    session.Click(left + 600, top + 112);
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const ImageData shot = session.Screenshot("html-editor-red");
+        return CountPixels(shot, editorLeft, editorTop, editorRight, editorBottom, red) > 30;
+    })) << "the text turns red";
     session.Key("ctrl+End");
     session.Key("Return");
     session.Type("Table below");
@@ -187,7 +195,6 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     // The source pane is not offered by the bar: its button stays disabled.
     EXPECT_TRUE(BarButtons(session)[33394].disabled) << session.ProbeField("info.send.bar");
 
-    auto red = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60; };
     ImageData editor;
     bool drawn = false;
     for (int i = 0; i < 20 && !drawn; ++i) {
@@ -201,6 +208,21 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     // its top, middle and bottom lines across both cells.
     EXPECT_GE(DarkLines(editor, editorLeft, editorTop, editorRight, editorBottom, 30, false), 3) << "table columns";
     EXPECT_GE(DarkLines(editor, editorLeft, editorTop, editorRight, editorBottom, 18, true), 3) << "table rows";
+
+    // Ctrl+S saves the item (导出文件's work; that button is hidden, the bar's
+    // 存 lies past the window's right edge): the save dialog proposes
+    // DhtmlEdit.htm, a typed path takes the file.
+    const std::string saveAs = e2e::Utf8(u8"另存为");
+    session.Key("ctrl+s");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(saveAs); })) << "Ctrl+S opens the save dialog";
+    session.Screenshot("html-editor-save");
+    const std::string saved = session.Path("item.htm");
+    session.Type(saved);
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(saveAs); })) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return !e2e::ReadBytes(saved).empty(); })) << saved;
+    for (const char* part : {"<B>Hello&nbsp;traders</B>", "color=#FF0000", "<TABLE "})
+        EXPECT_NE(e2e::ReadBytes(saved).find(part), std::string::npos) << part << " in " << e2e::ReadBytes(saved);
 
     // 递交审核: the server keeps the item and replies; the form empties.
     session.Click(left + 706, top + 364);
