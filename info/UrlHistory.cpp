@@ -1,9 +1,11 @@
 #include "info/UrlHistory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 
 #include "app/DirectoryTable.h"
 #include "platform/AtomicFile.h"
@@ -33,6 +35,7 @@ std::vector<UrlHistoryEntry> Load() {
     const auto size = files::FileSize(file.GetString());
     std::string bytes;
     if (!size || *size > kLargestFile || !files::ReadAll(file.GetString(), bytes)) return entries;
+    std::unordered_set<std::string> seen;
     size_t at = 0;
     while (at < bytes.size() && entries.size() < kUrlHistoryLimit) {
         size_t end = bytes.find('\n', at);
@@ -43,9 +46,14 @@ std::vector<UrlHistoryEntry> Load() {
         const size_t tab1 = line.find('\t');
         const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
         if (tab2 == std::string::npos || tab2 == tab1 + 1) continue;
+        // Fields end at a zero byte; an address that ends before its first
+        // byte, or one an earlier (newer) line holds, is skipped.
         UrlHistoryEntry entry;
-        entry.lastVisited = entry.lastUpdated = std::strtod(line.substr(0, tab1).c_str(), nullptr);
         entry.address = line.substr(tab1 + 1, tab2 - tab1 - 1).c_str();
+        if (entry.address.IsEmpty() || !seen.insert(entry.address.GetString()).second) continue;
+        // A time that is no number reads as unknown.
+        const double time = std::strtod(line.substr(0, tab1).c_str(), nullptr);
+        entry.lastVisited = entry.lastUpdated = std::isfinite(time) ? time : 0;
         entry.title = line.substr(tab2 + 1).c_str();
         entries.push_back(std::move(entry));
     }

@@ -406,6 +406,19 @@ int main(int argc, char** argv) {
         page.gridState = std::string("\x01\x04" "cols" "\x06" "report", 13);
         Write(folder, "page_file", "grid-state", WritePageFile(document));
     }
+    {
+        // Pages that keep a state of their own: the file is written at
+        // version 8, the state after the link number; one of them at the
+        // longest state a page may keep.
+        PageFileDocument document;
+        PageFileRecord& page = document.pages.emplace_back();
+        page.className = "CVqInfoView";
+        page.linkNumber = 3;
+        page.pageState = std::string("\x02\x00\x00\x00\x01\x00\x00\x00", 8);
+        Write(folder, "page_file", "page-state", WritePageFile(document));
+        page.pageState.assign(kPageFileMaxState, '\x5a');
+        Write(folder, "page_file", "page-state-longest", WritePageFile(document));
+    }
     const std::string section = fuzz::MarketSection();
     Write(folder, "code_table", "section", std::string(1, static_cast<char>(5 << 1)) + section);
     SetProgramFolder(fuzz::ScratchFolder().c_str());

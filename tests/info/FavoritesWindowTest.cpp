@@ -114,6 +114,26 @@ TEST_F(FavoritesWindowTest, TheHistoryListsTheNewestFirstAndAnUntitledEntryByIts
     EXPECT_EQ(entry->address, "http://b/");
 }
 
+TEST_F(FavoritesWindowTest, AHandEditedHistoryFileListsEachAddressOnceAndNoEmptyOne) {
+    // Newest first in the file: the later line of an address is an older
+    // visit; an address a zero byte cuts to nothing and a time that is no
+    // number do not make entries the tree cannot open or sort.
+    const std::string lines = std::string("20261215100000\thttp://a/\tnew\r\n") +
+                              "20261215090000\thttp://a/\told\r\n" +
+                              std::string("20261215080000\t\0http://cut/\tcut\r\n", 33) +
+                              "nan\thttp://b/\tb\r\n" + "20261214000000\thttp://c/\tc\r\n";
+    const std::string file = path::ToNative(UrlHistoryFile().GetString());
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    testsupport::WriteFileBytes(file, lines);
+    const std::vector<UrlHistoryEntry> entries = ReadUrlHistory();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].address, "http://a/");
+    EXPECT_EQ(entries[0].title, "new");
+    EXPECT_EQ(entries[1].address, "http://c/");
+    EXPECT_EQ(entries[2].address, "http://b/");
+    EXPECT_EQ(entries[2].lastUpdated, 0);
+}
+
 TEST_F(FavoritesWindowTest, TheWindowSwitchesBetweenFavouritesAndHistoryAndKeepsItsPlace) {
     File("a.url");
     File("empty.url", "[InternetShortcut]\r\n");
