@@ -19,6 +19,7 @@
 #include "frames/FrameLookup.h"
 #include "frames/VqChildFrame.h"
 #include "html/views/HtmlUrlCommand.h"
+#include "info/VqBrowseWnd.h"
 #include "pages/ViewCutPage.h"
 #include "platform/HtmlText.h"
 #include "platform/Profile.h"
@@ -90,11 +91,17 @@ void CVqHtmlView::OnInitialUpdate() {
     m_zones.Init(this, kZoneSection, kHotZoneMenuMode);
 }
 
-void CVqHtmlView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR, LPCTSTR, BOOL* pbCancel) {
+CWnd* CVqHtmlView::CreateBrowserSite() { return new CVqBrowseWnd; }
+
+void CVqHtmlView::Navigate(LPCTSTR lpszURL, DWORD dwFlags, LPCTSTR lpszTargetFrameName) {
+    m_programHost = htmltext::HostOf(lpszURL ? lpszURL : "").c_str();
+    CMoreHtmlView::Navigate(lpszURL, dwFlags, lpszTargetFrameName);
+}
+
+void CVqHtmlView::OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR, const std::vector<BYTE>&, LPCTSTR,
+                                   BOOL* pbCancel) {
     const CString url(lpszURL ? lpszURL : "");
-    if (!(nFlags & kHtmlNavigateFromLink)) {
-        m_programHost = htmltext::HostOf(url.GetString()).c_str();
-    } else {
+    if (nFlags & kHtmlNavigateFromLink) {
         const std::string here = GetLocationURL().GetString();
         const bool trusted = htmltext::IsLocalAddress(here) || m_programHost == htmltext::HostOf(here).c_str();
         if (!trusted && IsHtmlUrlCommand(url)) {

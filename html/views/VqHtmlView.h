@@ -44,7 +44,7 @@ public:
 
 enum HtmlDragMode : BYTE { kHtmlDragNone = 0, kHtmlDragMainStrip = 1, kHtmlDragOwnerStrip = 2, kHtmlDragMainAll = 3 };
 
-class CVqHtmlView : public CMoreHtmlView, public IHtmlPageView {
+class CVqHtmlView : public CMoreHtmlView, public IHtmlPageView, public IHtmlNavigateHook {
     DECLARE_DYNCREATE(CVqHtmlView)
 public:
     CVqHtmlView();
@@ -85,9 +85,14 @@ public:
     const CStockParam& GetLastPageParam() const { return m_lastParam; }
     BOOL IsHomeShown() const { return m_homeShown; }
 
+    // The program's own navigation: its host may use link commands.
+    void Navigate(LPCTSTR lpszURL, DWORD dwFlags = 0, LPCTSTR lpszTargetFrameName = nullptr) override;
+
     void OnInitialUpdate() override;
-    void OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName, LPCTSTR lpszHeaders,
-                           BOOL* pbCancel) override;
+    // The navigation hook the browser site hands navigations to: link
+    // commands run here and cancel the navigation.
+    void OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName, const std::vector<BYTE>& postData,
+                          LPCTSTR lpszHeaders, BOOL* pbCancel) override;
     void OnDocumentComplete(LPCTSTR lpszURL) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) override;
@@ -96,6 +101,8 @@ public:
     afx_msg void OnMainCommand(UINT id);
 
 protected:
+    // The engine lives in a CVqBrowseWnd.
+    CWnd* CreateBrowserSite() override;
     // Closes a page frame opened for a main command when its page still
     // shows nothing, and brings this view's frame back in front.
     void GiveBackEmptyPage(CVqChildFrame* opened);

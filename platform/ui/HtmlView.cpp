@@ -7,20 +7,36 @@ CHtmlView::CHtmlView() = default;
 CHtmlView::~CHtmlView() {
     // The engine window is a child: it goes with the view's window, and it
     // must report nothing to a view being destroyed.
-    if (m_browser) m_browser->SetEvents(nullptr);
+    if (m_browser) {
+        m_browser->SetEvents(nullptr);
+        m_browser->SetNavigateSink(nullptr);
+    }
     delete m_browser;
+    delete m_site;
 }
 
 int CHtmlView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CView::OnCreate(lpCreateStruct) == -1) return -1;
-    auto* browser = new CHtmlViewCtrl;
     CRect client;
     GetClientRect(&client);
-    if (!browser->Create(WS_CHILD | WS_VISIBLE, client, this, kHtmlBrowserId)) {
+    CWnd* host = this;
+    CRect place = client;
+    if (CWnd* site = CreateBrowserSite()) {
+        if (!site->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, kHtmlBrowserId)) {
+            delete site;
+            return -1;
+        }
+        m_site = site;
+        host = site;
+        place = CRect(0, 0, client.Width(), client.Height());
+    }
+    auto* browser = new CHtmlViewCtrl;
+    if (!browser->Create(WS_CHILD | WS_VISIBLE, place, host, kHtmlBrowserId)) {
         delete browser;
         return -1;
     }
     browser->SetEvents(this);
+    if (auto* sink = dynamic_cast<IHtmlNavigateSink*>(m_site)) browser->SetNavigateSink(sink);
     browser->SetPageScrollBar(TRUE);
     m_browser = browser;
     return 0;
@@ -31,7 +47,14 @@ void CHtmlView::OnSize(UINT nType, int cx, int cy) {
     if (m_browser && m_browser->GetSafeHwnd()) PlaceBrowser(cx, cy);
 }
 
-void CHtmlView::PlaceBrowser(int cx, int cy) { m_browser->MoveWindow(0, 0, cx, cy); }
+void CHtmlView::PlaceBrowser(int cx, int cy) {
+    if (!m_site) {
+        m_browser->MoveWindow(0, 0, cx, cy);
+        return;
+    }
+    m_site->MoveWindow(0, 0, cx, cy);
+    m_browser->MoveWindow(0, 0, cx, cy);
+}
 
 void CHtmlView::OnSetFocus(CWnd* pOldWnd) {
     if (m_browser && m_browser->GetSafeHwnd()) m_browser->SetFocus();

@@ -7,6 +7,12 @@
 // OnCommandStateChange, OnNewWindow2, OnNavigateError, OnDownloadComplete.
 // What the engine renders and how it fetches is described in
 // platform/ui/HtmlViewCtrl.h.
+//
+// A derived view may hold the engine in a browser site window of its own
+// (CreateBrowserSite): the site lies over the client area with the engine
+// filling it, and takes the engine's before-navigate reports (an
+// IHtmlNavigateSink) in place of OnBeforeNavigate2; a site hands them on to
+// the view's navigation hook (IHtmlNavigateHook) as it sees fit.
 #pragma once
 
 #include "platform/ui/DocView.h"
@@ -14,13 +20,23 @@
 
 constexpr UINT kHtmlBrowserId = 0xE800;
 
+// The navigation hook of a view holding a browser site: a navigation about
+// to start, with the bytes it posts and its header lines; set *pbCancel to
+// stop it.
+class IHtmlNavigateHook {
+public:
+    virtual ~IHtmlNavigateHook() = default;
+    virtual void OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName,
+                                  const std::vector<BYTE>& postData, LPCTSTR lpszHeaders, BOOL* pbCancel) = 0;
+};
+
 class CHtmlView : public CView, protected IHtmlViewEvents {
     DECLARE_DYNCREATE(CHtmlView)
 public:
     CHtmlView();
     ~CHtmlView() override;
 
-    void Navigate(LPCTSTR lpszURL, DWORD dwFlags = 0, LPCTSTR lpszTargetFrameName = nullptr);
+    virtual void Navigate(LPCTSTR lpszURL, DWORD dwFlags = 0, LPCTSTR lpszTargetFrameName = nullptr);
     void Navigate2(LPCTSTR lpszURL, DWORD dwFlags = 0, LPCTSTR lpszTargetFrameName = nullptr) {
         Navigate(lpszURL, dwFlags, lpszTargetFrameName);
     }
@@ -44,6 +60,8 @@ public:
 
     // The engine window; null before the view's window exists.
     CHtmlViewCtrl* GetBrowser() const { return m_browser; }
+    // The window holding the engine: null when the engine lies in the view.
+    CWnd* GetBrowserSite() const { return m_site; }
 
     virtual void OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName, LPCTSTR lpszHeaders,
                                    BOOL* pbCancel) {}
@@ -64,8 +82,14 @@ public:
     void OnSetFocus(CWnd* pOldWnd) override;
 
 protected:
-    // Places the engine window; the base fills the client area.
+    // Places the engine window (or its site); the base fills the client
+    // area.
     virtual void PlaceBrowser(int cx, int cy);
+    // A new window object for the engine to live in, or null for none;
+    // called once when the view's window is made. The view creates and owns
+    // it; when it is an IHtmlNavigateSink it takes the before-navigate
+    // reports.
+    virtual CWnd* CreateBrowserSite() { return nullptr; }
 
     void HtmlBeforeNavigate(const CString& url, DWORD flags, const CString& target, BOOL* cancel) override;
     void HtmlNavigateComplete(const CString& url) override;
@@ -76,6 +100,7 @@ protected:
     void HtmlNavigateError(const CString& url, DWORD status, BOOL* cancel) override;
 
     CHtmlViewCtrl* m_browser = nullptr;
+    CWnd* m_site = nullptr;
     BOOL m_silent = FALSE;
     BOOL m_offline = FALSE;
 };

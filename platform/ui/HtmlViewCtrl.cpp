@@ -434,11 +434,18 @@ BOOL CHtmlViewCtrl::Navigate(const char* url, const char* target) {
         if (m_events) m_events->HtmlNewWindow(address, &cancel);
         if (cancel) return FALSE;
     }
-    BOOL cancel = FALSE;
-    if (m_events) m_events->HtmlBeforeNavigate(address, 0, CString(target ? target : ""), &cancel);
-    if (cancel) return FALSE;
+    if (!AskBeforeNavigate(address, 0, CString(target ? target : ""))) return FALSE;
     Load(address, true);
     return TRUE;
+}
+
+BOOL CHtmlViewCtrl::AskBeforeNavigate(const CString& url, DWORD flags, const CString& target) {
+    BOOL cancel = FALSE;
+    if (m_navigateSink)
+        m_navigateSink->OnBeforeNavigate2(url, flags, target, std::vector<BYTE>(), CString(), &cancel);
+    else if (m_events)
+        m_events->HtmlBeforeNavigate(url, flags, target, &cancel);
+    return !cancel;
 }
 
 void CHtmlViewCtrl::FollowLink(const CString& href, const CString& target) {
@@ -453,9 +460,7 @@ void CHtmlViewCtrl::FollowLink(const CString& href, const CString& target) {
         if (m_events) m_events->HtmlNewWindow(address, &cancel);
         if (cancel) return;
     }
-    BOOL cancel = FALSE;
-    if (m_events) m_events->HtmlBeforeNavigate(address, kHtmlNavigateFromLink, target, &cancel);
-    if (!cancel) Load(address, true);
+    if (AskBeforeNavigate(address, kHtmlNavigateFromLink, target)) Load(address, true);
 }
 
 void CHtmlViewCtrl::Load(const CString& url, bool addToHistory) {

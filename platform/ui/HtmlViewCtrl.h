@@ -27,6 +27,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/Wnd.h"
 
@@ -58,6 +59,19 @@ public:
     virtual void HtmlNavigateError(const CString& url, DWORD status, BOOL* cancel) {}
 };
 
+// A window that holds the engine window and takes its before-navigate
+// reports in place of the event sink (the browser site of an HTML view):
+// the address, the flags, the target frame, the bytes the navigation posts
+// and its extra header lines. *cancel TRUE stops the navigation. The engine
+// has no forms and posts nothing of its own, so its reports carry no bytes
+// and no headers.
+class IHtmlNavigateSink {
+public:
+    virtual ~IHtmlNavigateSink() = default;
+    virtual void OnBeforeNavigate2(const CString& url, DWORD flags, const CString& target,
+                                   const std::vector<BYTE>& postData, const CString& headers, BOOL* cancel) = 0;
+};
+
 // Registers a page for "res:NAME" (GBK text, name compared without case).
 void RegisterHtmlResource(const char* name, const char* gbkHtml);
 
@@ -76,6 +90,8 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void SetEvents(IHtmlViewEvents* events) { m_events = events; }
+    // Before-navigate reports go to the sink instead of the events when set.
+    void SetNavigateSink(IHtmlNavigateSink* sink) { m_navigateSink = sink; }
 
     // Asks BeforeNavigate, then loads the address (remote pages later, on
     // the GUI thread, when their fetch ends). FALSE when cancelled.
@@ -121,7 +137,11 @@ private:
     void ShowError(const CString& url, DWORD status, bool addToHistory);
     void Load(const CString& url, bool addToHistory);
     void ReportHistoryState();
+    // Asks the navigate sink, else the events, before a navigation; TRUE
+    // when it may go on.
+    BOOL AskBeforeNavigate(const CString& url, DWORD flags, const CString& target);
 
     IHtmlViewEvents* m_events = nullptr;
+    IHtmlNavigateSink* m_navigateSink = nullptr;
     std::unique_ptr<Engine> m_engine;
 };

@@ -9,6 +9,7 @@
 #include "html/views/HtmlUrlCommand.h"
 #include "platform/GuiTask.h"
 #include "html/views/VqHtmlView.h"
+#include "info/VqBrowseWnd.h"
 #include "tests/html/HtmlFixture.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
 
@@ -71,6 +72,7 @@ class VqHtmlViewTest : public HtmlViewFixture<CVqHtmlView> {
 protected:
     void SetUp() override {
         HtmlViewFixture<CVqHtmlView>::SetUp();
+        CVqBrowseWnd::ForgetNavigations();
         ResetDirectoryCachesForTesting();
         SetProgramFolder(dir.c_str());
     }
@@ -140,6 +142,40 @@ TEST_F(VqHtmlViewTest, TheOwnerHearsOfClicksAndLoadsAndMayCancelAClick) {
     view->GetBrowser()->FollowLink("none.htm", CString());
     ASSERT_EQ(owner->reports.size(), 4u);
     EXPECT_EQ(owner->reports[3], std::make_pair(message, std::string("missing")));
+    owner->DestroyWindow();
+}
+
+TEST_F(VqHtmlViewTest, TheEngineLiesInABrowseSiteThatSkipsOnlyTheRunsFirstNavigation) {
+    auto* owner = new OwnerWnd;
+    ASSERT_TRUE(owner->Create(nullptr, "主", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200)));
+    const CString a = Page("a.htm", "a"), b = Page("b.htm", "b"), c = Page("c.htm", "c");
+    auto* first = new CVqHtmlView;
+    first->SetOwner(owner);
+    MakeView(first);
+    auto* second = new CVqHtmlView;
+    second->SetOwner(owner);
+    MakeView(second);
+    ASSERT_NE(dynamic_cast<CVqBrowseWnd*>(second->GetBrowserSite()), nullptr);
+    EXPECT_EQ(second->GetBrowser()->GetParent(), second->GetBrowserSite());
+
+    // The run's first navigation reaches no hook: the owner hears only of
+    // the load. Later ones, in any view, go through the hook, which tells
+    // the owner of the click and cancels when the owner answers so.
+    first->Navigate(a);
+    ASSERT_EQ(owner->reports.size(), 1u);
+    EXPECT_EQ(owner->reports[0].first, WPARAM(g_uMsgHtmlClickUrl));
+    owner->reports.clear();
+    owner->answer = 1;
+    second->Navigate(b);
+    ASSERT_EQ(owner->reports.size(), 1u);
+    EXPECT_EQ(owner->reports[0], std::make_pair(WPARAM(0), std::string(b.GetString())));
+    EXPECT_NE(second->GetLocationURL(), b);
+    owner->reports.clear();
+    owner->answer = 0;
+    first->GetBrowser()->FollowLink(c, CString());
+    EXPECT_EQ(owner->reports.front(), std::make_pair(WPARAM(0), std::string(c.GetString())));
+    EXPECT_EQ(first->GetLocationURL(), c);
+    EXPECT_EQ(CVqBrowseWnd::GetLastNavigateUrl(), c);
     owner->DestroyWindow();
 }
 
