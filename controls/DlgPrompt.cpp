@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/BrowserPageView.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "platform/AtomicFile.h"
@@ -69,20 +70,6 @@ std::vector<CString> Split(const CString& text, const char* separator) {
 
 }  // namespace
 
-// The browser pane's title reaches the dialog as "OnTitleChange", as a
-// browser view tells its parent.
-class CDlgPrompt::BrowserEvents : public IHtmlViewEvents {
-public:
-    explicit BrowserEvents(CDlgPrompt* dialog) : m_dialog(dialog) {}
-    void HtmlTitleChange(const CString& title) override {
-        if (m_dialog->GetSafeHwnd())
-            m_dialog->SendMessage(TitleChangeMessage(), 0, reinterpret_cast<LPARAM>(title.GetString()));
-    }
-
-private:
-    CDlgPrompt* m_dialog;
-};
-
 IMPLEMENT_DYNAMIC(CDlgPrompt, CNuvBaseDialog)
 
 CDlgPrompt::CDlgPrompt(CWnd* owner, const char* text, CDlgPrompt** slot, UINT templateId, int hover)
@@ -91,10 +78,7 @@ CDlgPrompt::CDlgPrompt(CWnd* owner, const char* text, CDlgPrompt** slot, UINT te
     m_content.Trim();
 }
 
-CDlgPrompt::~CDlgPrompt() {
-    if (m_browser) m_browser->SetEvents(nullptr);
-    delete m_browser;
-}
+CDlgPrompt::~CDlgPrompt() = default;
 
 CDlgPrompt::NoticeKind CDlgPrompt::GetNoticeKind(const char* notice) {
     CString text = notice ? notice : "";
@@ -194,21 +178,19 @@ int CDlgPrompt::SetNotice(const char* notice, BOOL delayed) {
     return 0;
 }
 
-// Address and HTML notices: one browser pane per dialog, made on first use
-// and reused for every later notice.
+// Address and HTML notices: one browser page per dialog, made on first use
+// and reused for every later notice. Its tabs tell the dialog their page
+// titles ("OnTitleChange").
 void CDlgPrompt::ShowInBrowser(const CString& address, int width, int height, const CString& title, BOOL delayed) {
     m_browserShown = TRUE;
     if (!GetSafeHwnd()) return;
     if (!m_browser) {
-        m_browser = new CHtmlViewCtrl;
-        m_events = std::make_unique<BrowserEvents>(this);
-        if (!m_browser->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_BROWSER)) {
-            delete m_browser;
-            m_browser = nullptr;
-            m_browserShown = FALSE;
+        m_browser = CreateBrowserPageWindow(this, IDC_BROWSER);
+        if (!m_browser) {
+            ShowPlain();
             return;
         }
-        m_browser->SetEvents(m_events.get());
+        BrowserPageOf(m_browser)->SetBrowseMode(0);
     }
     SetWindowText(title.IsEmpty() ? "提示" : title.GetString());
     m_browser->EnableWindow(TRUE);
@@ -225,7 +207,10 @@ void CDlgPrompt::ShowInBrowser(const CString& address, int width, int height, co
     CRect client;
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.Width(), client.Height());
-    m_browser->Navigate(address);
+    // The page does not load the address it shows again; a new notice in
+    // the same file must be read anew.
+    IBrowserPage* page = BrowserPageOf(m_browser);
+    page->NavigatePage(page->GetPageUrl().CompareNoCase(address) == 0 ? "" : address.GetString());
 }
 
 // Plain notices: the rich text box, the window sized to the text.

@@ -1,8 +1,10 @@
 // CDlgPrompt: the notice window "提示：". A notice is a plain text, shown
 // in a read-only rich text box sized to it ("信息提示"); a web address,
 // optionally followed by ";width;height;title"; or an HTML text, kept in
-// Setting\Notice.cfg. Addresses and HTML show in one browser pane per
-// dialog, titled by the page. An optional skin (Setting\prompt.bmp and
+// Setting\Notice.cfg. Addresses and HTML show in one tabbed browser page
+// per dialog (made by its class name, without address bar), reused for
+// every later notice and titled by the page; where that page is not part
+// of the program the notice shows as text. An optional skin (Setting\prompt.bmp and
 // promptClose.bmp) draws a caption band with a close image. The hover
 // variant takes every notice as an address and closes once the mouse has
 // left it. It is modeless and deletes itself when closed, clearing its
@@ -14,7 +16,6 @@
 #include "controls/ChatRichEd.h"
 #include "controls/NuvBaseDialog.h"
 #include "platform/ui/Dc.h"
-#include "platform/ui/HtmlViewCtrl.h"
 
 class CDlgPrompt : public CNuvBaseDialog {
     DECLARE_DYNAMIC(CDlgPrompt)
@@ -42,7 +43,9 @@ public:
     // Refuses to show an empty prompt.
     BOOL ShowWindow(int nCmdShow);
 
-    CHtmlViewCtrl* BrowserView() const { return m_browser; }
+    // The browser page's window, null before the first address or HTML
+    // notice.
+    CWnd* BrowserView() const { return m_browser; }
     BOOL InBrowserMode() const { return m_browserShown; }
     CChatRichEd& TextBox() { return m_text; }
 
@@ -59,7 +62,6 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    class BrowserEvents;
     void SaveAs();
     CRect ContentRect() const;
     void ShowInBrowser(const CString& address, int width, int height, const CString& title, BOOL delayed);
@@ -74,7 +76,6 @@ private:
     CBitmap m_caption, m_closeImage;
     BOOL m_hasCaption = FALSE, m_hasCloseImage = FALSE;
     CRect m_closeRect;
-    CHtmlViewCtrl* m_browser = nullptr;
-    std::unique_ptr<BrowserEvents> m_events;
+    CWnd* m_browser = nullptr;  // a child window: it goes with the dialog
     BOOL m_browserShown = FALSE;
 };

@@ -4,9 +4,13 @@
 #include <cstring>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/EnvironmentServices.h"
 #include "app/ui/HtmlMessages.h"
 #include "bars/MenuXP.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "controls/DataTip.h"
+#include "controls/DialogTips.h"
 #include "controls/DlgPublicInput.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameLookup.h"
@@ -17,7 +21,10 @@
 #include "html/views/VqIERelationStrSetDlg.h"
 #include "info/reports/PimReplaceText.h"
 #include "pages/info/HtmlAddressBar.h"
+#include "pages/LayoutDesignMenu.h"
 #include "pages/split/ChildFrameSplit.h"
+#include "pages/split/ContentCatalogue.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/Archive.h"
 #include "platform/FileSystem.h"
 #include "platform/SysColors.h"
@@ -46,6 +53,13 @@ int corvel_html_browser_anchor = 0;
 namespace {
 
 constexpr int kAddressHistory = 20;
+// The environment's context-help mode (high option word).
+constexpr DWORD kContextHelpMode = 0x10000000;
+
+bool InContextHelpMode() {
+    CEnvironment* environment = GetEnvironment();
+    return environment && environment->TestOptionMask(kContextHelpMode, 0);
+}
 constexpr UINT kFavoritesPopupFlags = 3713;
 
 // The login password the program puts into service addresses.
@@ -319,6 +333,32 @@ void CVqHtmlManView::OnUpdateBrowserCommand(CCmdUI* pCmdUI) {
     if (pCmdUI->m_nID == CVqIEView::kForward) pCmdUI->Enable(forward);
 }
 
+// ---- mouse ------------------------------------------------------------------------------------
+
+void CVqHtmlManView::OnLButtonDown(UINT flags, CPoint point) {
+    if (InContextHelpMode()) return;
+    if (auto* holder = dynamic_cast<CViewCutPage*>(GetParent())) {
+        if (CVqChildFrame* frame = holder->GetChildFrame()) frame->ActivatePage(holder);
+        return;
+    }
+    CVqTabManagerView::OnLButtonDown(flags, point);
+}
+
+void CVqHtmlManView::OnLButtonUp(UINT flags, CPoint point) {
+    if (!InContextHelpMode()) {
+        CVqTabManagerView::OnLButtonUp(flags, point);
+        return;
+    }
+    CString help;
+    GetHelpIdText(help, m_helpKey);
+    if (!help.IsEmpty()) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        ShowDialogTip(screen.x, screen.y, m_helpKey, help, 0, DTF_PINNED);
+    }
+    GetEnvironment()->ClearOptionMask(kContextHelpMode, 0);
+}
+
 // ---- menus ------------------------------------------------------------------------------------
 
 int CVqHtmlManView::OnTabContextMenu(WPARAM first, const POINT* record) {
@@ -438,31 +478,76 @@ void CVqHtmlManView::OrganizeFavorites(CWnd*) { OpenAddress(GetFavoritesFolder()
 
 void CVqHtmlManView::OnContextMenu(CWnd*, CPoint point) { ShowPageMenu(0, point.x, point.y); }
 
-void CVqHtmlManView::ShowPageMenu(UINT, int x, int y) {
+CVqSplitViewBase* CVqHtmlManView::EnclosingSplitPage() const {
+    for (CWnd* window = GetParent(); window; window = window->GetParent()) {
+        if (auto* split = dynamic_cast<CVqSplitViewBase*>(window)) return split;
+        if (!(window->GetStyle() & WS_CHILD)) break;
+    }
+    return nullptr;
+}
+
+void CVqHtmlManView::ShowAssociationOnSplitTab() {
+    CVqSplitViewBase* split = EnclosingSplitPage();
+    if (!split || !GetParent() || m_associationName.IsEmpty()) return;
+    split->SetTabCaptionFor(m_associationName, GetParent());
+    if (CNuvCoolTab* strip = split->GetStrip(); strip && strip->GetSafeHwnd()) strip->Invalidate();
+}
+
+void CVqHtmlManView::ShowPageMenu(UINT, int, int) {
     const CRuntimeClass* prompt = CRuntimeClass::FromName("CDlgPrompt");
     if (GetParent() && prompt && GetParent()->IsKindOf(prompt)) return;
     CVqChildFrame* frame = GetActiveChildFrame(nullptr);
     if (!frame) return;
-    const bool split = dynamic_cast<CChildFrameSplit*>(frame) != nullptr;
-    if (!split && TestHostFlag(0x20000)) {
-        ShowBrowserMenu(-1, CPoint(x, y));
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    // A split page's unit (or a pane of a split or stock-pool frame) gets
+    // the unit strip's menu and the association string; other pages go
+    // back, or give the browser menu when they ask for it.
+    const bool splitFrame = dynamic_cast<CChildFrameSplit*>(frame) != nullptr;
+    const bool splitPage = frame->HasPageRecord() && frame->PageRecordRef().m_nPageId == CVqChildFrame::kSplitPageId;
+    if (!splitFrame && !splitPage && TestHostFlag(kBrowserMenuAsPageMenu)) {
+        ShowBrowserMenu(-1, CPoint(cursor));
         return;
     }
+    RegisterSplitMenus();
     CMenu menu;
-    menu.CreatePopupMenu();
-    if (!split) menu.AppendMenu(MF_STRING, 30009, "返回\tEsc");
-    if (split) menu.AppendMenu(MF_STRING, 100, "设置关联字串...");
-    MenuXP_UpdateMenus(this, &menu, true);
-    const UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, this);
+    if (!menu.LoadMenu(kStripMenuId)) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup) return;
+    if (splitFrame || splitPage) {
+        if (splitFrame) {
+            popup->DeleteMenu(kCmdCloseUnitPage, MF_BYCOMMAND);
+            popup->DeleteMenu(kCmdUnitStripOnTop, MF_BYCOMMAND);
+            popup->DeleteMenu(1, MF_BYPOSITION);
+        } else {
+            AppendLayoutDesignMenu(popup, this, FALSE);
+        }
+        popup->AppendMenu(MF_SEPARATOR);
+        popup->AppendMenu(MF_STRING, kCmdAssociation, "设置关联字串...");
+    } else {
+        while (popup->GetMenuItemCount() > 1) popup->DeleteMenu(1, MF_BYPOSITION);
+    }
+    MenuXP_UpdateMenus(this, popup, true);
+    const UINT chosen =
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, cursor.x, cursor.y, this);
     menu.DestroyMenu();
-    if (chosen == 30009) {
-        ReturnToPreviousPage();
-    } else if (chosen == 100) {
+    if (chosen == 0) return;
+    if (!splitFrame && !splitPage) {
+        if (chosen == kCmdReturn) ReturnToPreviousPage();
+        return;
+    }
+    if (chosen == kCmdAssociation) {
         BrowserAssociation pair{m_associationName, m_associationString};
         CVqIERelationStrSetDlg dialog(this);
         dialog.m_pair = &pair;
-        if (dialog.DoModal() == IDOK) SetAssociation(pair.name, pair.address);
+        if (dialog.DoModal() != IDOK) return;
+        SetAssociation(pair.name, pair.address);
+        ShowAssociationOnSplitTab();
+        return;
     }
+    // The unit's commands act on the split page holding this one.
+    if (CVqSplitViewBase* split = EnclosingSplitPage()) frame->SetActiveView(split, TRUE);
+    if (::IsWindow(frame->GetSafeHwnd())) frame->SendMessage(WM_COMMAND, chosen, 0);
 }
 
 // ---- saving -----------------------------------------------------------------------------------
@@ -504,4 +589,5 @@ void CVqHtmlManView::Serialize(CArchive& ar) {
     CString address;
     ar >> address >> m_associationName >> m_associationString;
     if (!address.IsEmpty()) Navigate(address);
+    ShowAssociationOnSplitTab();
 }

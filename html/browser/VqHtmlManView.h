@@ -30,6 +30,7 @@
 
 class CHtmlAddressBar;
 class CVqIEView;
+class CVqSplitViewBase;
 
 class CVqHtmlManView : public CVqTabManagerView, public IBrowserPage, public IFavoritesOwner {
     DECLARE_DYNCREATE(CVqHtmlManView)
@@ -43,6 +44,12 @@ public:
     static constexpr int kAddressBarHeight = 30;
     // The caption a new tab shows until its page names itself.
     static constexpr const char* kNewTabCaption = "请稍候……";
+    // The page menu's commands: the unit strip's 返回, 标签顶部显示 and
+    // 关闭当前页面, and 设置关联字串.
+    static constexpr UINT kCmdReturn = 30009, kCmdUnitStripOnTop = 40520, kCmdCloseUnitPage = 40508,
+                          kCmdAssociation = 100;
+    // Host flag: the page menu is the browser menu (outside split pages).
+    static constexpr DWORD kBrowserMenuAsPageMenu = 0x20000;
 
     // ---- IBrowserPage ----
     void SetBrowseMode(int mode) override;
@@ -97,7 +104,12 @@ public:
     int RunBrowserMenuCommand(int command);
     void ShowFavoritesMenu();
     void AddToFavorites();
+    // The page's own menu at the cursor (the point given is not used): in
+    // a split page's unit the unit strip's menu with the layout design
+    // items and 设置关联字串; elsewhere 返回, or the browser menu.
     void ShowPageMenu(UINT flags, int x, int y);
+    // The split page this page lies in, or null.
+    CVqSplitViewBase* EnclosingSplitPage() const;
     void OnOrganizeFavorites();
     // The favourites folder in the file manager.
     void OrganizeFavorites(CWnd* window) override;
@@ -121,6 +133,11 @@ protected:
     int OnCreate(LPCREATESTRUCT lpcs) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnDraw(CDC* pDC) override;
+    // In help mode a press does nothing and the release shows the page's
+    // help text (HelpID.cfg, the help key) in a tip at the click and ends
+    // help mode. Otherwise a press activates the page holding this one.
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void LayoutSubPages() override { LayoutPanes(); }
@@ -132,6 +149,9 @@ protected:
 
 private:
     CVqIEView* AddBrowserTab(BOOL activate);
+    // The association name on the tab of the enclosing split page that
+    // holds this page's parent.
+    void ShowAssociationOnSplitTab();
 
     std::unique_ptr<CHtmlAddressBar> m_addressBar;
     int m_browseMode = 1;

@@ -254,7 +254,7 @@ void CVqIEView::OnContextMenu(CWnd*, CPoint point) {
 BOOL CVqIEView::PreTranslateMessage(MSG* pMsg) {
     CVqHtmlManView* manager = GetManager();
     if (pMsg->message == WM_RBUTTONDOWN && KeyDown(VK_CONTROL) && manager) {
-        manager->ShowBrowserMenu(-1, CPoint(0, 0));
+        manager->ShowPageMenu(0, 0, 0);
         return TRUE;
     }
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return CMoreHtmlView::PreTranslateMessage(pMsg);

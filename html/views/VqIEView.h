@@ -14,7 +14,8 @@
 //
 // Keys: Escape goes back to the page before the browser page, Ctrl+N opens
 // the shown address in a new tab in front, Ctrl+Shift+X closes the tab, a
-// right click with Ctrl held shows the browser menu.
+// right click with Ctrl held shows the page's menu; a plain right click the
+// browser menu.
 #pragma once
 
 #include "html/views/MoreHtmlView.h"

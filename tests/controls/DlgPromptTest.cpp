@@ -1,5 +1,5 @@
-// The notice window: the three kinds of notice, the sizes they give the
-// window, the notice file of HTML texts and the page titles it takes.
+// The notice window: the three kinds of notice and the sizes plain notices
+// give the window (address and HTML notices: tests/html/NoticeWindowTest).
 #include "controls/DlgPrompt.h"
 
 #include <gtest/gtest.h>
@@ -79,51 +79,6 @@ TEST_F(DlgPromptTest, APlainNoticeIsSizedToItsTextAndTitled) {
     EXPECT_GT(window.Height(), 100);
 }
 
-TEST_F(DlgPromptTest, AnAddressWithASizeShowsThePageThereUnderItsTitle) {
-    CDlgPrompt* shown = Open("http://127.0.0.1:1/notice.htm;640;480;交易所公告");
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->InBrowserMode());
-    ASSERT_NE(shown->BrowserView(), nullptr);
-    EXPECT_TRUE(shown->BrowserView()->IsWindowVisible());
-    EXPECT_FALSE(shown->TextBox().IsWindowVisible());
-    EXPECT_EQ(shown->GetNotice(), "http://127.0.0.1:1/notice.htm");
-    EXPECT_EQ(Title(shown), "交易所公告");
-    CRect window;
-    shown->GetWindowRect(&window);
-    EXPECT_EQ(window.Size(), CSize(640, 480));
-    EXPECT_LE(window.left, 4) << "at the screen's origin";
-    EXPECT_LE(window.top, 4);
-    // A second address reuses the pane; an address alone keeps the size.
-    CHtmlViewCtrl* view = shown->BrowserView();
-    shown->SetNotice("www.example.invalid", FALSE);
-    EXPECT_EQ(shown->BrowserView(), view);
-    shown->GetWindowRect(&window);
-    EXPECT_EQ(window.Size(), CSize(640, 480));
-    // Back to plain text: the pane hides, the text box shows.
-    shown->SetNotice("完成", FALSE);
-    EXPECT_FALSE(shown->InBrowserMode());
-    EXPECT_FALSE(view->IsWindowVisible());
-}
-
-TEST_F(DlgPromptTest, AnHtmlNoticeIsShownFromTheNoticeFileAndTitledByItsPage) {
-    const char* page = "<html><head><title>今日提示</title></head><body>开市</body></html>";
-    CDlgPrompt* shown = Open(page);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(testsupport::ReadFileBytes(home + "Setting/Notice.cfg"), page);
-    EXPECT_TRUE(shown->InBrowserMode());
-    ProcessPendingEvents(200);
-    EXPECT_EQ(Title(shown), "今日提示") << "the page's own title";
-    // The names of the notice file are never a title.
-    const UINT titleChange = RegisterWindowMessage("OnTitleChange");
-    const CString file = GetDirectory(DIR_SETTING) + "Notice.cfg";
-    for (const char* name : {file.GetString(), "Notice.cfg", "res://corvelstar.exe/131"}) {
-        shown->SendMessage(titleChange, 0, reinterpret_cast<LPARAM>(name));
-        EXPECT_EQ(Title(shown), "今日提示") << name;
-    }
-    shown->SendMessage(titleChange, 0, reinterpret_cast<LPARAM>("新标题"));
-    EXPECT_EQ(Title(shown), "新标题");
-}
-
 TEST_F(DlgPromptTest, AnEmptyNoticeNeverShows) {
     CDlgPrompt* shown = Open("   ");
     ASSERT_NE(shown, nullptr);
@@ -134,14 +89,6 @@ TEST_F(DlgPromptTest, AnEmptyNoticeNeverShows) {
     EXPECT_TRUE(shown->ShowWindow(SW_SHOW) || shown->IsWindowVisible());
     shown->SetNotice("", FALSE);
     EXPECT_FALSE(shown->IsWindowVisible()) << "an empty notice hides it";
-}
-
-TEST_F(DlgPromptTest, TheHoverPromptTakesAnyTextAsAnAddress) {
-    CDlgPrompt* shown = Open("纯文字", 1);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->InBrowserMode());
-    EXPECT_EQ(shown->GetNotice(), "纯文字");
-    EXPECT_FALSE(shown->GetStyle() & WS_CAPTION);
 }
 
 }  // namespace
