@@ -79,6 +79,7 @@
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "info/VqBrowseWnd.h"
 #include "html/browser/VqHtmlManView.h"
 #include "pages/info/ViewInfo.h"
 #include "html/views/VqHtmlDlg.h"
@@ -887,6 +888,16 @@ void InstallStateProbeFields() {
         auto* view = dynamic_cast<CVqHtmlView*>(ActivePage());
         if (!view) return std::string();
         return std::string((view->GetLocationName() + "|" + view->GetLocationURL()).GetString());
+    });
+    // The HTML page in front's browser site: "site class|a navigation
+    // seen (0/1)|the latest address the sites reported".
+    RegisterField("html.site", [] {
+        auto* view = dynamic_cast<CVqHtmlView*>(ActivePage());
+        CWnd* site = view ? view->GetBrowserSite() : nullptr;
+        if (!site) return std::string();
+        return std::string(site->GetRuntimeClass()->m_lpszClassName) + "|" +
+               (CVqBrowseWnd::HasSeenNavigation() ? "1" : "0") + "|" +
+               CVqBrowseWnd::GetLastNavigateUrl().GetString();
     });
     // The browser page in front (the information page's browser pane):
     // "tabs|active|caption,...|address|zoom|tab l,t,r,b" (the active tab's

@@ -38,6 +38,8 @@ int CHtmlView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     browser->SetEvents(this);
     if (auto* sink = dynamic_cast<IHtmlNavigateSink*>(m_site)) browser->SetNavigateSink(sink);
     browser->SetPageScrollBar(TRUE);
+    // A view's menu is its own (OnContextMenu).
+    browser->SetOwnContextMenu(FALSE);
     m_browser = browser;
     return 0;
 }

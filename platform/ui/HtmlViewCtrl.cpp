@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QTextTable>
 #include <QTimer>
 #include <QPageLayout>
@@ -123,6 +124,9 @@ public:
     std::set<std::string> pendingPictures;
     std::shared_ptr<FetchJob> pictureJob = std::make_shared<FetchJob>();
     std::vector<std::unique_ptr<CWorkerThread>> pictureWorkers;
+    // Off: a right click sends the window WM_CONTEXTMENU (which goes up to
+    // its parent) instead of showing the engine's own menu.
+    bool ownMenu = true;
     bool WalkLink(bool next) { return QTextBrowser::focusNextPrevChild(next); }
     void SetTopMargin(int pixels) { setViewportMargins(0, pixels, 0, 0); }
     // The link targets of the page shown (href as written to target).
@@ -185,7 +189,27 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override {
         m_pressed = e->button() == Qt::LeftButton ? anchorAt(e->position().toPoint()) : QString();
-        Bridged<QTextBrowser>::mousePressEvent(e);
+        if (e->button() != Qt::RightButton) {
+            Bridged<QTextBrowser>::mousePressEvent(e);
+            return;
+        }
+        m_rightPressDefault = SendMouseReachesDefault(m_hwnd, WM_RBUTTONDOWN, e);
+        if (m_rightPressDefault) QTextBrowser::mousePressEvent(e);
+    }
+    // A menu follows a right press only when the window left the press to
+    // the default handling.
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        e->accept();
+        const bool taken = e->reason() == QContextMenuEvent::Mouse && !m_rightPressDefault;
+        m_rightPressDefault = false;
+        if (taken) return;
+        if (ownMenu) {
+            QTextBrowser::contextMenuEvent(e);
+            return;
+        }
+        const QPoint at = e->globalPos();
+        ::SendMessage(m_hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hwnd),
+                      MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (!SendMouseReachesDefault(m_hwnd, ButtonMessage(e->button(), 1), e)) return;
@@ -267,6 +291,7 @@ private:
         ctrl->FollowLink(link, target == targets.end() ? CString() : CString(target->second.c_str()));
     }
     QString m_pressed;
+    bool m_rightPressDefault = false;
     std::vector<Marquee> m_marquees;
     QTimer* m_timer = nullptr;
 };
@@ -665,6 +690,10 @@ BOOL CHtmlViewCtrl::Print(const char* pdfPath, const char* printerName) const {
 
 void CHtmlViewCtrl::FocusLink(BOOL next) {
     if (HtmlWidget* view = ViewOf(this)) view->WalkLink(next != FALSE);
+}
+
+void CHtmlViewCtrl::SetOwnContextMenu(BOOL own) {
+    if (HtmlWidget* view = ViewOf(this)) view->ownMenu = own != FALSE;
 }
 
 void CHtmlViewCtrl::SetPageScrollBar(BOOL vertical) {

@@ -123,6 +123,10 @@ public:
     // A vertical scroll bar when the page is longer than the window (off
     // by default: the bars' strips fit their windows).
     void SetPageScrollBar(BOOL vertical);
+    // On (the default) a right click shows the engine's own menu (copy,
+    // select all); off, the window is sent WM_CONTEXTMENU instead, which
+    // goes up to its parent. A right press the window takes shows nothing.
+    void SetOwnContextMenu(BOOL own);
 
     // Moves the keyboard to the previous or next link (as Shift+Tab / Tab).
     void FocusLink(BOOL next);

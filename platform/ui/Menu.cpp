@@ -488,6 +488,11 @@ struct CellHooks {
     std::function<void()> makeCurrent;
 };
 
+// A button release chooses an item only after a press inside the popup (as
+// the menu's own items): the release of the right click that opened a menu
+// under the cursor chooses nothing.
+thread_local bool t_pressedInPopup = false;
+
 class OwnerDrawnItem : public QWidget {
 public:
     OwnerDrawnItem(CMenu* root, HMENU hMenu, const MenuItemInfo& item, CWnd* owner, QWidgetAction* action,
@@ -570,7 +575,12 @@ protected:
         auto* menu = MenuOf();
         return menu && menu->activeAction() == m_action;
     }
+    void mousePressEvent(QMouseEvent* e) override {
+        t_pressedInPopup = true;
+        e->accept();
+    }
     void mouseReleaseEvent(QMouseEvent*) override {
+        if (!t_pressedInPopup) return;
         if (!m_action->isEnabled() || (m_item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))) return;
         if (m_item.flags & MF_POPUP) {
             if (m_hooks.makeCurrent) m_hooks.makeCurrent();
@@ -775,8 +785,12 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override {
         if (Choosable(m_item) && m_hooks.makeCurrent) m_hooks.makeCurrent();
     }
+    void mousePressEvent(QMouseEvent* e) override {
+        t_pressedInPopup = true;
+        e->accept();
+    }
     void mouseReleaseEvent(QMouseEvent*) override {
-        if (!Choosable(m_item)) return;
+        if (!t_pressedInPopup || !Choosable(m_item)) return;
         if (m_hooks.makeCurrent) m_hooks.makeCurrent();
         if (!(m_item.flags & MF_POPUP) && m_choose) m_choose();
     }
@@ -1075,6 +1089,7 @@ UINT TrackWithQt(const PopupRequest& req) {
     UINT chosen = 0;
     if (PopupUnreachable()) return chosen;
     QMenu q;
+    t_pressedInPopup = false;
     FillQMenu(&q, req.menu, req.menu->m_hMenu, req.owner, &chosen, !(req.flags & TPM_NONOTIFY));
     if (req.firstItemCurrent) {
         // Once shown: the menu's own Down makes its first choosable item
