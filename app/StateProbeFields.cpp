@@ -889,13 +889,13 @@ void InstallStateProbeFields() {
         if (!view) return std::string();
         return std::string((view->GetLocationName() + "|" + view->GetLocationURL()).GetString());
     });
-    // The HTML page in front's browser site: "site class|a navigation
-    // seen (0/1)|the latest address the sites reported".
+    // The browser sites of the HTML pages: "the site class of the HTML page
+    // in front (empty for other pages)|a navigation seen (0/1)|the latest
+    // address the sites reported".
     RegisterField("html.site", [] {
         auto* view = dynamic_cast<CVqHtmlView*>(ActivePage());
         CWnd* site = view ? view->GetBrowserSite() : nullptr;
-        if (!site) return std::string();
-        return std::string(site->GetRuntimeClass()->m_lpszClassName) + "|" +
+        return std::string(site ? site->GetRuntimeClass()->m_lpszClassName : "") + "|" +
                (CVqBrowseWnd::HasSeenNavigation() ? "1" : "0") + "|" +
                CVqBrowseWnd::GetLastNavigateUrl().GetString();
     });

@@ -42,7 +42,7 @@ std::string SolidBitmap(int width, int height, unsigned char r, unsigned char g,
 
 // "tabs|active|captions|address|zoom|l,t,r,b"
 struct BrowserState {
-    int tabs = 0, active = -1;
+    int tabs = 0, active = -1, zoom = -1;
     std::string captions, address;
     int left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -62,46 +62,59 @@ bool ParseBrowser(const std::string& text, BrowserState& state) {
     state.active = std::atoi(parts[1].c_str());
     state.captions = parts[2];
     state.address = parts[3];
+    state.zoom = std::atoi(parts[4].c_str());
     return std::sscanf(parts[5].c_str(), "%d,%d,%d,%d", &state.left, &state.top, &state.right, &state.bottom) == 4;
 }
 
-TEST(BrowserPageScenario, ALinkOpensASecondTabAndTheFavouritesOpenInTheActiveTab) {
-    E2E_SKIP_UNLESS_AVAILABLE();
-    e2e::SessionOptions options;
-    options.prepareHome = [](const std::string& home) {
-        std::ofstream(home + "/Setting/dynnews.ini", std::ios::binary)
-            << "[\xB5\xD8\xD6\xB7]\r\n\xB1\xEA\xCC\xE2=Address\r\n\xC4\xDA\xC8\xDD="
-            << "a link line to a local page, a link line to a local page\r\nlink=" << home << "/first.htm\r\n";
-        std::ofstream(home + "/first.htm", std::ios::binary)
-            << "<html><head><title>First page</title></head><body bgcolor=#ffffff>"
-               "<p><font size=6><a href=\"table.htm\" target=\"_blank\">open the table</a></font></p></body></html>";
-        std::ofstream(home + "/table.htm", std::ios::binary)
-            << "<html><head><title>Table page</title></head><body bgcolor=#ffffff>"
-               "<table border=6 cellspacing=0 cellpadding=10 style=\"border-color:#0000ff;border-style:solid\">"
-               "<tr><td>600000</td><td><img src=\"pic.bmp\" width=80 height=50></td></tr>"
-               "<tr><td>600001</td><td>10.00</td></tr></table>"
-               "<table width=400><tr><td bgcolor=#ffff00><marquee>moving news line</marquee></td></tr></table>"
-               "</body></html>";
-        std::ofstream(home + "/pic.bmp", std::ios::binary) << SolidBitmap(80, 50, 0, 200, 0);
-        std::ofstream(home + "/InfoData/Favorites/first.url", std::ios::binary)
-            << "[InternetShortcut]\r\nURL=" << home << "/first.htm\r\n";
-        std::ofstream(home + "/InfoData/Favorites/empty.url", std::ios::binary) << "[InternetShortcut]\r\n";
-    };
-    e2e::Session session;
-    ASSERT_TRUE(session.Start(options)) << session.Error();
+// A home whose news line links to first.htm, a page with a link opening
+// table.htm (a bordered table, a picture, a marquee) in a new window, and
+// two favourites.
+void PrepareBrowserHome(const std::string& home) {
+    std::ofstream(home + "/Setting/dynnews.ini", std::ios::binary)
+        << "[\xB5\xD8\xD6\xB7]\r\n\xB1\xEA\xCC\xE2=Address\r\n\xC4\xDA\xC8\xDD="
+        << "a link line to a local page, a link line to a local page\r\nlink=" << home << "/first.htm\r\n";
+    std::ofstream(home + "/first.htm", std::ios::binary)
+        << "<html><head><title>First page</title></head><body bgcolor=#ffffff>"
+           "<p><font size=6><a href=\"table.htm\" target=\"_blank\">open the table</a></font></p></body></html>";
+    std::ofstream(home + "/table.htm", std::ios::binary)
+        << "<html><head><title>Table page</title></head><body bgcolor=#ffffff>"
+           "<table border=6 cellspacing=0 cellpadding=10 style=\"border-color:#0000ff;border-style:solid\">"
+           "<tr><td>600000</td><td><img src=\"pic.bmp\" width=80 height=50></td></tr>"
+           "<tr><td>600001</td><td>10.00</td></tr></table>"
+           "<table width=400><tr><td bgcolor=#ffff00><marquee>moving news line</marquee></td></tr></table>"
+           "</body></html>";
+    std::ofstream(home + "/pic.bmp", std::ios::binary) << SolidBitmap(80, 50, 0, 200, 0);
+    std::ofstream(home + "/InfoData/Favorites/first.url", std::ios::binary)
+        << "[InternetShortcut]\r\nURL=" << home << "/first.htm\r\n";
+    std::ofstream(home + "/InfoData/Favorites/empty.url", std::ios::binary) << "[InternetShortcut]\r\n";
+}
+
+// Opens the browser page from the news line and waits for its first page.
+bool OpenBrowserPage(e2e::Session& session, BrowserState& state) {
     int left = 0, top = 0, right = 0, bottom = 0;
-    ASSERT_TRUE(session.WaitUntil(
-        [&] { return e2e::Session::ParseRect(session.ProbeField("ticker.rect"), left, top, right, bottom); }));
-    BrowserState state;
+    if (!session.WaitUntil(
+            [&] { return e2e::Session::ParseRect(session.ProbeField("ticker.rect"), left, top, right, bottom); }))
+        return false;
     for (int step = 1; step < 8 && state.tabs == 0; ++step) {
         session.Click(left + (right - left) * step / 8, (top + bottom) / 2);
         session.WaitUntil([&] { return ParseBrowser(session.ProbeField("info.browser"), state) && state.tabs > 0; },
                           std::chrono::milliseconds(3000));
     }
-    ASSERT_EQ(state.tabs, 1) << session.ProbeField("info.browser") << " " << session.ProbeField("page.class");
-    ASSERT_TRUE(session.WaitUntil([&] {
+    return session.WaitUntil([&] {
         return ParseBrowser(session.ProbeField("info.browser"), state) && state.captions == "First page";
-    })) << session.ProbeField("info.browser");
+    });
+}
+
+TEST(BrowserPageScenario, ALinkOpensASecondTabAndTheFavouritesOpenInTheActiveTab) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = PrepareBrowserHome;
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    BrowserState state;
+    ASSERT_TRUE(OpenBrowserPage(session, state))
+        << session.ProbeField("info.browser") << " " << session.ProbeField("page.class");
+    EXPECT_EQ(state.tabs, 1);
 
     // The page's link for a new window: a second tab, in front.
     bool opened = false;
@@ -175,6 +188,84 @@ TEST(BrowserPageScenario, ALinkOpensASecondTabAndTheFavouritesOpenInTheActiveTab
     }
     EXPECT_TRUE(shown);
     session.Screenshot("favorites-window");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The tab's right-click menu sets the largest text and prints the page to a
+// PDF file through the print dialog; Ctrl+Shift+X closes the active tab;
+// Ctrl with the right click gives the page's own menu, whose 返回 brings
+// the page before back.
+TEST(BrowserPageScenario, TheRightClickMenuZoomsAndPrintsAndTheKeysCloseATab) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = PrepareBrowserHome;
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    BrowserState state;
+    ASSERT_TRUE(OpenBrowserPage(session, state))
+        << session.ProbeField("info.browser") << " " << session.ProbeField("page.class");
+    const int blankX = (state.left + state.right) / 2, blankY = (state.top + state.bottom) / 2;
+
+    // 字体大小(&X) ▸ 最大(&G).
+    bool largest = false;
+    for (int attempt = 0; attempt < 3 && !largest; ++attempt) {
+        session.Click(blankX, blankY, 3);
+        if (attempt == 0) session.Screenshot("browser-right-menu");
+        session.Key("x");
+        session.Key("g");
+        largest = session.WaitUntil(
+            [&] { return ParseBrowser(session.ProbeField("info.browser"), state) && state.zoom == 4; },
+            std::chrono::milliseconds(3000));
+        if (!largest) session.Key("Escape");
+    }
+    ASSERT_TRUE(largest) << session.ProbeField("info.browser");
+
+    // A second tab, then 打印 on it: the print dialog, printing into a file.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Click(state.left + 60, state.top + 26);
+        opened = session.WaitUntil(
+            [&] { return ParseBrowser(session.ProbeField("info.browser"), state) && state.tabs == 2; },
+            std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("info.browser");
+    const std::string pdf = session.Path("printed.pdf");
+    std::remove(pdf.c_str());
+    bool dialog = false;
+    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+        session.Click(blankX, blankY, 3);
+        // 停止, 刷新, 复制, 打印 (the first two are disabled).
+        session.Keys({"Down", "Down", "Down", "Down", "Return"});
+        dialog = session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"打印")); },
+                                   std::chrono::milliseconds(3000));
+        if (!dialog) session.Key("Escape");
+    }
+    ASSERT_TRUE(dialog);
+    session.Screenshot("browser-print-dialog");
+    session.Key("alt+f");
+    session.Key("ctrl+a");
+    session.Type(pdf);
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(pdf).rfind("%PDF", 0) == 0; }))
+        << "nothing printed into " << pdf;
+
+    // Ctrl+Shift+X in the page closes its tab.
+    session.Click(blankX, blankY);
+    session.Key("ctrl+shift+x");
+    EXPECT_TRUE(session.WaitUntil([&] {
+        return ParseBrowser(session.ProbeField("info.browser"), state) && state.tabs == 1 &&
+               state.captions == "First page";
+    })) << session.ProbeField("info.browser");
+
+    // Ctrl and the right button: the page's menu, only 返回 here; the
+    // release of the click chooses nothing.
+    session.ControlClick(blankX, blankY, 3);
+    session.WaitUntil([] { return false; }, std::chrono::milliseconds(400));
+    session.Screenshot("browser-page-menu");
+    EXPECT_FALSE(session.ProbeField("info.browser").empty()) << "the menu's release chose nothing";
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("info.browser").empty(); }))
+        << session.ProbeField("page.class");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -310,8 +310,9 @@ void Session::Click(int x, int y, int button) {
     Settle();
 }
 
-void Session::ControlClick(int x, int y) {
-    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " keydown ctrl click 1 keyup ctrl");
+void Session::ControlClick(int x, int y, int button) {
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " keydown ctrl click " +
+        std::to_string(button) + " keyup ctrl");
     Settle();
 }
 

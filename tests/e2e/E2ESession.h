@@ -91,8 +91,8 @@ public:
     bool ShowKLine(milliseconds wait = milliseconds(5000), int tries = 3);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
-    // A left click with Ctrl held (adds a row to a list's selection).
-    void ControlClick(int x, int y);
+    // A click with Ctrl held (left: adds a row to a list's selection).
+    void ControlClick(int x, int y, int button = 1);
     void MoveMouse(int x, int y);
     void Drag(int fromX, int fromY, int toX, int toY);
     // A drag in parts, for a look while the button is held: the left button

@@ -27,6 +27,8 @@ TEST(HtmlMenuScenario, TheMainMenuPageShowsAndItsLinkOpensTheIntradayChart) {
     ASSERT_TRUE(opened) << session.ProbeField("html.page") << " " << session.ProbeField("page.class") << session.Log();
     EXPECT_EQ(session.ProbeField("page.class"), "CVqHtmlView");
     EXPECT_NE(session.ProbeField("html.page").find("webmenu.htm"), std::string::npos);
+    // The page's engine lies in its browse site, which has seen navigations.
+    EXPECT_EQ(session.ProbeField("html.site").rfind("CVqBrowseWnd|1|", 0), 0u) << session.ProbeField("html.site");
     session.Screenshot("html-menu");
 
     // Links in page order: 上证A股, 深证A股, 600000 分时 ...
@@ -45,6 +47,13 @@ TEST(HtmlMenuScenario, TheMainMenuPageShowsAndItsLinkOpensTheIntradayChart) {
     ASSERT_TRUE(shown) << session.ProbeField("page.class") << " " << session.ProbeField("page.stock") << " "
                        << session.ProbeField("focus") << session.Log();
     EXPECT_EQ(session.ProbeField("page.market"), "0x1101");
+    // The link went through the site to the page's hook, which ran it.
+    // (The address as the page resolves it: the command after the page's folder.)
+    const std::string site = session.ProbeField("html.site");
+    EXPECT_EQ(site.rfind("|1|", 0), 0u) << site;
+    const std::string command = "p&Fenshi&600000&1101";
+    EXPECT_TRUE(site.size() > command.size() && site.compare(site.size() - command.size(), command.size(), command) == 0)
+        << site;
     // The chart asks for its data as the keyboard's road does: its minutes come.
     EXPECT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("trend.minutes").c_str()) > 0; }))
         << session.ProbeField("trend.minutes");
