@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "app/MainProfile.h"
 #include "app/ui/HtmlMessages.h"
 #include "bars/MenuXP.h"
 #include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "controls/DataTip.h"
 #include "html/browser/BrowserFavorites.h"
 #include "html/browser/VqHtmlManView.h"
 #include "html/views/VqIEView.h"
@@ -391,6 +393,27 @@ TEST_F(BrowserPageTest, AnOutTxtLinkFetchesTheTextIntoItsFileAndShowsIt) {
     const std::string missing = server.Url("/none.txt") + "?ZIDUROVQURL&gone";
     EXPECT_EQ(page->SendMessage(g_uMsgHtmlClickUrl, 0, reinterpret_cast<LPARAM>(missing.c_str())), 0);
     EXPECT_EQ(page->GetPageUrl(), shown);
+}
+
+TEST_F(BrowserPageTest, InHelpModeAClickShowsThePagesHelpTipAndEndsHelpMode) {
+    constexpr DWORD kHelpMode = 0x10000000;
+    testsupport::WriteFileBytes(dir + "Setting/HelpID.cfg", "[个股资料]\r\n个股资料的说明\r\n");
+    page->SetHelpKey("[个股资料]");
+    CEnvironment* environment = GetEnvironment();
+    ASSERT_NE(environment, nullptr);
+    environment->SetOptionMask(kHelpMode, 0);
+    CVqDataTip* tip = GetDataTipWindow();
+    tip->ShowWindow(SW_HIDE);
+    page->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    EXPECT_TRUE(environment->TestOptionMask(kHelpMode, 0)) << "the press does nothing in help mode";
+    page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    EXPECT_TRUE(tip->IsWindowVisible());
+    EXPECT_EQ(tip->GetText().Find("个股资料的说明"), 0) << tip->GetText();
+    EXPECT_FALSE(environment->TestOptionMask(kHelpMode, 0));
+    // Out of help mode a release shows nothing.
+    tip->ShowWindow(SW_HIDE);
+    page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    EXPECT_FALSE(tip->IsWindowVisible());
 }
 
 TEST_F(BrowserPageTest, TheBrowserMenuFollowsTheTabAndItsCommandsActOnIt) {
