@@ -1006,6 +1006,24 @@ void InstallStateProbeFields() {
         }
         return names;
     });
+    // The main group's figures as "name:pitch:first bar", comma-separated:
+    // what is drawn over the price chart shares its bars.
+    RegisterField("kline.mainscale", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
+        CDragObjManager* group = kline ? kline->GetFirstGroup() : nullptr;
+        std::string text;
+        for (int i = 0; group && i < group->GetCount(); ++i) {
+            auto* figure = dynamic_cast<CDrawTechKLine*>(group->GetMemberAt(i));
+            CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+            if (!indicator || !figure->IsVisible()) continue;
+            if (!text.empty()) text += ",";
+            char scale[48];
+            std::snprintf(scale, sizeof scale, ":%g:%d", static_cast<double>(figure->m_fBarPitch), figure->m_nFirstBar);
+            text += gbk::ToUtf8(indicator->GetName().GetString()) + scale;
+        }
+        return text;
+    });
     RegisterField("wizard.visible", [] {
         CWnd* wizard = KeyboardWizardWindow();
         return std::string(wizard && wizard->GetSafeHwnd() && wizard->IsWindowVisible() ? "1" : "0");

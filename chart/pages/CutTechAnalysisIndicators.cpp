@@ -197,7 +197,15 @@ int CCutTechAnalysis::ApplyToTarget(int target, int action, const IndicatorComma
         OnInitialUpdate(host, 1);
     }
     FeedFigure(made);
-    if (targetFigure) made->ScrollTo(nullptr, targetFigure->m_nFirstBar, TRUE);
+    if (targetFigure) {
+        // The new figure is drawn over the target's bars: it takes the
+        // target's pitch (the compact page has its own zoom table) and
+        // starts at the target's first visible bar, its title on the
+        // target's cursor bar.
+        made->SetVisibleRange(targetFigure->m_nZoomLevel, nullptr, targetFigure, -1);
+        made->ScrollTo(nullptr, targetFigure->m_nFirstBar, TRUE);
+        made->SetCursorBar(targetFigure->m_nCursorBar, nullptr, nullptr);
+    }
     if (host) host->RedrawObject(this);
     MoveFigureToGroup(static_cast<DWORD>(target), made->GetId(), FALSE);
     LoadHeightRatios(1);

@@ -370,3 +370,28 @@ TEST_F(KLineCommandsTest, ANewPanelIsDrawnWithRoomAboveTheDateAxis) {
 }
 
 }  // namespace
+
+// On the compact page (the arbitrage page: a normal page switched to mode
+// 1) a main-chart formula chosen again is taken off and chosen once more is
+// drawn over the same bars as the candles: same pitch, same first bar, and
+// its values at the cursor.
+TEST_F(KLineCommandsTest, AMainChartFormulaOnTheCompactPageFollowsTheCandles) {
+    MakePage(40);
+    page->m_nPageMode = 1;
+    page->BuildBarsFromFormula();
+    CExpression* ma = AddFormula("MAS", kLineText, CExpression::kIndicator, CExpression::kOverMainFigure);
+    Apply(4098, ma);
+    ASSERT_EQ(Names()[0].back(), "MAS");
+    Apply(4098, ma);
+    ASSERT_NE(Names()[0].back(), "MAS") << "chosen again, it is taken off";
+    Apply(4098, ma);
+    ASSERT_EQ(Names()[0].back(), "MAS");
+    CDrawTechKLine* main = Figure(kMainKLineKey);
+    CDrawTechKLine* made = Member(0, Group(0)->GetCount() - 1);
+    EXPECT_FLOAT_EQ(made->m_fBarPitch, main->m_fBarPitch);
+    EXPECT_EQ(made->m_nFirstBar, main->m_nFirstBar);
+    EXPECT_EQ(made->m_nVisibleCount, main->m_nVisibleCount);
+    EXPECT_EQ(made->GetBarCount(), main->GetBarCount());
+    EXPECT_EQ(made->m_nCursorBar, main->m_nCursorBar) << "its title shows the values of the candles' bar";
+    EXPECT_EQ(page->m_pMainBuffer->m_nBarCount, 40) << "the page's bars stay";
+}

@@ -36,6 +36,8 @@ constexpr int kPictureX = 189, kPictureY = 22, kFunctionX = 239, kFunctionY = 56
 constexpr int kTipX = 239, kTipY = 90, kOkX = 246, kOkY = 192;
 // From the indicator chooser's top-left corner: the rows of MACD and KDJ.
 constexpr int kChooserRowX = 30, kMacdRowY = 106, kKdjRowY = 124;
+// From the technical indicator chooser's top-left corner: 确定.
+constexpr int kChooserOkX = 370, kChooserOkY = 388;
 // From the A/H window's top-left corner: the first row, its H code and H
 // price columns, and a point below the rows; from the linked table's: the
 // name column and its second row.
@@ -411,6 +413,58 @@ TEST_F(ToolMenuWindowsScenario, TheArbitragePageDrawsTheStockAndTheSpreadOfTheTw
     };
     EXPECT_TRUE(session.WaitUntil(spread)) << session.ProbeField("kline.title");
     session.Screenshot("arbitrage-page");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// 其他指标... on the arbitrage page opens the indicator chooser on MA: 确定
+// takes the MA already drawn over the candles off, a second time draws it
+// again over the same bars (it used to come back on the normal page's
+// pitch, squeezed over the whole history, its title without values).
+TEST_F(ToolMenuWindowsScenario, MAChosenAgainOnTheArbitragePageIsDrawnOverTheCandles) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_NO_FATAL_FAILURE(ChooseArbitragePair());
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.panels").find("TLFX") != std::string::npos; }))
+        << session.ProbeField("kline.panels");
+    // "name:pitch:first bar" of the main group's figures: one scale for all.
+    auto oneScale = [&](const std::string& scales) {
+        std::vector<std::string> parts;
+        for (size_t at = 0; at <= scales.size();) {
+            const size_t comma = std::min(scales.find(',', at), scales.size());
+            const std::string part = scales.substr(at, comma - at);
+            parts.push_back(part.substr(part.find(':')));
+            at = comma + 1;
+        }
+        return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return p == parts.front(); });
+    };
+    auto chooseMA = [&] {
+        const std::string row = session.ProbeField("kline.bottomtabs");
+        const std::string item = "其他指标...@";
+        const size_t at = row.find(item);
+        ASSERT_NE(at, std::string::npos) << row;
+        const int x = std::atoi(row.c_str() + at + item.size()), y = std::atoi(row.c_str() + row.find(',', at) + 1);
+        const std::string chooser = e2e::Utf8(u8"请选择技术指标");
+        ASSERT_TRUE(Open(chooser, [&] { session.Click(x, y); })) << session.Log();
+        int left = 0, top = 0;
+        ASSERT_TRUE(session.WindowAt(chooser, left, top));
+        for (int attempt = 0; attempt < kTries && session.HasWindow(chooser); ++attempt) {
+            session.Click(left + kChooserOkX, top + kChooserOkY);
+            session.WaitUntil([&] { return !session.HasWindow(chooser); }, e2e::milliseconds(3000));
+        }
+        ASSERT_FALSE(session.HasWindow(chooser)) << session.Log();
+    };
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.mainscale").find("MA:") != std::string::npos; }))
+        << session.ProbeField("kline.mainscale");
+    ASSERT_NO_FATAL_FAILURE(chooseMA());
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.mainscale").find("MA:") == std::string::npos; }))
+        << session.ProbeField("kline.mainscale");
+    ASSERT_NO_FATAL_FAILURE(chooseMA());
+    std::string scales;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        scales = session.ProbeField("kline.mainscale");
+        return scales.find("MA:") != std::string::npos;
+    })) << scales;
+    EXPECT_TRUE(oneScale(scales)) << scales;
+    session.Screenshot("arbitrage-ma-again");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
