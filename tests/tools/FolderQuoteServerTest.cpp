@@ -701,6 +701,39 @@ TEST_F(FolderQuoteServerTest, ThePanelsStatisticsAndBrokerQueuesComeFromTheFolde
     EXPECT_GT(sides[1], 0);
     EXPECT_EQ(ask(0x0A05, hk), queue) << "a stock keeps its queue";
     EXPECT_EQ(ask(0x0A05, kShares).size(), sizeof(RequestHeader));
+
+    // The broker window asks by seat (0x0805): a seat of no queue gets an
+    // empty block, the first seat at the best buy price of 00700's queue a
+    // block listing 00700 on the buy side at level 1; a third seat claimed
+    // but not carried is not answered.
+    std::string bestBuy;
+    for (int32_t k = 0; k < entries && bestBuy.empty(); ++k) {
+        const char* e = queue.data() + 40 + 8 * k;
+        int16_t side = 0, level = 0;
+        std::memcpy(&side, e + 4, 2);
+        std::memcpy(&level, e + 6, 2);
+        if (side != 0 && level == 0) bestBuy.assign(e, 4);
+    }
+    ASSERT_EQ(bestBuy.size(), 4u);
+    std::string seats;
+    EXPECT_TRUE(client.Send(Packet(0x0805, StockCode{}, "0000" + bestBuy, 3)));
+    ASSERT_TRUE(client.NextData(seats));
+    ASSERT_GE(seats.size(), 36u);
+    EXPECT_EQ(i32(seats, 16), 2) << "one block per carried seat";
+    EXPECT_EQ(seats.substr(20, 4), "0000");
+    EXPECT_EQ(i32(seats, 24), 0);
+    EXPECT_EQ(seats.substr(28, 4), bestBuy);
+    const int32_t listed = i32(seats, 32);
+    ASSERT_EQ(seats.size(), 36u + 12u * static_cast<size_t>(listed)) << "blocks of 8 + 12 m bytes";
+    bool found = false;
+    for (int32_t k = 0; k < listed; ++k) {
+        const char* e = seats.data() + 36 + 12 * k;
+        if (std::memcmp(e, &hk, 8) != 0 || e[8] == 0) continue;
+        found = true;
+        EXPECT_EQ(e[9], 1) << "at the best price";
+        EXPECT_GE(e[10], 1);
+    }
+    EXPECT_TRUE(found);
 }
 
 // The demo files each stock's order ticks of the day (0x0602), which the

@@ -9,6 +9,7 @@
 #include "app/DirectoryTable.h"
 #include "app/RequestHeader.h"
 #include "data/DataPaths.h"
+#include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "platform/ByteReader.h"
@@ -213,11 +214,10 @@ std::string AnswerPriceLimits(const std::string& request) {
     return answer;
 }
 
-std::string AnswerBrokerQueue(const std::string& request) {
-    RequestHeader head{};
-    StockInfo stock;
-    std::vector<BarRecord> days;
-    if (!ReadRequest(request, head, stock, days) || !IsHongKong(stock.m_code)) return {};
+namespace {
+
+// The first seat of each broker of the folder's table (Setting/broker.ini).
+std::vector<std::string> BrokerSeats() {
     const CString file = GetAppDirectory() + "Setting\\broker.ini";
     std::vector<std::string> seats;
     const int brokers = std::min<int>(static_cast<int>(GetPrivateProfileInt("BROKER", "NUM", 0, file.GetString())), 200);
@@ -229,20 +229,37 @@ std::string AnswerBrokerQueue(const std::string& request) {
             seats.emplace_back(text);
         }
     }
-    if (seats.empty()) return {};
+    return seats;
+}
 
-    // Per side three brokers at the best price, two at one spread and two
-    // at two spreads, taken in turn from a place the code chooses.
+struct QueueEntry {
+    std::string seat;
+    int16_t side, level;
+};
+
+// Per side three brokers at the best price, two at one spread and two at
+// two spreads, taken in turn from a place the code chooses, so that a stock
+// keeps its queue.
+std::vector<QueueEntry> QueueOf(const StockCode& code, const std::vector<std::string>& seats) {
+    std::vector<QueueEntry> entries;
+    if (seats.empty()) return entries;
     size_t pick = 0;
-    for (const char c : std::string(stock.m_code.m_szCode, sizeof stock.m_code.m_szCode)) pick = pick * 31 + static_cast<unsigned char>(c);
-    struct Entry {
-        std::string seat;
-        int16_t side, level;
-    };
-    std::vector<Entry> entries;
+    for (const char c : std::string(code.m_szCode, sizeof code.m_szCode)) pick = pick * 31 + static_cast<unsigned char>(c);
     for (int16_t side : {int16_t{0}, int16_t{1}})
         for (const auto& [level, count] : {std::pair<int16_t, int>{0, 3}, {1, 2}, {2, 2}})
             for (int k = 0; k < count; ++k) entries.push_back({seats[pick++ % seats.size()], side, level});
+    return entries;
+}
+
+}  // namespace
+
+std::string AnswerBrokerQueue(const std::string& request) {
+    RequestHeader head{};
+    StockInfo stock;
+    std::vector<BarRecord> days;
+    if (!ReadRequest(request, head, stock, days) || !IsHongKong(stock.m_code)) return {};
+    const std::vector<QueueEntry> entries = QueueOf(stock.m_code, BrokerSeats());
+    if (entries.empty()) return {};
 
     constexpr size_t kRecordHeadSize = 20, kEntrySize = 8;
     std::string answer = AnswerOf(head, kHeadSize + kRecordHeadSize + kEntrySize * entries.size());
@@ -250,11 +267,74 @@ std::string AnswerBrokerQueue(const std::string& request) {
     Put(answer, kHeadSize, stock.m_code);
     Put(answer, kHeadSize + 16, static_cast<int32_t>(entries.size()));
     size_t at = kHeadSize + kRecordHeadSize;
-    for (const Entry& e : entries) {
+    for (const QueueEntry& e : entries) {
         std::memcpy(answer.data() + at, e.seat.data(), std::min<size_t>(e.seat.size(), 4));
         Put(answer, at + 4, e.side);
         Put(answer, at + 6, e.level);
         at += kEntrySize;
+    }
+    return answer;
+}
+
+std::string AnswerBrokerSeats(const std::string& request) {
+    if (request.size() < kHeadSize) return {};
+    RequestHeader head{};
+    std::memcpy(&head, request.data(), kHeadSize);
+    // Only the seats the request carries are answered.
+    const size_t count = std::min<size_t>(head.m_nCount > 0 ? static_cast<size_t>(head.m_nCount) : 0,
+                                          (request.size() - kHeadSize) / 4);
+    const std::vector<std::string> seats = BrokerSeats();
+
+    // Where each seat stands in the Hong Kong stocks' queues: per stock and
+    // side, the best level it queues at (1 at the best price) and how often
+    // it queues on that side.
+    struct Standing {
+        StockCode code;
+        uint8_t side, level, orders;
+    };
+    std::vector<std::pair<std::string, std::vector<Standing>>> blocks;
+    for (size_t i = 0; i < count; ++i) blocks.push_back({request.substr(kHeadSize + 4 * i, 4), {}});
+    {
+        std::lock_guard<std::recursive_mutex> guard(StoreLock());
+        ForEachMarket([&](MarketType, MarketInfo& market) {
+            for (int k = 0; k < market.GetStockCount(); ++k) {
+                const StockInfo* stock = market.GetStock(k);
+                if (!stock || !IsHongKong(stock->m_code)) continue;
+                for (const QueueEntry& e : QueueOf(stock->m_code, seats))
+                    for (auto& [seat, standings] : blocks) {
+                        if (seat != e.seat) continue;
+                        const auto side = static_cast<uint8_t>(e.side ? 1 : 0);
+                        auto same = std::find_if(standings.begin(), standings.end(), [&](const Standing& s) {
+                            return s.side == side && std::memcmp(&s.code, &stock->m_code, sizeof s.code) == 0;
+                        });
+                        if (same == standings.end()) {
+                            standings.push_back({stock->m_code, side, static_cast<uint8_t>(e.level + 1), 1});
+                        } else {
+                            same->level = std::min<uint8_t>(same->level, static_cast<uint8_t>(e.level + 1));
+                            ++same->orders;
+                        }
+                    }
+            }
+        });
+    }
+
+    constexpr size_t kEntrySize = 12;
+    size_t size = kHeadSize;
+    for (const auto& block : blocks) size += 8 + kEntrySize * block.second.size();
+    std::string answer = AnswerOf(head, size);
+    Put(answer, 16, static_cast<int32_t>(blocks.size()));
+    size_t at = kHeadSize;
+    for (const auto& [seat, standings] : blocks) {
+        std::memcpy(answer.data() + at, seat.data(), 4);
+        Put(answer, at + 4, static_cast<int32_t>(standings.size()));
+        at += 8;
+        for (const Standing& s : standings) {
+            Put(answer, at, s.code);
+            answer[at + 8] = static_cast<char>(s.side);
+            answer[at + 9] = static_cast<char>(s.level);
+            answer[at + 10] = static_cast<char>(s.orders);
+            at += kEntrySize;
+        }
     }
     return answer;
 }

@@ -18,8 +18,11 @@
 //   broker table (Setting/broker.ini, their first seats) queuing at the best
 //   price and one and two spreads from it on both sides, chosen by the code
 //   so that a stock keeps its queue.
+// - 0x0805 (broker seats, the broker window): for each seat the request
+//   names, the Hong Kong stocks in whose queues above the seat stands, per
+//   side with its best level (1 at the best price) and how often it queues.
 //
-// Each request is the 28-byte stock request (head with the stock's code,
+// Each request but 0x0805 is the 28-byte stock request (head with the stock's code,
 // one listed code); a request that names no stock the tables hold is not
 // answered here.
 #pragma once
@@ -35,6 +38,7 @@ namespace quoteserver {
 constexpr uint16_t kHkStatisticsType = 0x0609;
 constexpr uint16_t kPriceStatisticsType = 0x060A;
 constexpr uint16_t kBrokerQueueType = 0x0A05;
+constexpr uint16_t kBrokerSeatsType = 0x0805;
 constexpr uint16_t kDayStatisticsType = 0x0606;
 constexpr uint16_t kPriceLimitsType = 0x0207;
 
@@ -65,5 +69,10 @@ std::string AnswerPriceLimits(const std::string& request);
 // The 0x0A05 answer with the stock's one record, or empty (no Hong Kong
 // stock, or no broker table).
 std::string AnswerBrokerQueue(const std::string& request);
+// The 0x0805 answer: the head (block count at 16), then per requested seat
+// its code, an entry count and 12-byte entries (StockCode, side 0 sell or 1
+// buy, level, count); seats the request claims but does not carry are not
+// answered. Empty for a request shorter than its head.
+std::string AnswerBrokerSeats(const std::string& request);
 
 }  // namespace quoteserver

@@ -439,6 +439,10 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
         if (m_store)
             if (std::string answer = AnswerPanelStatistics(head, request); !answer.empty()) return {answer};
         break;
+    case quoteserver::kBrokerSeatsType:
+        if (m_store)
+            if (std::string answer = quoteserver::AnswerBrokerSeats(request); !answer.empty()) return {answer};
+        break;
     case quoteserver::kComprehensiveRankingType:
     case quoteserver::kMarketRankingType:
     case quoteserver::kBlockRankingType:
