@@ -12,6 +12,7 @@
 #include "frames/RequestSending.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "platform/StateProbe.h"
 
 namespace {
 
@@ -104,8 +105,38 @@ void CDlgBrokerList::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_SELL, m_sell);
 }
 
+namespace {
+
+// What the end-to-end tests read of the open window: the seat, then the
+// buy and the sell rows as "code,name,levels,count" separated by ";",
+// "|" between the parts; empty without the window.
+void RegisterProbeField() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    stateprobe::RegisterField("broker.lists", [] {
+        CDlgBrokerList* dialog = CDlgBrokerList::Instance();
+        if (!dialog || !dialog->GetSafeHwnd()) return std::string();
+        CString seat;
+        dialog->GetDlgItemText(CDlgBrokerList::IDC_CODE, seat);
+        std::string out = seat.GetString();
+        for (CListCtrl* list : {&dialog->BuyList(), &dialog->SellList()}) {
+            out += "|";
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                if (row > 0) out += ";";
+                for (int column = 0; column < 4; ++column)
+                    out += std::string(column ? "," : "") + list->GetItemText(row, column).GetString();
+            }
+        }
+        return out;
+    });
+}
+
+}  // namespace
+
 BOOL CDlgBrokerList::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
+    RegisterProbeField();
     for (CListCtrl* list : {&m_buy, &m_sell}) {
         list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
         list->InsertColumn(0, "代码", LVCFMT_LEFT, 60);
