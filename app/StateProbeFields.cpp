@@ -965,6 +965,19 @@ void InstallStateProbeFields() {
         CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
         return view ? std::to_string(view->GetCurrentPanel()) : std::string();
     });
+    // The strip's HTML page (tab 网): "shown|address|text" (shown 1 while
+    // visible; the text as the page shows it); empty without the page.
+    RegisterField("right.html", [] {
+        CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+        CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
+        CWnd* child = view ? view->GetDlgItem(10163) : nullptr;
+        auto* page = dynamic_cast<CVqHtmlView*>(child);
+        if (!page || !page->GetBrowser()) return std::string();
+        std::string text = page->GetBrowser()->GetPlainText().GetString();
+        for (char& c : text)
+            if (c == '\n' || c == '\r' || c == '|') c = ' ';
+        return std::string(page->IsWindowVisible() ? "1|" : "0|") + page->GetLocationURL().GetString() + "|" + text;
+    });
     // The strip's panel type (3 intraday, 4 K-line, 5-9 the index panels).
     RegisterField("right.kind", [] {
         CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));

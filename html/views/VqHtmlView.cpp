@@ -21,6 +21,7 @@
 #include "html/views/HtmlUrlCommand.h"
 #include "info/VqBrowseWnd.h"
 #include "pages/ViewCutPage.h"
+#include "platform/FileSystem.h"
 #include "platform/HtmlText.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
@@ -34,6 +35,9 @@ constexpr int kDragStripRightMargin = 110;
 constexpr int kOwnerStripHeight = 20;
 const char* const kErrorTitle = "无法找到该页";
 const char* const kZoneSection = "主菜单位置设置";
+// The engine's range of "cannot find or read the page" states.
+constexpr DWORD kInternetErrorFirst = 0x800C0002;
+constexpr DWORD kInternetErrorLast = 0x800C0300;
 
 // "abc" of "/x/abc" or "C:\x\abc": whether a name carries its own folder
 // or scheme.
@@ -61,6 +65,8 @@ END_MESSAGE_MAP()
 extern "C" {
 int corvel_html_views_anchor = 0;
 }
+
+const char* const CVqHtmlView::kMissingPageText = "本页暂无内容";
 
 CVqHtmlView::CVqHtmlView() {
     m_trackDocument = TRUE;
@@ -144,6 +150,26 @@ void CVqHtmlView::OnDocumentComplete(LPCTSTR lpszURL) {
     const UINT message = g_uMsgHtmlClickUrl;
     const LPARAM state = GetLocationName() == kErrorTitle ? message + 1 : message;
     m_owner->SendMessage(message, message, state);
+}
+
+void CVqHtmlView::OnNavigateError(LPCTSTR, LPCTSTR, DWORD dwError, BOOL* pbCancel) {
+    // An owner hears of the missing page (OnDocumentComplete) and decides;
+    // a full page keeps the engine's page with the address it could not
+    // open.
+    if (!m_embedded || m_owner || !pbCancel) return;
+    if (dwError < kInternetErrorFirst || dwError > kInternetErrorLast) return;
+    *pbCancel = TRUE;
+    const CString fallback = GetDirectory(DIR_SETTING) + "default.htm";
+    if (!m_showingFallback && files::IsFile(fallback.GetString())) {
+        // The stand-in page failing in turn ends in the line below.
+        m_showingFallback = TRUE;
+        Navigate(fallback);
+        m_showingFallback = FALSE;
+        return;
+    }
+    CString page;
+    page.Format("<html><body bgcolor=\"#000000\"><p style=\"color:#c0c0c0\">%s</p></body></html>", kMissingPageText);
+    LoadFromString(page);
 }
 
 BOOL CVqHtmlView::RunMenuCommand(const char* text) {

@@ -14,6 +14,11 @@
 // anything but its start page (a non-zero answer cancels the navigation);
 // wParam the message's own number for a load report, lParam that number
 // when loaded, that number + 1 when the page was not found.
+//
+// An embedded view without an owner (a panel's page) never shows the
+// engine's error page with the bare address: a page it cannot show gives
+// way to Setting\default.htm, or, without that file, to a short line
+// (kMissingPageText).
 #pragma once
 
 #include <vector>
@@ -65,6 +70,10 @@ public:
     void SetPageName(const char* name) override;
     CString GetPageName() const override { return m_pageName; }
     void NavigatePage(const char* url) override { Navigate(url); }
+    // The line an embedded view shows for a page that is missing when
+    // Setting\default.htm is missing too.
+    static const char* const kMissingPageText;
+
     // "kind" or "kind;number": opens the page of a main-menu entry with its
     // record; FALSE when nothing was opened.
     BOOL RunMenuCommand(const char* text) override;
@@ -94,6 +103,7 @@ public:
     void OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName, const std::vector<BYTE>& postData,
                           LPCTSTR lpszHeaders, BOOL* pbCancel) override;
     void OnDocumentComplete(LPCTSTR lpszURL) override;
+    void OnNavigateError(LPCTSTR lpszURL, LPCTSTR lpszFrame, DWORD dwError, BOOL* pbCancel) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) override;
     void OnContextMenu(CWnd*, CPoint) override {}
@@ -123,6 +133,8 @@ protected:
     CString m_startAddress;
     BOOL m_embedded = FALSE;
     CString m_pageName;
+    // Set while the view turns to its stand-in page.
+    BOOL m_showingFallback = FALSE;
     // The host of the last address the program itself showed here ("" for
     // a page from disk).
     CString m_programHost;

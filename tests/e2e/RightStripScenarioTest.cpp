@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -302,6 +304,44 @@ TEST(RightStripScenario, ARightsLineLongerThanTheStripStartsWithItsDate) {
     EXPECT_LE(first, cellLeft + 4) << "the line begins at the left edge";
     EXPECT_GE(last, cellRight - 6) << "the rest runs off at the right";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// With the strip set to its HTML page only and no SelfMenu\right.htm, the
+// K-line page's strip shows Setting\default.htm, and without that page a
+// short line: never a white box with the missing page's path.
+TEST(RightStripScenario, AMissingStripPageShowsTheDefaultPageOrALine) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    const struct {
+        bool defaultPage;
+        const char* shown;
+    } cases[] = {{true, "无法显示该网页"}, {false, "本页暂无内容"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.defaultPage ? "with default.htm" : "without default.htm");
+        e2e::SessionOptions options;
+        options.prepareHome = [&](const std::string& home) {
+            std::filesystem::remove(home + "/SelfMenu/right.htm");
+            if (!c.defaultPage) std::filesystem::remove(home + "/Setting/default.htm");
+            std::ofstream(home + "/Setting/FilterMenu.cfg", std::ios::binary | std::ios::app)
+                << "\r\n[选项]\r\n右边小图只显示ie页面=1\r\n";
+        };
+        e2e::Session session;
+        ASSERT_TRUE(session.Start(options)) << session.Error();
+        ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+        ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+        ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("right.button").empty(); }));
+        auto shown = [&] { return session.ProbeField("right.html").rfind("1|", 0) == 0; };
+        for (int tries = 0; tries < 3 && !shown(); ++tries) {
+            ASSERT_TRUE(ClickRect(session, session.ProbeField("right.button")));
+            session.WaitUntil(shown, e2e::milliseconds(5000));
+        }
+        ASSERT_TRUE(shown()) << session.ProbeField("right.html");
+        const std::string page = session.ProbeField("right.html");
+        EXPECT_NE(page.find(c.shown), std::string::npos) << page;
+        EXPECT_EQ(page.find("right.htm"), std::string::npos) << page;
+        EXPECT_EQ(page.find("无法找到该页"), std::string::npos) << page;
+        session.Screenshot(c.defaultPage ? "strip-default-page" : "strip-missing-line");
+        EXPECT_EQ(session.Stop(), 0) << session.Log();
+    }
 }
 
 }  // namespace

@@ -179,6 +179,45 @@ TEST_F(VqHtmlViewTest, TheEngineLiesInABrowseSiteThatSkipsOnlyTheRunsFirstNaviga
     owner->DestroyWindow();
 }
 
+// A panel's page that is missing never shows as the engine's error page
+// with its bare path: Setting\default.htm stands in, else a short line; a
+// full page and a view with an owner keep the engine's page.
+TEST_F(VqHtmlViewTest, AnEmbeddedViewShowsTheDefaultPageOrALineForAMissingPage) {
+    const auto open = [&](BOOL embedded) {
+        auto* view = new CVqHtmlView;
+        view->SetEmbedded(embedded);
+        view->SetPageName("right.htm");  // SelfMenu has no such file
+        MakeView(view);
+        view->OnInitialUpdate();
+        return view;
+    };
+    CVqHtmlView* full = open(FALSE);
+    EXPECT_EQ(full->GetLocationName(), "无法找到该页");
+    full->DestroyWindow();
+
+    CVqHtmlView* strip = open(TRUE);
+    const CString shown = strip->GetBrowser()->GetSource();
+    EXPECT_NE(shown.Find(CVqHtmlView::kMissingPageText), -1) << shown.GetString();
+    EXPECT_EQ(shown.Find("right.htm"), -1) << "no bare path";
+    EXPECT_EQ(shown.Find("无法找到该页"), -1);
+    // A link to a missing page later gives the same line.
+    strip->GetBrowser()->FollowLink("gone.htm", CString());
+    EXPECT_NE(strip->GetBrowser()->GetSource().Find(CVqHtmlView::kMissingPageText), -1);
+    strip->DestroyWindow();
+
+    Page("Setting/default.htm", "<html><head><title>本地页</title></head><body>备用</body></html>");
+    strip = open(TRUE);
+    EXPECT_EQ(strip->GetLocationURL(), GetDirectory(DIR_SETTING) + "default.htm");
+    EXPECT_EQ(strip->GetLocationName(), "本地页");
+    strip->DestroyWindow();
+
+    // A stand-in page that cannot be read ends in the line, not in a loop.
+    testsupport::WriteFileBytes(dir + "Setting/default.htm", std::string(9u << 20, 'x'));
+    strip = open(TRUE);
+    EXPECT_NE(strip->GetBrowser()->GetSource().Find(CVqHtmlView::kMissingPageText), -1);
+    strip->DestroyWindow();
+}
+
 TEST_F(VqHtmlViewTest, CommandLinksOfAPageOfAnotherHostDoNothing) {
     httpserver::LoopbackHttpServer server;
     ASSERT_NE(server.Start(), 0);
