@@ -310,6 +310,12 @@ TEST_F(RightPanelHostsTest, RightsIssueLinesNameEachAmountAndFollowTheStock) {
     EXPECT_EQ(grid->GetItemText(0, 0), "10/05/18 10派0.5元");
     GridItem item;
     EXPECT_FALSE(grid->IsInertCell(nullptr, 0, 0, CRect(), item, nullptr)) << "the first event is drawn";
+    // A stock without events: no rows at all, the table having no header.
+    stocks.erase(stocks.begin());
+    ReplaceExRightsMap(stocks);
+    host.SetStock(Stock(0x1101, "600000"));
+    EXPECT_EQ(grid->GetRowCount(), 0);
+    EXPECT_EQ(grid->GetFixedRowCount(), 0);
 }
 
 // The column fills the panel: a short line ends at its right edge, a line
