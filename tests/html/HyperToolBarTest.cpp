@@ -429,3 +429,64 @@ TEST_F(HyperToolBarTest, SaveCleansFirstAndWritesTheDocumentWhereTheUserChose) {
     }
     SetCommonDialogService(old);
 }
+
+// After a colour from the palette or a closed list the keys go to the text
+// again (else Enter would press the host's default button); typing a size
+// keeps them in the size box.
+TEST_F(HyperToolBarTest, TheTextTakesTheKeyboardBackAfterThePaletteAndTheLists) {
+    Load("<p>text</p>");
+    auto editorHasFocus = [&] {
+        CWnd* focus = CWnd::GetFocus();
+        return focus == &editor() || (focus && ::IsChild(editor().GetSafeHwnd(), focus->GetSafeHwnd()));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool backToText;
+    };
+    const std::vector<Case> cases = {
+        {"fore colour picked",
+         [&] {
+             bar().ShowColorPicker(9, 9, 0);
+             ProcessPendingEvents(20);
+             bar().PostMessage(0x04DC, RGB(0, 0, 255), 0);
+         },
+         true},
+        {"back colour palette left",
+         [&] {
+             bar().ShowColorPicker(10, 10, 1);
+             ProcessPendingEvents(20);
+             bar().PostMessage(0x04DD, bar().Swatch(1), 0);
+         },
+         true},
+        {"face list closed",
+         [&] {
+             bar().FontNameBox().SetFocus();
+             bar().SendMessage(WM_COMMAND, MAKEWPARAM(kFontNameBoxId, CBN_CLOSEUP), 0);
+         },
+         true},
+        {"size list closed",
+         [&] {
+             bar().FontSizeBox().SetFocus();
+             bar().SendMessage(WM_COMMAND, MAKEWPARAM(kFontSizeBoxId, CBN_CLOSEUP), 0);
+         },
+         true},
+        {"size typed",
+         [&] {
+             bar().FontSizeBox().SetFocus();
+             bar().SendMessage(WM_COMMAND, MAKEWPARAM(kFontSizeBoxId, CBN_EDITCHANGE), 0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        bar().FontSizeBox().SetFocus();
+        ProcessPendingEvents(20);
+        ASSERT_FALSE(editorHasFocus()) << c.what;
+        c.act();
+        ProcessPendingEvents(50);
+        EXPECT_EQ(editorHasFocus(), c.backToText) << c.what;
+    }
+    editor().WriteSurfaceIntoDocument(FALSE, FALSE);
+    EXPECT_EQ(bar().ColorText(0), "#0000FF");
+    EXPECT_TRUE(messages.empty());
+}

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Posted to the bar itself: the editor takes the keyboard again.
+constexpr UINT kReturnFocusMessage = WM_APP + 0x145;
+
 struct LayoutRecord {
     UINT id;
     UINT style;
@@ -427,16 +430,29 @@ void CHyperToolBar::OnColorPicked(COLORREF color) {
         case 10: slot = 1; break;
         case 11: slot = 2; break;
         case 4108: slot = 3; break;
-        default: return;
+        default: break;
     }
-    m_swatches[static_cast<size_t>(slot)] = color;
-    m_colorTexts[static_cast<size_t>(slot)] = ColorToHtml(color);
-    ExecuteCommand(m_pendingColorCommand);
+    if (slot >= 0) {
+        m_swatches[static_cast<size_t>(slot)] = color;
+        m_colorTexts[static_cast<size_t>(slot)] = ColorToHtml(color);
+        ExecuteCommand(m_pendingColorCommand);
+    }
+    ReturnFocusToEditor();
 }
 
 void CHyperToolBar::OnMoreColors(COLORREF color) {
     CColorDialog dialog(color, CC_FULLOPEN, this);
     if (dialog.DoModal() == IDOK) OnColorPicked(dialog.GetColor());
+    else ReturnFocusToEditor();
+}
+
+void CHyperToolBar::FocusEditor() {
+    if (m_editor && m_editor->GetSafeHwnd()) m_editor->SetFocus();
+}
+
+void CHyperToolBar::ReturnFocusToEditor() {
+    FocusEditor();
+    if (GetSafeHwnd()) PostMessage(kReturnFocusMessage, 0, 0);
 }
 
 void CHyperToolBar::OnFontNameChange() {
@@ -464,12 +480,19 @@ LRESULT CHyperToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 OnFontNameChange();
                 return 0;
             }
+            // A closed list gives the keyboard back to the text; typing a
+            // size keeps it in the box.
+            if ((id == kFontNameBoxId || id == kFontSizeBoxId) && note == CBN_CLOSEUP) ReturnFocusToEditor();
             if (id == kFontSizeBoxId && (note == CBN_SELCHANGE || note == CBN_EDITCHANGE || note == CBN_CLOSEUP)) {
                 SetTimer(kFontSizeTimer, 200);
                 return 0;
             }
+            if (id == kFontNameBoxId && note == CBN_CLOSEUP) return 0;
             break;
         }
+        case kReturnFocusMessage:
+            FocusEditor();
+            return 0;
         case WM_TIMER:
             if (wParam == kFontSizeTimer && m_editor) ApplyFontSize();
             break;

@@ -67,6 +67,12 @@ protected:
 private:
     void ShowMenu(int which);
     void OnFontNameChange();
+    // Gives the editor the keyboard back now and once more after the
+    // closing palette or list has run its own focus changes, so that the
+    // next key types into the text rather than pressing the host's
+    // default button.
+    void ReturnFocusToEditor();
+    void FocusEditor();
     void Error(const char* text);
 
     std::map<UINT, BOOL> m_allowed;
