@@ -34,6 +34,9 @@ public:
     virtual CWnd* ToolBar() = 0;
     // The tool bar's own width (0 without one).
     virtual int ToolBarWidth() = 0;
+    // The rows the tool bar's buttons take at the bar's present width (a bar
+    // narrower than its buttons wraps them).
+    virtual int ToolBarRows() { return 1; }
     virtual void MoveEditor(const CRect& rect) = 0;
 };
 

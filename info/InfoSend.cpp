@@ -32,6 +32,8 @@ using D = CInfoSend;
 
 constexpr UINT kToggleToolBarCommand = 33318;
 constexpr int kToolBarHeight = 28;
+// Each further row of a wrapped tool bar: one button high.
+constexpr int kToolBarRowHeight = 22;
 constexpr const char* kNoRights = "你没有权限维护信息！！\r\n请与管理员联系！！";
 
 std::vector<CInfoSend*> g_open;
@@ -262,8 +264,20 @@ void CInfoSend::CreateEditor() {
         return;
     }
     if (CWnd* bar = m_editor->ToolBar()) {
-        m_toolBarRect = CRect(0, m_editorRect.top - kToolBarHeight, m_editor->ToolBarWidth() + 12, m_editorRect.top);
+        // The bar's own width, but never past the window's edge: a narrower
+        // bar wraps its buttons into further rows, which the text gives up.
+        CRect client;
+        GetClientRect(&client);
+        const int width = std::min(m_editor->ToolBarWidth() + 12, static_cast<int>(client.Width()));
+        m_toolBarRect = CRect(0, m_editorRect.top - kToolBarHeight, width, m_editorRect.top);
         bar->MoveWindow(&m_toolBarRect);
+        const int further = (std::max(1, m_editor->ToolBarRows()) - 1) * kToolBarRowHeight;
+        if (further > 0) {
+            m_toolBarRect.bottom += further;
+            m_editorRect.top = std::min(m_editorRect.top + further, m_editorRect.bottom);
+            bar->MoveWindow(&m_toolBarRect);
+            m_editor->MoveEditor(m_editorRect);
+        }
         bar->SetFont(GetFont());
     }
 }
@@ -433,7 +447,7 @@ void CInfoSend::PlaceEditor(bool withToolBar) {
     CWnd* bar = m_editor->ToolBar();
     bar->ShowWindow(withToolBar ? SW_SHOW : SW_HIDE);
     CRect rect = m_editorRect;
-    if (!withToolBar) rect.top -= kToolBarHeight;
+    if (!withToolBar) rect.top -= m_toolBarRect.Height();
     m_editor->MoveEditor(rect);
 }
 
@@ -547,6 +561,10 @@ LRESULT CInfoSend::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case 0x0363:  // the editor's notices
         if (m_editor) m_editor->OnEditorNotify(static_cast<UINT>(wParam));
+        // The editor moves only once its document is ready: a wrapped tool
+        // bar's further rows are taken from the text then.
+        if (m_editor && wParam == 5000 && m_toolBarRect.Height() > kToolBarHeight)
+            PlaceEditor(m_toolBarToggles % 2 == 0);
         return 0;
     case WM_LIST_NOTIFY: OnListMessage(wParam, lParam); return 0;
     case WM_TIMER:

@@ -148,7 +148,8 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     auto shown = [&] { return session.ProbeField("info.send").rfind("1|1|", 0) == 0; };
     ASSERT_TRUE(FollowPublishingLink(session, shown)) << session.ProbeField("info.send") << session.Log();
     int left = 0, top = 0;
-    ASSERT_TRUE(session.WindowAt(e2e::Utf8(u8"资讯录入    账号:[行情本机]名称[]"), left, top)) << session.Log();
+    const std::string caption = e2e::Utf8(u8"资讯录入    账号:[行情本机]名称[]");
+    ASSERT_TRUE(session.WindowAt(caption, left, top)) << session.Log();
 
     // The window asks for no columns: the server sends them to its key.
     const std::string key = Parts(session.ProbeField("info.send.key")).at(0);
@@ -167,6 +168,18 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     session.Key("ctrl+a");
     std::map<int, BarButton> bar = BarButtons(session);
     ASSERT_TRUE(bar.count(33375) && bar.count(33379)) << session.ProbeField("info.send.bar");
+    // Every button of the bar lies inside the window (the bar wraps into a
+    // second row rather than running past the right edge).
+    int windowWidth = 0;
+    for (const e2e::Window& window : session.Windows())
+        if (window.title == caption) windowWidth = window.width;
+    ASSERT_GT(windowWidth, 0) << session.Log();
+    EXPECT_EQ(bar.size(), 29u) << session.ProbeField("info.send.bar");
+    for (const auto& [id, button] : bar)
+        EXPECT_TRUE(button.x > left && button.x + 8 < left + windowWidth) << id << " at " << button.x;
+    for (int id : {33396, 33397, 33398, 33399, 33400, 33401, 33402})
+        EXPECT_TRUE(bar.count(id)) << id;
+    session.Screenshot("html-editor-bar");
     // B, then 前 and the palette's red swatch (the third row's second).
     session.Click(bar[33375].x, bar[33375].y);
     ASSERT_TRUE(session.WaitUntil([&] { return BarButtons(session)[33375].checked; })) << session.ProbeField("info.send.bar");
@@ -178,16 +191,16 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     EXPECT_TRUE(session.WaitUntil([&] { return session.Windows().size() == windows; })) << "the palette stayed";
     auto red = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60; };
     const int editorLeft = left + 10, editorTop = top + 100, editorRight = left + 760, editorBottom = top + 345;
-    // Back into the text, after its end (the click ends the selection that
-    // hides the colour): Enter makes a paragraph and submits nothing;
-    // Ctrl+T a table of 2 x 2.
-    session.Click(left + 600, top + 112);
+    // The keys go straight back to the text: End leaves the selection that
+    // hides the colour, Enter makes a paragraph and submits nothing; Ctrl+T
+    // a table of 2 x 2.
+    session.Key("ctrl+End");
+    session.Key("Return");
+    EXPECT_EQ(Parts(session.ProbeField("info.send")).at(2), "Morning note") << "Enter right after the pick submitted";
     EXPECT_TRUE(session.WaitUntil([&] {
         const ImageData shot = session.Screenshot("html-editor-red");
         return CountPixels(shot, editorLeft, editorTop, editorRight, editorBottom, red) > 30;
     })) << "the text turns red";
-    session.Key("ctrl+End");
-    session.Key("Return");
     session.Type("Table below");
     session.Key("Return");
     session.Key("ctrl+t");
@@ -209,8 +222,8 @@ TEST(InfoSendScenario, AStaffMembersFormattedItemGoesToTheServerAndComesBackInTh
     EXPECT_GE(DarkLines(editor, editorLeft, editorTop, editorRight, editorBottom, 30, false), 3) << "table columns";
     EXPECT_GE(DarkLines(editor, editorLeft, editorTop, editorRight, editorBottom, 18, true), 3) << "table rows";
 
-    // Ctrl+S saves the item (导出文件's work; that button is hidden, the bar's
-    // 存 lies past the window's right edge): the save dialog proposes
+    // Ctrl+S saves the item (导出文件's work; that button is hidden, the
+    // bar's 存 does the same): the save dialog proposes
     // DhtmlEdit.htm, a typed path takes the file.
     const std::string saveAs = e2e::Utf8(u8"另存为");
     session.Key("ctrl+s");

@@ -445,18 +445,19 @@ TEST_F(HyperToolBarTest, TheTextTakesTheKeyboardBackAfterThePaletteAndTheLists) 
         bool backToText;
     };
     const std::vector<Case> cases = {
+        // Enter picks the palette's highlighted colour, Esc leaves it.
         {"fore colour picked",
          [&] {
              bar().ShowColorPicker(9, 9, 0);
              ProcessPendingEvents(20);
-             bar().PostMessage(0x04DC, RGB(0, 0, 255), 0);
+             SimulateKey(CWnd::GetFocus(), VK_RETURN, "");
          },
          true},
         {"back colour palette left",
          [&] {
              bar().ShowColorPicker(10, 10, 1);
              ProcessPendingEvents(20);
-             bar().PostMessage(0x04DD, bar().Swatch(1), 0);
+             SimulateKey(CWnd::GetFocus(), VK_ESCAPE, "");
          },
          true},
         {"face list closed",
@@ -487,6 +488,6 @@ TEST_F(HyperToolBarTest, TheTextTakesTheKeyboardBackAfterThePaletteAndTheLists) 
         EXPECT_EQ(editorHasFocus(), c.backToText) << c.what;
     }
     editor().WriteSurfaceIntoDocument(FALSE, FALSE);
-    EXPECT_EQ(bar().ColorText(0), "#0000FF");
+    EXPECT_EQ(bar().ColorText(0), "#FF0000");
     EXPECT_TRUE(messages.empty());
 }

@@ -12,6 +12,7 @@
 
 #include "app/InfoServiceTable.h"
 #include "controls/PublishEditor.h"
+#include "html/editor/view/HtmlEditor.h"
 #include "html/editor/view/PublishHtmlEditor.h"
 #include "info/InfoSend.h"
 #include "platform/ui/CommonDialogs.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -75,11 +77,31 @@ TEST_F(PublishHtmlEditorTest, TheToolBarSitsAboveTheEditorAndHidesOnTheToggle) {
     CWnd* bar = dialog->Editor()->ToolBar();
     ASSERT_NE(bar, nullptr);
     const CRect barRect = ChildRect(bar);
-    const CRect placeholder = ChildRect(dialog->GetDlgItem(CInfoSend::IDC_EDITOR));
+    CWnd* editorPlace = dialog->GetDlgItem(CInfoSend::IDC_EDITOR);
+    // The text moves once its document is ready.
+    for (int i = 0; i < 100 && ChildRect(editorPlace).top < barRect.bottom; ++i) ProcessPendingEvents(20);
+    const CRect placeholder = ChildRect(editorPlace);
+    CRect client;
+    dialog->GetClientRect(&client);
     EXPECT_EQ(barRect.left, 0);
-    EXPECT_EQ(barRect.Height(), 28);
+    // The text (moved with its placeholder) starts under the last row.
     EXPECT_EQ(barRect.bottom, placeholder.top);
-    EXPECT_GT(barRect.Width(), 12);
+    EXPECT_LE(barRect.right, client.right);
+    // Narrower than its buttons, the bar takes a second row; every button
+    // lies inside it.
+    auto* toolBar = dynamic_cast<CToolBar*>(bar);
+    ASSERT_NE(toolBar, nullptr);
+    CRect barClient;
+    toolBar->GetClientRect(&barClient);
+    for (int i = 0; i < toolBar->GetCount(); ++i) {
+        CRect item;
+        toolBar->GetItemRect(i, &item);
+        EXPECT_TRUE(item.right <= barClient.right && item.bottom <= barClient.bottom) << i;
+    }
+    CRect last;
+    toolBar->GetItemRect(toolBar->GetCount() - 1, &last);
+    EXPECT_EQ(barRect.Height(), 50) << last.top << " " << barClient.Width();
+    EXPECT_EQ(dialog->Editor()->ToolBarRows(), 2);
     EXPECT_TRUE(boxes.calls.empty());
     dialog->SendMessage(WM_COMMAND, 33318, 0);
     Settle();

@@ -447,7 +447,11 @@ void CHyperToolBar::OnMoreColors(COLORREF color) {
 }
 
 void CHyperToolBar::FocusEditor() {
-    if (m_editor && m_editor->GetSafeHwnd()) m_editor->SetFocus();
+    if (!m_editor || !m_editor->GetSafeHwnd() || !m_editor->IsWindowVisible()) return;
+    // The closing pop-up may have handed the activation elsewhere: the
+    // editor's own window takes it back first.
+    m_editor->SetActiveWindow();
+    m_editor->SetFocus();
 }
 
 void CHyperToolBar::ReturnFocusToEditor() {
@@ -482,7 +486,9 @@ LRESULT CHyperToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             // A closed list gives the keyboard back to the text; typing a
             // size keeps it in the box.
-            if ((id == kFontNameBoxId || id == kFontSizeBoxId) && note == CBN_CLOSEUP) ReturnFocusToEditor();
+            // (Posted: a list also closes while the window goes away.)
+            if ((id == kFontNameBoxId || id == kFontSizeBoxId) && note == CBN_CLOSEUP)
+                PostMessage(kReturnFocusMessage, 0, 0);
             if (id == kFontSizeBoxId && (note == CBN_SELCHANGE || note == CBN_EDITCHANGE || note == CBN_CLOSEUP)) {
                 SetTimer(kFontSizeTimer, 200);
                 return 0;

@@ -1,5 +1,6 @@
 #include "html/editor/view/PublishHtmlEditor.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "controls/PublishEditor.h"
@@ -52,6 +53,15 @@ public:
         CRect last;
         m_bar.GetItemRect(count - 1, &last);
         return last.right;
+    }
+    int ToolBarRows() override {
+        const int count = m_bar.GetCount();
+        if (count <= 0) return 1;
+        CRect first, last;
+        m_bar.GetItemRect(0, &first);
+        m_bar.GetItemRect(count - 1, &last);
+        const int height = std::max(1, static_cast<int>(m_bar.GetButtonSize().cy));
+        return 1 + std::max(0, static_cast<int>(last.top - first.top)) / height;
     }
     void MoveEditor(const CRect& rect) override {
         if (m_editor) m_editor->MoveEditor(rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
