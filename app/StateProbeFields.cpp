@@ -295,6 +295,17 @@ std::string SplitNumbers() {
     return EachUnit([](CVqSplitViewBase& unit) { return std::to_string(unit.GetUnitNumber()); });
 }
 
+// Per undivided unit of the split page "1" while it and every window it
+// sits in are shown, "0" while a zoomed unit hides it (or the window that
+// holds it), units joined by ';' as split.units lists them.
+std::string SplitShownUnits() {
+    return EachUnit([](CVqSplitViewBase& unit) {
+        for (CWnd* w = &unit; w && !dynamic_cast<CFrameWnd*>(w); w = w->GetParent())
+            if (!w->IsWindowVisible()) return std::string("0");
+        return std::string("1");
+    });
+}
+
 // Per undivided unit of the split page how many rows of the shown table
 // page have a price (现价 holding a digit) and the first row's 现价
 // ("30@10.23"): "-" for a unit whose shown page holds no report table,
@@ -952,6 +963,7 @@ void InstallStateProbeFields() {
     RegisterField("split.quotes", [] { return SplitQuotedRows(); });
     RegisterField("split.stocks", [] { return SplitStocks(); });
     RegisterField("split.numbers", [] { return SplitNumbers(); });
+    RegisterField("split.shown", [] { return SplitShownUnits(); });
     RegisterField("split.programs", [] { return SplitPrograms(); });
     RegisterField("split.tables", [] { return SplitTables(); });
     RegisterField("right.strip", [] { return RightStrip(); });

@@ -234,12 +234,9 @@ int CViewCutPage::SplitPage(const CRuntimeClass* paneClass, int command, const v
 CViewCutPage* CViewCutPage::SplitParent(int mode, bool takeSecond) {
     CVqSplitViewBase* split = FindParentSplitView();
     if (!split) return nullptr;
-    if (split == this) {
-        split->SplitEqually(mode);
-        return split;
-    }
     if (!split->SplitEqually(mode)) return split;
-    // The unit's sub-pages (this page among them) move into the new pane.
+    // The unit's sub-pages (this page among them, or the unit's own when
+    // the unit itself is divided) move into the pane that keeps them.
     CViewCutPage* pane = takeSecond ? split->GetRightPane() : split->GetLeftPane();
     if (!pane) return split;
     if (auto* target = dynamic_cast<CVqSplitViewBase*>(pane)) split->TransferSubPages(target);

@@ -6,6 +6,7 @@
 #include "app/DirectoryTable.h"
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
+#include "chart/painter/ChartEnvironment.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "pages/DayFile.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr WORD kDayRequestType = 0x0402;
 constexpr size_t kDayRequestSize = 44;
 constexpr WORD kDayBarUnit = 16;
+constexpr SHORT kNameTextColour = 6;  // 名称文本
 
 bool IsDayAnswerType(WORD type) { return type == 0x0400 || type == 0x0402 || type == 0x040D; }
 
@@ -108,6 +110,10 @@ void CViewRavSmall::OnDraw(CDC* pDC) {
         text = GetPageRequest().m_code.GetCode();
     // The page's background first, the line over it.
     CViewCutPage::OnDraw(pDC);
+    // In the name-text colour: the context's default black would vanish on
+    // the dark page background.
     pDC->SetBkMode(TRANSPARENT);
+    const COLORREF colour = pDC->SetTextColor(chartenv::ColorValue(kNameTextColour));
     pDC->DrawText(text, &content, DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX);
+    pDC->SetTextColor(colour);
 }

@@ -33,6 +33,10 @@ constexpr UINT kCmdFollowList = 40514;
 constexpr UINT kCmd40516 = 40516;
 constexpr UINT kFirstContent = 40531;
 constexpr UINT kLastContent = 40611;
+constexpr UINT kCmdInsertLeft = 29982;
+constexpr UINT kCmdInsertAbove = 29983;
+constexpr UINT kCmdInsertRight = 29984;
+constexpr UINT kCmdInsertBelow = 29985;
 constexpr UINT kCmdZoomUnit = 29987;
 constexpr UINT kCmdStripOnTop = 40520;
 // Host style bit of a page whose main region is hidden.
@@ -94,6 +98,7 @@ int CVqSplitViewBase::NextUnitNumber() {
 
 BOOL CVqSplitViewBase::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
+    if (RunCellCommand(id)) return TRUE;
     if (IsUnitCommand(id)) {
         OnSplitCommand(id, 0, 0);
         return TRUE;
@@ -203,10 +208,24 @@ int CVqSplitViewBase::OnBlockTabChanged() {
     auto* holder = dynamic_cast<ST_SplitterWnd*>(GetParent());
     if (!holder || !holder->HasHiddenPane()) return 0;
     // Requests stay off while the hidden units come back, however the
-    // command ends.
+    // command ends. The zoom is undone from this unit: the frame's active
+    // view may be a page of a unit that is hidden now.
     RequestSendingPause pause;
-    if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(WM_COMMAND, kCmdZoomUnit);
+    RunCellCommand(kCmdZoomUnit);
     return 1;
+}
+
+BOOL CVqSplitViewBase::RunCellCommand(UINT id) {
+    switch (id) {
+    case kCmdInsertLeft: SplitParentByColumns(1); break;
+    case kCmdInsertRight: SplitParentByColumns(0); break;
+    case kCmdInsertAbove: SplitParentByRows(1); break;
+    case kCmdInsertBelow: SplitParentByRows(0); break;
+    case kCmdZoomUnit: SplitParentByColumns(kCmdZoomUnit); break;
+    default: return FALSE;
+    }
+    Invalidate();
+    return TRUE;
 }
 
 void CVqSplitViewBase::ApplyToSplitter(BOOL width, BOOL lock) {

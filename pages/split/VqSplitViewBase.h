@@ -44,9 +44,14 @@ public:
     // 40531-40611; 0.
     virtual int OnSplitCommand(UINT id, WPARAM value1, LPARAM value2);
     // When the split window holding the unit hides a pane (a zoomed unit):
-    // shows them all again through the frame's 29987 with request sending
-    // held off meanwhile; 1, else 0.
+    // shows them all again (29987 on this unit) with request sending held
+    // off meanwhile; 1, else 0.
     virtual int OnBlockTabChanged();
+    // The unit menu's cell commands on this unit: 左插入 29982, 上插入
+    // 29983, 右插入 29984, 下插入 29985 (the unit's contents move into the
+    // pane on the far side of the new one) and 放大/缩小单元 29987 (zooms the
+    // unit, or shows the hidden units again); FALSE for other ids.
+    BOOL RunCellCommand(UINT id);
     // 联动设置...: the pages of the frame linked to this unit, chosen in the
     // linkage dialog and kept in the page registry under the unit's number.
     void EditLinkage();

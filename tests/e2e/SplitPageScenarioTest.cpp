@@ -491,3 +491,86 @@ TEST(SplitPageScenario, ASavedPluginLibraryPageInvitesAClickAndShowsTheChosenLib
 }
 
 }  // namespace
+
+// Whether any pop-up menu is open.
+bool AnyMenuOpen(e2e::Session& session) {
+    for (const e2e::Window& w : session.Windows())
+        if (w.width > 50 && w.width < 400 && w.height > 40 && w.height < 500) return true;
+    return false;
+}
+
+// In layout design the report unit's 窗口操作 → 关闭当前页面 empties it; the
+// empty unit's right button → 单元操作 → 放大/缩小单元 zooms it over the
+// page, and 插入内容 → 行情报价表 → 沪深报价 puts a report into it; a double
+// click on a row of that report shows the other units again.
+TEST(SplitPageScenario, AReportRowDoubleClickedInAZoomedUnitShowsTheHiddenUnits) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
+    ASSERT_EQ(session.ProbeField("split.shown"), "1;1;1;1");
+    const std::string emptied = "-;走势图*;日线图*;报*";
+    e2e::Window menu, sub, third;
+    for (int attempt = 0; attempt < 4 && session.ProbeField("split.units") != emptied; ++attempt) {
+        session.Key("Escape");
+        session.Click(300, 300, 3);  // the report unit
+        if (!session.WaitUntil([&] { return MenuNear(session, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
+        if (!IsDesignMenu(menu)) {
+            session.Key("Escape");
+            session.Click(212, 962, 3);  // the page's tab
+            session.Click(270, 882);     // 开始设计版面
+            continue;
+        }
+        session.Click(menu.x + 38, menu.y + 10);  // 窗口操作
+        if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y, sub); }, e2e::milliseconds(2000)))
+            continue;
+        session.Click(sub.x + 50, sub.y + 10);  // 关闭当前页面
+        session.WaitForField("split.units", emptied, e2e::milliseconds(3000));
+    }
+    ASSERT_EQ(session.ProbeField("split.units"), emptied) << session.Log();
+    // The empty unit's menu: 返回, 单元操作, 插入内容.
+    for (int attempt = 0; attempt < 3 && session.ProbeField("split.shown") != "1;0;0;0"; ++attempt) {
+        session.Key("Escape");
+        session.Click(300, 300, 3);
+        if (!session.WaitUntil([&] { return MenuNear(session, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
+        session.Click(menu.x + 50, menu.y + 38);  // 单元操作
+        if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 144, menu.y + 29, sub); }, e2e::milliseconds(2000)))
+            continue;
+        session.Screenshot("split-unit-menu");
+        session.Click(sub.x + 56, sub.y + 109);  // 放大/缩小单元
+        session.WaitForField("split.shown", "1;0;0;0", e2e::milliseconds(3000));
+    }
+    ASSERT_EQ(session.ProbeField("split.shown"), "1;0;0;0") << session.Log();
+    const std::string report = "沪深报价*;走势图*;日线图*;报*";
+    for (int attempt = 0; attempt < 3 && session.ProbeField("split.units") != report; ++attempt) {
+        session.Key("Escape");
+        session.Click(600, 400, 3);
+        if (!session.WaitUntil([&] { return MenuNear(session, 600, 400, menu); }, e2e::milliseconds(3000))) continue;
+        session.Click(menu.x + 50, menu.y + 58);  // 插入内容
+        if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 144, menu.y + 49, sub); }, e2e::milliseconds(2000)))
+            continue;
+        session.Click(sub.x + 56, sub.y + 9);  // 行情报价表
+        if (!session.WaitUntil([&] { return MenuNear(session, sub.x + 115, sub.y, third); }, e2e::milliseconds(2000)))
+            continue;
+        session.Click(third.x + 51, third.y + 9);  // 沪深报价
+        session.WaitForField("split.units", report, e2e::milliseconds(3000));
+    }
+    ASSERT_EQ(session.ProbeField("split.units"), report) << session.Log();
+    for (int i = 0; i < 30 && AnyMenuOpen(session); ++i) {
+        session.Key("Escape");
+        session.WaitUntil([] { return false; }, e2e::milliseconds(300));
+    }
+    EXPECT_FALSE(AnyMenuOpen(session));
+    EXPECT_EQ(session.ProbeField("split.shown"), "1;0;0;0") << "the report came into the zoomed unit";
+    ASSERT_TRUE(session.WaitUntil([&] { return ReportUnitQuotes(session).first >= 10; }))
+        << session.ProbeField("split.quotes");
+    session.Screenshot("split-zoomed-report");
+    for (int attempt = 0; attempt < 3 && session.ProbeField("split.shown") != "1;1;1;1"; ++attempt) {
+        session.DoubleClick(150, 202);  // the report's sixth row
+        session.WaitForField("split.shown", "1;1;1;1", e2e::milliseconds(3000));
+    }
+    EXPECT_EQ(session.ProbeField("split.shown"), "1;1;1;1") << session.Log();
+    session.Screenshot("split-zoom-left");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}

@@ -31,6 +31,7 @@
 #include "platform/Path.h"
 #include "platform/ui/DialogBar.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/WinApp.h"
@@ -319,6 +320,40 @@ TEST_F(InfoPageTest, APlainTextWithoutATabHidesTheStripUntilTabsComeBack) {
     page->GetTextPane()->GetWindowRect(&text);
     EXPECT_GT(strip.Height(), 0);
     EXPECT_GE(text.top, strip.bottom) << "the text lies below the strip";
+}
+
+// The page with its index tabs over an item's text: the picture to look
+// at goes to CORVEL_TEST_OUTPUT when set.
+TEST_F(InfoPageTest, PictureOfThePageWithItsTabsAndAnItemsText) {
+    WriteSetting("infopath.ini", "[演示]\r\n上证F10资讯路径=%s.idx;%s\r\n");
+    page->MoveWindow(0, 0, 500, 300);
+    page->ShowStockRecord(Stock(), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    Answer(IndexAnswer(sent[0].serial, {Item("公司概况", "a.txt"), Item("财务分析", "b.txt")}));
+    ASSERT_EQ(sent.size(), 2u);
+    Answer(TextAnswer(0x0503, sent[1].serial, page->GetInfoRequestKey(), "主营业务：银行\r\n注册资本：一百亿元"));
+    page->RecalcPaneLayout();
+    const ImageData image = RenderWindowToImage(page);
+    ASSERT_FALSE(image.IsNull());
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string folder = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("info-page");
+    EXPECT_TRUE(SaveImageDataToPng(image, (folder + "page-CViewInfo.png").c_str()));
+    // The strip and the text each draw more than their ground colour.
+    auto marked = [&](const CRect& area) {
+        int count = 0;
+        const COLORREF ground = image.ColorAt(area.right - 2, area.bottom - 2);
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) count += image.ColorAt(x, y) != ground ? 1 : 0;
+        return count;
+    };
+    CRect strip, text;
+    page->GetIndexTabs()->GetWindowRect(&strip);
+    page->GetTextPane()->GetWindowRect(&text);
+    page->ScreenToClient(&strip);
+    page->ScreenToClient(&text);
+    EXPECT_GT(marked(strip), 100) << "the tabs' captions";
+    EXPECT_GT(marked(CRect(text.left, text.top, text.right, std::min(text.bottom, text.top + 40))), 100)
+        << "the item's text";
 }
 
 TEST_F(InfoPageTest, ARefillSelectsTheRememberedTabOnlyInsideTheCount) {

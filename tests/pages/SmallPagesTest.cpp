@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Environment.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "chart/special/DrawNewsQuote.h"
@@ -19,6 +20,7 @@
 #include "formula/CVqDataSource.h"
 #include "grid/GridPageHold.h"
 #include "pages/ViewGraphAnalyse.h"
+#include "pages/ViewRavSmall.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/ViewNewSplit.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -185,6 +187,28 @@ TEST_F(SmallPagesTest, GraphAnalysisRewritesThePageIdAndTakesTheKLineOfItsKind) 
     d = Description(1, 0, 0x1100, "1A0001");
     page->ShowPage(d, TRUE, TRUE, 0, FALSE);
     EXPECT_EQ(page->GetPageRequest().m_lId, 36) << "an index";
+}
+
+
+// How many pixels of the rectangle are not the colour.
+int PixelsOtherThan(const ImageData& image, const CRect& area, COLORREF colour) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) count += image.ColorAt(x, y) != colour ? 1 : 0;
+    return count;
+}
+
+// The day-file page writes its stock's code on one line at its right.
+TEST_F(SmallPagesTest, PictureOfTheDayFilePage) {
+    if (!GetEnvironment()->FindColorItem(6)) GetEnvironment()->InitColorsAndFonts();
+    auto* page = NewPage<CViewRavSmall>(frame, CRect(0, 0, 300, 40));
+    ASSERT_EQ(page->ShowStockRecord(Stock(0x1101, "600000"), 1), 1);
+    const ImageData image = RenderWindowToImage(page);
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_TRUE(SaveImageDataToPng(image, (PictureFolder() + "page-CViewRavSmall.png").c_str()));
+    const COLORREF ground = image.ColorAt(2, 2);
+    EXPECT_GT(PixelsOtherThan(image, CRect(150, 0, 300, 40), ground), 20) << "the code at the right";
+    EXPECT_EQ(PixelsOtherThan(image, CRect(0, 0, 100, 40), ground), 0) << "nothing at the left";
 }
 
 // ---- information-mine history ---------------------------------------------------------------

@@ -189,20 +189,69 @@ TEST_F(SplitUnitTest, ANewUnitTakesANumberAboveEveryUnitOfThePage) {
     EXPECT_EQ(unit->GetPageTitle(), CString::Formatted("分析单元：%i", unit->GetUnitNumber()));
 }
 
-TEST_F(SplitUnitTest, LeavingAZoomedUnitRestoresRequestSendingAsItWas) {
+TEST_F(SplitUnitTest, LeavingAZoomedUnitShowsTheOtherUnitsAndRestoresRequestSendingAsItWas) {
     CViewCutPage* page = NewPage(frame, CRect(0, 0, 600, 400));
     ASSERT_TRUE(page->SplitEqually(2));
     auto* unit = dynamic_cast<CVqSplitViewBase*>(page->GetLeftPane());
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->OnBlockTabChanged(), 0) << "nothing is zoomed";
-    page->GetSplitter()->ToggleMaximizePane(unit, 29987);
-    ASSERT_TRUE(page->GetSplitter()->HasHiddenPane());
     for (int before : {1, 0}) {
+        // 放大/缩小单元 from the unit's menu zooms it.
+        unit->SendMessage(WM_COMMAND, 29987);
+        ASSERT_TRUE(page->GetSplitter()->HasHiddenPane());
+        EXPECT_FALSE(page->GetRightPane()->IsWindowVisible());
         EnableRequestSending(before);
         EXPECT_EQ(unit->OnBlockTabChanged(), 1);
         EXPECT_EQ(IsRequestSendingEnabled(), before);
+        EXPECT_FALSE(page->GetSplitter()->HasHiddenPane());
+        EXPECT_TRUE(page->GetRightPane()->IsWindowVisible());
     }
     EnableRequestSending(1);
+    EXPECT_EQ(unit->OnBlockTabChanged(), 0);
+}
+
+// The unit menu's 放大/缩小单元 in a unit of a nested split zooms it over the
+// whole page and, given again, shows every unit again.
+TEST_F(SplitUnitTest, ZoomingAUnitOfANestedSplitHidesEveryOtherUnitAndComesBack) {
+    CViewCutPage* page = NewPage(frame, CRect(0, 0, 600, 400));
+    ASSERT_TRUE(page->SplitEqually(2));
+    auto* left = dynamic_cast<CVqSplitViewBase*>(page->GetLeftPane());
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(left->SplitEqually(1));
+    auto* unit = dynamic_cast<CVqSplitViewBase*>(left->GetLeftPane());
+    ASSERT_NE(unit, nullptr);
+    unit->SendMessage(WM_COMMAND, 29987);
+    EXPECT_TRUE(left->GetSplitter()->HasHiddenPane());
+    EXPECT_TRUE(page->GetSplitter()->HasHiddenPane());
+    EXPECT_FALSE(left->GetRightPane()->IsWindowVisible());
+    EXPECT_FALSE(page->GetRightPane()->IsWindowVisible());
+    unit->SendMessage(WM_COMMAND, 29987);
+    EXPECT_FALSE(left->GetSplitter()->HasHiddenPane());
+    EXPECT_FALSE(page->GetSplitter()->HasHiddenPane());
+    EXPECT_TRUE(left->GetRightPane()->IsWindowVisible());
+    EXPECT_TRUE(page->GetRightPane()->IsWindowVisible());
+}
+
+// 左插入 and 上插入 put the new empty unit before the unit's contents,
+// 右插入 and 下插入 after them.
+TEST_F(SplitUnitTest, TheUnitMenusInsertsKeepTheContentsOnTheirSide) {
+    struct Case {
+        UINT command;
+        bool contentsSecond;
+    } cases[] = {{29982, true}, {29983, true}, {29984, false}, {29985, false}};
+    for (const Case& c : cases) {
+        CVqSplitViewBase* unit = Unit();
+        Add(unit, "A");
+        unit->SendMessage(WM_COMMAND, c.command);
+        ASSERT_NE(unit->GetSplitter(), nullptr) << c.command;
+        auto* first = dynamic_cast<CVqSplitViewBase*>(unit->GetLeftPane());
+        auto* second = dynamic_cast<CVqSplitViewBase*>(unit->GetRightPane());
+        ASSERT_TRUE(first && second) << c.command;
+        EXPECT_EQ(Captions(c.contentsSecond ? second : first), std::vector<std::string>{"A"}) << c.command;
+        EXPECT_TRUE(Captions(c.contentsSecond ? first : second).empty()) << c.command;
+        EXPECT_EQ(unit->GetSubPageCount(), 0) << c.command;
+        unit->DestroyWindow();
+    }
 }
 
 TEST_F(SplitUnitTest, InsertingContentReplacesTheShownOneUnlessCtrlIsHeld) {
