@@ -33,7 +33,7 @@ namespace {
 constexpr WORD kFinanceType = 0x0802;
 constexpr size_t kRequestSize = 28;
 constexpr size_t kAnswerHead = 20;
-constexpr size_t kRecordSize = sizeof(FinanceHistoryRecord);
+constexpr size_t kRecordSize = sizeof(FinanceFigureRecord);
 constexpr UINT kWizardConfirm = 0x1000;
 constexpr DWORD kTipFlags = 0x20000;
 constexpr DWORD kHelpTipFlags = 0x1000000;
@@ -103,8 +103,8 @@ const std::vector<int>& FinanceItemOrder() {
     return order;
 }
 
-std::vector<FinanceHistoryRecord> ParseFinanceAnswer(const uint8_t* data, size_t length) {
-    std::vector<FinanceHistoryRecord> records;
+std::vector<FinanceFigureRecord> ParseFinanceAnswer(const uint8_t* data, size_t length) {
+    std::vector<FinanceFigureRecord> records;
     ByteReader head(data, length);
     if (head.U16() != kFinanceType) return records;
     head.Skip(14);
@@ -117,8 +117,8 @@ std::vector<FinanceHistoryRecord> ParseFinanceAnswer(const uint8_t* data, size_t
     return records;
 }
 
-std::vector<FinanceHistoryRecord> KeepYearEnds(std::vector<FinanceHistoryRecord> records) {
-    std::vector<FinanceHistoryRecord> kept;
+std::vector<FinanceFigureRecord> KeepYearEnds(std::vector<FinanceFigureRecord> records) {
+    std::vector<FinanceFigureRecord> kept;
     size_t first = 0;
     while (first < records.size()) {
         const int year = records[first].date / 10000;
@@ -203,7 +203,7 @@ LRESULT CVqGraphicFinanceView::DispatchAnswer(WPARAM, LPARAM lParam) {
     const uint32_t key = head.U32();
     // Only the answer to the page's own last request.
     if (!head.Ok() || type != kFinanceType || key != m_key || !m_requestSent || serial != m_sentSerial) return 0;
-    std::vector<FinanceHistoryRecord> records = ParseFinanceAnswer(data, length);
+    std::vector<FinanceFigureRecord> records = ParseFinanceAnswer(data, length);
     if (records.empty()) return 0;
     m_records = KeepYearEnds(std::move(records));
     m_scroll = 0;
@@ -239,9 +239,9 @@ void CVqGraphicFinanceView::LayoutFigures() {
     const CRect area = FigureArea();
     const int cellWidth = area.Width() / kColumns;
     const int cellHeight = area.Height() / kRows;
-    std::vector<const FinanceHistoryRecord*> list;
+    std::vector<const FinanceFigureRecord*> list;
     list.reserve(m_records.size());
-    for (const FinanceHistoryRecord& record : m_records) list.push_back(&record);
+    for (const FinanceFigureRecord& record : m_records) list.push_back(&record);
     const std::vector<FinanceItemEntry>& items = FinanceItemTable();
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {

@@ -30,10 +30,10 @@ const std::vector<int>& FinanceItemOrder();
 // The records of a 0x0802 answer (20-byte head, signed 16-bit count at 16,
 // 160-byte records from 20): empty for another type, a count of 0 or less,
 // or records that do not fit the received length.
-std::vector<FinanceHistoryRecord> ParseFinanceAnswer(const uint8_t* data, size_t length);
+std::vector<FinanceFigureRecord> ParseFinanceAnswer(const uint8_t* data, size_t length);
 // The last record of every year, in order; the list as it is when nothing
 // would be kept.
-std::vector<FinanceHistoryRecord> KeepYearEnds(std::vector<FinanceHistoryRecord> records);
+std::vector<FinanceFigureRecord> KeepYearEnds(std::vector<FinanceFigureRecord> records);
 
 class CVqGraphicFinanceView : public CViewCutPage {
     DECLARE_DYNCREATE(CVqGraphicFinanceView)
@@ -75,7 +75,7 @@ public:
     // Scrolls by a scroll-bar code as WM_VSCROLL does.
     void ScrollBy(UINT code, int thumb);
     int GetScrollPosition() const { return m_scroll; }
-    const std::vector<FinanceHistoryRecord>& Records() const { return m_records; }
+    const std::vector<FinanceFigureRecord>& Records() const { return m_records; }
     CVqGraphicFinanceFigure* Figure(int index) const;
     // The item a figure shows (0: its cell is cleared).
     int FigureItem(int index) const;
@@ -102,7 +102,7 @@ private:
 
     std::vector<std::unique_ptr<CVqGraphicFinanceFigure>> m_figures;
     std::vector<int> m_figureItems;
-    std::vector<FinanceHistoryRecord> m_records;
+    std::vector<FinanceFigureRecord> m_records;
     std::unique_ptr<StockInfo> m_stock;
     std::unique_ptr<CSkinScrollBar> m_scrollBar;
     CBitmap m_scrollSkin;

@@ -31,7 +31,7 @@ const UINT g_uMsgMenuSelect = RegisterWindowMessage("VQ_MENU_SELECT_MSG");
 const UINT g_uMsgPageLayout = RegisterWindowMessage("xvq_page_msg");
 const UINT g_uMsgHtmlClickUrl = RegisterWindowMessage("HTML_MSG_CLICKURL");
 
-const std::array<FunctionCategory, kFunctionCategoryCount> g_functionCategories = {{
+const std::array<FunctionCategoryName, kFunctionCategoryCount> g_functionCategories = {{
     {"所有", 0},
     {"行情", 1},
     {"时间", 4},

@@ -39,12 +39,12 @@ extern const UINT g_uMsgMenuSelect;         // "VQ_MENU_SELECT_MSG"
 extern const UINT g_uMsgPageLayout;         // "xvq_page_msg": open a saved layout
 
 // ---- Formula function categories ---------------------------------------------
-struct FunctionCategory {
+struct FunctionCategoryName {
     const char* name;  // GBK; two names keep a trailing tab
     int code;
 };
 constexpr size_t kFunctionCategoryCount = 19;
-extern const std::array<FunctionCategory, kFunctionCategoryCount> g_functionCategories;
+extern const std::array<FunctionCategoryName, kFunctionCategoryCount> g_functionCategories;
 
 // ---- HTML editor command tables ----------------------------------------------
 constexpr UINT kMenuItemByPosition = 0x400;

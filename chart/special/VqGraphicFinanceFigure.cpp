@@ -97,10 +97,10 @@ int CVqGraphicFinanceFigure::SetUnitDescriptor(const FinanceUnitDescriptor* desc
     return 0;
 }
 
-void CVqGraphicFinanceFigure::SetFinanceData(const std::vector<const FinanceHistoryRecord*>& records) {
+void CVqGraphicFinanceFigure::SetFinanceData(const std::vector<const FinanceFigureRecord*>& records) {
     DeleteContents();
     const bool inRecord = m_nFieldIndex >= 0 && m_nFieldIndex < kFieldCount;
-    for (const FinanceHistoryRecord* record : records) {
+    for (const FinanceFigureRecord* record : records) {
         if (!record) break;
         auto item = std::make_unique<FinanceBarItem>();
         item->value = inRecord ? record->values[m_nFieldIndex] : 0.0;

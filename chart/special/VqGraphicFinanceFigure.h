@@ -27,11 +27,11 @@ static_assert(sizeof(FinanceUnitDescriptor) == 36);
 
 // One report of the finance page: the date, then the fields in the page's
 // order.
-struct FinanceHistoryRecord {
+struct FinanceFigureRecord {
     int32_t date = 0;
     float values[39] = {};
 };
-static_assert(sizeof(FinanceHistoryRecord) == 160);
+static_assert(sizeof(FinanceFigureRecord) == 160);
 
 struct FinanceBarItem {
     double value = 0;
@@ -76,7 +76,7 @@ public:
     int SetUnitDescriptor(const FinanceUnitDescriptor* descriptor);
     // One item per record up to the first null; a field index outside the
     // record gives every item the value 0.
-    void SetFinanceData(const std::vector<const FinanceHistoryRecord*>& records);
+    void SetFinanceData(const std::vector<const FinanceFigureRecord*>& records);
     // The title, with "(display unit)" appended when there is one.
     void SetTitleText(const char* text);
     const CString& GetTitle() const { return m_strTitle; }

@@ -17,8 +17,8 @@ class FinanceFigureTest : public ::testing::Test {
 protected:
     // One report per value, dated 2001..; the value in field 3.
     void Feed(std::vector<float> values, int scale, const char* unit, const char* title = "主营收入") {
-        records.assign(values.size(), FinanceHistoryRecord{});
-        std::vector<const FinanceHistoryRecord*> pointers;
+        records.assign(values.size(), FinanceFigureRecord{});
+        std::vector<const FinanceFigureRecord*> pointers;
         for (size_t i = 0; i < values.size(); ++i) {
             records[i].date = dates.empty() ? static_cast<int32_t>(20011231 + i * 10000) : dates[i];
             records[i].values[3] = values[i];
@@ -51,7 +51,7 @@ protected:
     }
 
     CVqGraphicFinanceFigure figure;
-    std::vector<FinanceHistoryRecord> records;
+    std::vector<FinanceFigureRecord> records;
     std::vector<int32_t> dates;
     int field = 3;
     StockInfo stock{};
@@ -112,7 +112,7 @@ TEST_F(FinanceFigureTest, OnlyFieldsInsideTheReportAreRead) {
     field = 38;
     Feed({1, 2}, 1, "元");
     records[0].values[38] = 7;
-    std::vector<const FinanceHistoryRecord*> pointers = {&records[0], nullptr, &records[1]};
+    std::vector<const FinanceFigureRecord*> pointers = {&records[0], nullptr, &records[1]};
     figure.SetFinanceData(pointers);
     ASSERT_EQ(figure.ItemCount(), 1) << "a null record ends the list";
     EXPECT_EQ(figure.GetItem(0)->value, 7);

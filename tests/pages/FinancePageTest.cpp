@@ -23,20 +23,20 @@
 
 namespace {
 
-FinanceHistoryRecord Record(int32_t date, float first) {
-    FinanceHistoryRecord record;
+FinanceFigureRecord Record(int32_t date, float first) {
+    FinanceFigureRecord record;
     record.date = date;
     for (int i = 0; i < 39; ++i) record.values[i] = first * static_cast<float>(i + 1);
     return record;
 }
 
 // A 0x0802 answer to the request: its head, the count at 16 and the records.
-std::vector<uint8_t> Answer(const std::vector<uint8_t>& request, const std::vector<FinanceHistoryRecord>& records,
+std::vector<uint8_t> Answer(const std::vector<uint8_t>& request, const std::vector<FinanceFigureRecord>& records,
                             int16_t count) {
-    std::vector<uint8_t> answer(20 + records.size() * sizeof(FinanceHistoryRecord), 0);
+    std::vector<uint8_t> answer(20 + records.size() * sizeof(FinanceFigureRecord), 0);
     std::memcpy(answer.data(), request.data(), 16);
     StoreUnaligned<int16_t>(answer.data() + 16, count);
-    if (!records.empty()) std::memcpy(answer.data() + 20, records.data(), records.size() * sizeof(FinanceHistoryRecord));
+    if (!records.empty()) std::memcpy(answer.data() + 20, records.data(), records.size() * sizeof(FinanceFigureRecord));
     return answer;
 }
 
@@ -49,9 +49,9 @@ LRESULT Deliver(CVqGraphicFinanceView* page, const std::vector<uint8_t>& answer)
     return page->DispatchAnswer(0, reinterpret_cast<LPARAM>(&notify));
 }
 
-std::vector<int32_t> Dates(const std::vector<FinanceHistoryRecord>& records) {
+std::vector<int32_t> Dates(const std::vector<FinanceFigureRecord>& records) {
     std::vector<int32_t> dates;
-    for (const FinanceHistoryRecord& r : records) dates.push_back(r.date);
+    for (const FinanceFigureRecord& r : records) dates.push_back(r.date);
     return dates;
 }
 
@@ -99,7 +99,7 @@ TEST_F(FinancePageTest, ItAsksForTheStocksHistoryAndKeepsTheLastReportOfEachYear
     EXPECT_EQ(LoadUnaligned<int16_t>(request.data() + 18), 0);
     EXPECT_EQ(std::memcmp(request.data() + 20, &stock->m_code, sizeof(StockCode)), 0);
 
-    const std::vector<FinanceHistoryRecord> quarters = {Record(20050331, 1), Record(20050630, 2), Record(20051231, 3),
+    const std::vector<FinanceFigureRecord> quarters = {Record(20050331, 1), Record(20050630, 2), Record(20051231, 3),
                                                  Record(20060331, 4)};
     // Another request's answer, and one whose count runs past what arrived,
     // are left alone.
@@ -134,7 +134,7 @@ TEST(FinanceRecords, OneRecordPerYearInAnswerOrder) {
         {{}, {}},
     };
     for (const Case& c : cases) {
-        std::vector<FinanceHistoryRecord> records;
+        std::vector<FinanceFigureRecord> records;
         for (int32_t date : c.dates) records.push_back(Record(date, 1));
         EXPECT_EQ(Dates(KeepYearEnds(records)), c.kept);
     }
