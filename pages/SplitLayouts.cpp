@@ -276,6 +276,23 @@ void CViewCutPage::CloseSplitPane() {
     RebuildPaneList(frame);
 }
 
+BOOL CViewCutPage::CloseSplitPaneLater() {
+    CWnd* splitter = GetParent();
+    auto* split = dynamic_cast<ST_SplitterWnd*>(splitter) ? dynamic_cast<CViewCutPage*>(splitter->GetParent()) : nullptr;
+    if (!split || !::IsWindow(split->GetSafeHwnd())) return FALSE;
+    return split->PostMessage(ClosePaneMessage(), reinterpret_cast<WPARAM>(GetSafeHwnd()), 0);
+}
+
+BOOL CViewCutPage::ClosePaneOfHandle(HWND pane) {
+    // The pane may be gone, or moved elsewhere, by the time the message comes.
+    if (!pane || !::IsWindow(pane) || !GetSplitter()) return FALSE;
+    if (pane != m_hLeftPane && pane != m_hRightPane) return FALSE;
+    CViewCutPage* page = PageOf(pane);
+    if (!page) return FALSE;
+    page->CloseSplitPane();
+    return TRUE;
+}
+
 LRESULT CViewCutPage::UndoDivisionInPlace() {
     CVqChildFrame* frame = GetChildFrame();
     if (frame) frame->m_pSelectedPane = nullptr;

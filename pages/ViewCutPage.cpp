@@ -240,9 +240,18 @@ bool CViewCutPage::ShowKLinePanels(const std::vector<TabFormulaItem>& panels) {
     return true;
 }
 
+UINT CViewCutPage::ClosePaneMessage() {
+    static const UINT id = RegisterWindowMessage("Close Split Pane");
+    return id;
+}
+
 BOOL CViewCutPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (message == kUndoDivisionMessage) {
         *pResult = UndoDivisionInPlace();
+        return TRUE;
+    }
+    if (message != 0 && message == ClosePaneMessage()) {
+        *pResult = ClosePaneOfHandle(reinterpret_cast<HWND>(wParam));
         return TRUE;
     }
     if (OnPageMessage(message, wParam, lParam, pResult)) return TRUE;

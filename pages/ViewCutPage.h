@@ -178,6 +178,15 @@ public:
     virtual CViewCutPage* SplitParentByRows(int flag);
     // Removes this pane: the other pane takes the split page's place.
     virtual void CloseSplitPane();
+    // Asks the split page above to close this pane once the current message
+    // is done (a pane's own command cannot destroy it while it runs); FALSE
+    // when no split page holds the pane.
+    BOOL CloseSplitPaneLater();
+    // The split page's side of it: closes the pane of the handle when it is
+    // still one of its two panes; TRUE when closed.
+    BOOL ClosePaneOfHandle(HWND pane);
+    // The posted message that carries the pane's handle in wParam.
+    static UINT ClosePaneMessage();
     virtual void OnHookC() {}
     // The child frame's answer to a frame query: its active view (0) or
     // active document (1); null without a child frame.

@@ -37,6 +37,7 @@ constexpr UINT kCmdInsertLeft = 29982;
 constexpr UINT kCmdInsertAbove = 29983;
 constexpr UINT kCmdInsertRight = 29984;
 constexpr UINT kCmdInsertBelow = 29985;
+constexpr UINT kCmdDeleteUnit = 29986;
 constexpr UINT kCmdZoomUnit = 29987;
 constexpr UINT kCmdStripOnTop = 40520;
 // Host style bit of a page whose main region is hidden.
@@ -222,6 +223,10 @@ BOOL CVqSplitViewBase::RunCellCommand(UINT id) {
     case kCmdInsertAbove: SplitParentByRows(1); break;
     case kCmdInsertBelow: SplitParentByRows(0); break;
     case kCmdZoomUnit: SplitParentByColumns(kCmdZoomUnit); break;
+    case kCmdDeleteUnit:
+        // The split page closes the unit after this command returns.
+        CloseSplitPaneLater();
+        return TRUE;
     default: return FALSE;
     }
     Invalidate();
@@ -253,7 +258,15 @@ BOOL CVqSplitViewBase::ForwardFixedSize(int* size, DWORD flags, BOOL widthFlag) 
 void CVqSplitViewBase::ShowUnitMenu(CPoint screen) {
     CMenu* menu = GetUnitMenu();
     CMenu* popup = menu ? menu->GetSubMenu(0) : nullptr;
-    if (popup) TrackPagePopup(popup, screen);
+    if (!popup) return;
+    // The page's only unit cannot be deleted.
+    popup->EnableMenuItem(kCmdDeleteUnit, MF_BYCOMMAND | (CanBeDeleted() ? MF_ENABLED : MF_GRAYED));
+    TrackPagePopup(popup, screen);
+}
+
+BOOL CVqSplitViewBase::CanBeDeleted() {
+    CWnd* holder = GetParent();
+    return dynamic_cast<ST_SplitterWnd*>(holder) && dynamic_cast<CViewCutPage*>(holder->GetParent());
 }
 
 void CVqSplitViewBase::OnRButtonUp(UINT flags, CPoint point) {

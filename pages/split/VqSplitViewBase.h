@@ -49,9 +49,13 @@ public:
     virtual int OnBlockTabChanged();
     // The unit menu's cell commands on this unit: 左插入 29982, 上插入
     // 29983, 右插入 29984, 下插入 29985 (the unit's contents move into the
-    // pane on the far side of the new one) and 放大/缩小单元 29987 (zooms the
-    // unit, or shows the hidden units again); FALSE for other ids.
+    // pane on the far side of the new one), 删除单元 29986 (the other pane of
+    // the split takes its place once the command is done) and 放大/缩小单元
+    // 29987 (zooms the unit, or shows the hidden units again); FALSE for
+    // other ids.
     BOOL RunCellCommand(UINT id);
+    // The unit is a pane of a split page, so 删除单元 can remove it.
+    BOOL CanBeDeleted();
     // 联动设置...: the pages of the frame linked to this unit, chosen in the
     // linkage dialog and kept in the page registry under the unit's number.
     void EditLinkage();

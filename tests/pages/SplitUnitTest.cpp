@@ -232,6 +232,48 @@ TEST_F(SplitUnitTest, ZoomingAUnitOfANestedSplitHidesEveryOtherUnitAndComesBack)
     EXPECT_TRUE(page->GetRightPane()->IsWindowVisible());
 }
 
+// 删除单元 leaves the unit alone while its command runs; the split page then
+// closes it by its handle and the other unit takes the page's place. A unit
+// outside any split page cannot be deleted; a stale handle closes nothing.
+TEST_F(SplitUnitTest, DeletingAUnitLetsTheOtherUnitTakeThePageOnceTheCommandIsDone) {
+    for (bool deleteFirst : {true, false}) {
+        CViewCutPage* page = NewPage(frame, CRect(0, 0, 600, 400));
+        ASSERT_TRUE(page->SplitEqually(2));
+        auto* first = dynamic_cast<CVqSplitViewBase*>(page->GetLeftPane());
+        auto* second = dynamic_cast<CVqSplitViewBase*>(page->GetRightPane());
+        ASSERT_TRUE(first && second);
+        CVqSplitViewBase* doomed = deleteFirst ? first : second;
+        CVqSplitViewBase* kept = deleteFirst ? second : first;
+        Add(kept, "A");
+        EXPECT_TRUE(doomed->CanBeDeleted());
+        const HWND doomedHandle = doomed->GetSafeHwnd();
+        doomed->SendMessage(WM_COMMAND, 29986);
+        ASSERT_TRUE(::IsWindow(doomedHandle)) << "the unit outlives its own command";
+        ASSERT_NE(page->GetSplitter(), nullptr);
+
+        MSG msg;
+        int delivered = 0;
+        while (PeekMessage(&msg, page->GetSafeHwnd(), 0, 0, PM_REMOVE)) {
+            if (msg.message == CViewCutPage::ClosePaneMessage()) ++delivered;
+            page->SendMessage(msg.message, msg.wParam, msg.lParam);
+        }
+        EXPECT_EQ(delivered, 1) << deleteFirst;
+        EXPECT_FALSE(::IsWindow(doomedHandle)) << deleteFirst;
+        EXPECT_EQ(page->GetSplitter(), nullptr) << deleteFirst;
+        EXPECT_EQ(kept->GetParent(), static_cast<CWnd*>(frame)) << deleteFirst;
+        EXPECT_EQ(Captions(kept), std::vector<std::string>{"A"}) << deleteFirst;
+        EXPECT_FALSE(kept->CanBeDeleted()) << "the page's only unit";
+        // The message coming again for the gone unit changes nothing.
+        EXPECT_FALSE(page->ClosePaneOfHandle(doomedHandle));
+        EXPECT_FALSE(kept->ClosePaneOfHandle(kept->GetSafeHwnd()));
+        kept->SendMessage(WM_COMMAND, 29986);
+        EXPECT_FALSE(PeekMessage(&msg, nullptr, CViewCutPage::ClosePaneMessage(), CViewCutPage::ClosePaneMessage(),
+                                 PM_NOREMOVE));
+        EXPECT_TRUE(::IsWindow(kept->GetSafeHwnd()));
+        kept->DestroyWindow();
+    }
+}
+
 // 左插入 and 上插入 put the new empty unit before the unit's contents,
 // 右插入 and 下插入 after them.
 TEST_F(SplitUnitTest, TheUnitMenusInsertsKeepTheContentsOnTheirSide) {
