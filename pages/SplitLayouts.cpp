@@ -313,8 +313,13 @@ BOOL CViewCutPage::ReplaceBySplitPane(CViewCutPage* pane) {
             if (above->m_hRightPane == m_hWnd) above->m_hRightPane = pane->GetSafeHwnd();
         }
         const int id = GetDlgCtrlID();
+        // The pane takes this page's place in the split window, sizes kept.
+        CRect place;
+        GetWindowRect(&place);
+        holder->ScreenToClient(&place);
         holder->ReplacePane(this, pane);
         pane->SetDlgCtrlID(id);
+        pane->MoveWindow(&place);
     } else if (parent && parent == frame) {
         frame->m_hCurrentPage = pane->GetSafeHwnd();
         pane->SetParent(frame);

@@ -499,19 +499,10 @@ bool AnyMenuOpen(e2e::Session& session) {
     return false;
 }
 
-// In layout design the report unit's 窗口操作 → 关闭当前页面 empties it; the
-// empty unit's right button → 单元操作 → 放大/缩小单元 zooms it over the
-// page, and 插入内容 → 行情报价表 → 沪深报价 puts a report into it; a double
-// click on a row of that report shows the other units again.
-TEST(SplitPageScenario, AReportRowDoubleClickedInAZoomedUnitShowsTheHiddenUnits) {
-    E2E_SKIP_UNLESS_AVAILABLE();
-    e2e::Session session;
-    ASSERT_TRUE(session.Start()) << session.Error();
-    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
-    ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
-    ASSERT_EQ(session.ProbeField("split.shown"), "1;1;1;1");
+// In layout design the report unit's 窗口操作 → 关闭当前页面 empties it.
+static bool EmptyTheReportUnit(e2e::Session& session) {
     const std::string emptied = "-;走势图*;日线图*;报*";
-    e2e::Window menu, sub, third;
+    e2e::Window menu, sub;
     for (int attempt = 0; attempt < 4 && session.ProbeField("split.units") != emptied; ++attempt) {
         session.Key("Escape");
         session.Click(300, 300, 3);  // the report unit
@@ -528,7 +519,52 @@ TEST(SplitPageScenario, AReportRowDoubleClickedInAZoomedUnitShowsTheHiddenUnits)
         session.Click(sub.x + 50, sub.y + 10);  // 关闭当前页面
         session.WaitForField("split.units", emptied, e2e::milliseconds(3000));
     }
-    ASSERT_EQ(session.ProbeField("split.units"), emptied) << session.Log();
+    return session.ProbeField("split.units") == emptied;
+}
+
+// The empty unit's right button → 单元操作 → 删除单元 removes the unit: the
+// other units share the page.
+TEST(SplitPageScenario, AnEmptyUnitIsDeletedFromItsUnitMenu) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
+    ASSERT_TRUE(EmptyTheReportUnit(session)) << session.Log();
+    const std::string left = "走势图*;日线图*;报*";
+    e2e::Window menu, sub;
+    for (int attempt = 0; attempt < 3 && session.ProbeField("split.units") != left; ++attempt) {
+        session.Key("Escape");
+        session.Click(300, 300, 3);
+        if (!session.WaitUntil([&] { return MenuNear(session, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
+        session.Click(menu.x + 50, menu.y + 38);  // 单元操作
+        if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 144, menu.y + 29, sub); }, e2e::milliseconds(2000)))
+            continue;
+        session.Click(sub.x + 56, sub.y + 89);  // 删除单元
+        session.WaitForField("split.units", left, e2e::milliseconds(3000));
+    }
+    ASSERT_EQ(session.ProbeField("split.units"), left) << session.Log();
+    EXPECT_EQ(session.ProbeField("split.shown"), "1;1;1");
+    // The unit below takes the deleted unit's place: no blank left there.
+    const ImageData image = session.Screenshot("split-unit-deleted");
+    EXPECT_NE(image.ColorAt(300, 150), RGB(255, 255, 255));
+    EXPECT_NE(image.ColorAt(300, 450), RGB(255, 255, 255));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// In layout design the report unit's 窗口操作 → 关闭当前页面 empties it; the
+// empty unit's right button → 单元操作 → 放大/缩小单元 zooms it over the
+// page, and 插入内容 → 行情报价表 → 沪深报价 puts a report into it; a double
+// click on a row of that report shows the other units again.
+TEST(SplitPageScenario, AReportRowDoubleClickedInAZoomedUnitShowsTheHiddenUnits) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
+    ASSERT_EQ(session.ProbeField("split.shown"), "1;1;1;1");
+    e2e::Window menu, sub, third;
+    ASSERT_TRUE(EmptyTheReportUnit(session)) << session.Log();
     // The empty unit's menu: 返回, 单元操作, 插入内容.
     for (int attempt = 0; attempt < 3 && session.ProbeField("split.shown") != "1;0;0;0"; ++attempt) {
         session.Key("Escape");

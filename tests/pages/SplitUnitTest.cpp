@@ -274,6 +274,29 @@ TEST_F(SplitUnitTest, DeletingAUnitLetsTheOtherUnitTakeThePageOnceTheCommandIsDo
     }
 }
 
+// A unit deleted from a nested split: the other unit of that split fills
+// the place the split had in the page.
+TEST_F(SplitUnitTest, TheUnitLeftOfANestedSplitFillsItsPlace) {
+    CViewCutPage* page = NewPage(frame, CRect(0, 0, 600, 400));
+    ASSERT_TRUE(page->SplitEqually(2));
+    auto* left = dynamic_cast<CVqSplitViewBase*>(page->GetLeftPane());
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(left->SplitEqually(1));
+    auto* upper = dynamic_cast<CVqSplitViewBase*>(left->GetLeftPane());
+    auto* lower = dynamic_cast<CVqSplitViewBase*>(left->GetRightPane());
+    ASSERT_TRUE(upper && lower);
+    CRect place;
+    left->GetWindowRect(&place);
+    upper->SendMessage(WM_COMMAND, 29986);
+    MSG msg;
+    while (PeekMessage(&msg, left->GetSafeHwnd(), 0, 0, PM_REMOVE)) left->SendMessage(msg.message, msg.wParam, msg.lParam);
+    EXPECT_EQ(page->GetLeftPane(), static_cast<CViewCutPage*>(lower));
+    CRect now;
+    lower->GetWindowRect(&now);
+    EXPECT_EQ(now, place);
+    EXPECT_TRUE(lower->IsWindowVisible());
+}
+
 // 左插入 and 上插入 put the new empty unit before the unit's contents,
 // 右插入 and 下插入 after them.
 TEST_F(SplitUnitTest, TheUnitMenusInsertsKeepTheContentsOnTheirSide) {
