@@ -4,9 +4,10 @@
 #include <ctime>
 
 #include "app/DirectoryTable.h"
+#include "app/EnvItems.h"
+#include "app/Environment.h"
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
-#include "chart/painter/ChartEnvironment.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "pages/DayFile.h"
@@ -113,7 +114,8 @@ void CViewRavSmall::OnDraw(CDC* pDC) {
     // In the name-text colour: the context's default black would vanish on
     // the dark page background.
     pDC->SetBkMode(TRANSPARENT);
-    const COLORREF colour = pDC->SetTextColor(chartenv::ColorValue(kNameTextColour));
+    const CLineAttr* nameText = GetEnvironment()->FindColorItem(kNameTextColour);
+    const COLORREF colour = pDC->SetTextColor(nameText ? nameText->color : 0);
     pDC->DrawText(text, &content, DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX);
     pDC->SetTextColor(colour);
 }
