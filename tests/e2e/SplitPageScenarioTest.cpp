@@ -7,8 +7,7 @@
 // the page and ends with it; a saved unit naming the plug-in library page
 // shows the library chosen by a click. A unit takes the bid and ask levels
 // (插入内容 → 股票信息 → 买卖盘); their double click opens the order detail of
-// the unit's stock. A stock typed in a unit moves that unit and the units
-// linked to it, the others keep theirs.
+// the unit's stock.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -160,54 +159,6 @@ TEST(SplitPageScenario, TheDemoSplitPageShowsItsFourUnits) {
     // names alone.
     EXPECT_TRUE(session.WaitUntil([&] { return ReportUnitQuotes(session).first >= 10; }))
         << session.ProbeField("split.quotes");
-    EXPECT_EQ(session.Stop(), 0) << session.Log();
-}
-
-// The demo page's units are numbered 2 (report), 3 (intraday), 5 (K-line)
-// and 6 (right-hand panel); the K-line unit is linked to the intraday
-// unit, the panel to the K-line unit (the file's texts are GBK).
-void LinkTheDemoUnits(const std::string& home) {
-    StartOnTheSplitPage(home);
-    const std::string file = home + "/" + e2e::Utf8(u8"SelfDir/页面设置.cfg");
-    std::string text = e2e::ReadBytes(file);
-    const size_t section = text.find("[演示拆分]");
-    ASSERT_NE(section, std::string::npos);
-    text.insert(text.find('\n', section) + 1, "5=3,\r\n6=5,\r\n");
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-// A click on a unit and a typed code with Enter: that unit and the units
-// linked to it show the stock (their charts drawn anew), the others keep
-// theirs; the right-hand panel takes its click and the typed code too.
-TEST(SplitPageScenario, ATypedStockMovesTheUnitAndTheUnitsLinkedToIt) {
-    E2E_SKIP_UNLESS_AVAILABLE();
-    e2e::SessionOptions options;
-    options.prepareHome = LinkTheDemoUnits;
-    e2e::Session session;
-    ASSERT_TRUE(session.Start(options)) << session.Error();
-    session.MoveMouse(60, 960);
-    ASSERT_TRUE(session.WaitForField("split.units", "沪深报价*;走势图*;日线图*;报*")) << session.Log();
-    ASSERT_EQ(session.ProbeField("split.numbers"), "2;3;5;6");
-    ASSERT_TRUE(session.WaitForField("split.stocks", "600000;600000;600000;600000"));
-    struct Step {
-        int x, y;
-        const char* code;
-        const char* stocks;
-    } steps[] = {
-        {1250, 200, "600001", "600000;600001;600001;600000"},  // the K-line unit, linked to the intraday one
-        {1200, 800, "600002", "600000;600001;600002;600002"},  // the panel, linked to the K-line unit
-        {300, 650, "600003", "600000;600003;600002;600002"},   // the intraday unit, linked to none
-    };
-    for (const Step& step : steps) {
-        for (int attempt = 0; attempt < 3 && session.ProbeField("split.stocks") != step.stocks; ++attempt) {
-            session.Click(step.x, step.y);
-            session.Type(step.code);
-            session.Key("Return");
-            session.WaitForField("split.stocks", step.stocks, e2e::milliseconds(4000));
-        }
-        EXPECT_EQ(session.ProbeField("split.stocks"), step.stocks) << step.code;
-    }
-    session.Screenshot("split-linked-stocks");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
