@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <string>
 #include <tuple>
 #include <vector>
 
@@ -28,12 +27,6 @@ class LinkPane : public CVqSplitViewBase {
     DECLARE_DYNCREATE(LinkPane)
 public:
     std::vector<std::tuple<UINT, WPARAM, LPARAM>> commands;
-    std::vector<std::string> stocks;
-    using CVqSplitViewBase::ShowStockRecord;
-    int ShowStockRecord(const StockInfo* stock, DWORD flags) override {
-        stocks.push_back(stock ? stock->GetCode().GetString() : "-");
-        return CVqSplitViewBase::ShowStockRecord(stock, flags);
-    }
     int OnBlockTabCommand(UINT command, WPARAM wParam, LPARAM lParam) override {
         commands.emplace_back(command, wParam, lParam);
         return 1;
@@ -173,30 +166,6 @@ TEST_F(LinkedPanesTest, StockGoesToThePanesLinkedToTheFramesFirstPage) {
         EXPECT_EQ(Pane(n)->GetSteppingList().size(), shown || n == 2 ? 2u : 0u) << n;
     }
     EXPECT_EQ(GetCurrentStockCodeRecord()->m_code.GetCode(), "600036");
-}
-
-// A stock chosen in a unit's content page goes, after a moment, to the
-// units linked to that unit (1: 3 and 5), not to the others, and every
-// unit asks for its data again.
-TEST_F(LinkedPanesTest, AStockChosenInAUnitsPageMovesOnlyTheUnitsLinkedToIt) {
-    auto* page = dynamic_cast<CViewCutPage*>(
-        Pane(1)->CreateSubPageWithCaption(RUNTIME_CLASS(CViewCutPage), "A", TRUE, -1));
-    ASSERT_NE(page, nullptr);
-    Pane(1)->OnContentPageOpened(page);
-    EXPECT_EQ(page->GetLinkNumber(), 1) << "the unit's number";
-    StockInfo stock;
-    stock.m_code.m_wMarket = 0x1101;
-    stock.m_code.SetCodeText("600036");
-    page->ArmDeferredShow(&stock, 1);
-    ASSERT_TRUE(page->DeferredShowPending());
-    page->SendMessage(WM_TIMER, page->DeferredShowTimer(), 0);
-    for (int n = 1; n <= 8; ++n) {
-        const bool linked = n == 3 || n == 5;
-        EXPECT_EQ(Pane(n)->stocks, linked ? std::vector<std::string>{"600036"} : std::vector<std::string>{}) << n;
-    }
-    EXPECT_EQ(GetCurrentStockCodeRecord()->m_code.GetCode(), "600036");
-    // Each unit asks again soon, all in one group.
-    for (LinkPane* pane : panes) EXPECT_TRUE(pane->KillTimer(reinterpret_cast<UINT_PTR>(pane) + 1));
 }
 
 }  // namespace

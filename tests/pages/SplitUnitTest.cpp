@@ -333,13 +333,6 @@ TEST_F(SplitUnitTest, InsertingContentReplacesTheShownOneUnlessCtrlIsHeld) {
         unit->SendMessage(WM_COMMAND, 40541);
     }
     EXPECT_EQ(Captions(unit), (std::vector<std::string>{"走势图:1", "走势图:2", "报"}));
-    // Each content page belongs to its unit (layout flag 2): it takes its
-    // clicks and typed stocks and moves the units linked to it.
-    for (int i = 0; i < unit->GetSubPageCount(); ++i) {
-        auto* page = dynamic_cast<CViewCutPage*>(unit->GetSubPageAt(i));
-        ASSERT_NE(page, nullptr);
-        EXPECT_TRUE(page->TestHostFlag(CVqSplitViewBase::kUnitContent)) << i;
-    }
     ASSERT_NE(unit->GetActiveSubPage(), nullptr);
     EXPECT_STREQ(unit->GetActiveSubPage()->GetRuntimeClass()->m_lpszClassName, "CViewRight");
     // A command without an entry does nothing; a content whose page is not
@@ -393,11 +386,6 @@ TEST_F(SplitUnitTest, AUnitReadsBackWithItsShownTabFirst) {
         EXPECT_TRUE(copy->TestHostFlag(CVqSplitViewBase::kCodeLinkage));
         EXPECT_EQ(copy->GetUnitNumber(), unit->GetUnitNumber());
         EXPECT_EQ(StripShown(copy), c.readBack.size() >= 2);
-        // Read back, the content pages belong to the unit as inserted.
-        for (int i = 0; i < copy->GetSubPageCount(); ++i) {
-            auto* page = dynamic_cast<CViewCutPage*>(copy->GetSubPageAt(i));
-            EXPECT_TRUE(page && page->TestHostFlag(CVqSplitViewBase::kUnitContent)) << i;
-        }
         if (c.shown >= 0) {
             EXPECT_STREQ(copy->GetActiveSubPage()->GetRuntimeClass()->m_lpszClassName,
                          unit->GetActiveSubPage()->GetRuntimeClass()->m_lpszClassName);

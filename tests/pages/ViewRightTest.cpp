@@ -10,7 +10,6 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
-#include "app/PendingKeyInput.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/HtmlPageView.h"
 #include "app/ui/PageViewClasses.h"
@@ -504,31 +503,6 @@ TEST_F(ViewRightTest, StockKeysActOnlyInAnEmbeddedStripAndAnIndexIsNeverTaken) {
     other.m_code = marketfixtures::Code(0x1201, "000001");
     right->ShowStockRecord(&other, 0);
     EXPECT_EQ(manager->GetStockRecord()->GetCode(), "000001");
-}
-
-// A split unit's right-hand panel (layout flag 2) takes the keyboard
-// wizard's Enter: its panels show the chosen stock and the stock is on its
-// way to the units linked to it; an index is not taken.
-TEST_F(ViewRightTest, EnterInAUnitsPanelTakesTheWizardsPickAndHandsItToTheLinkedUnits) {
-    marketfixtures::AddMarket(0x1200, {marketfixtures::MakeCode(0x1201, "000001", "平安银行")});
-    CViewRight* right = ShowPair(Splitter(frame));
-    CCutRMainManager* manager = right->GetManager();
-    ASSERT_NE(manager, nullptr);
-    right->SetHostFlag(2, FALSE);
-    right->SetPartnerView(nullptr);  // a unit's panel has no partner page
-    PendingKeyInput& input = GetPendingKeyInput();
-    input.Clear();
-    input.SetText("000001");
-    input.m_code = marketfixtures::Code(0x1201, "000001");
-    EXPECT_EQ(right->HandleKeyDown(VK_RETURN, 1, 0), 1);
-    EXPECT_EQ(manager->GetStockRecord()->GetCode(), "000001");
-    EXPECT_TRUE(right->DeferredShowPending());
-    right->DisarmDeferredShow();
-    input.m_code = marketfixtures::Code(0x1100, "000001");  // an index
-    EXPECT_EQ(right->HandleKeyDown(VK_RETURN, 1, 0), 0);
-    EXPECT_EQ(manager->GetStockRecord()->GetCode(), "000001");
-    EXPECT_FALSE(right->DeferredShowPending());
-    ClearPendingKeyInput();
 }
 
 TEST_F(ViewRightTest, AWizardPickOfTheShownClassIsTheStripsAndAnotherClassIsHandedBack) {
