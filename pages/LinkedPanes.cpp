@@ -11,7 +11,6 @@
 #include "pages/PageRequests.h"
 #include "pages/PageSwitching.h"
 #include "pages/ViewCutPage.h"
-#include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/SplitterWnd.h"
 
 namespace {
@@ -19,9 +18,8 @@ namespace {
 constexpr DWORD kHostHidden = 2048;
 constexpr int kLinkedRequestFlags = 0x1201;
 
-// The stocks the requests name go into codes, for the code lists sent
-// with them.
-void AppendRequestsOf(CViewCutPage* page, int serial, RequestPacketList& packets, RequestStockList& codes) {
+void AppendRequestsOf(CViewCutPage* page, int serial, RequestPacketList& packets) {
+    RequestStockList codes;
     RequestPacket packet = page->BuildRequests(serial, codes, packets);
     if (!packet.empty()) packets.push_back(std::move(packet));
 }
@@ -57,36 +55,27 @@ std::vector<CViewCutPage*> PanesOf(CViewCutPage* page, const std::vector<int>& n
 
 // Shows the stock in the panes (not for VK_SELECT) and appends their
 // requests, and for VK_NEXT and VK_SELECT the page's own; panes visited.
-// Split units ask again all together, as when their page opens: one
-// group with every unit's stocks, so no unit loses the quotes of its own.
 int ShowInPanes(CViewCutPage* page, const std::vector<CViewCutPage*>& panes, UINT key, const StockInfo* stock,
-                RequestPacketList& packets, RequestStockList& codes) {
+                RequestPacketList& packets) {
     const int serial = NextRequestSerial(1);
     const std::vector<StockInfo*> list = page->GetSteppingList();
-    CVqTabManagerView* unit = page->FindParentSplitView();
     int visited = 0;
     if (key == VK_RETURN || key == VK_NEXT || key == VK_SELECT) {
         for (CViewCutPage* pane : panes) {
             ++visited;
             if (key != VK_SELECT && stock) pane->ShowStockRecord(stock, 0, list);
-            if (pane->GetContentPage() == page) continue;
-            if (auto* paneUnit = dynamic_cast<CVqTabManagerView*>(pane)) {
-                unit = paneUnit;
-                continue;
-            }
-            AppendRequestsOf(pane, serial, packets, codes);
+            if (pane->GetContentPage() != page) AppendRequestsOf(pane, serial, packets);
         }
     }
-    if ((key == VK_NEXT || key == VK_SELECT) && !page->FindParentSplitView()) AppendRequestsOf(page, serial, packets, codes);
-    if (unit) unit->RequestEveryUnitSoon();
+    if (key == VK_NEXT || key == VK_SELECT) AppendRequestsOf(page, serial, packets);
     return visited;
 }
 
-void SendLinkedRequests(CVqChildFrame* frame, RequestPacketList& packets, const RequestStockList& codes) {
+void SendLinkedRequests(CVqChildFrame* frame, RequestPacketList& packets) {
     if (packets.empty()) return;
     const PageRequestSource source = PageRequestSourceOf(frame);
     AppendRequests(source, &packets);
-    RequestQuoteData(NextRequestSerial(0), packets, codes, kLinkedRequestFlags);
+    RequestQuoteData(NextRequestSerial(0), packets, RequestStockList{}, kLinkedRequestFlags);
 }
 
 void MakeCurrentStock(const StockInfo* stock) {
@@ -99,20 +88,16 @@ int CViewCutPage::BuildLinkedPaneRequests(UINT key, const StockInfo* stock, int 
     if (!GetChildFrame()) return 0;
     std::vector<int> numbers;
     CollectLinkedPanes(numbers, key == VK_RETURN);
-    RequestStockList codes;
-    return ShowInPanes(this, PanesOf(this, numbers, takeAll), key, stock, packets, codes);
+    return ShowInPanes(this, PanesOf(this, numbers, takeAll), key, stock, packets);
 }
 
 int CViewCutPage::ShowStockInLinkedPanes(UINT key, const StockInfo* stock, int send, int takeAll) {
     CVqChildFrame* frame = GetChildFrame();
     if (!frame) return 0;
     MakeCurrentStock(stock);
-    std::vector<int> numbers;
-    CollectLinkedPanes(numbers, key == VK_RETURN);
     RequestPacketList packets;
-    RequestStockList codes;
-    const int visited = ShowInPanes(this, PanesOf(this, numbers, takeAll), key, stock, packets, codes);
-    if (send) SendLinkedRequests(frame, packets, codes);
+    const int visited = BuildLinkedPaneRequests(key, stock, takeAll, packets);
+    if (send) SendLinkedRequests(frame, packets);
     return visited;
 }
 
@@ -127,9 +112,8 @@ int CViewCutPage::ShowStockInFramePanes(UINT key, const StockInfo* stock, int se
     numbers.insert(numbers.end(), linked.begin(), linked.end());
     MakeCurrentStock(stock);
     RequestPacketList packets;
-    RequestStockList codes;
-    ShowInPanes(this, PanesOf(this, numbers, 0), key, stock, packets, codes);
-    if (send) SendLinkedRequests(frame, packets, codes);
+    ShowInPanes(this, PanesOf(this, numbers, 0), key, stock, packets);
+    if (send) SendLinkedRequests(frame, packets);
     return 1;
 }
 

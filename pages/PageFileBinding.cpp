@@ -211,7 +211,6 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
                 LoadChartObject(page, record);
                 LoadGridState(page, record);
                 LoadPageState(page, record);
-                if (auto* tabs = dynamic_cast<CVqTabManagerView*>(this)) tabs->OnContentPageOpened(page);
             }
         }
         m_nRightTabId = record.rightTabId;

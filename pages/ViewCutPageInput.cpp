@@ -24,8 +24,6 @@ constexpr UINT kForwardToObjectMessage = WM_USER + 102;
 constexpr UINT kRequestDataMessage = WM_USER + 104;
 constexpr UINT kIsActiveFrameMessage = WM_USER + 105;
 constexpr DWORD kHostMenusSuppressed = 0x10000;
-// Layout flag of a split unit's content page: a click makes it the frame's
-// current page, which the keyboard wizard's choice goes to.
 constexpr DWORD kHostActivateOnClick = 2;
 constexpr DWORD kObjectDragPan = 0x20000;
 constexpr UINT kPickCancelCommand = 0xE145;
@@ -81,7 +79,7 @@ void CViewCutPage::OnLButtonDown(UINT flags, CPoint point) {
     }
     const CPoint logical = DeviceToLogical(point);
     if (IsSideOrHistoryPage()) {
-        if (TestHostFlag(kHostActivateOnClick)) BecomeCurrentPage();
+        if (m_dwStyle & kHostActivateOnClick) BecomeCurrentPage();
         if (!m_pCurrentCut || !m_pCurrentCut->OnLButtonDown(flags, logical.x, logical.y, 0)) {
             if (m_pCurrentCut) m_pCurrentCut->ShowTipAt(static_cast<int>(flags), logical.x, logical.y, 0, 0);
             SetFocus();
@@ -126,7 +124,7 @@ void CViewCutPage::OnRButtonDown(UINT flags, CPoint point) {
             (m_pCurrentCut->m_dwState & kObjPanState))
             ShowSystemCursor(IDC_SIZEALL);
     } else {
-        if (TestHostFlag(kHostActivateOnClick)) BecomeCurrentPage();
+        if (m_dwStyle & kHostActivateOnClick) BecomeCurrentPage();
         if (m_pCurrentCut) m_pCurrentCut->OnRButtonDown(flags, logical.x, logical.y, 0, 0);
     }
     FinishClick();

@@ -1,14 +1,12 @@
 #include "pages/ViewRight.h"
 
 #include "app/DirectoryTable.h"
-#include "app/PendingKeyInput.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PanelRequest.h"
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/CutRMainManager.h"
 #include "chart/panels/DefRightBase.h"
 #include "chart/panels/DrawRAlarmPane.h"
-#include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/FrameDataAccess.h"
 #include "pages/DetailKinds.h"
@@ -34,8 +32,6 @@ constexpr int kFirstBrokerCommand = 29988;
 constexpr int kLastBrokerCommand = 29990;
 constexpr int kCostTab = 40008;
 constexpr DWORD kStripEmbedded = 0x2;
-// Milliseconds before a chosen stock reaches the linked units.
-constexpr UINT kLinkedShowDelay = 200;
 constexpr UINT kLastFunctionKey = 0x87;  // F24
 constexpr int kWheelNotch = 120;
 // Tab codes that leave the current panel: fixed items, hover, double click.
@@ -365,13 +361,7 @@ int CViewRight::HandleEmbeddedKey(UINT key) {
     if (!TestHostFlag(kStripEmbedded) || !manager || !GetChildFrame()) return -1;
     const StockInfo* stock = nullptr;
     switch (key) {
-    case VK_RETURN: {
-        // The stock the keyboard wizard chose, else the current one.
-        const PendingKeyInput& input = GetPendingKeyInput();
-        if (input.HasCode()) stock = FindStock(&input.m_code, false);
-        if (!stock) stock = FindStockOrCurrent(nullptr, false);
-        break;
-    }
+    case VK_RETURN: stock = FindStockOrCurrent(nullptr, false); break;
     case VK_ESCAPE: return OnBackKey(1);
     case VK_PRIOR:
     case VK_NEXT: stock = StepStock(manager->GetStockRecord(), key == VK_NEXT); break;
@@ -381,9 +371,6 @@ int CViewRight::HandleEmbeddedKey(UINT key) {
     manager->ChangeStock(stock);
     RequestPageData();
     Invalidate(FALSE);
-    // As a stock chosen in any page of a unit: the units linked to this
-    // one show it too.
-    if (!GetPartner()) ArmDeferredShow(stock, kLinkedShowDelay);
     return 1;
 }
 

@@ -72,7 +72,6 @@ void LoadTabPageRecord(CVqTabManagerView& page, const PageFileRecord& record) {
         if (auto* program = dynamic_cast<CViewExternExePage*>(sub)) program->ArmStartTimer();
         sub->OnInitialUpdate();
         CVqTabManagerView::OpenSubPage(sub, tab.description);
-        page.OnContentPageOpened(sub);
         captions.emplace_back(sub, CaptionFor(tab.contentId, tab.caption));
     }
     for (const auto& [window, caption] : captions) page.SetTabCaptionFor(caption, window);

@@ -200,7 +200,6 @@ void CVqSplitViewBase::InsertContent(UINT id) {
         if (found) parameter.m_code = found->m_code;
     }
     OpenSubPage(page, parameter);
-    OnContentPageOpened(page);
     UpdateTabBar(kStripShown);
     page->RerequestData();
 }
@@ -323,10 +322,6 @@ CString CVqSplitViewBase::GetPageTitle() {
     if (TestHostFlag(kCaptionMode)) return CString::Formatted("分析单元：%i", GetUnitNumber());
     CViewCutPage* shown = GetActiveSubPage();
     return shown ? shown->GetPageTitle() : CString();
-}
-
-void CVqSplitViewBase::OnContentPageOpened(CViewCutPage* page) {
-    if (page) page->SetHostFlag(kUnitContent, FALSE);
 }
 
 const StockInfo* CVqSplitViewBase::MapStockForShownPage(const StockInfo* stock) {

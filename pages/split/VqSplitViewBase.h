@@ -20,9 +20,6 @@ class CVqSplitViewBase : public CVqTabManagerView, public ISplitPaneSizes {
 public:
     CVqSplitViewBase();
 
-    // Layout flag of a content page: it belongs to a unit and is linked
-    // through it.
-    static constexpr DWORD kUnitContent = 2;
     static constexpr DWORD kTooltipCaption = 512;
     static constexpr DWORD kLinkageDialogOpen = 1024;
     static constexpr DWORD kUnitLocked = 0x800;
@@ -79,9 +76,6 @@ public:
     LRESULT OnCompileDragData(WPARAM code, LPARAM data) override;
     CString GetPageTitle() override;
     const StockInfo* MapStockForShownPage(const StockInfo* stock) override;
-    // A unit's content page is linked to its unit (layout flag 2): keys
-    // that choose a stock in it reach the units linked to this one.
-    void OnContentPageOpened(CViewCutPage* page) override;
     void DrawOverlay(CDC* pDC, const CRect& rect) override;
 
     // ---- fixed sizes asked by the split window ----

@@ -97,8 +97,6 @@ public:
     // The shown page of this unit and of every unit of the frame whose
     // request is still due ask together, in one group with one serial.
     void RequestWaitingUnits();
-    // Every unit of the frame asks soon, all in one group.
-    void RequestEveryUnitSoon();
 
     // ---- the list ----
     int GetSubPageCount() const { return static_cast<int>(m_subPages.size()); }
@@ -130,9 +128,6 @@ public:
     RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
     // The stock a sub-page is shown (code linkage on the shown one).
     virtual const StockInfo* MapStockForShownPage(const StockInfo* stock) { return stock; }
-    // A sub-page inserted or read from a page file, opened on its
-    // description; the split unit marks it as its content.
-    virtual void OnContentPageOpened(CViewCutPage*) {}
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs) override;
