@@ -43,6 +43,13 @@ CTableBaseWndReportAnalysis* FrontAnalysisTable() {
 // What the end-to-end tests read of the analysis report in front:
 // "code:running:rows:columns", the information texts, and the first rows'
 // code and ranking texts.
+// A cell's text as the painter shows it: without the sign its column drops.
+CString ShownCellText(CGridReportAnalysisBase& grid, CGridColumn& column, int row, int index) {
+    CString cell = grid.GetItemText(row, index);
+    if (gridpaint::DataCellDropsSign(column.GetMask()) && gridpaint::StartsWithSign(cell)) cell = cell.Mid(1);
+    return cell;
+}
+
 void RegisterAnalysisProbeFields() {
     static bool registered = false;
     if (registered) return;
@@ -95,8 +102,7 @@ void RegisterAnalysisProbeFields() {
         for (int index = 0; index < grid->GetColumnCount(); ++index) {
             CGridColumn* column = grid->GetColumn(index);
             if (!column) continue;
-            CString cell = grid->GetItemText(row, index);
-            if (gridpaint::DataCellDropsSign(column->GetMask()) && gridpaint::StartsWithSign(cell)) cell = cell.Mid(1);
+            const CString cell = ShownCellText(*grid, *column, row, index);
             if (!text.empty()) text += "|";
             text += column->GetCaption().str() + "=" + cell.str();
         }
@@ -115,8 +121,7 @@ void RegisterAnalysisProbeFields() {
             if (!column) continue;
             bool clipped = false;
             for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && !clipped; ++row) {
-                CString cell = grid->GetItemText(row, index);
-                if (gridpaint::DataCellDropsSign(column->GetMask()) && gridpaint::StartsWithSign(cell)) cell = cell.Mid(1);
+                const CString cell = ShownCellText(*grid, *column, row, index);
                 CFont* old = dc.SelectObject(grid->GetCellFont(row, index));
                 // The painter leaves a pixel on either side of the text.
                 clipped = dc.GetTextExtent(cell).cx > grid->GetColumnWidth(index) - 2;
