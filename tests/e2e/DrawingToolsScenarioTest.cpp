@@ -211,7 +211,6 @@ TEST(DrawingToolsScenario, DrawingsComeBackAfterARestart) {
     const std::string path = session.Path(kFile);
     ASSERT_FALSE(SettledBytes(session, path, kHeader + kEntry).empty()) << FileSize(path);
     const std::string home = session.Home();
-    session.KeepScratch();
     EXPECT_EQ(session.Stop(), 0) << session.Log();
     const std::string saved = e2e::ReadBytes(path);
 
@@ -294,7 +293,6 @@ TEST(DrawingToolsScenario, FittedAndFanToolsComeBackPixelEqualAfterARestart) {
     const std::string view = session.ProbeField("kline.view");
     const ImageData before = session.Screenshot("drawings2-600000");
     const std::string home = session.Home();
-    session.KeepScratch();
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 
     e2e::Session again;
