@@ -11,6 +11,7 @@
 #include "plugins/Comp/ControlColors.h"
 #include "plugins/Comp/DialogLayout.h"
 #include "plugins/Comp/FormulaHostLink.h"
+#include "platform/LeakCheck.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/IntelligentSelectTask.h"
@@ -113,7 +114,11 @@ namespace {
 // a moment after the stop, so each is kept until a later start succeeds
 // (the worker had ended then). Never destroyed at exit, for the same reason.
 std::vector<std::unique_ptr<CConditionAlarmDlg::Watch>>& StoppedWatches() {
-    static auto* watches = new std::vector<std::unique_ptr<CConditionAlarmDlg::Watch>>;
+    static auto* watches = [] {
+        auto* kept = new std::vector<std::unique_ptr<CConditionAlarmDlg::Watch>>;
+        platform::KeepUntilExit(kept);  // outlives this library's unloading
+        return kept;
+    }();
     return *watches;
 }
 

@@ -612,10 +612,10 @@ TEST_F(PaintManagerFixture, AHiddenBarCollapsesAndAnEmbeddedOneAsksItsParentForL
 }
 
 TEST_F(PaintManagerFixture, DockedBarsLetTheManagerPaintTheDockArea) {
-    CControlBar* docked = MakeBar(frame, CBRS_ALIGN_TOP, 20, 0xE810);
+    std::unique_ptr<CControlBar> docked(MakeBar(frame, CBRS_ALIGN_TOP, 20, 0xE810));
     docked->SetWindowText("条一");
     frame->RecalcLayout();
-    RenderWindowToImage(docked);
+    RenderWindowToImage(docked.get());
     EXPECT_EQ(1, manager.dockAreas);
 
     // The bar list names the titled bars; a command shows or hides one.
