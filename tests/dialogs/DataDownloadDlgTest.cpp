@@ -382,6 +382,9 @@ TEST_F(DataDownloadDlgTest, TheBarEditorSendsTheTypedBarRoundedToThePriceUnit) {
     CString open;
     editor->GetDlgItemText(CUpdatePanHouData::IDC_OPEN, open);
     EXPECT_TRUE(open.IsEmpty());
+    // Closed while the fake plug-in its connections use still lives.
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ProcessPendingEvents();
 }
 
 TEST_F(DataDownloadDlgTest, BarEditsGoOutWithTheirPeriodsKindExceptTwoHours) {
@@ -409,6 +412,9 @@ TEST_F(DataDownloadDlgTest, BarEditsGoOutWithTheirPeriodsKindExceptTwoHours) {
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_TRUE(fake.plugin.sent.empty());
     EXPECT_NE(Status(dialog).Find("120分钟数据"), -1) << Status(dialog);
+    // Closed while the fake plug-in its connections use still lives.
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ProcessPendingEvents();
 }
 
 }  // namespace

@@ -53,12 +53,15 @@ protected:
                                     "[CodeList]\r\nIF0905=1\r\nif0905=1\r\nXX9999=1\r\n");
         main = new CFrameWnd;
         ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+        mainWindow = main->m_hWnd;
         app.m_pMainWnd = main;
         SetTradingBarMaker(&MakeTradingBar);
         GetTradeLoginRecord() = TradeLoginRecord{};
     }
     void TearDown() override {
-        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        // A frame deletes itself when its window goes: a case may have
+        // destroyed it already.
+        if (::IsWindow(mainWindow)) main->DestroyWindow();
         app.m_pMainWnd = nullptr;
         SetTradingBarMaker(nullptr);
         SetTradeLink(nullptr);
@@ -92,6 +95,7 @@ protected:
 
     CWinApp app{"交易框测试"};
     CFrameWnd* main = nullptr;
+    HWND mainWindow = nullptr;
 };
 
 TEST_F(TradingBarTest, TheCommandTogglesTheBarAndKeepsTheChoiceTheButtonDoesNot) {

@@ -58,9 +58,12 @@ protected:
         CVqBrowseWnd::ForgetNavigations();
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "站点", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 300)));
+        frameWindow = frame->m_hWnd;
     }
     void TearDown() override {
-        if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        // A frame deletes itself when its window goes: a case may have
+        // destroyed it already.
+        if (::IsWindow(frameWindow)) frame->DestroyWindow();
         for (View& v : views) {
             delete v.pane;
             delete v.site;
@@ -79,6 +82,7 @@ protected:
 
     CWinApp app{"站点测试"};
     CFrameWnd* frame = nullptr;
+    HWND frameWindow = nullptr;
     std::vector<View> views;
 };
 
