@@ -100,10 +100,11 @@
 #include "tasks/monitor/MonitorFrameCodes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// The font library keeps its caches until the process ends; the leak checker
+// The font library keeps its caches until the process ends, and the desktop
+// bus library one buffer of the window system's connection; the leak checker
 // is told so, so that a sanitizer run reports only the program's own leaks.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
 

@@ -122,7 +122,9 @@ int CVqChildFrame::RouteToSplitPage(WPARAM code, LPARAM record) {
     if (!IsSplitPageFrame(this) || CtrlDown()) return 0;
     if (!record || code == kFavoriteEntry) return 0;
     auto* label = reinterpret_cast<const CStockLabel*>(record);
-    CopyToCurrentLabel(label);
+    // A formula's record is the formula, not a label: it never becomes the
+    // current selection (reading it as a label ran past its end).
+    if (!IsFormulaDrag(code)) CopyToCurrentLabel(label);
     CWnd* view = GetCommandView();
     int answer = 0;
     if (auto* target = dynamic_cast<ISplitSelectionTarget*>(view)) answer = target->OnSplitSelection(code, record);

@@ -436,6 +436,10 @@ TEST_F(FrameDragCommandsTest, TheSplitPageOpensAStockItsPaneHandsBack) {
     CStockLabel typed = Selection("500001", 0x1103, "500001");
     EXPECT_EQ(frame->RouteToSplitPage(4096, reinterpret_cast<LPARAM>(&typed)), 0);
     EXPECT_EQ(opens, 1);
+    // A formula's record is no label: the current selection stays the fund.
+    std::vector<char> formula(sizeof(CStockLabel), 'X');
+    EXPECT_EQ(frame->RouteToSplitPage(4098, reinterpret_cast<LPARAM>(formula.data())), 0);
+    EXPECT_EQ(std::string(GetCurrentStockLabel().m_code.m_szCode, 6), "500001");
     open = nullptr;
     ClearMarkets();
 }

@@ -1,6 +1,7 @@
 // Leak-checker settings shared by every test program.
 //
-// The font library keeps its caches until the process ends; the leak checker
+// The font library keeps its caches until the process ends, and the desktop
+// bus library one buffer of the window system's connection; the leak checker
 // is told so, so that a sanitizer run reports only the program's own leaks.
 // Test programs link this file through a static library, which would drop
 // an unreferenced member: the test link names the anchor below as undefined
@@ -8,7 +9,7 @@
 
 extern "C" __attribute__((used, visibility("default"))) const char* corvel_test_leak_suppressions() {
 #if defined(__SANITIZE_ADDRESS__)
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 #else
     return "";
 #endif
