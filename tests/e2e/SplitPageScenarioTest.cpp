@@ -107,6 +107,24 @@ void AddTheSampleProgram(const std::string& home) {
 // The layout design menu is shorter than a page's own menu.
 bool IsDesignMenu(const e2e::Window& menu) { return menu.height > 140 && menu.height < 175; }
 
+// Layout design starts from the page's tab.
+void StartDesigning(e2e::Session& session) {
+    session.Key("Escape");
+    session.Click(212, 962, 3);  // the page's tab
+    session.Click(270, 882);     // 开始设计版面
+}
+
+// The report unit's right button in layout design; when the menu is the
+// unit's own, designing starts instead and the caller tries again.
+bool OpenTheReportUnitsDesignMenu(e2e::Session& session, e2e::Window& menu) {
+    session.Key("Escape");
+    session.Click(300, 300, 3);  // the report unit
+    if (!session.WaitUntil([&] { return MenuNear(session, 300, 300, menu); }, e2e::milliseconds(3000))) return false;
+    if (IsDesignMenu(menu)) return true;
+    StartDesigning(session);
+    return false;
+}
+
 // The program's right button asks for the page's menu at the page's top
 // left; in layout design 窗口操作 → 关闭当前页面 there closes the page (the
 // page's tab starts designing when the menu is the page's own).
@@ -118,9 +136,7 @@ void CloseTheProgramsPage(e2e::Session& session) {
             if (!session.WaitUntil([&] { return MenuNear(session, 2, 67, menu); }, e2e::milliseconds(3000))) continue;
         }
         if (!IsDesignMenu(menu)) {
-            session.Key("Escape");
-            session.Click(212, 962, 3);  // the page's tab
-            session.Click(270, 882);     // 开始设计版面
+            StartDesigning(session);
             continue;
         }
         session.Click(menu.x + 38, menu.y + 10);  // 窗口操作
@@ -243,15 +259,7 @@ void InsertTheProgramAndSaveThePage(e2e::Session& session) {
     ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
     e2e::Window menu, contents;
     for (int attempt = 0; attempt < 4 && session.ProbeField("split.programs") != "1;-;-;-"; ++attempt) {
-        session.Key("Escape");
-        session.Click(300, 300, 3);  // the report unit
-        if (!session.WaitUntil([&] { return MenuNear(session, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
-        if (!IsDesignMenu(menu)) {
-            session.Key("Escape");
-            session.Click(212, 962, 3);  // the page's tab
-            session.Click(270, 882);     // 开始设计版面
-            continue;
-        }
+        if (!OpenTheReportUnitsDesignMenu(session, menu)) continue;
         session.Click(menu.x + 50, menu.y + 29);  // 插入内容
         if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y + 20, contents); },
                                e2e::milliseconds(3000)))
@@ -334,15 +342,7 @@ TEST(SplitPageScenario, AUnitTakesTheBidAndAskLevelsFromItsContentsMenu) {
     auto showsLevels = [&] { return FirstUnitPanel(session).compare(0, 6, "40031=") == 0; };
     e2e::Window menu, contents, stocks;
     for (int attempt = 0; attempt < 4 && !showsLevels(); ++attempt) {
-        session.Key("Escape");
-        session.Click(300, 300, 3);  // the report unit
-        if (!session.WaitUntil([&] { return MenuNear(session, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
-        if (!IsDesignMenu(menu)) {
-            session.Key("Escape");
-            session.Click(212, 962, 3);  // the page's tab
-            session.Click(270, 882);     // 开始设计版面
-            continue;
-        }
+        if (!OpenTheReportUnitsDesignMenu(session, menu)) continue;
         session.Click(menu.x + 50, menu.y + 29);  // 插入内容
         if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y + 20, contents); },
                                e2e::milliseconds(3000)))
@@ -455,15 +455,7 @@ static bool EmptyTheReportUnit(e2e::Session& session) {
     const std::string emptied = "-;走势图*;日线图*;报*";
     e2e::Window menu, sub;
     for (int attempt = 0; attempt < 4 && session.ProbeField("split.units") != emptied; ++attempt) {
-        session.Key("Escape");
-        session.Click(300, 300, 3);  // the report unit
-        if (!session.WaitUntil([&] { return MenuNear(session, 300, 300, menu); }, e2e::milliseconds(3000))) continue;
-        if (!IsDesignMenu(menu)) {
-            session.Key("Escape");
-            session.Click(212, 962, 3);  // the page's tab
-            session.Click(270, 882);     // 开始设计版面
-            continue;
-        }
+        if (!OpenTheReportUnitsDesignMenu(session, menu)) continue;
         session.Click(menu.x + 38, menu.y + 10);  // 窗口操作
         if (!session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y, sub); }, e2e::milliseconds(2000)))
             continue;
