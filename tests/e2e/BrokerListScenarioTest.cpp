@@ -19,23 +19,26 @@ constexpr int kAnalysisToolsY = 455, kBrokerListY = 543;
 // From the window's top-left corner: the seat code box.
 constexpr int kCodeX = 110, kCodeY = 20;
 
+// 工具 → 分析工具 → 港股经纪追踪..., tried again while the window is not up.
+bool OpenTheBrokerWindow(e2e::Session& session) {
+    const std::string title = e2e::Utf8(u8"经纪信息");
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(title); ++attempt) {
+        session.Click(kToolsMenuX, kMenuBarY);
+        session.Click(kItemX, kAnalysisToolsY);
+        session.Click(kSubItemX, kBrokerListY);
+        if (!session.WaitUntil([&] { return session.HasWindow(title); }, e2e::milliseconds(3000)))
+            session.Key("Escape");
+    }
+    return session.HasWindow(title);
+}
+
 TEST(BrokerListScenario, AnUnknownSeatIsRefusedAndTheWindowStaysOne) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("board.top", "600000"));
     const std::string title = e2e::Utf8(u8"经纪信息");
-    auto open = [&] {
-        for (int attempt = 0; attempt < 3 && !session.HasWindow(title); ++attempt) {
-            session.Click(kToolsMenuX, kMenuBarY);
-            session.Click(kItemX, kAnalysisToolsY);
-            session.Click(kSubItemX, kBrokerListY);
-            if (!session.WaitUntil([&] { return session.HasWindow(title); }, e2e::milliseconds(3000)))
-                session.Key("Escape");
-        }
-        return session.HasWindow(title);
-    };
-    ASSERT_TRUE(open()) << session.Log();
+    ASSERT_TRUE(OpenTheBrokerWindow(session)) << session.Log();
 
     // The demo folder names no broker: every seat is unknown.
     int left = 0, top = 0;
@@ -87,14 +90,7 @@ TEST(BrokerListScenario, AKnownSeatListsTheStocksWhoseQueuesItStandsIn) {
     ASSERT_TRUE(session.Start(options)) << session.Error();
     ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000))) << session.Log();
     const std::string title = e2e::Utf8(u8"经纪信息");
-    for (int attempt = 0; attempt < 3 && !session.HasWindow(title); ++attempt) {
-        session.Click(kToolsMenuX, kMenuBarY);
-        session.Click(kItemX, kAnalysisToolsY);
-        session.Click(kSubItemX, kBrokerListY);
-        if (!session.WaitUntil([&] { return session.HasWindow(title); }, e2e::milliseconds(3000)))
-            session.Key("Escape");
-    }
-    ASSERT_TRUE(session.HasWindow(title)) << session.Log();
+    ASSERT_TRUE(OpenTheBrokerWindow(session)) << session.Log();
     int left = 0, top = 0;
     ASSERT_TRUE(session.WindowAt(title, left, top));
     // "seat|buy rows|sell rows", rows "code,name,levels,count" by ";".
