@@ -57,9 +57,12 @@ void RecvSession::Start() {
 }
 
 void RecvSession::Stop() {
+    m_stop = true;
+    // A send blocked on a peer that reads nothing holds the send lock: the
+    // shutdown (safe from any thread once the socket is in place) ends it.
+    if (m_linked) m_socket.Shutdown();
     {
         std::lock_guard<std::mutex> g(m_sendLock);
-        m_stop = true;
         m_socket.Shutdown();
     }
     if (m_thread.joinable()) m_thread.join();
@@ -155,6 +158,7 @@ bool RecvSession::Connect() {
     std::lock_guard<std::mutex> g(m_sendLock);
     if (m_stop) return false;
     m_socket = std::move(socket);
+    m_linked = true;  // the socket is not replaced again while the thread runs
     return true;
 }
 

@@ -78,6 +78,7 @@ private:
     WireDecoder m_decoder;
     std::atomic<int> m_status{kRecvIdle};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_linked{false};  // m_socket holds the connected socket
     std::atomic<int64_t> m_pingDeadline{0};  // 0: no PING outstanding
     uint32_t m_progressReported = 0;
     // What this session has posted that the GUI has not handled yet.

@@ -413,6 +413,54 @@ TEST_F(EndToEndTest, AFloodingServerWaitsWhileTheGuiIsBehind) {
     pusher.join();
 }
 
+// A server that reads nothing while the terminal writes: a send blocked on
+// it holds the session's send lock, and closing the session (as the exit
+// does) ended the link only after taking that lock, so it waited for the
+// server to read again.
+TEST_F(EndToEndTest, ClosingASessionEndsASendBlockedOnAServerThatReadsNothing) {
+    LogIn();
+    m_a.SetDelayMs(6000);  // the server sleeps before its next answer, reading nothing meanwhile
+    const std::string first = RealtimeRequest(1, {0x1101});
+    ASSERT_TRUE(Quotes().Send(first.data(), static_cast<DWORD>(first.size())));
+    ASSERT_TRUE(m_a.WaitFor([&] { return m_a.Requests().size() == 1; }, kWaitMs));
+
+    auto send = m_recv.Function<int (*)(DWORD, const SendBlock*, int)>("NuvSendData");
+    auto disconnect = m_recv.Function<int (*)(DWORD)>("NuvDisconnect");
+    ASSERT_TRUE(send && disconnect);
+    const DWORD handle = Quotes().m_hHandle;
+    std::atomic<int> sent{0};
+    std::atomic<bool> senderDone{false};
+    std::thread sender([&] {
+        const std::string big = RealtimeRequest(2, std::vector<WORD>(3000, 0x1101));
+        SendBlock block;
+        block.m_pData = big.data();
+        block.m_dwLength = static_cast<DWORD>(big.size());
+        // Blocks once the socket buffers are full; fails once the link is ended.
+        while (sent < 5000 && send(handle, &block, 0)) ++sent;
+        senderDone = true;
+    });
+    // Sending stalls: no send completes for half a second.
+    int last = -1;
+    while (sent != last) {
+        last = sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_FALSE(senderDone) << sent << " sends went through";
+
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        disconnect(handle);
+        closed = true;
+    });
+    const bool closedWhileServerSlept = m_a.WaitFor([&] { return closed.load(); }, 3000);
+    EXPECT_TRUE(closedWhileServerSlept);
+    EXPECT_EQ(m_a.Requests().size(), 1u) << "the close waited for the server to read";
+    m_a.SetDelayMs(0);
+    closer.join();
+    sender.join();
+    EXPECT_TRUE(senderDone);
+}
+
 TEST_F(EndToEndTest, ClosingAndUnloadingDuringPushesIsSafe) {
     LogIn();
     std::atomic<bool> stop{false};

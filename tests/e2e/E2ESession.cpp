@@ -579,19 +579,55 @@ void Session::NoteExit(int status, milliseconds waited) {
 
 namespace {
 
-// The stacks of a live process's threads, as gdb prints them (empty without
-// gdb); frames only, capped so that a failure message stays readable.
+std::string FirstLine(const std::string& path) {
+    std::string text = ReadBytes(path);
+    if (const size_t end = text.find('\n'); end != std::string::npos) text.resize(end);
+    return text;
+}
+
+// Each thread's name, state, kernel wait and system call as /proc shows
+// them: what is left to say where the threads stood when gdb cannot attach.
+std::string ThreadStates(pid_t pid) {
+    std::string text;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& entry : fs::directory_iterator(tasks, error)) {
+        const std::string dir = entry.path().string();
+        const std::string stat = FirstLine(dir + "/stat");
+        const size_t close = stat.rfind(')');
+        const std::string state = close != std::string::npos && close + 2 < stat.size() ? stat.substr(close + 2, 1) : "?";
+        text += entry.path().filename().string() + " " + FirstLine(dir + "/comm") + " state " + state + " wchan " +
+                FirstLine(dir + "/wchan") + " syscall " + FirstLine(dir + "/syscall") + "\n";
+    }
+    return text;
+}
+
+// The stacks of a live process's threads, as gdb prints them, frames only
+// and capped so that a failure message stays readable; without gdb (or when
+// it may not attach) what it said and each thread's state from /proc.
 std::string ThreadStacks(pid_t pid) {
     const std::string command = "timeout 30 gdb -p " + std::to_string(pid) +
-                                " -batch -ex 'set print frame-arguments none' -ex 'thread apply all bt 20' 2>/dev/null | grep -E '^(#|Thread)' | head -400";
+                                " -batch -ex 'set print frame-arguments none' -ex 'thread apply all bt 20' 2>&1 | head -2000";
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string text;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
+    std::string output;
+    if (pipe) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        pclose(pipe);
+    }
+    std::string frames, said;
+    std::istringstream lines(output);
+    int frameLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("#", 0) == 0 || line.rfind("Thread", 0) == 0) {
+            if (++frameLines <= 400) frames += line + "\n";
+        } else if (said.size() < 600) {
+            said += line + "\n";
+        }
+    }
+    if (!frames.empty()) return frames;
+    return "(no stacks from gdb: " + (said.empty() ? std::string("no output") : said) + ")\n" + ThreadStates(pid);
 }
 
 }  // namespace
