@@ -1,10 +1,12 @@
 #include "grid/reports/right/DefFinance.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "data/FinanceMap.h"
 #include "grid/reports/right/GridFinance.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -22,6 +24,28 @@ CString FieldName(int fieldId) {
     if (!AfxLoadString(static_cast<UINT>(fieldId), text)) text.Empty();
     return text;
 }
+
+// The names column as wide as its longest name drawn ("调整每股净资(元)" is
+// wider than the column's default), the values the rest of the grid.
+void FitNameColumn(CGridFinance* grid) {
+    const int name = grid->FindColumnIndex(CGridFinance::kNameColumn);
+    const int value = grid->FindColumnIndex(CGridFinance::kValueColumn);
+    if (name < 0 || !grid->GetSafeHwnd() || grid->GetRowCount() == 0) return;
+    CClientDC dc(grid);
+    CFont* font = grid->GetCellFont(0, name);
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    int widest = 0;
+    for (int row = 0; row < grid->GetRowCount(); ++row)
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(grid->GetItemText(row, name)).cx));
+    const int margin = static_cast<int>(dc.GetTextExtent(CString("0")).cx) / 2 + 2;
+    if (font) dc.SelectObject(old);
+    const int nameWidth = widest + margin;
+    grid->SetColumnWidth(name, nameWidth);
+    CRect client;
+    grid->GetClientRect(&client);
+    if (value >= 0 && client.Width() > nameWidth) grid->SetColumnWidth(value, client.Width() - nameWidth);
+}
+
 }  // namespace
 
 GridSetup FinanceGridSetup() {
@@ -68,6 +92,7 @@ void CDefFinance::SetStock(const StockInfo* stock) {
         const int next = AddFinanceRow(grid, id, row);
         if (next >= 0) row = next;
     }
+    FitNameColumn(grid);
     grid->ResetScrollBars();
     grid->RedrawVisibleCells();
 }

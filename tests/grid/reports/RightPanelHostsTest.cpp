@@ -23,6 +23,7 @@
 #include "pages/ViewCutPage.h"
 #include "pages/ViewRight.h"
 #include "platform/ByteReader.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/grid/reports/RightPanelFixture.h"
 
@@ -204,6 +205,31 @@ TEST_F(RightPanelHostsTest, TheFinanceTabListsItsFieldsFromTheLocalRecord) {
     int row = 0;
     while (row < 37 && CDefFinance::FieldOrder()[static_cast<size_t>(row)] != 11196) ++row;
     EXPECT_EQ(Cell(grid, row, CGridFinance::kValueColumn), " -12.5元");
+}
+
+// The name column is as wide as its longest name drawn in the grid's font:
+// a Chinese character is wider than two digits, and the widths were counted
+// as if it were two, so "调整每股净资(元)" lost its last bracket.
+TEST_F(RightPanelHostsTest, EveryFinanceNameFitsItsColumn) {
+    FinanceRecord record{};
+    record.m_nFlag = 1;
+    for (int i = 0; i < 39; ++i) record.m_fValues[i] = 1000.0f + 37.5f * static_cast<float>(i);
+    ReplaceFinanceMap({{"600000", record}});
+    auto& host = MakeHost<CDefFinance>(40030, CRect(0, 0, 226, 600));
+    host.SetStock(Stock(0x1101, "600000"));
+    CGridFinance* grid = host.GetFinanceGrid();
+    ASSERT_EQ(grid->GetRowCount(), 37);
+    const int name = grid->FindColumnIndex(CGridFinance::kNameColumn);
+    ASSERT_GE(name, 0);
+    CClientDC dc(grid);
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+        CFont* font = grid->GetCellFont(row, name);
+        CFont* old = font ? dc.SelectObject(font) : nullptr;
+        const CString text = grid->GetItemText(row, name);
+        const int needed = static_cast<int>(dc.GetTextExtent(text).cx);
+        if (font) dc.SelectObject(old);
+        EXPECT_LE(needed, grid->GetColumnWidth(name)) << text;
+    }
 }
 
 TEST_F(RightPanelHostsTest, TheValueTabShowsLimitsAndStatisticsOfItsOwnStockOnly) {
