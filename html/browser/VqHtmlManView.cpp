@@ -169,6 +169,16 @@ CVqIEView* CVqHtmlManView::NewBrowserTab(BOOL activate) {
     return view;
 }
 
+int CVqHtmlManView::ShowSubPage(CWnd* window) {
+    const int shown = CVqTabManagerView::ShowSubPage(window);
+    if (shown && m_addressBar && m_addressBar->GetSafeHwnd()) {
+        const CVqIEView* browser = GetActiveBrowser();
+        // The field only: the history keeps the order the pages were shown in.
+        m_addressBar->GetAddressBox().SetWindowText(browser ? browser->GetLocationURL() : CString());
+    }
+    return shown;
+}
+
 int CVqHtmlManView::CloseActiveTab() {
     if (CloseActiveSubPage()) return 1;
     if (CVqIEView* browser = GetActiveBrowser()) browser->NavigateTo("about:blank");

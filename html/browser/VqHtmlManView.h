@@ -141,6 +141,9 @@ protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void LayoutSubPages() override { LayoutPanes(); }
+    // A tab shown (chosen, or in place of a closed one) puts its own
+    // address into the address bar's field (a new tab's none).
+    int ShowSubPage(CWnd* window) override;
     // The tabs are this page's own: the frame's active view stays the page
     // that holds the browser.
     bool SubPagesFollowInFrame() const override { return false; }

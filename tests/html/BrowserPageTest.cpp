@@ -227,11 +227,25 @@ TEST_F(BrowserPageTest, ClosingTabsLeavesTheOneBeforeAndTheLastGivesWayToABlankT
     page->SendMessage(CVqHtmlManView::kNewTabMessage, 1, 0);
     page->OpenUrl(b);
     ASSERT_EQ(page->GetTabCount(), 2);
-    // A page asking to close its window closes its tab.
+    // The address field follows the tab shown.
+    CAddressComboBox& box = dynamic_cast<CHtmlAddressBar*>(page->GetAddressBarWindow())->GetAddressBox();
+    auto field = [&] {
+        CString text;
+        box.GetWindowText(text);
+        return text;
+    };
+    EXPECT_EQ(field(), b);
+    page->ActivateTab(0);
+    EXPECT_EQ(field(), a);
+    page->ActivateTab(1);
+    EXPECT_EQ(field(), b);
+    // A page asking to close its window closes its tab; the field shows the
+    // address of the tab in its place.
     page->GetActiveBrowser()->GetBrowser()->FollowLink("CloseWindow.htm", CString());
     Pump([&] { return page->GetTabCount() == 1; });
     ASSERT_EQ(page->GetTabCount(), 1);
     EXPECT_EQ(page->GetPageUrl(), a);
+    EXPECT_EQ(field(), a);
     EXPECT_EQ(page->CloseActiveTab(), 0);
     ASSERT_EQ(page->GetTabCount(), 1) << "never an empty page";
     EXPECT_EQ(page->GetPageUrl(), "about:blank");
