@@ -451,7 +451,9 @@ TEST_F(BrowserPageTest, TheBrowserMenuFollowsTheTabAndItsCommandsActOnIt) {
     SetPopupTracker([&](const PopupRequest& request) {
         CMenu* sizes = request.menu->GetSubMenu(10);
         EXPECT_NE(sizes, nullptr);
-        if (sizes) EXPECT_TRUE(sizes->GetMenuState(2, MF_BYPOSITION) & MF_CHECKED) << "中(&M) at level 2";
+        if (sizes) {
+            EXPECT_TRUE(sizes->GetMenuState(2, MF_BYPOSITION) & MF_CHECKED) << "中(&M) at level 2";
+        }
         EXPECT_TRUE(request.menu->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED) << "no page to go back to";
         return 0u;
     });
