@@ -151,6 +151,11 @@ void CDlgToolBarInfoXiaDan::OnDestroy() {
     CExtControlBarNuv::OnDestroy();
 }
 
+void CDlgToolBarInfoXiaDan::PostNcDestroy() {
+    CExtControlBarNuv::PostNcDestroy();
+    delete this;
+}
+
 void CDlgToolBarInfoXiaDan::TakeCopyData(const COPYDATASTRUCT* data) {
     if (!data) return;
     const auto kind = static_cast<uint32_t>(data->dwData);

@@ -59,6 +59,8 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpcs) override;
     void OnDestroy() override;
+    // The bar is made with new and goes with its window, as the frame's other bars do.
+    void PostNcDestroy() override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
