@@ -27,6 +27,8 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/DrawTNewsList.h"
 #include "chart/painter/MoveCostData.h"
+#include "grid/reports/right/DefFinance.h"
+#include "grid/reports/right/GridFinance.h"
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSDetailInfo.h"
 #include "grid/reports/NuvGridTableSpe.h"
@@ -89,6 +91,7 @@
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "html/views/VqHtmlView.h"
 #include "platform/StateProbe.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ToolBar.h"
@@ -1271,6 +1274,27 @@ void InstallStateProbeFields() {
         CCutStarField* field = FrontStarField();
         if (!field || !field->m_pTimeLabel || !field->m_pPriceLabel) return std::string();
         return std::string(field->m_pTimeLabel->m_strText.GetString()) + "|" + field->m_pPriceLabel->m_strText.GetString();
+    });
+    // The strip's 财 table: "fits" when every name is as narrow as the
+    // names column in the font it is drawn in, else "cut:" and the first
+    // name that is not; empty while the table is not shown.
+    RegisterField("right.finance", [] {
+        CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+        CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
+        auto* host = view ? dynamic_cast<CDefFinance*>(view->GetPanelWindow(40030)) : nullptr;
+        CGridFinance* grid = host && host->IsWindowVisible() ? host->GetFinanceGrid() : nullptr;
+        const int name = grid ? grid->FindColumnIndex(CGridFinance::kNameColumn) : -1;
+        if (name < 0 || grid->GetRowCount() == 0) return std::string();
+        CClientDC dc(grid);
+        for (int row = 0; row < grid->GetRowCount(); ++row) {
+            CFont* font = grid->GetCellFont(row, name);
+            CFont* old = font ? dc.SelectObject(font) : nullptr;
+            const CString text = grid->GetItemText(row, name);
+            const int needed = static_cast<int>(dc.GetTextExtent(text).cx);
+            if (font) dc.SelectObject(old);
+            if (needed > grid->GetColumnWidth(name)) return "cut:" + std::string(text.GetString());
+        }
+        return std::string("fits");
     });
     // The right-hand panel's cost-distribution chart: empty when no tab
     // shows one, else the bar count of the K-line page it draws (0 unbound).

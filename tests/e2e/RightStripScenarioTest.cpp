@@ -214,6 +214,8 @@ TEST(RightStripScenario, TheKLineRightBarShowsTheTablePanelsAndTheCostDistributi
     session.Screenshot("right-index-600000");
 
     ASSERT_TRUE(ChooseTab(session, "财", "40030")) << session.ProbeField("right.panel");
+    // Every name shows whole, 调整每股净资(元) with its closing bracket.
+    EXPECT_TRUE(session.WaitForField("right.finance", "fits")) << session.ProbeField("right.finance");
     session.Screenshot("right-finance");
     ASSERT_TRUE(ChooseTab(session, "值", "40034")) << session.ProbeField("right.panel");
     session.Screenshot("right-value");
