@@ -256,6 +256,10 @@ TEST(BrowserPageScenario, TheRightClickMenuZoomsAndPrintsAndTheKeysCloseATab) {
         return ParseBrowser(session.ProbeField("info.browser"), state) && state.tabs == 1 &&
                state.captions == "First page";
     })) << session.ProbeField("info.browser");
+    // The address field shows the address of the tab left in front, not the closed one's.
+    const std::string field = session.ProbeField("info.address");
+    const size_t text = field.find('|') + 1;
+    EXPECT_EQ(field.substr(text, field.find('|', text) - text), state.address) << field;
 
     // Ctrl and the right button: the page's menu, only 返回 here; the
     // release of the click chooses nothing.
