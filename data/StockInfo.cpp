@@ -82,10 +82,17 @@ void StockInfo::Serialize(CArchive& ar) {
     CString code, name, shortCode;
     LONG prevClose = 0, avgVolume = 0;
     ar >> market >> code >> name >> shortCode >> prevClose >> avgVolume;
+    // A text ends at its first zero byte, as every reader of the fields
+    // takes it: nothing after it reaches the field, so that a code read
+    // compares equal, byte for byte, to the same code anywhere else.
+    auto text = [](const CString& s) {
+        const std::string_view v = s.view();
+        return v.substr(0, v.find('\0'));
+    };
     m_code.m_wMarket = market;
-    gbk::CopyToField(m_code.m_szCode, sizeof(m_code.m_szCode), code.view(), false);
-    gbk::CopyToField(m_szName, sizeof(m_szName), name.view(), false);
-    gbk::CopyToField(m_szShortCode, sizeof(m_szShortCode), shortCode.view(), false);
+    gbk::CopyToField(m_code.m_szCode, sizeof(m_code.m_szCode), text(code), false);
+    gbk::CopyToField(m_szName, sizeof(m_szName), text(name), false);
+    gbk::CopyToField(m_szShortCode, sizeof(m_szShortCode), text(shortCode), false);
     m_lPrevClose = prevClose;
     m_lAvgVolume5 = avgVolume;
 }

@@ -132,6 +132,22 @@ TEST(StockInfoArchiveTest, RoundTripAndFieldLimits) {
     CArchive ar(&longName, CArchive::load);
     loaded.Serialize(ar);
     EXPECT_EQ(std::string(loaded.m_szName, 16), std::string("A浦发银行浦发银") + std::string(1, '\0'));
+
+    // A code with bytes after a zero byte (a damaged file) reads as the code
+    // before it, the rest of the field zeros: it then equals that code
+    // byte for byte, as the stock tables compare codes.
+    CMemFile zeroInCode;
+    {
+        CArchive out(&zeroInCode, CArchive::store);
+        out << static_cast<WORD>(0x1101) << CString("6\0\0\00001", 6) << CString("name\0junk", 9)
+            << CString("") << static_cast<LONG>(0) << static_cast<LONG>(0);
+    }
+    zeroInCode.SeekToBegin();
+    CArchive in(&zeroInCode, CArchive::load);
+    loaded.Serialize(in);
+    const StockCode six = Code(0x1101, "6");
+    EXPECT_EQ(std::memcmp(&loaded.m_code, &six, sizeof(StockCode)), 0);
+    EXPECT_EQ(std::string(loaded.m_szName, 16), std::string("name") + std::string(12, '\0'));
 }
 
 TEST(BarInfoChainTest, FourNodesAndHandles) {
