@@ -91,7 +91,6 @@
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "html/views/VqHtmlView.h"
 #include "platform/StateProbe.h"
-#include "platform/ui/Dc.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ToolBar.h"
@@ -1283,18 +1282,9 @@ void InstallStateProbeFields() {
         CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
         auto* host = view ? dynamic_cast<CDefFinance*>(view->GetPanelWindow(40030)) : nullptr;
         CGridFinance* grid = host && host->IsWindowVisible() ? host->GetFinanceGrid() : nullptr;
-        const int name = grid ? grid->FindColumnIndex(CGridFinance::kNameColumn) : -1;
-        if (name < 0 || grid->GetRowCount() == 0) return std::string();
-        CClientDC dc(grid);
-        for (int row = 0; row < grid->GetRowCount(); ++row) {
-            CFont* font = grid->GetCellFont(row, name);
-            CFont* old = font ? dc.SelectObject(font) : nullptr;
-            const CString text = grid->GetItemText(row, name);
-            const int needed = static_cast<int>(dc.GetTextExtent(text).cx);
-            if (font) dc.SelectObject(old);
-            if (needed > grid->GetColumnWidth(name)) return "cut:" + std::string(text.GetString());
-        }
-        return std::string("fits");
+        if (!grid || grid->GetRowCount() == 0) return std::string();
+        const CString cut = FirstCutFinanceName(grid);
+        return cut.IsEmpty() ? std::string("fits") : "cut:" + std::string(cut.GetString());
     });
     // The right-hand panel's cost-distribution chart: empty when no tab
     // shows one, else the bar count of the K-line page it draws (0 unbound).

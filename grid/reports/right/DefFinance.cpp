@@ -25,21 +25,29 @@ CString FieldName(int fieldId) {
     return text;
 }
 
+// The width each name of the names column is drawn at, in row order, and
+// the width of a digit in the same font.
+std::vector<int> DrawnNameWidths(CGridFinance* grid, int column, int* digitWidth = nullptr) {
+    std::vector<int> widths;
+    CClientDC dc(grid);
+    CFont* font = grid->GetCellFont(0, column);
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    for (int row = 0; row < grid->GetRowCount(); ++row)
+        widths.push_back(static_cast<int>(dc.GetTextExtent(grid->GetItemText(row, column)).cx));
+    if (digitWidth) *digitWidth = static_cast<int>(dc.GetTextExtent(CString("0")).cx);
+    if (font) dc.SelectObject(old);
+    return widths;
+}
+
 // The names column as wide as its longest name drawn ("调整每股净资(元)" is
 // wider than the column's default), the values the rest of the grid.
 void FitNameColumn(CGridFinance* grid) {
     const int name = grid->FindColumnIndex(CGridFinance::kNameColumn);
     const int value = grid->FindColumnIndex(CGridFinance::kValueColumn);
     if (name < 0 || !grid->GetSafeHwnd() || grid->GetRowCount() == 0) return;
-    CClientDC dc(grid);
-    CFont* font = grid->GetCellFont(0, name);
-    CFont* old = font ? dc.SelectObject(font) : nullptr;
-    int widest = 0;
-    for (int row = 0; row < grid->GetRowCount(); ++row)
-        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(grid->GetItemText(row, name)).cx));
-    const int margin = static_cast<int>(dc.GetTextExtent(CString("0")).cx) / 2 + 2;
-    if (font) dc.SelectObject(old);
-    const int nameWidth = widest + margin;
+    int digit = 0;
+    const std::vector<int> widths = DrawnNameWidths(grid, name, &digit);
+    const int nameWidth = *std::max_element(widths.begin(), widths.end()) + digit / 2 + 2;
     grid->SetColumnWidth(name, nameWidth);
     CRect client;
     grid->GetClientRect(&client);
@@ -47,6 +55,15 @@ void FitNameColumn(CGridFinance* grid) {
 }
 
 }  // namespace
+
+CString FirstCutFinanceName(CGridFinance* grid) {
+    const int name = grid && grid->GetSafeHwnd() ? grid->FindColumnIndex(CGridFinance::kNameColumn) : -1;
+    if (name < 0) return CString();
+    const std::vector<int> widths = DrawnNameWidths(grid, name);
+    for (int row = 0; row < static_cast<int>(widths.size()); ++row)
+        if (widths[static_cast<size_t>(row)] > grid->GetColumnWidth(name)) return grid->GetItemText(row, name);
+    return CString();
+}
 
 GridSetup FinanceGridSetup() {
     GridSetup setup;

@@ -35,3 +35,7 @@ private:
 
 // Sets up a CGridFinance for a host: two columns, no header row.
 GridSetup FinanceGridSetup();
+
+// The first name of the grid drawn wider than its names column (in the
+// font it is drawn in); empty when every name shows whole.
+CString FirstCutFinanceName(CGridFinance* grid);

@@ -23,7 +23,6 @@
 #include "pages/ViewCutPage.h"
 #include "pages/ViewRight.h"
 #include "platform/ByteReader.h"
-#include "platform/ui/Dc.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/grid/reports/RightPanelFixture.h"
 
@@ -208,8 +207,8 @@ TEST_F(RightPanelHostsTest, TheFinanceTabListsItsFieldsFromTheLocalRecord) {
 }
 
 // The name column is as wide as its longest name drawn in the grid's font:
-// a Chinese character is wider than two digits, and the widths were counted
-// as if it were two, so "调整每股净资(元)" lost its last bracket.
+// it kept its default width, narrower than "调整每股净资(元)", which lost its
+// last bracket.
 TEST_F(RightPanelHostsTest, EveryFinanceNameFitsItsColumn) {
     FinanceRecord record{};
     record.m_nFlag = 1;
@@ -219,17 +218,7 @@ TEST_F(RightPanelHostsTest, EveryFinanceNameFitsItsColumn) {
     host.SetStock(Stock(0x1101, "600000"));
     CGridFinance* grid = host.GetFinanceGrid();
     ASSERT_EQ(grid->GetRowCount(), 37);
-    const int name = grid->FindColumnIndex(CGridFinance::kNameColumn);
-    ASSERT_GE(name, 0);
-    CClientDC dc(grid);
-    for (int row = 0; row < grid->GetRowCount(); ++row) {
-        CFont* font = grid->GetCellFont(row, name);
-        CFont* old = font ? dc.SelectObject(font) : nullptr;
-        const CString text = grid->GetItemText(row, name);
-        const int needed = static_cast<int>(dc.GetTextExtent(text).cx);
-        if (font) dc.SelectObject(old);
-        EXPECT_LE(needed, grid->GetColumnWidth(name)) << text;
-    }
+    EXPECT_EQ(FirstCutFinanceName(grid), "");
 }
 
 TEST_F(RightPanelHostsTest, TheValueTabShowsLimitsAndStatisticsOfItsOwnStockOnly) {
