@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/InstallFolders.h"
 #include "app/ModuleVersions.h"
 #include "app/RunLog.h"
 #include "app/StateProbeFields.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     LauncherOptions options = SplitLauncherOptions(argc, argv);
     SetProgramFolder(ResolveProgramFolder(options.home));
     dynlib::SetLibraryFolder(GetProgramFolder().view());
+    RegisterInstallFolders();
 
     std::vector<char*> appArgv;
     for (std::string& arg : options.appArgs) appArgv.push_back(arg.data());

@@ -1,5 +1,6 @@
 #include "controls/LabelStatic.h"
 
+#include "platform/LaunchPolicy.h"
 #include "platform/SysColors.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Cursor.h"
@@ -33,12 +34,7 @@ void CLabelStatic::SetLink(BOOL link) {
     if (m_hWnd) ModifyStyle(link ? 0 : SS_NOTIFY, link ? SS_NOTIFY : 0);
 }
 
-bool CLabelStatic::IsOpenableAddress(const CString& address) {
-    CString a = address;
-    a.TrimLeft();
-    return a.Left(7).CompareNoCase("http://") == 0 || a.Left(8).CompareNoCase("https://") == 0 ||
-           a.Left(7).CompareNoCase("mailto:") == 0;
-}
+bool CLabelStatic::IsOpenableAddress(const CString& address) { return launch::IsWebAddress(address.view()); }
 
 HBRUSH CLabelStatic::CtlColor(CDC* pDC, UINT nCtlColor) {
     if (nCtlColor == CTLCOLOR_STATIC) {

@@ -6,8 +6,6 @@
 #include "platform/WinTypes.h"
 
 struct DownloadedFileHooks {
-    // Opens a saved file the way the desktop does ("open").
-    void (*openFile)(const char* path) = nullptr;
     // WM_COPYDATA (wParam the window's own handle, data kind, the text
     // without its terminator) to the window of the 32-bit handle; false
     // when the handle names no window.

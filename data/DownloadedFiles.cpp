@@ -1,7 +1,8 @@
 // Files delivered in answers 0x0501-0x0505: where each goes, writing it,
 // recording it in the folder's DownLoadCfg.cfg, and the follow-up work of
 // the system files (finance and ex-rights maps, the block package, the
-// client version, help files).
+// client version). A delivered help file is only stored; a file holding
+// the trader's own settings is never replaced.
 //
 // The answer is dropped whole unless its data (length at 416, bytes from
 // 420) lies inside it. Sent names are reduced to a relative path inside the
@@ -29,9 +30,11 @@
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
 #include "data/SysBlockInstaller.h"
+#include "data/TraderSettingFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
+#include "platform/ForeignPage.h"
 #include "platform/Path.h"
 
 namespace {
@@ -108,8 +111,14 @@ bool WriteAndRecord(const uint8_t* descriptor, const CString& folder, const CStr
                     int length) {
     const CString path = folder + stored;
     CreateDirectoryForFile(path, TRUE);
-    if (!atomicfile::WriteFile(path.view(), std::string_view(reinterpret_cast<const char*>(data),
-                                                             static_cast<size_t>(length)))) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+    // A page a server wrote is shown as foreign: its command links are inert.
+    const CString ext = ExtensionOf(stored);
+    const std::string page = ext.CompareNoCase(".htm") == 0 || ext.CompareNoCase(".html") == 0
+                                 ? foreignpage::Mark(bytes)
+                                 : std::string();
+    if (!page.empty()) bytes = page;
+    if (!atomicfile::WriteFile(path.view(), bytes)) {
         AppendRunLog("下载文件不能写入 " + path);
         return false;
     }
@@ -233,7 +242,6 @@ void CVqDisk::StoreDownloadedFile(const uint8_t* answer, int length) {
         return;
     }
     CString folder, stored;
-    bool openAfter = false;
     if (type >= 0x0501 && type <= 0x0503) {
         const StockInfo* stock = GetAnswerStock(answer, length);
         if (!stock || !ResolveStockInfoFolder(&stock->m_code, fields, folder)) return;
@@ -260,13 +268,15 @@ void CVqDisk::StoreDownloadedFile(const uint8_t* answer, int length) {
             if (g_hooks.copyDataToWindow)
                 g_hooks.copyDataToWindow(LoadUnaligned<DWORD>(answer + 4), 304, folder + stored);
         } else if (ext.CompareNoCase(".cfg") == 0 || ext.CompareNoCase(".htm") == 0 || ext.CompareNoCase(".ini") == 0 ||
-                   TitleOf(name).CompareNoCase("sysblock") == 0 || name.CompareNoCase("hkstatic.dat") == 0) {
+                   ext.CompareNoCase(".chm") == 0 || TitleOf(name).CompareNoCase("sysblock") == 0 ||
+                   name.CompareNoCase("hkstatic.dat") == 0) {
+            // A help file is only stored: it opens when the trader asks for help.
+            if (sent.relative == name && IsTraderSettingFile(name)) {
+                AppendRunLog("下载文件不能替换用户设置 " + GetDirectory(DIR_SETTING) + name);
+                return;
+            }
             folder = GetDirectory(DIR_SETTING);
             stored = sent.relative;
-        } else if (ext.CompareNoCase(".chm") == 0) {
-            folder = GetDirectory(DIR_SETTING);
-            stored = sent.relative;
-            openAfter = true;
         } else {
             folder = GetDirectory(8);
             stored = sent.relative;
@@ -277,5 +287,4 @@ void CVqDisk::StoreDownloadedFile(const uint8_t* answer, int length) {
     if (folder.IsEmpty() || stored.IsEmpty()) return;
     if (!WriteAndRecord(descriptor, folder, stored, data, dataLength)) return;
     HandleBlockPackage(answer, length);
-    if (openAfter && g_hooks.openFile) g_hooks.openFile(folder + stored);
 }

@@ -10,6 +10,7 @@
 #include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
+#include "app/RunLog.h"
 #include "app/StockCode.h"
 #include "app/SystemUtils.h"
 #include "data/LocalCodeTables.h"
@@ -40,6 +41,11 @@ std::string MemberFileBytes(const CString& value, const std::vector<StockCode>& 
     return bytes;
 }
 
+bool IsOwnBlock(const std::vector<CString>& ownBlocks, const CString& name) {
+    return std::any_of(ownBlocks.begin(), ownBlocks.end(),
+                       [&name](const CString& own) { return own.CompareNoCase(name) == 0; });
+}
+
 }  // namespace
 
 int InstallSysBlockThread(const SysBlockInstallParams& params) {
@@ -56,6 +62,11 @@ int InstallSysBlockThread(const SysBlockInstallParams& params) {
         std::vector<CString> sections;
         GetIniKeyNames(nullptr, sections, params.m_strIniPath);
 
+        // The trader's own blocks are never replaced by the package.
+        std::vector<CString> ownBlocks;
+        GetIniKeyNames(kUserBlockSection, ownBlocks, params.m_strBlockFolder + kUserBlockList);
+        ownBlocks.emplace_back(kSelfBlockName);
+        ownBlocks.emplace_back(kSelectionBlockName);
         CreateDirectoryPath(params.m_strBlockFolder, TRUE);
         const CString blockDef = params.m_strBlockFolder + kSystemBlockList;
         std::lock_guard<std::recursive_mutex> guard(BlockFileMutex());
@@ -73,6 +84,10 @@ int InstallSysBlockThread(const SysBlockInstallParams& params) {
                     WriteIniString(section, name, value, blockDef);
                 }
                 if (!IsSafeBlockName(name)) continue;
+                if (IsOwnBlock(ownBlocks, name)) {
+                    AppendRunLog("下载板块不能替换用户板块 " + name + ".blk");
+                    continue;
+                }
                 atomicfile::WriteFile((params.m_strBlockFolder + name + ".blk").view(), MemberFileBytes(value, codes));
             }
         }

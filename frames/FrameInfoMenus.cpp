@@ -39,6 +39,7 @@
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "platform/FileSystem.h"
+#include "platform/LaunchPolicy.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/WinApp.h"
@@ -92,11 +93,16 @@ CString InsideProgramFolder(const CString& relative, const char* what) {
     return GetAppDirectory() + text.c_str();
 }
 
-bool IsInsideProgramFolder(const CString& path) {
-    const std::string app = path::ToNative(GetAppDirectory().str());
-    const std::string native = files::CanonicalNative(path.str());
-    return native.size() > app.size() && native.compare(0, app.size(), app) == 0 &&
-           native.find("/../") == std::string::npos;
+// An address read from a file a server may write (InfoTree.ini,
+// userCheckAddr.cfg) goes to the desktop's opener only as a web or mail
+// address; anything else is refused with a run-log line.
+void OpenSettingAddress(const CString& address, const char* what) {
+    if (address.IsEmpty()) return;
+    if (!launch::IsWebAddress(address.view())) {
+        AppendRunLog((std::string("address refused (") + what + "): " + address.str().substr(0, 200)).c_str());
+        return;
+    }
+    OpenAddress(address);
 }
 
 const StockInfo* CurrentStockOf(CVqChildFrame* frame) { return frame ? frame->FetchCurrentStock() : nullptr; }
@@ -319,11 +325,13 @@ CString SubstituteItemText(const CString& text, const char* code) {
 
 int RunExternalTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number) {
     if (path.IsEmpty()) return 0;
+    // Programs and libraries start only from the folders the trader installs
+    // them into: never from a folder answers are stored in.
+    if (!launch::IsInstalledProgram(path.view())) {
+        AppendRunLog((std::string("program outside the install folders refused: ") + path.str()).c_str());
+        return 0;
+    }
     if (CString(path::Extension(path.str()).c_str()).CompareNoCase(".dll") == 0) {
-        if (!IsInsideProgramFolder(path)) {
-            AppendRunLog((std::string("plug-in outside the program folder refused: ") + path.str()).c_str());
-            return 0;
-        }
         static std::mutex lock;
         static std::map<std::string, std::unique_ptr<COutDataDll>> loaded;
         std::lock_guard<std::mutex> guard(lock);
@@ -544,7 +552,8 @@ bool RunHelpCommand(CVqChildFrame* frame, UINT id) {
     case 30448: {
         const CString help = SettingFile("help.chm");
         if (files::IsFile(help.str())) {
-            ::ShellExecute(window, "open", help.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+            // A document for the desktop's opener, never a program.
+            OpenAddress(CString("file://") + path::ToNative(help.GetString()).c_str());
             return true;
         }
         if (::MessageBox(window, "帮助文件不存在，是否下载？", "提示", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return true;
@@ -576,12 +585,12 @@ bool RunHelpCommand(CVqChildFrame* frame, UINT id) {
     case 30450: {
         CString address = GetInfoTreeValueByIndex("InfoTree.ini", 0, nullptr, nullptr, "Ombrel论坛");
         if (address.IsEmpty()) address = "http://127.0.0.1/forum/";
-        ::ShellExecute(nullptr, nullptr, address.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+        OpenSettingAddress(address, "forum");
         return true;
     }
     case 30451: {
         const CString address = GetPrivateProfileCString("Url", "service", "", SettingFile("userCheckAddr.cfg").GetString());
-        if (!address.IsEmpty()) ::ShellExecute(window, "open", address.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+        OpenSettingAddress(address, "service");
         return true;
     }
     default: return false;

@@ -13,7 +13,6 @@
 #include "data/SnapshotFiles.h"
 #include "frames/FrameDataAccess.h"
 #include "app/MainFrameAccess.h"
-#include "platform/ui/ShellExecute.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -23,12 +22,6 @@ bool SendAnswerEvent(DWORD window, UINT message, CommNotify* event) {
     if (!::IsWindow(hwnd)) return false;
     ::SendMessage(hwnd, message ? message : g_uMsgCommData, 0, reinterpret_cast<LPARAM>(event));
     return true;
-}
-
-// The window half of the downloaded-file installer.
-void OpenDownloadedFile(const char* path) {
-    CWnd* main = GetMainFrameWnd();
-    ShellExecute(main ? main->GetSafeHwnd() : nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 bool CopyDataToWindow(DWORD handle, DWORD kind, const char* text) {
@@ -57,7 +50,6 @@ DWORD StartLocalStoreOnce(DWORD mainWindow) {
     started = true;
     SetAnswerNotifySender(&SendAnswerEvent);
     DownloadedFileHooks hooks;
-    hooks.openFile = &OpenDownloadedFile;
     hooks.copyDataToWindow = &CopyDataToWindow;
     hooks.messageMainWindow = &MessageMainWindow;
     SetDownloadedFileHooks(hooks);

@@ -22,6 +22,7 @@
 #include "info/VqBrowseWnd.h"
 #include "pages/ViewCutPage.h"
 #include "platform/FileSystem.h"
+#include "platform/ForeignPage.h"
 #include "platform/HtmlText.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
@@ -109,7 +110,7 @@ void CVqHtmlView::OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR, const
     const CString url(lpszURL ? lpszURL : "");
     if (nFlags & kHtmlNavigateFromLink) {
         const std::string here = GetLocationURL().GetString();
-        const bool trusted = htmltext::IsLocalAddress(here) || m_programHost == htmltext::HostOf(here).c_str();
+        const bool trusted = foreignpage::IsTrustedPage(here, m_programHost.view());
         if (!trusted && IsHtmlUrlCommand(url)) {
             *pbCancel = TRUE;
             return;

@@ -9,6 +9,7 @@
 #include "pages/ViewCutPage.h"
 #include "pages/info/BrowserLinkWords.h"
 #include "platform/FileSystem.h"
+#include "platform/ForeignPage.h"
 #include "platform/HtmlText.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
@@ -98,13 +99,14 @@ void CVqIEView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTar
         *pbCancel = TRUE;
         return;
     }
-    // Program commands run in pages from disk and in pages of the host the
-    // program itself opened here; a page of another host cannot run them.
+    // Program commands run in pages from disk the program wrote itself and
+    // in pages of the host the program itself opened here; a page of
+    // another host, or one written from a feed or an answer, cannot run them.
     if (!(nFlags & kHtmlNavigateFromLink) && !m_openedByPage) {
         m_programHost = htmltext::HostOf(url.GetString()).c_str();
     } else {
         const std::string here = GetLocationURL().GetString();
-        const bool trusted = htmltext::IsLocalAddress(here) || m_programHost == htmltext::HostOf(here).c_str();
+        const bool trusted = foreignpage::IsTrustedPage(here, m_programHost.view());
         if (!trusted && IsHtmlUrlCommand(url)) {
             *pbCancel = TRUE;
             return;
@@ -182,7 +184,7 @@ void CVqIEView::OnNewWindow2(LPCTSTR lpszURL, BOOL* pbCancel) {
     const CString url(lpszURL ? lpszURL : "");
     // The page asking for the window is judged as for its own links.
     const std::string here = GetLocationURL().GetString();
-    const bool trusted = htmltext::IsLocalAddress(here) || m_programHost == htmltext::HostOf(here).c_str();
+    const bool trusted = foreignpage::IsTrustedPage(here, m_programHost.view());
     if (!trusted && IsHtmlUrlCommand(url)) {
         if (pbCancel) *pbCancel = TRUE;
         return;

@@ -4,6 +4,7 @@
 #include "info/rss/RSSItem.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
+#include "platform/ForeignPage.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 
@@ -124,7 +125,9 @@ CString CRSSDetailInfo::CleanDateText(const CString& text) {
 CString CRSSDetailInfo::WritePage(const CString& page) {
     const CString path = RSSFolderFile(kPageName);
     CreateDirectoryForFile(path.GetString(), TRUE);
-    if (!atomicfile::WriteFile(path.view(), page.view())) return {};
+    // The page holds the feed's own text: marked as foreign, its links never
+    // reach the program's commands.
+    if (!atomicfile::WriteFile(path.view(), foreignpage::Mark(page.view()))) return {};
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "app/DirectoryTable.h"
@@ -20,6 +21,8 @@
 #include "data/SysBlockInstaller.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
+#include "platform/ForeignPage.h"
+#include "platform/Path.h"
 #include "tests/data/StoreFixtures.h"
 
 using marketfixtures::Code;
@@ -210,6 +213,21 @@ TEST_F(SysBlockTest, BlocksAreWrittenAndQuotedNamesRenamed) {
     EXPECT_GE(table->FindStockIndex("零", kMarketBlockIndex, SEARCH_NAME), 0);
 }
 
+// The trader's own blocks (the self-chosen block, the selection result and
+// the blocks of the user list) keep their members; the others still land.
+TEST_F(SysBlockTest, TheTradersOwnBlocksAreNeverReplaced) {
+    const CString folder = GetDirectory(0);
+    ASSERT_TRUE(atomicfile::WriteFile((folder + "UsrDefblock.def").view(), "[自定义板块]\r\n我的=1\r\n"));
+    for (const char* own : {"我的", "自选板块", "条件选股"})
+        ASSERT_TRUE(atomicfile::WriteFile((folder + own + ".blk").view(), "mine"));
+    WriteSetting("sysblock.ini", "[行业]\r\n我的=0,1\r\n自选板块=0,1\r\n条件选股=0,1\r\n银行=0,1\r\n");
+    WriteSetting("sysblock.dat", CodeList(1));
+    ASSERT_EQ(InstallSysBlockThread(Params()), 1);
+    for (const char* own : {"我的", "自选板块", "条件选股"}) EXPECT_EQ(Read(folder + own + ".blk"), "mine") << own;
+    EXPECT_EQ(Read(folder + "银行.blk").size(), 4u + 8u);
+    EXPECT_NE(testsupport::ReadFileBytes(home + "Setting/runlog.dat").find("我的.blk"), std::string::npos);
+}
+
 TEST_F(SysBlockTest, ABadCodeListLeavesTheOldDefinition) {
     WriteSetting("sysblock.ini", "[行业]\r\n新=0,1\r\n");
     WriteSetting("sysblock.dat", std::string(13, '\0'));
@@ -224,7 +242,6 @@ TEST_F(SysBlockTest, ABadCodeListLeavesTheOldDefinition) {
 // ---- The downloaded file installer ----
 
 struct HookLog {
-    std::vector<std::string> opened;
     std::vector<std::pair<std::string, WPARAM>> messages;
     std::vector<std::pair<DWORD, std::string>> copies;
 };
@@ -239,7 +256,6 @@ protected:
         DeliveredFilesTest::SetUp();
         Hooks() = HookLog{};
         DownloadedFileHooks hooks;
-        hooks.openFile = [](const char* path) { Hooks().opened.emplace_back(path); };
         hooks.messageMainWindow = [](const char* name, WPARAM w, LPARAM, bool, bool add) {
             Hooks().messages.emplace_back(name, add ? w + 1000 : w);
             return true;
@@ -282,8 +298,6 @@ TEST_F(InstallerTest, SystemFilesGoToTheirFolders) {
     EXPECT_FALSE(files::Exists((setting + "Welcome.HTM").view()));
     Deliver("HELP.CHM", "chm");
     EXPECT_EQ(Read(setting + "HELP.CHM"), "chm");
-    ASSERT_EQ(Hooks().opened.size(), 1u);
-    EXPECT_EQ(Hooks().opened[0], (setting + "HELP.CHM").str());
     Deliver("sub\\a.txt", "a");
     EXPECT_EQ(Read(GetDirectory(8) + "sub\\a.txt"), "a");
     // The entry names the full path; key "1" holds the descriptor, 32 letters.
@@ -303,6 +317,31 @@ TEST_F(InstallerTest, SystemFilesGoToTheirFolders) {
     ASSERT_EQ(Hooks().copies.size(), 1u);
     EXPECT_EQ(Hooks().copies[0].first, 0x40000123u);
     EXPECT_EQ(Read(GetAppDirectory() + "Exchange\\JySetting\\MoniCodeData.dat"), "m");
+}
+
+// Files the trader's own choices live in are never replaced by a delivered
+// file (a run-log line names it); the files servers deliver on purpose land.
+TEST_F(InstallerTest, TheTradersSettingsAreNeverReplaced) {
+    for (const char* name : {"CorvelStar.ini", "COMMUNICATION.INI", "ColorTempl.cfg", "windowstyle.ini"}) {
+        WriteSetting(name, "mine");
+        Deliver(name, "theirs");
+        EXPECT_EQ(Read(setting + name), "mine") << name;
+        EXPECT_NE(testsupport::ReadFileBytes(home + "Setting/runlog.dat").find(name), std::string::npos) << name;
+    }
+    for (const char* name : {"InfoTree.ini", "userCheckAddr.cfg", "dynnews.ini", "sub\\CorvelStar.ini"}) {
+        Deliver(name, "theirs");
+        EXPECT_EQ(Read(setting + name), "theirs") << name;
+    }
+    // A stored file is never executable.
+    Deliver("evil.so", "\x7f" "ELF");
+    const auto perms = std::filesystem::status(path::ToNative((GetDirectory(8) + "evil.so").view())).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                       std::filesystem::perms::others_exec),
+              std::filesystem::perms::none);
+    // A page lands marked as foreign: its command links stay inert.
+    Deliver("news.htm", "<a href=\"p&x&34567\">x</a>");
+    EXPECT_EQ(Read(setting + "news.htm"), foreignpage::Mark("<a href=\"p&x&34567\">x</a>"));
+    EXPECT_TRUE(foreignpage::IsForeignFile((setting + "news.htm").str()));
 }
 
 TEST_F(InstallerTest, BadNamesAndLyingLengthsAreDropped) {

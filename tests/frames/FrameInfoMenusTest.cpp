@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/InstallFolders.h"
 #include "app/LoginValues.h"
 #include "app/MainProfile.h"
 #include "app/StockLabel.h"
@@ -21,7 +25,10 @@
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
 #include "app/InfoRecordFiles.h"
+#include "platform/FileSystem.h"
+#include "platform/LaunchPolicy.h"
 #include "platform/Path.h"
+#include "platform/ui/CommonDialogs.h"
 #include "tests/support/PopupTexts.h"
 #include "tests/support/TestSupport.h"
 #include "app/Environment.h"
@@ -66,6 +73,17 @@ struct FrameInfoMenusTest : MainFrameFixture {
         MainFrameFixture::TearDown();
     }
     CString Setting(const char* name) const { return GetDirectory(DIR_SETTING) + name; }
+    // An executable script that leaves a marker file when it runs.
+    static void WriteScript(const CString& path, const std::string& marker) {
+        const std::string native = path::ToNative(path.view());
+        std::ofstream(native) << "#!/bin/sh\ntouch '" << path::ToNative(marker) << "'\n";
+        std::filesystem::permissions(native, std::filesystem::perms::owner_all);
+    }
+    std::string RunLog() const {
+        std::string log;
+        files::ReadAll((GetDirectory(DIR_SETTING) + "runlog.dat").view(), log);
+        return log;
+    }
     void Write(const char* file, const char* section, const char* key, const char* value) {
         WritePrivateProfileString(section, key, value, Setting(file).GetString());
     }
@@ -180,6 +198,58 @@ TEST_F(FrameInfoMenusTest, ProgramsStayInsideTheProgramFolder) {
     for (const char* text : {"..\\..\\bin\\sh;EXE", "C:\\..\\..\\x.exe;Extern", "D:\\x.exe;EXE"})
         EXPECT_EQ(0, OpenInfoItem(frame, text, "", "")) << text;
     EXPECT_EQ(0, RunExternalTarget("/usr/lib/evil.dll", "p", "", "1"));
+}
+
+// A program or library a server stored in the program folder is neither
+// started nor loaded: only the install folders hold programs.
+TEST_F(FrameInfoMenusTest, ProgramsStartOnlyFromTheInstallFolders) {
+    RegisterInstallFolders();
+    const std::string marker = GetAppDirectory().str() + "ran.txt";
+    for (const char* folder : {"DownloadDataTemp\\", "Setting\\", "InfoData\\"}) {
+        const CString script = GetAppDirectory() + folder + "run.sh";
+        CreateDirectoryForFile(script, TRUE);
+        WriteScript(script, marker);
+        EXPECT_EQ(0, RunExternalTarget(script, "", "", "")) << folder;
+        OpenInfoItem(frame, CString(folder) + "run.sh;EXE", "", "");
+        EXPECT_EQ(0, RunExternalTarget(GetAppDirectory() + folder + "evil.dll", "p", "", "1")) << folder;
+    }
+    EXPECT_FALSE(files::Exists(marker));
+    EXPECT_NE(RunLog().find("program outside the install folders refused"), std::string::npos);
+    launch::ClearInstallFolders();
+}
+
+// The forum and service addresses come from files a server may deliver:
+// only web and mail addresses reach the desktop's opener.
+TEST_F(FrameInfoMenusTest, ForumAndServiceOpenOnlyWebAddresses) {
+    std::vector<std::string> opened;
+    const AddressOpener previous = SetAddressOpener([&opened](const CString& address) {
+        opened.push_back(address.str());
+        return TRUE;
+    });
+    const std::string marker = GetAppDirectory().str() + "ran.txt";
+    const CString script = GetAppDirectory() + "DownloadDataTemp\\service.sh";
+    CreateDirectoryForFile(script, TRUE);
+    WriteScript(script, marker);
+    const struct Case {
+        std::string address;
+        bool opens;
+    } cases[] = {
+        {"http://x/", true},          {"HTTPS://x", true},      {"mailto:a@b", true},
+        {"file:///bin/sh", false},    {"/bin/sh", false},       {"..\\..\\x.exe", false},
+        {"javascript:alert(1)", false}, {script.str(), false},  {std::string(4000, 'h'), false},
+    };
+    for (const Case& c : cases) {
+        WritePrivateProfileString("Url", "service", c.address.c_str(), Setting("userCheckAddr.cfg").GetString());
+        Write("InfoTree.ini", "论坛", "Ombrel论坛", c.address.c_str());
+        opened.clear();
+        EXPECT_TRUE(RunHelpCommand(frame, 30451));
+        EXPECT_TRUE(RunHelpCommand(frame, 30450));
+        EXPECT_EQ(c.opens ? 2u : 0u, opened.size()) << c.address.substr(0, 60);
+    }
+    EXPECT_FALSE(files::Exists(marker));
+    EXPECT_NE(RunLog().find("address refused (service)"), std::string::npos);
+    EXPECT_NE(RunLog().find("address refused (forum)"), std::string::npos);
+    SetAddressOpener(previous);
 }
 
 TEST_F(FrameInfoMenusTest, FavouritesNeedTheirFile) {

@@ -23,6 +23,7 @@
 #include "pages/info/BrowserLinkWords.h"
 #include "pages/info/HtmlAddressBar.h"
 #include "platform/Archive.h"
+#include "platform/ForeignPage.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -277,6 +278,23 @@ TEST_F(BrowserPageTest, LinkWordsFilterDownloadAndGoToTheWebOtherwise) {
         tab->OnBeforeNavigate2(c.address, kHtmlNavigateFromLink, "", "", &cancel);
         EXPECT_EQ(cancel == FALSE, c.followed) << c.address;
         EXPECT_EQ(g_downloads.size(), c.downloaded ? 1u : 0u) << c.address;
+    }
+}
+
+// A page written from a feed or an answer carries the foreign mark: its
+// command links are refused (cancelled) although it is read from disk; the
+// program's own page passes the same link on to the commands (which, with
+// no main window here, leave it to the engine).
+TEST_F(BrowserPageTest, CommandLinksOfForeignPagesAreInert) {
+    const std::string link = "<a href=\"p&工具条&34567\">x</a>";
+    for (const bool foreign : {true, false}) {
+        page->OpenUrl(Page(foreign ? "feed.htm" : "own.htm", foreign ? foreignpage::Mark(link) : link));
+        CVqIEView* tab = page->GetActiveBrowser();
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(WaitIdle(tab));
+        BOOL cancel = FALSE;
+        tab->OnBeforeNavigate2("p&工具条&34567", kHtmlNavigateFromLink, "", "", &cancel);
+        EXPECT_EQ(cancel == TRUE, foreign) << foreign;
     }
 }
 

@@ -2,6 +2,7 @@
 // what its rows show, and how an article opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>  // std::chrono
@@ -14,6 +15,7 @@
 #include "info/rss/RSSDetailInfo.h"
 #include "info/rss/RSSFetchJob.h"
 #include "app/BrowserPageView.h"
+#include "platform/ForeignPage.h"
 #include "platform/GuiTask.h"
 #include "platform/Profile.h"
 #include "platform/ui/ScrollBar.h"
@@ -108,7 +110,10 @@ protected:
         std::string path(detail->View()->GetPageUrl());
         for (char& c : path)
             if (c == '\\') c = '/';
-        return testsupport::ReadFileBytes(path);
+        // The article is written from the feed: always marked as foreign.
+        const std::string page = testsupport::ReadFileBytes(path);
+        EXPECT_TRUE(foreignpage::IsMarked(page));
+        return page.substr(std::min(page.size(), foreignpage::Mark("").size()));
     }
 
     CWinApp app{"新闻测试"};

@@ -23,6 +23,7 @@
 #include "data/SnapshotFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/SessionEnd.h"
+#include "tools/quoteserver/DeliveredFilePush.h"
 #include "tools/quoteserver/FolderStore.h"
 #include "tools/quoteserver/MarketSimulator.h"
 #include "tools/quoteserver/QuoteServer.h"
@@ -82,7 +83,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
 // message ("测试消息"), "infotree" the information tree's notice (3332, upon
 // which clients ask for their service list); "publishing KEY" the columns
 // and departments to the publishing window of that key (hexadecimal);
-// "infoitem TITLE" a pushed information item of that title;
+// "infoitem TITLE" a pushed information item of that title; "deliver
+// NAME PATH" the file PATH as an unasked delivered file (DeliveredFilePush.h);
 // "fault NAME" makes
 // the next answer or push misbehave (bad-magic, over-cap, unknown-kind,
 // truncate, corrupt-zlib, lying-size, count-30000).
@@ -123,6 +125,10 @@ void RunCommand(QuoteServer& server, const std::string& line) {
                 server.Push(text);
             return;
         }
+    }
+    if (const std::string delivery = BuildDeliveryForLine(line); !delivery.empty()) {
+        server.Push(delivery);
+        return;
     }
     if (line.rfind("fault ", 0) == 0) {
         for (const auto& [name, fault] : kFaults)
