@@ -18,10 +18,13 @@
 #include "app/InfoServiceTable.h"
 #include "controls/DlgPrompt.h"
 #include "controls/OpenPrompt.h"
+#include "controls/TitleToolBarDlg.h"
 #include "frames/ChildFrame.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "bars/tabs/TabManagerWnd.h"
+#include "bars/DynNewsWnd.h"
 #include "bars/IndexStatusBar.h"
+#include "bars/MainFrmTopTitle.h"
 #include "bars/TopBarButtonGroup.h"
 #include "chart/figures/DragObjManager.h"
 #include "chart/figures/DrawTechKLine.h"
@@ -841,6 +844,27 @@ std::string MainToolBarText() {
     return text;
 }
 
+// The top title bar's tool bar (打开 ... 帮助, 服务): each button as
+// "command@x,y", its centre on the screen; empty while it does not show.
+std::string TitleToolBarText() {
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CMainFrmTopTitle* title = main ? main->GetTopTitleBar() : nullptr;
+    CTitleToolBarDlg* dialog = title ? title->GetToolBarDialog() : nullptr;
+    if (!dialog || !dialog->GetSafeHwnd() || !dialog->IsWindowVisible()) return std::string();
+    CToolBar& bar = dialog->m_wndToolBar;
+    std::string text;
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        CRect r;
+        bar.GetItemRect(i, &r);
+        bar.ClientToScreen(&r);
+        char item[48];
+        std::snprintf(item, sizeof item, "%s%u@%d,%d", text.empty() ? "" : ";", bar.GetItemID(i), r.CenterPoint().x,
+                      r.CenterPoint().y);
+        text += item;
+    }
+    return text;
+}
+
 }  // namespace
 
 void InstallStateProbeFields() {
@@ -852,6 +876,7 @@ void InstallStateProbeFields() {
         return std::string(frame->IsZoomed() ? "max " : "normal ") + WindowRectText(frame);
     });
     RegisterField("toolbar.main", [] { return MainToolBarText(); });
+    RegisterField("toolbar.title", [] { return TitleToolBarText(); });
     RegisterField("page.tabs", [] { return PageTabsText(); });
     RegisterField("infotree.bar", [] { return InfoTreeBarText(); });
     RegisterField("pocket.bar", [] { return PocketBarText(); });
@@ -1735,6 +1760,16 @@ void InstallStateProbeFields() {
                                                   : nullptr;
         std::string text;
         for (int i = 0; list && i < list->GetItemCount(); ++i) text += (i ? "," : "") + std::string(list->GetItemText(i, 1).GetString());
+        return text;
+    });
+    // The status bar's scrolling ticker: its items' texts, "|"-separated
+    // (the news of dynnews.ini as it reads them); empty without a ticker.
+    RegisterField("status.news", [] {
+        CIndexStatusBar* bar = GetIndexStatusBar();
+        CDynNewsWnd* ticker = bar ? bar->InsideTicker() : nullptr;
+        std::string text;
+        if (ticker && ticker->GetSafeHwnd())
+            for (const auto& item : ticker->Items()) text += (text.empty() ? "" : "|") + std::string(item->text.GetString());
         return text;
     });
     // The image the connection lamp shows (IndexStatusBar.h: 73 offline).

@@ -129,12 +129,12 @@ public:
     void UpdateClock();
     // New quotes are in the ticker table: repaint the tickers.
     void OnTickersUpdated();
+    // The scrolling ticker when it is docked in this window.
+    CDynNewsWnd* InsideTicker() const;
 
 private:
     int LetterWidth() const;
     void InvalidateTickers();
-    // The scrolling ticker when it is docked in this window.
-    CDynNewsWnd* InsideTicker() const;
     void PaintIcons(CDC& dc);
     void PaintClock(CDC& dc);
     void PaintLogoAndTitle(CDC& dc);

@@ -1,11 +1,13 @@
 #include "html/views/HtmlUrlCommand.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/MainFrameAccess.h"
+#include "app/RunLog.h"
 #include "app/StockLabel.h"
 #include "app/ui/InfoTreeBar.h"
 #include "app/ui/MenuCommandUI.h"
@@ -20,6 +22,7 @@
 #include "html/views/HotZoneMenu.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"
+#include "platform/ForeignPage.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Menu.h"
 
@@ -268,4 +271,10 @@ BOOL IsHtmlUrlCommand(const char* url) {
     const CString name = GetUrlCommandName(url);
     return name.CompareNoCase("NuvAddUsrCommand=") == 0 || name.CompareNoCase("NuvHttpConnectCommand") == 0 ||
            name.CompareNoCase("NuvDownIndexCommand") == 0;
+}
+
+bool RefuseUntrustedCommand(const char* here, const CString& programHost, const char* url) {
+    if (!IsHtmlUrlCommand(url) || foreignpage::IsTrustedPage(here ? here : "", programHost.view())) return false;
+    AppendRunLog((std::string("command link refused in a foreign page: ") + (url ? url : "")).substr(0, 300).c_str());
+    return true;
 }

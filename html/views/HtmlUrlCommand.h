@@ -49,3 +49,8 @@ void ShowMainMenuColumn(CHotZoneMenu* zones, int position, int x, int y);
 // the language with enough items, or one of the page view's command words.
 // Pages from other hosts may not run them.
 BOOL IsHtmlUrlCommand(const char* url);
+// Whether a command link followed from the page at here is refused: the
+// page may not run commands (a page of another host than programHost, or a
+// local page written from a feed or an answer). A refusal is written to the
+// run log.
+bool RefuseUntrustedCommand(const char* here, const CString& programHost, const char* url);

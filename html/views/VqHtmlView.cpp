@@ -22,7 +22,6 @@
 #include "info/VqBrowseWnd.h"
 #include "pages/ViewCutPage.h"
 #include "platform/FileSystem.h"
-#include "platform/ForeignPage.h"
 #include "platform/HtmlText.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
@@ -109,9 +108,7 @@ void CVqHtmlView::OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR, const
                                    BOOL* pbCancel) {
     const CString url(lpszURL ? lpszURL : "");
     if (nFlags & kHtmlNavigateFromLink) {
-        const std::string here = GetLocationURL().GetString();
-        const bool trusted = foreignpage::IsTrustedPage(here, m_programHost.view());
-        if (!trusted && IsHtmlUrlCommand(url)) {
+        if (RefuseUntrustedCommand(GetLocationURL().GetString(), m_programHost, url)) {
             *pbCancel = TRUE;
             return;
         }

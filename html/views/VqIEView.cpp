@@ -9,7 +9,6 @@
 #include "pages/ViewCutPage.h"
 #include "pages/info/BrowserLinkWords.h"
 #include "platform/FileSystem.h"
-#include "platform/ForeignPage.h"
 #include "platform/HtmlText.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
@@ -105,9 +104,7 @@ void CVqIEView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTar
     if (!(nFlags & kHtmlNavigateFromLink) && !m_openedByPage) {
         m_programHost = htmltext::HostOf(url.GetString()).c_str();
     } else {
-        const std::string here = GetLocationURL().GetString();
-        const bool trusted = foreignpage::IsTrustedPage(here, m_programHost.view());
-        if (!trusted && IsHtmlUrlCommand(url)) {
+        if (RefuseUntrustedCommand(GetLocationURL().GetString(), m_programHost, url)) {
             *pbCancel = TRUE;
             return;
         }
@@ -183,9 +180,7 @@ void CVqIEView::OnNewWindow2(LPCTSTR lpszURL, BOOL* pbCancel) {
     if (!manager || InDialog()) return;
     const CString url(lpszURL ? lpszURL : "");
     // The page asking for the window is judged as for its own links.
-    const std::string here = GetLocationURL().GetString();
-    const bool trusted = foreignpage::IsTrustedPage(here, m_programHost.view());
-    if (!trusted && IsHtmlUrlCommand(url)) {
+    if (RefuseUntrustedCommand(GetLocationURL().GetString(), m_programHost, url)) {
         if (pbCancel) *pbCancel = TRUE;
         return;
     }
