@@ -93,6 +93,13 @@ CString InsideProgramFolder(const CString& relative, const char* what) {
     return GetAppDirectory() + text.c_str();
 }
 
+bool IsInsideProgramFolder(const CString& path) {
+    const std::string app = path::ToNative(GetAppDirectory().str());
+    const std::string native = files::CanonicalNative(path.str());
+    return native.size() > app.size() && native.compare(0, app.size(), app) == 0 &&
+           native.find("/../") == std::string::npos;
+}
+
 // An address read from a file a server may write (InfoTree.ini,
 // userCheckAddr.cfg) goes to the desktop's opener only as a web or mail
 // address; anything else is refused with a run-log line.
@@ -145,7 +152,7 @@ void RunTradingProgram(const std::vector<CString>& fields) {
         target = InsideProgramFolder(target, "trading program");
         if (target.IsEmpty()) return;
     }
-    RunExternalTarget(target, parameters, folder, number);
+    RunInstalledTarget(target, parameters, folder, number);
 }
 
 // The records of the real-time commentary lists in the information
@@ -325,13 +332,11 @@ CString SubstituteItemText(const CString& text, const char* code) {
 
 int RunExternalTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number) {
     if (path.IsEmpty()) return 0;
-    // Programs and libraries start only from the folders the trader installs
-    // them into: never from a folder answers are stored in.
-    if (!launch::IsInstalledProgram(path.view())) {
-        AppendRunLog((std::string("program outside the install folders refused: ") + path.str()).c_str());
-        return 0;
-    }
     if (CString(path::Extension(path.str()).c_str()).CompareNoCase(".dll") == 0) {
+        if (!IsInsideProgramFolder(path)) {
+            AppendRunLog((std::string("plug-in outside the program folder refused: ") + path.str()).c_str());
+            return 0;
+        }
         static std::mutex lock;
         static std::map<std::string, std::unique_ptr<COutDataDll>> loaded;
         std::lock_guard<std::mutex> guard(lock);
@@ -360,19 +365,31 @@ int RunExternalTarget(const CString& path, const CString& parameters, const CStr
                                            folder.IsEmpty() ? nullptr : folder.GetString(), SW_SHOWNORMAL));
 }
 
+int RunInstalledTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number) {
+    if (path.IsEmpty()) return 0;
+    // An item's text comes from a file a server may deliver: its program or
+    // library starts only from the folders the trader installs them into,
+    // never from a folder answers are stored in.
+    if (!launch::IsInstalledProgram(path.view())) {
+        AppendRunLog((std::string("program outside the install folders refused: ") + path.str()).c_str());
+        return 0;
+    }
+    return RunExternalTarget(path, parameters, folder, number);
+}
+
 int OpenInfoItem(CVqChildFrame* frame, const CString& text, const CString& group, const CString& item) {
     if (!frame) return 0;
     const std::vector<CString> fields = Split(text, ";");
     if (fields.size() >= 2 && fields[1] == "EXE") {
         const CString target = InsideProgramFolder(fields[0], "EXE item");
-        return target.IsEmpty() ? 0 : (RunExternalTarget(target, "", "", ""), 1);
+        return target.IsEmpty() ? 0 : (RunInstalledTarget(target, "", "", ""), 1);
     }
     if (fields.size() >= 2 && fields[1] == "Extern") {
         // The drive goes; folder, name and extension stay under the program folder.
         std::string rest = fields[0].str();
         if (rest.size() >= 2 && rest[1] == ':') rest.erase(0, 2);
         const CString target = InsideProgramFolder(rest.c_str(), "Extern item");
-        return target.IsEmpty() ? 0 : (RunExternalTarget(target, "", "", ""), 1);
+        return target.IsEmpty() ? 0 : (RunInstalledTarget(target, "", "", ""), 1);
     }
     const int kind = fields.size() >= 2 ? BrowseWordNumber(fields[1]) : 0;
     if (kind == 4) {

@@ -58,8 +58,11 @@ int OpenInfoItem(CVqChildFrame* frame, const CString& text, const CString& group
 int OpenServiceItem(CVqChildFrame* frame, const CString& text, const CString& item, const CString& group);
 // The substitutions of a link text (see above); code null: "%s" stays.
 CString SubstituteItemText(const CString& text, const char* code);
-// A program (ShellExecute unless it already runs: 33) or a ".dll" (its
-// GetOutData with the parameters and number; 0 when it cannot be loaded),
-// either only from the install folders (a run-log line and 0 for any
-// other path). An empty path: 0.
+// A program (ShellExecute unless it already runs: 33) or a ".dll" of the
+// program folder (its GetOutData with the parameters and number; 0 when it
+// cannot be loaded). An empty path: 0. For the trader's own entries.
 int RunExternalTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number);
+// The same for the text of an information or service item, which a server
+// may deliver: only a program or library of the install folders
+// (app/InstallFolders.h); any other path gives 0 and a run-log line.
+int RunInstalledTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -201,20 +202,35 @@ TEST_F(FrameInfoMenusTest, ProgramsStayInsideTheProgramFolder) {
 }
 
 // A program or library a server stored in the program folder is neither
-// started nor loaded: only the install folders hold programs.
-TEST_F(FrameInfoMenusTest, ProgramsStartOnlyFromTheInstallFolders) {
+// started nor loaded from an item's text: only the install folders hold
+// programs. The trader's own entries (外部程序) still run from anywhere.
+TEST_F(FrameInfoMenusTest, ItemProgramsStartOnlyFromTheInstallFolders) {
     RegisterInstallFolders();
     const std::string marker = GetAppDirectory().str() + "ran.txt";
+    const auto ran = [&marker] {
+        for (int i = 0; i < 100 && !files::Exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return files::Exists(marker);
+    };
     for (const char* folder : {"DownloadDataTemp\\", "Setting\\", "InfoData\\"}) {
         const CString script = GetAppDirectory() + folder + "run.sh";
         CreateDirectoryForFile(script, TRUE);
         WriteScript(script, marker);
-        EXPECT_EQ(0, RunExternalTarget(script, "", "", "")) << folder;
+        EXPECT_EQ(0, RunInstalledTarget(script, "", "", "")) << folder;
         OpenInfoItem(frame, CString(folder) + "run.sh;EXE", "", "");
-        EXPECT_EQ(0, RunExternalTarget(GetAppDirectory() + folder + "evil.dll", "p", "", "1")) << folder;
+        EXPECT_EQ(0, RunInstalledTarget(GetAppDirectory() + folder + "evil.dll", "p", "", "1")) << folder;
     }
-    EXPECT_FALSE(files::Exists(marker));
+    EXPECT_FALSE(ran());
     EXPECT_NE(RunLog().find("program outside the install folders refused"), std::string::npos);
+
+    const CString installed = GetAppDirectory() + "ExternExeProgram\\run.sh";
+    CreateDirectoryForFile(installed, TRUE);
+    WriteScript(installed, marker);
+    OpenInfoItem(frame, "ExternExeProgram\\run.sh;EXE", "", "");
+    EXPECT_TRUE(ran()) << "a program of an install folder starts";
+    files::DeleteFile(marker);
+    const CString own = GetAppDirectory() + "Setting\\run.sh";
+    EXPECT_GT(RunExternalTarget(own, "", "", ""), 32);
+    EXPECT_TRUE(ran()) << "the trader's own entry starts";
     launch::ClearInstallFolders();
 }
 
