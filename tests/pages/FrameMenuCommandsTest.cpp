@@ -12,6 +12,7 @@
 #include "platform/Time.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "data/ExRightsMap.h"
@@ -372,6 +373,8 @@ TEST_F(FrameMenuCommandsTest, ReinitialisingOnlineDropsBothCachesAndAsksTheServe
     manager->CreateChannels(0x40009999, 0, 1, 0, 1, 0, 0, 0, 0, nullptr, 0);
     manager->GetConnection(1)->m_hHandle = 0x11;
     manager->GetConnection(2)->m_hHandle = 0x12;
+    SetClassConnected(1, 1);
+    SetClassConnected(2, 1);
     int sends[2] = {};
     for (int on : {0, 1}) {
         const std::string table = path::ToNative((GetDirectory(DIR_INIT_DAT) + "4352.int").str());
@@ -390,6 +393,7 @@ TEST_F(FrameMenuCommandsTest, ReinitialisingOnlineDropsBothCachesAndAsksTheServe
     EXPECT_GT(sends[0], 0) << "the quote server is asked";
     EXPECT_GT(sends[1], sends[0]) << "and the futures server too";
     CloseWaitDialog(LoginWaitDialog());
+    SetClassConnected(-1, 0);
     DestroyCommManager();
 }
 

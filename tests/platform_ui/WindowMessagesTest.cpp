@@ -10,6 +10,7 @@
 
 #include "platform/GuiTask.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Wnd.h"
