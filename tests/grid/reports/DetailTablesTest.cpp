@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/LocalDataChannel.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/detail/DetailColumnBlocks.h"
 #include "platform/ui/RenderImage.h"
@@ -328,6 +329,32 @@ TEST_F(DetailTablesTest, BarAnswersMergeOneBarPerDateAndKeepFiveBarAverages) {
     std::memcpy(lying.data() + 16, &many, 4);
     Deliver(averages, lying);
     EXPECT_EQ(averages.Rows().size(), 6u);
+}
+
+// Offline, bars from the local store count as skipped: the next request
+// asks past them rather than moving its offset.
+TEST_F(DetailTablesTest, LocalStoreBarsMoveTheSkipCountNotTheOffset) {
+    auto& grid = Make<CGridTechDetail>(101, 0x1101, "600000");
+    const DWORD savedHandle = GetLocalStoreHandle();
+    SetLocalStoreHandle(0x77);
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 10; ++i) bars.push_back(Bar(20240101 + static_cast<uint32_t>(i), 1000));
+    const std::vector<BYTE> answer = BarAnswer(grid.GetRequestKey(), Stock(), bars);
+    const int offset = grid.Request().m_lReserved;
+    CommNotify local;
+    local.m_dwEvent = kCommEventData;
+    local.m_state = kCommDataComplete;
+    local.m_pData = answer.data();
+    local.m_dwTotal = local.m_dwReceived = static_cast<DWORD>(answer.size());
+    local.m_hConnection = 0x77;
+    grid.HandleAnswer(&local);
+    EXPECT_EQ(grid.Request().m_wSkip, 10);
+    EXPECT_EQ(grid.Request().m_lReserved, offset);
+    // Over the quote connection the offset moves.
+    Deliver(grid, answer);
+    EXPECT_EQ(grid.Request().m_wSkip, 10);
+    EXPECT_EQ(grid.Request().m_lReserved, offset + 10);
+    SetLocalStoreHandle(savedHandle);
 }
 
 TEST_F(DetailTablesTest, BarDatesReadByPeriod) {
