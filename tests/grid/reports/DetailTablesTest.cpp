@@ -6,6 +6,8 @@
 #include <string>
 
 #include "data/LocalDataChannel.h"
+#include "grid/ColumnDef.h"
+#include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/detail/DetailColumnBlocks.h"
 #include "platform/ui/RenderImage.h"
@@ -240,6 +242,15 @@ TEST_F(DetailTablesTest, APushFindsItsLevelAfterASortAndTheShareOfNoVolumeIsAPla
     Deliver(quiet, TickAnswer(quiet.GetRequestKey(), Stock(), {Tick(240, 0, 1000, 0)}));
     ASSERT_EQ(quiet.Levels().size(), 1u);
     EXPECT_EQ(Column(quiet, 11069).at(0), GetEmptyValueText());
+}
+
+TEST_F(DetailTablesTest, TheVolumeSidesAreBarColumnsWithText) {
+    Make<CGridSpread>(98, 0x1101, "600000");
+    for (int id : {11070, 11068}) {
+        const CColumnDef* def = FindColumnDef(id);
+        ASSERT_NE(def, nullptr) << id;
+        EXPECT_EQ(def->m_columnMask & 0x0E000000, 0x08000000) << id;
+    }
 }
 
 TEST_F(DetailTablesTest, TheBarColumnsShareTheWidthTheOthersLeave) {
