@@ -473,6 +473,15 @@ TEST_F(BrowseDialogTest, ANewsPageIsFetchedOverHttpAndAFailedOneShowsNothing) {
     int html = -1;
     dialog->ContentView()->GetShownText(text, html);
     EXPECT_EQ(text, "正文");
+
+    // A page sent without its length runs to the end of the connection.
+    httpserver::HttpAnswer unmeasured = httpserver::Ok("20240103093000;另一条;正文二<!--NewsEnd-->");
+    unmeasured.contentLength = false;
+    server.Script("/unmeasured", unmeasured);
+    FetchNews(dialog, server.Url("/unmeasured"), show);
+    const auto again = Rows(dialog);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0], "2024年01月03日 09:30:00   另一条");
 }
 
 TEST_F(BrowseDialogTest, AddingAFavouriteWritesItOnceFilesItUnderMyFavouritesAndTellsTheFrame) {
