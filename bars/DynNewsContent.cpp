@@ -106,7 +106,8 @@ CString Count(double value, LONG hand) { return FormatSignedDoubleText(value, 0,
 // The text of one column from a real-time record.
 CString ColumnText(UINT id, const Realtime& r, const StockInfo& stock, LONG unit, SHORT decimals) {
     const LONG previous = stock.m_lPrevClose;
-    const int32_t change = r.last > 0 ? r.last - previous : 0;
+    // Without a previous close there is no change to show: the empty form.
+    const int32_t change = r.last > 0 && previous > 0 ? r.last - previous : 0;
     int64_t bids = 0, asks = 0;
     for (int i = 0; i < 5; ++i) {
         bids += r.bidVolume[i];

@@ -1,6 +1,8 @@
 #include "bars/TopBarButtonGroup.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
@@ -10,6 +12,7 @@
 #include "bars/SkinImages.h"
 #include "platform/FileSystem.h"
 #include "platform/GbkText.h"
+#include "platform/IniFile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"
@@ -364,14 +367,18 @@ void TopBarButtonGroup::OnMouseLeave() {
 void TopBarButtonGroup::Save() {
     if (m_section.IsEmpty() || m_fileName.IsEmpty()) return;
     const CString file = GetDirectory(DIR_SETTING) + m_fileName;
-    WriteIniString(m_section.GetString(), nullptr, nullptr, file.GetString());
+    std::vector<std::string> lines;
     int key = 0;
     for (const auto& owned : m_buttons) {
         const TopBarButton& b = *owned;
-        CString number, line;
-        number.Format("%i", ++key);
-        line.Format("%s,%i,%i,%s,%s,%s,%s", b.image.GetString(), b.flags & ~TopBarButton::kHot, b.command,
+        CString line;
+        line.Format("%i=%s,%i,%i,%s,%s,%s,%s", ++key, b.image.GetString(), b.flags & ~TopBarButton::kHot, b.command,
                     b.name.GetString(), b.parameter.GetString(), b.tip.GetString(), b.label.GetString());
-        WriteIniString(m_section.GetString(), number.GetString(), line.GetString(), file.GetString());
+        lines.emplace_back(line.GetString(), static_cast<size_t>(line.GetLength()));
     }
+    // The group is replaced as a whole: a failed write leaves the old one.
+    ini::Update(file.view(), [&](ini::IniDocument& doc) {
+        if (lines.empty()) return doc.DeleteSection(m_section.view());
+        return doc.ReplaceSection(m_section.view(), lines);
+    });
 }

@@ -78,12 +78,13 @@ LRESULT StartHisFinanceJob(LPARAM argument) {
     return reinterpret_cast<LRESULT>(&start);
 }
 
-// Code 3: a formula text handed to the formula plug-in as a text record.
+// Code 3: the path of a downloaded formula file, handed to the formula
+// plug-in as a text record, which imports it.
 void SendFormulaText(LPARAM argument) {
     const char* text = reinterpret_cast<const char*>(argument);
     if (!text || !g_pCompDll) return;
     CString record(text);
-    const uint32_t handle = handles::Register(&record, 18);
+    const uint32_t handle = handles::Register(&record, kFormulaTextHandleKind);
     ExpressRequest request;
     request.Init(0x910);
     request.output = handle;

@@ -25,6 +25,7 @@
 #include "chart/framework/VqDrawObj.h"
 #include "comm/CommManager.h"
 #include "controls/NuvFileDialogBase.h"
+#include "frames/FrameMenuFillers.h"
 #include "frames/TradingBarAccess.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/ConditionStockRequest.h"
@@ -249,6 +250,8 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
 }
 
 void CVqChildFrame::OnUpdateBlockCommand(CCmdUI* ui) {
+    // The futures classes' pop-up opens again: its classes are read anew.
+    if (ui && ui->m_nID == 26576 && IsFilledFuturesClassMenu(ui)) return FillFuturesClassMenu(ui);
     CViewCutPage* page = ui ? GetActiveCutPage() : nullptr;
     if (!page) return;
     const UINT id = ui->m_nID;

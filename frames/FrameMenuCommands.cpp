@@ -15,6 +15,7 @@
 
 #include "app/BarTime.h"
 #include "data/MarketInfo.h"
+#include "data/SnapshotFiles.h"
 #include "data/MarketRegistry.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
@@ -244,14 +245,14 @@ bool RouteToAnalysisReport(UINT id, CViewCutPage* page) {
 }
 
 // 区间分析报表: the period-sort dialog over the month before the last
-// weekday; a period report in front hands it its range.
+// weekday of the clock (a market table's date is the last trading day, not
+// today: on a weekend it would drop that day); a period report in front
+// hands it its range.
 bool OpenPeriodSort(UINT id, CViewCutPage* page, CWnd* frame) {
     if (id != 29918) return false;
     if (!GetAnalysisDialogOpeners().periodSort) return false;
-    const MarketInfo* market = GetMarketInfo(0x1100);
     const CTime now = CTime::GetCurrentTime();
-    const int today = market && market->Head().m_lDate > 0 ? market->Head().m_lDate
-                                                           : now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
+    const int today = now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
     const int end = GetPreviousWeekday(today);
     const CTime endTime(end / 10000, end / 100 % 100, end % 100, 0, 0, 0);
     const CTime startTime = endTime - CTimeSpan(30, 0, 0, 0);
@@ -574,6 +575,25 @@ void ToggleRightInfoBar(CVqChildFrame& frame, CViewCutPage* page) {
     ShowMissingWindowNotice(page, "右边信息栏");
 }
 
+// The split-cell commands act on the page in front; each counts as a change
+// of the page.
+void RunSplitCellCommand(CVqChildFrame& frame, UINT id, CViewCutPage* page) {
+    if (!page) return;
+    switch (id) {
+    case 29982: page->SplitParentByColumns(1); break;
+    case 29984: page->SplitParentByColumns(0); break;
+    case 29983: page->SplitParentByRows(1); break;
+    case 29985: page->SplitParentByRows(0); break;
+    case 29987: page->SplitParentByColumns(29987); break;
+    case 29986:
+        // A page inside a split page is closed once this command is done.
+        if (!page->CloseSplitPaneLater()) page->CloseSplitPane();
+        break;
+    default: return;
+    }
+    frame.AddPageChanges(1);
+}
+
 }  // namespace
 
 bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
@@ -609,9 +629,13 @@ bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
         if (page) page->SendMessage(WM_COMMAND, id, 0);
         return true;
     case 29877: case 29875: case 29902: case 29931: case 29932: case 30052: case 30056: return true;
+    case 29982: case 29983: case 29984: case 29985: case 29986: case 29987:
+        RunSplitCellCommand(*this, id, page);
+        return true;
     default: return false;
     }
 }
+
 
 namespace {
 
@@ -778,8 +802,14 @@ void CVqChildFrame::ReinitialiseData() {
                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // The markets' minute files live in the second folder: they are closed
+    // before it goes.
+    CloseAllFenFiles();
     DeleteDirectoryTree(GetDirectory(DIR_INIT_DAT).GetString());
-    for (int serverType : {258, 267, 264, 265, 263, 266})
+    DeleteDirectoryTree(GetDirectory(DIR_FENSHI_DAT).GetString());
+    ::RequestMarketInitData(2, 258, static_cast<int32_t>(Handle()));
+    if (!MultiMarketInitSwitch()) return;
+    for (int serverType : {267, 264, 265, 263, 266})
         ::RequestMarketInitData(2, serverType, static_cast<int32_t>(Handle()));
 }
 

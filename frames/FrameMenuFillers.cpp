@@ -25,6 +25,7 @@ namespace {
 
 constexpr UINT kKindMenuBase = 26637, kKindSubMenuBase = 27108;
 constexpr UINT kFuturesMarketItem = 26576;
+constexpr UINT kFuturesClassPlaceholder = 30036;
 constexpr UINT kFirstWindowItem = 29158, kLastWindowItem = 29178;
 constexpr UINT kPageListPlaceholder = 29115, kFirstPageItem = 29116, kLastPageItem = 29156;
 constexpr const char* kFuturesSection = "@期货特别分类@";
@@ -162,26 +163,51 @@ void FillExchangeKindMenu(CCmdUI* ui) { FillTwoMarketKinds(ui, 0x1100, &NoIndexN
 
 void FillHongKongKindMenu(CCmdUI* ui) { FillTwoMarketKinds(ui, 0x2100, &NoIndex, 0x2200, &Any, false); }
 
+namespace {
+// The pop-up the futures classes were last put in: it holds nothing else,
+// and its whole-market item asks for the classes again when it opens.
+HMENU g_futuresClassMenu = nullptr;
+
+void ClearMenu(CMenu* menu) {
+    while (menu->GetMenuItemCount() > 0) menu->DeleteMenu(0, MF_BYPOSITION);
+}
+}  // namespace
+
+bool IsFilledFuturesClassMenu(CCmdUI* ui) {
+    CMenu* menu = MenuOf(ui);
+    return menu && menu->GetSafeHmenu() && menu->GetSafeHmenu() == g_futuresClassMenu;
+}
+
 void FillFuturesClassMenu(CCmdUI* ui) {
     CMenu* menu = MenuOf(ui);
     if (!menu) return;
     MarketReadLock lock;
     const MarketInfo* futures = GetMarketInfo(0x4000);
-    if (!futures) return;
+    if (!futures) {
+        // The classes of a market that is gone give way to the placeholder.
+        if (!IsFilledFuturesClassMenu(ui)) return;
+        ClearMenu(menu);
+        menu->InsertMenu(0, MF_BYPOSITION | MF_STRING, kFuturesClassPlaceholder, "无");
+        ui->m_nIndex = 0;
+        ui->m_nIndexMax = 1;
+        return;
+    }
     const MarketHead& head = futures->Head();
     const int kinds = std::clamp<int>(head.m_nKindCount, 0, MarketHead::kMaxKinds);
     std::vector<CString> keys;
     if (CEnvironment* env = GetEnvironment())
         env->ReadProfileSection(kFuturesSection, keys, GetDirectory(DIR_BLOCK) + kUserBlockList);
-    // What an earlier opening inserted.
-    const int earlier = kinds + std::min<int>(static_cast<int>(keys.size()), menu->GetMenuItemCount());
-    for (int i = 0; i < earlier; ++i) menu->DeleteMenu(ui->m_nID + static_cast<UINT>(i), MF_BYCOMMAND);
+    // Built anew at every opening: the market may have been loaded again.
+    ClearMenu(menu);
+    g_futuresClassMenu = menu->GetSafeHmenu();
     if (kinds <= 0) {
-        menu->InsertMenu(0, MF_BYPOSITION | MF_STRING | MF_GRAYED, 0, "服务端不支持期货数据源");
+        // Under the placeholder's id, so that a later opening looks again.
+        menu->InsertMenu(0, MF_BYPOSITION | MF_STRING | MF_GRAYED, kFuturesClassPlaceholder, "服务端不支持期货数据源");
+        ui->m_nIndex = 0;
         ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
         return;
     }
-    UINT at = ui->m_nIndex;
+    UINT at = 0;
     auto insert = [&](UINT flags, UINT id, const CString& text) { menu->InsertMenu(at++, MF_BYPOSITION | flags, id, text); };
     for (int k = 1; k < kinds; ++k) {
         const CString name = Name20(head.m_szCategoryNames[k]);

@@ -20,7 +20,12 @@ void FillHongKongKindMenu(CCmdUI* ui);
 // The futures kinds (their command ids), the whole futures market (26576)
 // and the special classes of UsrDefblock.def's "@期货特别分类@" (ids from
 // 26576 + the kind count); "服务端不支持期货数据源" without futures kinds.
+// The pop-up is built anew at each opening (its placeholder 30036 or, once
+// filled, its whole-market item 26576 asks), so a market loaded again shows
+// its own classes.
 void FillFuturesClassMenu(CCmdUI* ui);
+// Whether the update is for the pop-up the futures classes were put in.
+bool IsFilledFuturesClassMenu(CCmdUI* ui);
 // The markets of a class (0x1000, 0x2000 ...) after the placeholder, which
 // they replace; a greyed placeholder while the class has none.
 void FillMarketCategoryMenu(CCmdUI* ui, WORD marketClass);

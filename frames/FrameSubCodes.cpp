@@ -25,6 +25,7 @@
 #include "frames/RequestSending.h"
 #include "frames/StockListRequests.h"
 #include "frames/QuoteGroupRoute.h"
+#include "pages/PageRequests.h"
 #include "pages/PageKinds.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
@@ -177,7 +178,10 @@ bool ServeFrameSubCode(CVqChildFrame* frame, WPARAM wParam, LPARAM lParam, LRESU
     case 101: ReloadKeyboardWizardOrder(); break;
     // After the account answer: the page asks for its data again.
     case 104:
-        if (frame) frame->RequestPageData();
+        if (frame) {
+            PageReRequestScope raised;
+            frame->RequestPageData();
+        }
         break;
     case 107:
         if (auto* text = reinterpret_cast<CString*>(lParam)) {

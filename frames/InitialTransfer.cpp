@@ -245,6 +245,11 @@ RequestList BuildInitialRequests(int serial, int showWait, int serverType, int32
     return list;
 }
 
+int& MultiMarketInitSwitch() {
+    static int on = 1;
+    return on;
+}
+
 int RequestMarketInitData(int showWait, int serverType, int32_t frameKey) {
     SetPageRequestsEnabled(1);
     const int serverClass = ClassOfServerType(serverType);

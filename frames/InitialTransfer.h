@@ -32,3 +32,8 @@ RequestList BuildConfigFileRequests(int serial, int showWait);
 // (slot 1) of the class, the initialisation requests go by the template and
 // only the stock list's by the quote group.
 int RequestMarketInitData(int showWait, int serverType, int32_t frameKey);
+
+// The program-wide multi-market switch (1, on, from the start): a
+// re-initialisation of the data asks the other markets' servers (267, 264,
+// 265, 263, 266) as well as the quote server (258).
+int& MultiMarketInitSwitch();

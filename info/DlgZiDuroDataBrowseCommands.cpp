@@ -117,21 +117,12 @@ void CDlgZiDuroDataBrowse::AnnounceFavourites(const CString& file) {
     const CString title = path::Title(file.str()).c_str();
     if (CDlgToolBarInfoTree* bar = FindInfoTreeBar())
         bar->AddTreeItem(kFavouritesGroup, title.GetString(), kFavouritesNodeKind, file.GetString(), TRUE);
-    CVqChildFrame* frame = GetActiveChildFrame();
-    if (!frame || !frame->GetSafeHwnd()) return;
     FavouriteNotice notice;
     notice.group = kFavouritesGroup;
     notice.fileTitle = title;
     notice.kind = kFavouritesNodeKind;
     notice.filePath = file;
-    for (int command : {30756, 30757, 30758}) {
-        OperateMessageRecord record;
-        record.sender = GetSafeHwnd();
-        record.command = command;
-        record.message = g_uMsgInfoModuleOperate;
-        record.notice = &notice;
-        frame->SendMessage(g_uMsgInfoModuleOperate, 0, reinterpret_cast<LPARAM>(&record));
-    }
+    SendFavouriteNotices(GetActiveChildFrame(), GetSafeHwnd(), notice);
 }
 
 void CDlgZiDuroDataBrowse::ShowToolbarTip(const MSG& move) {
@@ -189,6 +180,13 @@ void CDlgZiDuroDataBrowse::ClearData(int choice) {
     if (::MessageBox(GetSafeHwnd(), "是否清空所有数据?", "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     if (!DeleteOrEmptyFile(m_path.ListName.GetString(), FALSE)) return;
+    // The emptied collection leaves 我的资讯 of the information tree.
+    if (dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        if (CDlgToolBarInfoTree* bar = FindInfoTreeBar()) {
+            CString title;
+            GetWindowText(title);
+            bar->RemoveMyInfoItem("", title.GetString());
+        }
     m_list.DeleteAllItems();
     ShowContentText("");
     SetCaption("");

@@ -1,5 +1,6 @@
 // What the browse dialog does when a title is selected: the content request,
 // the read mark, the content answer and the news pages fetched over HTTP.
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -49,12 +50,20 @@ size_t ReceivedLength(const CommNotify& answer) {
 }
 
 // The news fetch: at most one runs; the page waits here for the GUI thread.
+// At the program's end a running fetch is stopped and waited for, so that it
+// never outlives what it uses.
 struct NewsFetch {
     std::mutex lock;
     CString url;  // empty: no fetch runs
     HWND window = nullptr;
     std::string page;
     bool ready = false;
+    std::thread worker;
+    std::atomic<bool> stopping{false};
+    ~NewsFetch() {
+        stopping = true;
+        if (worker.joinable()) worker.join();
+    }
 };
 NewsFetch& News() {
     static NewsFetch fetch;
@@ -67,12 +76,16 @@ void FetchNewsPage(std::string url, HWND window) {
     request.headers = {"Cache-Control: no-cache", "Pragma: no-cache"};
     request.bodyCap = static_cast<size_t>(kLargestNewsPage);
     request.progress = [](uint64_t, int64_t announced) { return announced <= kLargestNewsPage; };
+    request.stopRequested = [] { return News().stopping.load(); };
     const http::HttpResponse response = http::Perform(request);
-    const bool shown = response.Ok() && response.status == 200 && response.contentLength >= 0 &&
-                       response.contentLength <= kLargestNewsPage;
+    // A page without a Content-Length runs to the end of the connection,
+    // within the same cap.
+    const bool shown = response.Ok() && response.status == 200 && response.contentLength <= kLargestNewsPage &&
+                       response.body.size() <= static_cast<size_t>(kLargestNewsPage);
     std::lock_guard<std::mutex> guard(News().lock);
     if (shown) {
-        News().page = response.body.substr(0, static_cast<size_t>(response.contentLength));
+        News().page = response.contentLength >= 0 ? response.body.substr(0, static_cast<size_t>(response.contentLength))
+                                                  : response.body;
         News().ready = true;
         News().window = window;
         if (::IsWindow(window)) ::PostMessage(window, kNewsPageReady, 0, 0);
@@ -87,13 +100,19 @@ bool IsNewsFetchRunning() {
 }
 
 void CDlgZiDuroDataBrowse::StartNewsFetch(const CString& url) {
+    std::thread finished;
     {
         std::lock_guard<std::mutex> guard(News().lock);
         if (!News().url.IsEmpty() || url.IsEmpty()) return;
         News().url = url;
+        finished = std::move(News().worker);
     }
+    // The last fetch has left its page: its thread only ends now.
+    if (finished.joinable()) finished.join();
     try {
-        std::thread(FetchNewsPage, url.str(), GetSafeHwnd()).detach();
+        std::thread worker(FetchNewsPage, url.str(), GetSafeHwnd());
+        std::lock_guard<std::mutex> guard(News().lock);
+        News().worker = std::move(worker);
     } catch (...) {
         std::lock_guard<std::mutex> guard(News().lock);
         News().url.Empty();

@@ -1,11 +1,12 @@
 // What the information windows tell the page frame in front with the
 // registered "Info Module Operate Message" (lParam an OperateMessageRecord)
-// when a favourite was filed: the group, the file's title, its node kind and
-// path.
+// when a favourite was filed or an empty collection left the tree: the
+// group, the file's title, its node kind and path.
 #pragma once
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
+#include "platform/ui/Messages.h"
 
 struct FavouriteNotice {
     CString group;      // 我的收藏
@@ -25,3 +26,9 @@ struct OperateMessageRecord {
     int32_t two = 2;
     const FavouriteNotice* notice = nullptr;
 };
+
+class CWnd;
+
+// Sends the notice to the frame three times, as commands 30756, 30757 and
+// 30758 from sender; nothing without a frame window.
+void SendFavouriteNotices(CWnd* frame, HWND sender, const FavouriteNotice& notice);

@@ -19,6 +19,7 @@
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "info/InfoContentShow.h"
+#include "info/InfoOperateNotice.h"
 #include "info/InfoTreeDisp.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
@@ -260,6 +261,13 @@ void CNewsTreeCtrl::OpenRecords(HTREEITEM item, const InfoTreeNode& node) {
     ::MessageBox(GetSafeHwnd(), "没有数据,名称将被自动删除!", "提示", MB_OK | MB_ICONWARNING);
     delete reinterpret_cast<InfoTreeNode*>(GetItemData(item));
     DeleteItem(item);
+    // The page frame in front hears that the collection is gone.
+    FavouriteNotice notice;
+    notice.group = "我的资讯";
+    notice.fileTitle = title;
+    notice.kind = -1;
+    notice.reserved2 = 1;
+    SendFavouriteNotices(GetActiveChildFrame(), GetSafeHwnd(), notice);
 }
 
 void CNewsTreeCtrl::SendIndexRequest(HTREEITEM item, const InfoTreeNode& node) {

@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 
 namespace ziparchive {
 
@@ -55,7 +56,7 @@ bool IsSafeEntryName(const std::string& name) {
 }
 
 bool ExtractZip(const std::string& archive, const std::string& folder, std::string& error) {
-    std::unique_ptr<void, Closer> zip(unzOpen64(archive.c_str()));
+    std::unique_ptr<void, Closer> zip(unzOpen64(path::ToNative(archive).c_str()));
     if (!zip) {
         error = "not a zip archive: " + archive;
         return false;
@@ -70,12 +71,13 @@ bool ExtractZip(const std::string& archive, const std::string& folder, std::stri
             return false;
         }
         Entry e;
-        e.name = name;
+        // Names are GBK unless the entry says UTF-8 (general purpose bit 11).
+        e.name = (info.flag & 0x800) ? path::FromNative(name) : std::string(name);
         if (!IsSafeEntryName(e.name)) {
             error = "entry leaves the folder: " + e.name;
             return false;
         }
-        e.folder = e.name.back() == '/' || e.name.back() == '\\';
+        e.folder = path::EndsWithSeparator(e.name);
         if (!e.folder) {
             if (info.uncompressed_size > kMaxZipEntry || total + info.uncompressed_size > kMaxZipTotal) {
                 error = "entry too large: " + e.name;
@@ -95,20 +97,16 @@ bool ExtractZip(const std::string& archive, const std::string& folder, std::stri
         }
         entries.push_back(std::move(e));
     }
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/') base += '/';
     for (const Entry& e : entries) {
-        std::string path = base + e.name;
-        for (char& c : path)
-            if (c == '\\') c = '/';
+        const std::string target = path::Join(folder, e.name);
         if (e.folder) {
-            files::CreateFolderTree(path);
+            files::CreateFolderTree(target);
             continue;
         }
-        const size_t slash = path.rfind('/');
-        if (slash != std::string::npos) files::CreateFolderTree(path.substr(0, slash));
-        if (!atomicfile::WriteFile(path, e.bytes)) {
-            error = "cannot write " + path;
+        const std::string parent = path::Folder(target);
+        if (!parent.empty()) files::CreateFolderTree(parent);
+        if (!atomicfile::WriteFile(target, e.bytes)) {
+            error = "cannot write " + target;
             return false;
         }
     }

@@ -14,7 +14,8 @@ namespace ziparchive {
 constexpr size_t kMaxZipEntry = 256u * 1024 * 1024;
 constexpr size_t kMaxZipTotal = 1024u * 1024 * 1024;
 
-// archive and folder are native paths; error gets the reason on failure.
+// archive and folder are system paths (GBK, '\' or '/'), converted here like
+// every path handed to the file system; error gets the reason on failure.
 bool ExtractZip(const std::string& archive, const std::string& folder, std::string& error);
 
 // Whether an entry name stays inside the folder it is extracted to.

@@ -227,6 +227,9 @@ static_assert(sizeof(FormulaFileRecord) == 12);
 constexpr uint32_t kFormulaFileHandleKind = 0x0910;
 // The stock-selection slot that 定制选股 hands over with the same code.
 constexpr uint32_t kSelectionSlotHandleKind = 0x0911;
+// A text record (a CString handle of this kind) with the same code: the
+// path of a downloaded formula file (".fun") to import without questions.
+constexpr uint32_t kFormulaTextHandleKind = 18;
 
 // "Compile Data" 71 from the formula editor's 测试: the compiled scratch
 // formula is tried over the active page's stock's day bars; the frame

@@ -18,6 +18,8 @@ namespace {
 constexpr SHORT kInfoBackgroundColor = 83;  // 资讯背景颜色
 constexpr SHORT kBackgroundColor = 4;       // 背景
 constexpr UINT kDialogBarKindFirst = 0x1001;
+// The page frame's command for the first dialog bar.
+constexpr UINT kPageFrameBarCommand = 29875;
 
 int g_lastPageType = -1;
 CDlgToolBarBase::KindLookup g_kindLookup = nullptr;
@@ -216,6 +218,9 @@ void CDlgToolBarBase::ExecuteBarCommand(UINT id) {
     if (id >= kCmdToggleBar1001 && id <= kCmdToggleBar1004) {
         const auto kind = static_cast<WORD>(kDialogBarKindFirst + (id - kCmdToggleBar1001));
         if (CDlgToolBarBase* bar = g_kindLookup ? g_kindLookup(this, kind) : nullptr) bar->ShowBar(-1);
+        // Without its bar, 111 goes to the page frame in front as its command.
+        else if (id == kCmdToggleBar1001)
+            if (CFrameWnd* page = ActivePageFrame()) page->SendMessage(WM_COMMAND, kPageFrameBarCommand, 0);
         return;
     }
     if (id == kCmdHideDocked) {

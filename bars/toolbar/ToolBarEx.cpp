@@ -274,6 +274,8 @@ void CToolBarEx::SaveState() {
     if (m_registryKey.IsEmpty() || !m_ctrl.GetSafeHwnd()) return;
     m_valueName = GetStateValueName();
     m_ctrl.SaveState(registry::Root::CurrentUser, m_registryKey.GetString(), m_valueName.GetString());
+    // A key the save could not make: nothing more is written.
+    if (!registry::KeyExists(registry::Root::CurrentUser, m_registryKey.GetString())) return;
     const CString profile = GetMainProfilePath();
     const std::optional<std::string> data =
         registry::GetBinary(registry::Root::CurrentUser, m_registryKey.GetString(), m_valueName.GetString());

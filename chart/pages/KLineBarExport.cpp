@@ -59,14 +59,13 @@ int CCutTechAnalysis::ExportBars(const char* path, int kind, CWnd* window) {
     CString text = StockTitle(*stock);
     text += kBarColumns;
     std::vector<CTechAnalysisObj*> indicators;
-    int start = 0, end = 0;
+    // The bars written are those the main figure shows (the first K-line
+    // figure without one): an overlay's figure may show none yet.
+    const CDrawTechKLine* ranging = FindFigure(kMainKLineKey);
     for (CVqDrawObj* object : m_figures) {
         auto* figure = dynamic_cast<CDrawTechKLine*>(object);
         if (!figure) continue;
-        if (start == 0 || end == 0) {
-            start = figure->m_nFirstBar;
-            end = figure->LastVisibleBar();
-        }
+        if (!ranging) ranging = figure;
         if (CTechAnalysisObj* indicator = figure->GetTechIndicator()) {
             indicators.push_back(indicator);
             text += indicator->GetLineNamesText("\t");
@@ -78,7 +77,8 @@ int CCutTechAnalysis::ExportBars(const char* path, int kind, CWnd* window) {
         return -1;
     }
     const BarRecord* bars = m_pMainBuffer->GetDisplayBars();
-    end = std::min(end, m_pMainBuffer->m_nBarCount);
+    const int start = ranging ? ranging->m_nFirstBar : 0;
+    const int end = std::min(ranging ? ranging->LastVisibleBar() : 0, m_pMainBuffer->m_nBarCount);
     for (int bar = std::max(start, 0); bars && bar < end; ++bar) {
         text += BarFields(bars[bar], unit);
         for (const CTechAnalysisObj* indicator : indicators) {

@@ -72,6 +72,16 @@ Table* CCutRIndexPanel::AddTable(Table* table, const StockInfo* stock, CVqView* 
     return table;
 }
 
+void CCutRIndexPanel::GetName(CString& out, int x, int y) const {
+    const CVqDrawObj* other = OtherPart();
+    if (!m_pInfo || !other) {
+        out = GetName();
+        return;
+    }
+    const CVqDrawObj* at = m_pInfo->m_rect.PtInRect(CPoint(x, y)) ? static_cast<const CVqDrawObj*>(m_pInfo) : other;
+    out = at->GetName();
+}
+
 CRect CCutRIndexPanel::WidenedLeft(const CRect& rect) {
     CRect r = rect;
     r.left -= 10;
@@ -106,6 +116,8 @@ CCutRIndexTrend::CCutRIndexTrend(const CRect& rect, const StockInfo* stock, CVqV
 }
 
 CCutRIndexTrend::~CCutRIndexTrend() = default;
+
+const CVqDrawObj* CCutRIndexTrend::OtherPart() const { return m_pTrend; }
 
 int CCutRIndexTrend::OnInitialUpdate(CVqView* host, int addSelf) {
     const int done = CCutBase::OnInitialUpdate(host, addSelf);
@@ -211,6 +223,8 @@ CCutRIndexTicks::CCutRIndexTicks(const CRect& rect, const StockInfo* stock, CVqV
 }
 
 CCutRIndexTicks::~CCutRIndexTicks() = default;
+
+const CVqDrawObj* CCutRIndexTicks::OtherPart() const { return m_pTicks; }
 
 int CCutRIndexTicks::ChangeStock(const StockInfo* stock) {
     if (!stock || !m_pTicks) return 0;

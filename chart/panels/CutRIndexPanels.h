@@ -21,6 +21,11 @@ public:
     void Serialize(CArchive&) override {}
     void Refresh() override {}
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
+    using CCutBase::GetName;
+    // The name of what lies at (x, y): the basic-information table's inside
+    // its rectangle, else the panel's other part's (the trend chart or the
+    // tick table); the panel's own name when a part is missing.
+    void GetName(CString& out, int x, int y) const;
 
     CDrawRIndexInfo* m_pInfo = nullptr;
 
@@ -31,6 +36,8 @@ protected:
     // The rectangle a click on the panel's heading counts in: 10 pixels wider to the left.
     static CRect WidenedLeft(const CRect& rect);
     virtual bool KeepsRatio() const { return false; }
+    // The part beside the basic-information table (null when not made).
+    virtual const CVqDrawObj* OtherPart() const = 0;
 };
 
 class CCutRIndexTrend : public CCutRIndexPanel {
@@ -55,6 +62,9 @@ public:
     CCutStockTrend* m_pTrend = nullptr;
     // The chart fills the panel under the status line.
     bool m_bChartZoomed = false;
+
+protected:
+    const CVqDrawObj* OtherPart() const override;
 };
 
 class CCutRIndexTicks : public CCutRIndexPanel {
@@ -77,6 +87,7 @@ public:
 
 protected:
     bool KeepsRatio() const override { return true; }
+    const CVqDrawObj* OtherPart() const override;
 };
 
 // The second form: a click on the title opens the multi-stock page.

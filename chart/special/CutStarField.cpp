@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/Environment.h"
 #include "app/MainProfile.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "chart/special/DrawLabelBox.h"
 #include "data/PriceRules.h"
 #include "frames/FrameDataAccess.h"
@@ -29,6 +31,8 @@ constexpr const char* kCurrentKey = "Current";
 constexpr UINT kPriceField = 29179, kChangeField = 29180;
 constexpr UINT kFirstX = 29190, kLastX = 29209, kFirstY = 29211, kLastY = 29230;
 constexpr int kChangePercent = 10057;
+// The record kind of a stock notification (a stock handed to the page).
+constexpr int32_t kStockNotification = 13;
 constexpr int kLabelWidth = 100;
 constexpr SHORT kCrossHairItem = 55;  // 移动光标线
 constexpr UINT kKeyEnter = 0x0D, kKeyPageUp = 0x21, kKeyPageDown = 0x22, kKeyEnd = 0x23, kKeyHome = 0x24,
@@ -214,6 +218,18 @@ void CCutStarField::ComputeStar(StarRecord& star, const int32_t* quote, const in
     star.x = env->GetColumnValue(quote, quote ? extra : kNoExtra, stock, unit, 0, m_nXField);
     star.y = env->GetColumnValue(quote, quote ? extra : kNoExtra, stock, unit, 0, m_nYField);
     star.stock = stock;
+}
+
+int CCutStarField::OnMessage(WPARAM, LPARAM record) {
+    const auto* note = reinterpret_cast<const IndicatorCommand*>(record);
+    if (!note || note->m_nKind != kStockNotification || !note->m_pStock) return 0;
+    for (StarRecord& star : m_stars) {
+        if (star.stock && std::memcmp(&star.stock->m_code, &note->m_pStock->m_code, sizeof(StockCode)) == 0) {
+            SelectStar(star.stock, &star);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void CCutStarField::SelectStar(StockInfo* stock, StarRecord* star) {

@@ -44,6 +44,9 @@ public:
     int ExportText(const char* path, int kind, CWnd* window) override;
     void DrawContent(CDC* dc, int extra) override;
     CString GetName() const override;
+    // A stock notification (kind 13, the stock at its record's fourth word)
+    // selects that stock's star: 1, else 0.
+    int OnMessage(WPARAM code, LPARAM record) override;
 
     // Collects the category's stocks (null: the host's page category).
     void LoadCategory(const CStockParam* category);

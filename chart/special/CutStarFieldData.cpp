@@ -173,7 +173,8 @@ void CCutStarField::BuildStars(const BYTE* records, int length, DWORD mask1, DWO
     m_stars.clear();
     m_stars.reserve(n);
     if (records) {
-        m_stocks.clear();
+        // An answer may leave stocks of the category out: they stay in the
+        // list (a later answer may hold them); stocks new to the list join it.
         const BYTE* at = records;
         const BYTE* end = records + std::max(length, 0);
         while (m_stars.size() < n && at < end) {
@@ -189,7 +190,7 @@ void CCutStarField::BuildStars(const BYTE* records, int length, DWORD mask1, DWO
             StarRecord star;
             ComputeStar(star, quote, extra, stock);
             m_stars.push_back(star);
-            m_stocks.push_back(stock);
+            if (std::find(m_stocks.begin(), m_stocks.end(), stock) == m_stocks.end()) m_stocks.push_back(stock);
         }
     } else {
         for (StockInfo* stock : m_stocks) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/DirectoryTable.h"
@@ -57,6 +58,7 @@ constexpr WORD kIndexItemRequest = 0x0503;
 constexpr WORD kUserInfoRequest = 0x0504;
 constexpr int kInfoColorBack = 83;
 constexpr int kInfoColorText = 84;
+constexpr SHORT kInfoFont = 2009;  // 资讯浏览
 constexpr int kAddressLimit = 256;
 
 bool StartsWithNoCase(const CString& text, const char* prefix) {
@@ -359,6 +361,17 @@ void CViewInfo::WriteHtmlAndBrowse(const CString& text, const char* title) {
                   GetBValue(fore), GetRValue(back), GetGValue(back), GetBValue(back));
     if (title) prefix = CString("<title>") + title + "</title>" + prefix;
     prefix = "</HEAD>" + prefix;
+    // The information font (资讯浏览) as the page's base font; its size is
+    // the font's height less 12, as the page's readers expect.
+    CEnvironment* environment = GetEnvironment();
+    const CEnvValueItem* fontItem = environment ? environment->FindFontItem(kInfoFont) : nullptr;
+    if (fontItem && fontItem->font) {
+        const LOGFONT& font = fontItem->font->LogFont();
+        CString base;
+        base.Format("<BASEFONT face=%s size=%d >", CString(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE)).GetString(),
+                    static_cast<int>(std::labs(font.lfHeight)) - 12);
+        prefix = base + prefix;
+    }
     if (const InfoItem* record = GetSelectedIndexRecord()) {
         const bool big5 = (*record)[199] != 0;
         prefix = CString("<meta http-equiv=Content-Type content=text/html;charset=") + (big5 ? "BIG5" : "gb2312") +

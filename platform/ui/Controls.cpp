@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -924,6 +925,18 @@ void NotifyComboItemDeleted(CWnd* w, QComboBox* c, int index) {
         if (w->IsKindOf(RUNTIME_CLASS(CComboBox))) static_cast<CComboBox*>(w)->DeleteItem(&dis);
 }
 
+// Adding a row never changes the selection or an editable box's text (the
+// widget would select the first row of an empty list and show its text).
+void InsertComboItem(QComboBox* c, int at, const QString& text) {
+    const bool wasEmpty = c->count() == 0;
+    const QString edited = c->isEditable() ? c->currentText() : QString();
+    c->insertItem(at, text);
+    if (!wasEmpty || c->currentIndex() < 0) return;
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(-1);
+    if (c->isEditable()) c->setEditText(edited);
+}
+
 bool ComboDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     auto* c = dynamic_cast<QComboBox*>(WidgetOf(w));
     if (!c) return false;
@@ -943,7 +956,7 @@ bool ComboDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
                         at = k;
                         break;
                     }
-            c->insertItem(at, text);
+            InsertComboItem(c, at, text);
             *r = at;
             return true;
         }
@@ -957,7 +970,7 @@ bool ComboDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             return true;
         case CB_INSERTSTRING: {
             const int at = (i < 0 || i > n) ? n : i;
-            c->insertItem(at, ToQt(reinterpret_cast<const char*>(lParam)));
+            InsertComboItem(c, at, ToQt(reinterpret_cast<const char*>(lParam)));
             *r = at;
             return true;
         }

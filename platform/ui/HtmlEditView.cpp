@@ -572,6 +572,21 @@ std::string CHtmlEditView::SelectionHtml() const {
     QTextDocument part;
     QTextCursor(&part).insertFragment(e->textCursor().selection());
     std::string out;
+    // An image selected alone is its tag, not the paragraph around it.
+    if (part.blockCount() == 1) {
+        int images = 0, others = 0;
+        QTextFragment image;
+        for (auto it = part.firstBlock().begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.length() == 0) continue;
+            if (fragment.charFormat().isImageFormat() && fragment.length() == 1) ++images, image = fragment;
+            else ++others;
+        }
+        if (images == 1 && others == 0) {
+            WriteFragment(out, image);
+            return out;
+        }
+    }
     WriteFrame(out, part.rootFrame());
     return out;
 }

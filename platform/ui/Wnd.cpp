@@ -24,6 +24,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/PendingBlocks.h"
 #include "platform/ui/WindowShape.h"
@@ -241,13 +242,22 @@ void WndImpl::ScheduleScreenUpdate(const QRect& r) {
         area->viewport()->update(r.translated(-area->viewport()->pos()));
 }
 
-void WndImpl::NotifyGeometry(bool forceSize) {
+void WndImpl::NotifyGeometry(bool forceSize, bool restacked) {
     if (!widget || !self->m_hWnd) return;
     const QRect g = widget->geometry();
     const bool moved = g.topLeft() != lastGeometry.topLeft();
     const bool sized = g.size() != lastGeometry.size();
     lastGeometry = g;
     HWND h = self->m_hWnd;
+    // Every move, size or restacking after creation is announced first as a
+    // whole; WM_SIZE and WM_MOVE follow as the parts of it.
+    if (!forceSize && (moved || sized || restacked)) {
+        const UINT flags = (moved ? 0u : UINT{SWP_NOMOVE}) | (sized ? 0u : UINT{SWP_NOSIZE}) |
+                           (restacked ? 0u : UINT{SWP_NOZORDER}) | SWP_NOACTIVATE;
+        WINDOWPOS pos{h, nullptr, g.x(), g.y(), g.width(), g.height(), flags};
+        CallWndProc(self, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+        if (!IsWndHandle(h)) return;
+    }
     if (sized || forceSize) {
         EnsureBacking();
         invalid = QRegion(QRect(QPoint(0, 0), g.size()));
@@ -1212,13 +1222,9 @@ BOOL CWnd::SetForegroundWindow() {
 }
 CWnd* CWnd::GetForegroundWindow() { return GetActiveWindow(); }
 void CWnd::BringWindowToTop() {
-    if (m_impl->widget) m_impl->widget->raise();
-    if (CWnd* p = (m_impl->style & WS_CHILD) ? FromHandle(m_impl->parent) : nullptr) {
-        auto& kids = p->m_impl->children;
-        kids.erase(std::remove(kids.begin(), kids.end(), this), kids.end());
-        kids.insert(kids.begin(), this);
-    }
+    SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
+
 void CWnd::SetRedraw(BOOL bRedraw) {
     m_impl->redrawOff = !bRedraw;
     if (m_impl->widget) m_impl->widget->setUpdatesEnabled(bRedraw != 0);
@@ -1270,15 +1276,40 @@ void CWnd::MoveWindow(LPCRECT r, BOOL bRepaint) {
     if (r) MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, bRepaint);
 }
 
+// Puts a window on top of its siblings, in the drawing order and in the
+// parent's list of children.
+static void RaiseAmongSiblings(CWnd* w) {
+    uidetail::WndImpl* im = w->Impl();
+    if (im->widget) im->widget->raise();
+    if (CWnd* p = (im->style & WS_CHILD) ? CWnd::FromHandle(im->parent) : nullptr) {
+        auto& kids = p->Impl()->children;
+        kids.erase(std::remove(kids.begin(), kids.end(), w), kids.end());
+        kids.insert(kids.begin(), w);
+    }
+}
+
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
+    if (!m_hWnd || !m_impl->widget) return FALSE;
+    // The window may still change or refuse the new place before it is taken.
+    HWND self = m_hWnd;
+    const bool restack = !(nFlags & SWP_NOZORDER) && pWndInsertAfter;
+    WINDOWPOS want{self, restack ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy, nFlags};
+    CallWndProc(this, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&want));
     QWidget* w = m_impl->widget;
-    if (!m_hWnd || !w) return FALSE;
+    if (!IsWndHandle(self) || !w) return FALSE;
+    x = want.x;
+    y = want.y;
+    cx = want.cx;
+    cy = want.cy;
+    nFlags = want.flags;
     QRect g = w->geometry();
     if (!(nFlags & SWP_NOMOVE)) g.moveTo(x, y);
     if (!(nFlags & SWP_NOSIZE)) g.setSize(QSize(std::max(0, cx), std::max(0, cy)));
     if (g != w->geometry()) w->setGeometry(g);
-    if (!(nFlags & SWP_NOZORDER) && pWndInsertAfter) {
-        const HWND after = pWndInsertAfter->m_hWnd;
+    if (!IsWndHandle(self)) return FALSE;
+    const bool restacked = !(nFlags & SWP_NOZORDER) && pWndInsertAfter;
+    if (restacked) {
+        const HWND after = want.hwndInsertAfter;
         if ((after == HWND_TOPMOST || after == HWND_NOTOPMOST) && !(m_impl->style & WS_CHILD)) {
             // Stay-on-top of a top-level window is set and cleared here.
             const bool on = after == HWND_TOPMOST;
@@ -1290,7 +1321,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
             }
         }
         if (after == HWND_TOP || after == HWND_TOPMOST) {
-            BringWindowToTop();
+            RaiseAmongSiblings(this);
         } else if (after == HWND_BOTTOM) {
             w->lower();
             if (CWnd* p = (m_impl->style & WS_CHILD) ? FromHandle(m_impl->parent) : nullptr) {
@@ -1308,10 +1339,9 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
             }
         }
     }
-    HWND self = m_hWnd;
     if (nFlags & SWP_SHOWWINDOW) ShowWindow(SW_SHOWNA);
     if (IsWndHandle(self) && (nFlags & SWP_HIDEWINDOW)) ShowWindow(SW_HIDE);
-    if (IsWndHandle(self)) m_impl->NotifyGeometry(false);
+    if (IsWndHandle(self)) m_impl->NotifyGeometry(false, restacked);
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "plugins/Comp/FormulaHostLink.h"
 #include "plugins/Comp/FormulaRules.h"
 #include "plugins/Comp/StockSelectDlg.h"
+#include "platform/Path.h"
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
@@ -114,9 +115,10 @@ void* LookUpOrChoose(ExpressRequest& request) {
     return nullptr;
 }
 
-// 0x910: a formula file the program received (its record in the data word)
-// is imported without questions; the selection slot of 定制选股 comes with
-// the same code under a handle kind of its own.
+// 0x910: a formula file the program received (its record in the data word,
+// or a downloaded file's path as a text record) is imported without
+// questions; the selection slot of 定制选股 comes with the same code under a
+// handle kind of its own.
 void* ImportOrSelect(ExpressRequest& request) {
     if (auto* record = handles::ResolveAs<FormulaFileRecord>(request.output, kFormulaFileHandleKind)) {
         record->result = 0;
@@ -126,6 +128,12 @@ void* ImportOrSelect(ExpressRequest& request) {
         return value;
     }
     if (handles::Resolve(request.output, kSelectionSlotHandleKind)) return OpenStockSelection(CStockSelectDlg::kCustomPage);
+    // A downloaded formula file named by its path: only a ".fun" file.
+    if (const auto* path = handles::ResolveAs<CString>(request.output, kFormulaTextHandleKind)) {
+        const std::string_view name = path->view();
+        if (name.size() > 4 && path::EqualsNoCase(name.substr(name.size() - 4), ".fun"))
+            return ImportFormulaFileQuietly(*path);
+    }
     return nullptr;
 }
 

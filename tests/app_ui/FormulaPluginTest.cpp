@@ -18,6 +18,7 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
+#include "frames/DownloadMessages.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "formula/CExpValue.h"
@@ -828,6 +829,20 @@ TEST_F(FormulaFileTest, AFileFromTheServerImportsWithoutQuestionsAndNeverReplace
     const std::string library = LibraryBytes();
     EXPECT_EQ(ImportQuietly(path), GetEnvironment()->FindFormulaValue("MA", 1));
     EXPECT_EQ(LibraryBytes(), library);
+}
+
+// A formula file that a download names (download message 3, its path) is
+// imported the same way; a name that is no formula file imports nothing.
+TEST_F(FormulaFileTest, ADownloadedFileNamedByItsPathIsImported) {
+    const std::string path = home + "downloaded.fun";
+    WriteFile(path, {{"1DLX", "DLX", "X:CLOSE*3;"}});
+    const std::string other = home + "downloaded.txt";
+    WriteFile(other, {{"1DLY", "DLY", "Y:CLOSE;"}});
+    EXPECT_EQ(ServeDownloadMessage(nullptr, 3, reinterpret_cast<LPARAM>(other.c_str())), 0);
+    EXPECT_EQ(GetEnvironment()->FindFormulaValue("DLY", 1), nullptr);
+    EXPECT_EQ(ServeDownloadMessage(nullptr, 3, reinterpret_cast<LPARAM>(path.c_str())), 0);
+    EXPECT_NE(GetEnvironment()->FindFormulaValue("DLX", 1), nullptr);
+    EXPECT_TRUE(boxes.calls.empty());
 }
 
 TEST_F(FormulaChooserTest, FindListsTheFormulasThatHoldTheText) {

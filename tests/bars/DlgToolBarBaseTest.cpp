@@ -23,7 +23,12 @@ public:
         ++layouts;
         CMDIChildWnd::RecalcLayout(bNotify);
     }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        commands.push_back(LOWORD(wParam));
+        return CMDIChildWnd::OnCommand(wParam, lParam);
+    }
     int layouts = 0;
+    std::vector<UINT> commands;
 };
 
 class KeyView : public CView {
@@ -287,4 +292,17 @@ TEST_F(DlgToolBarBaseTest, KeysAndCharactersTypedInTheBarReachTheActivePage) {
     EXPECT_EQ(page->received, (std::vector<std::pair<UINT, UINT>>{{WM_CHAR, '6'}, {WM_KEYDOWN, VK_RETURN}}));
     page->DestroyWindow();
     delete page;
+}
+
+// The toggles of the frame's other bars: 111 without its bar becomes the page
+// frame's command; the others without theirs do nothing.
+TEST_F(DlgToolBarBaseTest, TheFirstBarsToggleWithoutItsBarGoesToThePageFrame) {
+    TestBar bar(CSize(200, 100));
+    ASSERT_TRUE(bar.Create(frame, 103, WS_VISIBLE | 0x8208, 4096));
+    CDlgToolBarBase::SetKindLookup([](CDlgToolBarBase*, WORD) -> CDlgToolBarBase* { return nullptr; });
+    frame->commands.clear();
+    bar.ExecuteBarCommand(CDlgToolBarBase::kCmdToggleBar1001);
+    bar.ExecuteBarCommand(CDlgToolBarBase::kCmdToggleBar1001 + 1);
+    CDlgToolBarBase::SetKindLookup(nullptr);
+    EXPECT_EQ(frame->commands, std::vector<UINT>{29875});
 }

@@ -389,6 +389,30 @@ TEST_F(DynNewsWndTest, AFloatingTickerMovesByItsGripCentresOnTheScreenAndKeepsTo
     EXPECT_EQ(kDynNewsMultiLine | kDynNewsNews | kDynNewsFloating, GetDynNewsSettings().flags);
 }
 
+// A floating ticker keeps the place it was moved to and comes back there.
+TEST_F(DynNewsWndTest, AFloatingTickerReopensWhereItWasMoved) {
+    std::unique_ptr<CWinApp> ownApp;
+    if (!AfxGetApp()) ownApp = std::make_unique<CWinApp>();
+    const CString profile = GetDirectory(DIR_SETTING) + "dynnews-place.ini";
+    AfxGetApp()->m_pszProfileName = profile.GetString();
+    struct ProfileReset {
+        ~ProfileReset() { AfxGetApp()->m_pszProfileName = nullptr; }
+    } reset;
+    GetDynNewsSettings().flags = kDynNewsSingleLine | kDynNewsNews | kDynNewsFloating;
+    CDynNewsWnd* ticker = CreateDynNewsWnd(&host, &main, "dynnews.ini", nullptr);
+    ASSERT_NE(nullptr, ticker);
+    ticker->MoveWindow(123, 77, 350, 26);
+    EXPECT_EQ(CRect(123, 77, 473, 103), CRect(GetDynNewsSettings().floating));
+    DestroyDynNewsWnd(nullptr);
+    ResetDynNewsSettings();
+    ASSERT_TRUE(LoadDynNewsSettings());
+    ticker = CreateDynNewsWnd(&host, &main, "dynnews.ini", nullptr);
+    ASSERT_NE(nullptr, ticker);
+    CRect window;
+    ticker->GetWindowRect(&window);
+    EXPECT_EQ(CRect(123, 77, 473, 103), window);
+}
+
 TEST_F(DynNewsWndTest, OnAStripThatFitsTheHoverPausesWithTheHandAndAStillClickOpensWithoutTurning) {
     WriteNews("[a]\r\n1=甲\r\n2=乙\r\n3=http://example.invalid/a\r\n");
     CDynNewsWnd* ticker = Create(kDynNewsSingleLine | kDynNewsNews);
@@ -554,7 +578,7 @@ TEST_F(DynNewsWndTest, TheMenuTogglesSourcesAndColumnsAndOffersTheMainWindowOnly
 TEST_F(DynNewsWndTest, PercentagesOfAStockWithoutAPreviousCloseShowTheirZeroForm) {
     main.block = {first, unclosed};
     PrepareDynNewsShared();
-    DynNewsColumns() = {10047, 10057, 10070};
+    DynNewsColumns() = {10047, 10050, 10057, 10070};
     CDynNewsWnd* ticker = Create(kDynNewsSingleLine | kDynNewsBlock);
     ASSERT_NE(nullptr, ticker);
     Deliver(ticker, Realtime(first, 10500, 11000, 10000));
@@ -565,6 +589,9 @@ TEST_F(DynNewsWndTest, PercentagesOfAStockWithoutAPreviousCloseShowTheirZeroForm
     const CString zero = FormatSignedLongText(0, 0, 1, 2, 0);
     EXPECT_EQ(zero, ticker->Items()[1]->columns.at(10057));
     EXPECT_EQ(zero, ticker->Items()[1]->columns.at(10070));
+    // The change is shown only against a previous close.
+    EXPECT_EQ(CString("+0.50"), closed.at(10050));
+    EXPECT_EQ(zero, ticker->Items()[1]->columns.at(10050));
 }
 
 }  // namespace

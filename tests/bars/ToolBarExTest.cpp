@@ -224,6 +224,18 @@ TEST_F(ToolBarExTest, SavedStateStartsWithTheIconThenTheTextOption) {
     EXPECT_EQ(4, bar->GetToolBarCtrl().GetButtonCount());
 }
 
+// A registry that cannot keep the state: the profile gets neither the copy
+// nor the options.
+TEST_F(ToolBarExTest, AStateTheRegistryCannotKeepWritesNothing) {
+    MakeBar();
+    testsupport::WriteFileBytes(m_dir + "not-a-folder", "x");
+    registry::SetStoreFolderForTesting(m_dir + "not-a-folder/registry");
+    bar->SaveState();
+    registry::SetStoreFolderForTesting("");
+    EXPECT_EQ(9u, GetPrivateProfileInt("Toolbar Setting", "TextOptions", 9, m_profile.c_str()));
+    EXPECT_EQ(9u, GetPrivateProfileInt("Toolbar Setting", "IconOptions", 9, m_profile.c_str()));
+}
+
 TEST_F(ToolBarExTest, TheCustomiseDialogNamesTheBarAndItsSelectorRelabelsAtOnce) {
     MakeBar();
     bar->SetTextOptions(CToolBarEx::kTextBelow, TRUE);

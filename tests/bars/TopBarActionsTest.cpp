@@ -14,12 +14,14 @@
 #include "controls/DlgPrompt.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 #include "platform/ui/TestInput.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "tests/data/MarketFixtures.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace marketfixtures;
 
@@ -176,6 +178,29 @@ TEST_F(TopBarActionsTest, PageButtonsJoinBeforeThePageListOnceAndTheGroupSavesIt
     EXPECT_EQ(",0,28768,沪深报价,,沪深报价,沪深报价", Read("Top", "1"));
     EXPECT_EQ(",256,1,我的版面,,,我的版面", Read("Top", "2"));
     EXPECT_EQ(",32768,0,版面列表,,,版面", Read("Top", "3"));
+    EXPECT_EQ("open.bmp,0,29878,打开,,选择股票,", Read("Right", "1"));
+}
+
+// The group is written as a whole: a save that cannot be written whole
+// leaves the group as it was, not a part of the new one.
+TEST_F(TopBarActionsTest, AGroupThatCannotBeWrittenWholeStaysAsItWas) {
+    Line("Top", "1", ",0,28768,沪深报价,,沪深报价,沪深报价");
+    Line("Top", "2", ",32768,0,版面列表,,,版面");
+    Line("Right", "1", "open.bmp,0,29878,打开,,选择股票,");
+    TopBarButtonGroup group;
+    ASSERT_EQ(2, group.Load("Top", "TopTitleButton.cfg", &TextLook(), TopBarButtonGroup::kLeftToRight));
+    // A longer tip makes the group need more room than the file may take.
+    group.Buttons()[0]->tip = "沪深两市的报价与排名一览";
+    const CString file = GetDirectory(DIR_SETTING) + "TopTitleButton.cfg";
+    const auto size = files::FileSize(file.view());
+    ASSERT_TRUE(size);
+    {
+        testsupport::FileSizeLimit limit(*size + 8);
+        group.Save();
+    }
+    ini::ClearCache();
+    EXPECT_EQ(",0,28768,沪深报价,,沪深报价,沪深报价", Read("Top", "1"));
+    EXPECT_EQ(",32768,0,版面列表,,,版面", Read("Top", "2"));
     EXPECT_EQ("open.bmp,0,29878,打开,,选择股票,", Read("Right", "1"));
 }
 

@@ -92,3 +92,32 @@ TEST_F(IndexPanels, TheTitleReadsTheNameColourAtEachPaintAndAnEmptyOnePaintsNoth
     panel.m_pTitle->DrawContent(&empty, 0);
     EXPECT_TRUE(empty.Calls().empty());
 }
+
+// Each panel names what lies at a point: the basic-information table over
+// its rectangle, else the chart or the tick table; without parts, itself.
+TEST_F(IndexPanels, EachPanelNamesThePartAtAPoint) {
+    CCutRIndexTrend trend(CRect(), index, &tipHost);
+    trend.SetRectOnHost(CRect(0, 0, 200, 420), &tipHost);
+    CCutRIndexTicks ticks(CRect(), index, &tipHost);
+    ticks.SetRectOnHost(CRect(0, 0, 200, 500), &tipHost);
+    CCutRIndexTrend bare(CRect(), nullptr, &tipHost);
+    struct Case {
+        const char* name;
+        const CCutRIndexPanel* panel;
+        CPoint point;
+        const char* expected;
+    };
+    const CPoint inInfo = trend.m_pInfo->m_rect.CenterPoint();
+    const Case cases[] = {
+        {"trend, table", &trend, inInfo, "[大盘-右小图基本信息]"},
+        {"trend, chart", &trend, trend.m_pTrend->m_rect.CenterPoint(), "[大盘-右小图势]"},
+        {"ticks, table", &ticks, ticks.m_pInfo->m_rect.CenterPoint(), "[大盘-右小图基本信息]"},
+        {"ticks, ticks", &ticks, ticks.m_pTicks->m_rect.CenterPoint(), "[大盘-右小图明]"},
+        {"no parts", &bare, CPoint(5, 5), "[大盘-右小图基本信息]"},
+    };
+    for (const Case& c : cases) {
+        CString name;
+        c.panel->GetName(name, c.point.x, c.point.y);
+        EXPECT_EQ(name, CString(c.expected)) << c.name;
+    }
+}

@@ -5,8 +5,10 @@
 
 #include <cstring>
 
+#include "app/DirectoryTable.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/painter/ChartPainterEx.h"
+#include "platform/FileSystem.h"
 #include "platform/ui/KeyStateOverride.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -63,6 +65,22 @@ TEST_F(KLineOverlaysTest, RefusalsAndTheLimitOfThree) {
     EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_ICONEXCLAMATION));
     EXPECT_EQ(boxes.calls[0].owner, mainWindow.GetSafeHwnd());
     EXPECT_EQ(page->m_barBuffers.size(), 4u);
+}
+
+// The export writes the bars the page's own figure shows, whatever an
+// overlay whose bars have not come yet shows.
+TEST_F(KLineOverlaysTest, TheExportWritesThePagesBarsBesideAnOverlayWithoutBars) {
+    MakePage(30);
+    ASSERT_EQ(page->FindFigure(kMainKLineKey)->m_nFirstBar, 0) << "all thirty bars in view";
+    ASSERT_EQ(Overlay("600036"), 0);
+    const CString path = GetDirectory(DIR_SETTING) + "overlay-export.txt";
+    ASSERT_EQ(page->ExportBars(path.GetString(), 0, nullptr), 1);
+    std::string text;
+    ASSERT_TRUE(files::ReadAll(path.GetString(), text));
+    const std::string own = text.substr(0, text.find("\r\n以下为叠加股票行情数据"));
+    int lines = 0;
+    for (size_t at = 0; (at = own.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(lines, 32) << "title, columns and the thirty bars";
 }
 
 TEST_F(KLineOverlaysTest, PendingSwapStockLowersTheLimitExceptForItself) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/MainProfile.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "chart/special/CutStarField.h"
 #include "app/DirectoryTable.h"
 #include "platform/FileSystem.h"
@@ -142,7 +143,7 @@ TEST_F(StarFieldTest, AnswerRecordsBecomeStarsParallelToTheStocks) {
     Deliver(Answer({{CodeOf(2), 10500}, {index, 3000}, {CodeOf(1), 9800}, {CodeOf(1), 10300}, {CodeOf(3), 10000}}));
     const std::vector<StarRecord>& stars = field->GetStars();
     ASSERT_EQ(stars.size(), 4u) << "the index gives no star";
-    ASSERT_EQ(field->m_stocks.size(), 4u);
+    ASSERT_EQ(field->m_stocks.size(), 5u) << "the category's five stocks, 600001 once";
     for (size_t i = 1; i < stars.size(); ++i) EXPECT_LE(stars[i - 1].x, stars[i].x) << "sorted by X";
     EXPECT_DOUBLE_EQ(stars[0].x, -2.0);
     EXPECT_EQ(stars[0].trend, 1);
@@ -158,6 +159,32 @@ TEST_F(StarFieldTest, AnswerRecordsBecomeStarsParallelToTheStocks) {
     EXPECT_DOUBLE_EQ(stars[0].y, 11.0);
     EXPECT_EQ(stars[2].stock, stocks[1]);
     EXPECT_DOUBLE_EQ(stars[2].y, second);
+}
+
+// A stock handed to the page selects its star; an answer that leaves
+// stocks out keeps them in the page's list.
+TEST_F(StarFieldTest, AStockNotificationSelectsItsStarAndAnswersMergeIntoTheList) {
+    UseFields(kChange, kPrice);
+    Deliver(Answer({{CodeOf(0), 10500}, {CodeOf(1), 9800}, {CodeOf(2), 10300}}));
+    ASSERT_EQ(field->GetStars().size(), 3u);
+    IndicatorCommand note;
+    note.m_nKind = 13;
+    note.m_pStock = stocks[2];
+    EXPECT_EQ(field->OnMessage(0x20000, reinterpret_cast<LPARAM>(&note)), 1);
+    for (const StarRecord& star : field->GetStars())
+        EXPECT_EQ((star.flags & kStarSelected) != 0, star.stock == stocks[2]) << star.stock->GetCode().GetString();
+    note.m_pStock = stocks[4];  // no star of its own
+    EXPECT_EQ(field->OnMessage(0x20000, reinterpret_cast<LPARAM>(&note)), 0);
+    note.m_nKind = 14;
+    note.m_pStock = stocks[0];
+    EXPECT_EQ(field->OnMessage(0x20000, reinterpret_cast<LPARAM>(&note)), 0);
+
+    // 600003 and 600004 were not in the answer and stay in the list.
+    EXPECT_EQ(field->m_stocks, stocks);
+    Deliver(Answer({{CodeOf(3), 10100}}));
+    ASSERT_EQ(field->GetStars().size(), 1u);
+    EXPECT_EQ(field->GetStars()[0].stock, stocks[3]);
+    EXPECT_EQ(field->m_stocks, stocks);
 }
 
 TEST_F(StarFieldTest, AnAnswerIsReadOnlyAsFarAsItArrived) {

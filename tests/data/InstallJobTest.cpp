@@ -8,6 +8,7 @@
 #include "data/CVqDisk.h"
 #include "data/InstallJob.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "tests/data/DayDataFiles.h"
 #include "tests/data/StoreFixtures.h"
 #include "tests/support/ZipBytes.h"
@@ -219,6 +220,14 @@ TEST_F(InstallJobTest, AZipNamedOtherwiseIsUnpackedIntoTheTemporaryFolder) {
     EXPECT_EQ(DayBars(Code(0x1101, "600000")).size(), 1u);
     // The job empties the folder after itself.
     EXPECT_FALSE(files::Exists(GetInstallUnzipFolder().view()));
+
+    // An archive in a folder with a Chinese name, named the program's way.
+    const std::string dad2 = daydata::DadFile({daydata::DadEntry("SH600001", {{20240102, 8.f, 8.f, 8.f, 8.f, 1.f, 1.f}})});
+    const std::string chinese = home + "数据\\data.zip";
+    ASSERT_TRUE(files::CreateFolderTree(home + "数据"));
+    testsupport::WriteFileBytes(path::ToNative(chinese), testsupport::OneEntryZip("y.dad", dad2));
+    Run(chinese);
+    EXPECT_EQ(DayBars(Code(0x1101, "600001")).size(), 1u);
 }
 
 TEST_F(InstallJobTest, DayFoldersOfADataRootFeedTheirOwnMarket) {

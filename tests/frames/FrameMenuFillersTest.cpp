@@ -101,6 +101,30 @@ TEST_F(FrameMenuFillersTest, FuturesWithoutKindsSayTheServerHasNoFuturesData) {
     EXPECT_EQ(texts[0], "服务端不支持期货数据源");
 }
 
+// Each opening of the futures pop-up reads the classes anew: a market loaded
+// again shows its own kinds, not the first load's.
+TEST_F(FrameMenuFillersTest, TheFuturesClassesFollowTheMarketLoadedLast) {
+    CVqChildFrame* child = NewChild();
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 30036, "无");
+    AddKinds(0x4000, {{"全部期货", 0x4000}, {"上海期货", 0x4001}}, 26577);
+    UpdateMenuCommands(&menu, child, FALSE);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"上海期货", "", "全部期货", "", ""}));
+    ClearMarkets();
+    AddKinds(0x4000, {{"全部期货", 0x4000}, {"大连商品", 0x4002}, {"郑州商品", 0x4003}}, 26577);
+    UpdateMenuCommands(&menu, child, FALSE);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"大连商品", "郑州商品", "", "全部期货", "", ""}));
+    EXPECT_EQ(menu.GetMenuItemID(0), 26578u);
+    // Without futures the placeholder comes back, and the next load fills it.
+    ClearMarkets();
+    UpdateMenuCommands(&menu, child, FALSE);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"无"}));
+    AddKinds(0x4000, {{"全部期货", 0x4000}, {"上海期货", 0x4001}}, 26577);
+    UpdateMenuCommands(&menu, child, FALSE);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"上海期货", "", "全部期货", "", ""}));
+}
+
 TEST_F(FrameMenuFillersTest, TheWindowListNumbersThePagesAndSplitsACaptionAtItsDash) {
     CMenu menu;
     menu.CreatePopupMenu();

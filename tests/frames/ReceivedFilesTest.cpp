@@ -14,6 +14,7 @@
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
 #include "app/PacketRecords.h"
+#include "app/ZipDll.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "controls/DlgPrompt.h"
@@ -29,6 +30,7 @@
 #include "tests/data/MarketFixtures.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ZipBytes.h"
 
 namespace {
 
@@ -180,6 +182,22 @@ TEST_F(ReceivedFilesTest, ServerNamesStayInsideTheirFolder) {
     ASSERT_EQ(294u + 5u, written.size());
     EXPECT_EQ(std::string("DllFile\0\0\0", 10), written.substr(0, 10));
     EXPECT_EQ("hello", written.substr(294));
+}
+
+// The block package and a folder package unpack into their folders, and
+// their stamps are stored so that the next login does not ask again.
+TEST_F(ReceivedFilesTest, PackagesUnpackIntoTheirFoldersAndKeepTheirStamps) {
+    if (!GetZipPlugin()) GTEST_SKIP() << "archive plug-in not built";
+    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+    Bytes blocks = FileAnswer(2054, "", testsupport::OneEntryZip("hy001.blk", "600000"));
+    m_road.Deliver(2054, blocks);
+    EXPECT_EQ("600000", Read(GetDirectory(DIR_BLOCK).str() + "hy001.blk"));
+    EXPECT_EQ(CString("20240105"), GetPrivateProfileCString("LastUpdated", "sysblock", "", GetMainProfilePath()));
+
+    Bytes folder = FileAnswer(2056, "pkg.zip", testsupport::OneEntryZip("模板.ini", "[a]"), DIR_BLOCK);
+    m_road.Deliver(2056, folder);
+    EXPECT_EQ("[a]", Read(GetDirectory(DIR_BLOCK).str() + "模板.ini"));
+    EXPECT_EQ(CString("20240301"), GetPrivateProfileCString("LastUpdated", "pkg.zip", "", GetMainProfilePath()));
 }
 
 TEST_F(ReceivedFilesTest, LengthsThatDoNotFitTheAnswerDropIt) {

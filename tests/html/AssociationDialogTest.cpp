@@ -55,6 +55,10 @@ TEST_F(AssociationDialogTest, TheListComesFromTheProfileAndAddingAnExistingNameO
     Open(&pair);
     EXPECT_EQ(Listed(), (std::vector<CString>{"新浪", "网易"}));
     EXPECT_EQ(Stored("只有名称"), "");  // a pair without its string is shown, not written
+    CString shown;
+    dialog->Names().GetWindowText(shown);
+    EXPECT_EQ(shown, "只有名称");  // filling the list leaves the caller's name
+    EXPECT_EQ(dialog->Names().GetCurSel(), CB_ERR);
 
     dialog->Names().SetCurSel(1);
     dialog->OnSelectName();

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "html/editor/HtmlParagraph.h"
 #include "html/editor/HtmlSelection.h"
 #include "html/editor/HtmlStyle.h"
 #include "html/editor/view/HtmlEditor.h"
+#include "platform/Path.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
@@ -254,7 +256,24 @@ TEST_F(HtmlEditorTest, CopyPutsHtmlFormatAndTextOnTheClipboard) {
     ASSERT_TRUE(editor->CopySelection());
     ASSERT_EQ(clipboard.items.size(), 2u);
     EXPECT_NE(clipboard.items[0].second.find("<IMG src="), std::string::npos) << clipboard.items[0].second;
+    EXPECT_EQ(clipboard.items[0].second.find("<P>"), std::string::npos) << "the tag alone, without its paragraph";
     EXPECT_EQ(clipboard.items[1], (std::pair<UINT, std::string>{CF_TEXT, ""}));
+}
+
+// An opened file is the document's address: relative pictures are found
+// beside it; a new document has none.
+TEST_F(HtmlEditorTest, AnOpenedFileIsTheDocumentsAddress) {
+    Open();
+    EXPECT_EQ(editor->GetDocument().GetUrl(), "about:blank");
+    const std::string folder = testsupport::MakeScratchDir("editor-url");
+    testsupport::WriteFileBytes(folder + "page.htm", "<html><body><p><img src=\"a.png\"></p></body></html>");
+    const CString page = path::FromNativeToSystem(folder + "page.htm").c_str();
+    ASSERT_TRUE(editor->OpenFile(page));
+    EXPECT_EQ(editor->GetDocument().GetUrl(), page.str());
+    std::vector<CHtmlElement> images;
+    ASSERT_EQ(editor->GetDocument().GetElementsByTagName("IMG", images), 1);
+    EXPECT_EQ(CHtmlImage(images[0]).GetHref(editor->GetDocument().GetUrl()),
+              path::FromNativeToSystem(folder + "a.png"));
 }
 
 namespace {

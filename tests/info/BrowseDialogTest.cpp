@@ -473,6 +473,15 @@ TEST_F(BrowseDialogTest, ANewsPageIsFetchedOverHttpAndAFailedOneShowsNothing) {
     int html = -1;
     dialog->ContentView()->GetShownText(text, html);
     EXPECT_EQ(text, "正文");
+
+    // A page sent without its length runs to the end of the connection.
+    httpserver::HttpAnswer unmeasured = httpserver::Ok("20240103093000;另一条;正文二<!--NewsEnd-->");
+    unmeasured.contentLength = false;
+    server.Script("/unmeasured", unmeasured);
+    FetchNews(dialog, server.Url("/unmeasured"), show);
+    const auto again = Rows(dialog);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0], "2024年01月03日 09:30:00   另一条");
 }
 
 TEST_F(BrowseDialogTest, AddingAFavouriteWritesItOnceFilesItUnderMyFavouritesAndTellsTheFrame) {
@@ -497,6 +506,44 @@ TEST_F(BrowseDialogTest, AddingAFavouriteWritesItOnceFilesItUnderMyFavouritesAnd
     EXPECT_EQ(frame->notices, (std::vector<int>{30756, 30757, 30758, 30756, 30757, 30758}));
     EXPECT_EQ(frame->group, "我的收藏");
     EXPECT_EQ(frame->title, "最近收藏");
+}
+
+// Emptying a collection takes it out of 我的资讯; a collection found empty
+// when opened leaves the tree and the page frame in front is told.
+TEST_F(BrowseDialogTest, AnEmptiedCollectionLeavesTheTreeAndTheFrameHearsOfAnEmptyOne) {
+    ASSERT_EQ(ShowInfoTreeBar(CDlgToolBarInfoTree::kInfoPage, 1), 1);
+    auto* frame = NewChild<NoticeChild>();
+    CDlgToolBarInfoTree* bar = FindInfoTreeBar();
+    CNewsTreeCtrl* tree = bar->GetInfoTree();
+    const std::vector<BYTE> records = Records(2);
+    const CString file = GetInfoSubFolder() + "mine.fav";
+    testsupport::WriteFileBytes(path::ToNative(file.str()), std::string(records.begin(), records.end()));
+    InfoShowArgs args;
+    args.records = records.data();
+    args.recordCount = 2;
+    args.listName = file;
+    args.title = "我的收集";
+    CDlgZiDuroDataBrowse* dialog = Show(args);
+    ASSERT_NE(dialog, nullptr);
+    CString title;
+    dialog->GetWindowText(title);
+    ASSERT_NE(bar->AddMyInfoItem(title.GetString(), file.GetString(), CDlgToolBarInfoTree::kLocalFile, FALSE), nullptr);
+    boxes.QueueResult(IDYES);
+    dialog->ClearData(2);
+    EXPECT_TRUE(Rows(dialog).empty());
+    HTREEITEM group = tree->FindItemByText("我的资讯", nullptr);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(tree->FindItemByText(title.GetString(), tree->GetChildItem(group)), nullptr);
+
+    // Opened again from the tree, the empty collection goes with a word to the frame.
+    HTREEITEM again = bar->AddMyInfoItem("空的收集", file.GetString(), CDlgToolBarInfoTree::kLocalFile, FALSE);
+    ASSERT_NE(again, nullptr);
+    frame->notices.clear();
+    tree->OpenItem(again);
+    EXPECT_EQ(tree->FindItemByText("空的收集", nullptr), nullptr);
+    EXPECT_EQ(frame->notices, (std::vector<int>{30756, 30757, 30758}));
+    EXPECT_EQ(frame->group, "我的资讯");
+    EXPECT_EQ(frame->title, "空的收集");
 }
 
 TEST_F(BrowseDialogTest, FunctionKeysAndTheWizardsTwoDigitEnterReachThePageInFront) {

@@ -12,14 +12,17 @@
 #include "platform/Time.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "data/ExRightsMap.h"
+#include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "controls/SettingsSheetOpener.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/ConditionStockRequest.h"
 #include "frames/FrameMenuCommands.h"
+#include "frames/InitialTransfer.h"
 #include "frames/RequestSending.h"
 #include "frames/ChangePasswordDialogHook.h"
 #include "tests/support/MissingWindowNotices.h"
@@ -29,6 +32,10 @@
 #include "platform/ByteReader.h"
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
+#include "controls/DlgWaitProgress.h"
+#include "tests/comm/CommFixtures.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFixture.h"
 #include "tests/support/TestSupport.h"
@@ -173,6 +180,36 @@ TEST_F(FrameMenuCommandsTest, KeystrokeCommandsReachThePageInFront) {
     EXPECT_EQ(page->keys[0].second, 0x1000);  // F10 names its source
 }
 
+// A page that records the split-cell operations it is asked for.
+class SplitCellPage : public CViewCutPage {
+public:
+    std::vector<std::string> calls;
+    CViewCutPage* SplitParentByColumns(int command) override {
+        calls.push_back("columns " + std::to_string(command));
+        return nullptr;
+    }
+    CViewCutPage* SplitParentByRows(int flag) override {
+        calls.push_back("rows " + std::to_string(flag));
+        return nullptr;
+    }
+    void CloseSplitPane() override { calls.push_back("close"); }
+};
+
+TEST_F(FrameMenuCommandsTest, SplitCellCommandsReachThePageAndCountAsChanges) {
+    auto* page = NewPage<SplitCellPage>(frame);
+    page->SetPageRequest(Description(105, 6, 0x1101, "600000"));
+    frame->m_hCurrentPage = page->GetSafeHwnd();
+    const int before = frame->PageRecordRef().m_nChangeCount;
+    const std::pair<UINT, const char*> rows[] = {{29982, "columns 1"}, {29984, "columns 0"}, {29983, "rows 1"},
+                                                 {29985, "rows 0"},    {29987, "columns 29987"}, {29986, "close"}};
+    for (const auto& [id, call] : rows) {
+        page->calls.clear();
+        Menu(id);
+        EXPECT_EQ(page->calls, std::vector<std::string>{call}) << id;
+    }
+    EXPECT_EQ(frame->PageRecordRef().m_nChangeCount, before + 6);
+}
+
 TEST_F(FrameMenuCommandsTest, KindTextCommandsStillReachThePage) {
     KeyPage* page = PageInFront(105, 4);
     Menu(29887);
@@ -259,6 +296,20 @@ TEST_F(FrameMenuCommandsTest, ThePeriodReportItemOpensThePeriodSortOverTheLastMo
     const CTime first = last - CTimeSpan(30, 0, 0, 0);
     EXPECT_EQ(start, first.GetYear() * 10000 + first.GetMonth() * 100 + first.GetDay());
     EXPECT_FALSE(ranged);
+
+    // On a Sunday with Friday's market tables the range still ends on Friday.
+    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+    bool ok = false;
+    timeutil::ScopedTestClock sunday(timeutil::FromLocal(2024, 3, 3, 10, 0, 0, &ok) * 1000);
+    GetAnalysisDialogOpeners().periodSort = [](int s, int e, const std::vector<RangeEntry>*, CWnd*) {
+        start = s;
+        end = e;
+    };
+    Menu(29918);
+    GetAnalysisDialogOpeners().periodSort = nullptr;
+    EXPECT_EQ(end, 20240301);
+    EXPECT_EQ(start, 20240131);
+    ClearMarkets();
 }
 
 // The settings commands open the system settings sheet on their page.
@@ -308,6 +359,42 @@ TEST_F(FrameMenuCommandsTest, SystemItemsOfflineSayWhatTheyCannotDo) {
     EXPECT_EQ(std::string(boxes.calls[2].text.GetString()), "“通讯设置”窗口尚未提供。");
     EXPECT_EQ(testsupport::ReadFileBytes(table), "codes");
     EXPECT_FALSE(Update(30035).m_bEnabled);
+}
+
+// Online, re-initialising drops the cached code tables and the markets'
+// minute files and asks the quote server again; the other markets' servers
+// only while the multi-market switch is on.
+TEST_F(FrameMenuCommandsTest, ReinitialisingOnlineDropsBothCachesAndAsksTheServers) {
+    PageInFront(105, 4);
+    DestroyCommManager();
+    commtest::FakePluginScope fake;
+    fake.plugin.isConnect = 1;
+    CCommManager* manager = GetCommManager();
+    manager->CreateChannels(0x40009999, 0, 1, 0, 1, 0, 0, 0, 0, nullptr, 0);
+    manager->GetConnection(1)->m_hHandle = 0x11;
+    manager->GetConnection(2)->m_hHandle = 0x12;
+    SetClassConnected(1, 1);
+    SetClassConnected(2, 1);
+    int sends[2] = {};
+    for (int on : {0, 1}) {
+        const std::string table = path::ToNative((GetDirectory(DIR_INIT_DAT) + "4352.int").str());
+        const std::string minutes = path::ToNative((GetDirectory(DIR_FENSHI_DAT) + "4352.fen").str());
+        testsupport::WriteFileBytes(table, "codes");
+        testsupport::WriteFileBytes(minutes, "minutes");
+        MultiMarketInitSwitch() = on;
+        const int before = fake.plugin.sends;
+        Menu(29894);
+        sends[on] = fake.plugin.sends - before;
+        EXPECT_FALSE(std::filesystem::exists(table)) << on;
+        EXPECT_FALSE(std::filesystem::exists(minutes)) << on;
+    }
+    MultiMarketInitSwitch() = 1;
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_GT(sends[0], 0) << "the quote server is asked";
+    EXPECT_GT(sends[1], sends[0]) << "and the futures server too";
+    CloseWaitDialog(LoginWaitDialog());
+    SetClassConnected(-1, 0);
+    DestroyCommManager();
 }
 
 TEST_F(FrameMenuCommandsTest, TheRightBarToggleFlipsItsOptionsOnceAndSaysTheBarIsMissing) {

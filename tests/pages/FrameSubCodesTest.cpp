@@ -17,6 +17,7 @@
 #include "data/MarketRegistry.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
+#include "pages/PageRequests.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"
 #include "pages/PageTableWindows.h"
@@ -33,8 +34,12 @@ namespace {
 class CountingPage : public CViewCutPage {
     DECLARE_DYNCREATE(CountingPage)
 public:
-    void RerequestData() override { ++asked; }
+    void RerequestData() override {
+        ++asked;
+        raised.push_back(IsPageReRequestRaised());
+    }
     int asked = 0;
+    std::vector<bool> raised;  // the re-request flag at each request
 };
 IMPLEMENT_DYNCREATE(CountingPage, CViewCutPage)
 
@@ -94,6 +99,8 @@ TEST_F(FrameSubCodesTest, ThePageAsksAgainAndTheFirstRequestsOpenTheReportPage) 
     ASSERT_NE(sink, 0);
     for (int code : {100, 102, 104}) EXPECT_EQ(sink, SubCode(code)) << code;
     EXPECT_EQ(page->asked, 3);
+    EXPECT_EQ(page->raised, (std::vector<bool>{false, false, true})) << "raised for 104 only";
+    EXPECT_FALSE(IsPageReRequestRaised());
     EXPECT_EQ(ReportFrame(), nullptr);
     EXPECT_TRUE(sent.empty());
 

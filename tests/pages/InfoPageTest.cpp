@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Environment.h"
 #include "app/DirectoryTable.h"
 #include "app/InfoRequests.h"
 #include "app/PageFile.h"
@@ -211,11 +212,21 @@ TEST_F(InfoPageTest, AnAddressTemplateOpensInLowerCaseAnyOtherValueIsAskedFor) {
 
 TEST_F(InfoPageTest, TextsGoToTheTextPaneHtmlAndAddressesToTheBrowser) {
     page->GetPageRequest().m_lKind = 96;
+    if (!GetEnvironment()->FindFontItem(2009)) GetEnvironment()->InitColorsAndFonts();
     page->ShowInfoText("  <P>a", -1, "标题");
     const std::string htmlFile = path::ToNative((GetDirectory(DIR_HTML) + "96.htm").view());
     const std::string written = testsupport::ReadFileBytes(htmlFile);
     EXPECT_NE(written.find("<title>标题</title>"), std::string::npos);
     EXPECT_EQ(written.substr(written.size() - 4), "<P>a");
+    // The information font (资讯浏览) leads the text, its size 12 below its height.
+    CEnvValueItem* font = GetEnvironment()->FindFontItem(2009);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->font, nullptr);
+    LOGFONT log = font->font->LogFont();
+    CString base;
+    base.Format("<BASEFONT face=%s size=%d ></HEAD><title>", log.lfFaceName, static_cast<int>(std::labs(log.lfHeight)) - 12);
+    EXPECT_EQ(written.rfind(base.GetString(), 0), 0u) << written;
+    EXPECT_EQ(std::string(log.lfFaceName), "宋体");
     ASSERT_FALSE(Navigated().empty());
     EXPECT_EQ(Navigated().back(), GetDirectory(DIR_HTML) + "96.htm");
     EXPECT_EQ(page->GetHtmlMode(), 1);

@@ -12,6 +12,7 @@
 
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/Zlib.h"
 #include "tests/support/TestSupport.h"
 
@@ -54,6 +55,22 @@ TEST(ZipArchiveTest, ExtractsIntoTheFolder) {
     ASSERT_TRUE(ziparchive::ExtractZip(dir + "a.zip", dir + "out", error)) << error;
     EXPECT_EQ(testsupport::ReadFileBytes(dir + "out/block/one.blk"), "600000");
     EXPECT_EQ(testsupport::ReadFileBytes(dir + "out/top.txt"), "hi");
+}
+
+// The program names its files in system form: GBK, with '\' between the
+// parts. Such an archive, folder and entry names reach the disk as UTF-8.
+TEST(ZipArchiveTest, SystemPathsWithChineseNamesAndBackslashes) {
+    const std::string dir = testsupport::MakeScratchDir("zip-system");
+    const std::string system = path::FromNativeToSystem(dir);
+    ASSERT_TRUE(files::CreateFolder(system + "数据"));
+    testsupport::WriteFileBytes(path::ToNative(system + "数据\\data.zip"),
+                                StoredZip({{"板块\\自选.blk", "600000"}, {"top.txt", "hi"}}));
+    std::string error;
+    ASSERT_TRUE(ziparchive::ExtractZip(system + "数据\\data.zip", system + "输出\\", error)) << error;
+    EXPECT_EQ(testsupport::ReadFileBytes(dir + "\xE8\xBE\x93\xE5\x87\xBA/\xE6\x9D\xBF\xE5\x9D\x97/"
+                                         "\xE8\x87\xAA\xE9\x80\x89.blk"),
+              "600000");  // 输出/板块/自选.blk in UTF-8
+    EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative(system + "输出\\top.txt")), "hi");
 }
 
 TEST(ZipArchiveTest, AnEntryLeavingTheFolderRefusesTheWholeArchive) {

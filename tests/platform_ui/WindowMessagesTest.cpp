@@ -1,13 +1,16 @@
 // Windows, handles and message dispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/GuiTask.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Wnd.h"
@@ -351,4 +354,66 @@ TEST(Window, ActivationsInFlightSettleOnTheLastWindowAsked) {
     EXPECT_EQ(settledA, a.activations);
     EXPECT_EQ(settledB, b.activations);
     EXPECT_LT(a.activations + b.activations, 20);
+}
+
+namespace {
+
+// Logs the position messages it sees, and keeps its width at most 150 when
+// asked for a new place.
+class PositionLog : public CWnd {
+public:
+    std::vector<std::string> log;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) {
+            auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+            if (message == WM_WINDOWPOSCHANGING && !(pos->flags & SWP_NOSIZE)) pos->cx = std::min(pos->cx, 150);
+            std::string entry = message == WM_WINDOWPOSCHANGING ? "changing" : "changed";
+            if (message == WM_WINDOWPOSCHANGED)
+                entry += " " + std::to_string(pos->x) + "," + std::to_string(pos->y) + " " + std::to_string(pos->cx) +
+                         "x" + std::to_string(pos->cy);
+            if (pos->flags & SWP_NOMOVE) entry += " nomove";
+            if (pos->flags & SWP_NOSIZE) entry += " nosize";
+            if (pos->flags & SWP_NOZORDER) entry += " nozorder";
+            log.push_back(entry);
+        }
+        if (message == WM_SIZE) log.push_back("size");
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+// Every move, size and restacking is announced before and after it is taken;
+// a window may change the place it is asked to take.
+TEST(Window, PositionChangesAreAnnouncedBeforeAndAfter) {
+    CWnd parent;
+    ASSERT_TRUE(CreateTop(parent, 300, 200));
+    PositionLog a, b;
+    ASSERT_TRUE(a.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 1));
+    ASSERT_TRUE(b.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 2));
+    parent.ShowWindow(SW_SHOW);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"move", [&] { a.MoveWindow(5, 6, 10, 10); }, {"changing nozorder", "changed 5,6 10x10 nosize nozorder"}},
+        {"size bounded by the window",
+         [&] { a.SetWindowPos(nullptr, 0, 0, 400, 20, SWP_NOMOVE | SWP_NOZORDER); },
+         {"changing nomove nozorder", "changed 5,6 150x20 nomove nozorder", "size"}},
+        {"same place again", [&] { a.MoveWindow(5, 6, 150, 20); }, {"changing nozorder"}},
+        {"to the bottom",
+         [&] { a.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+         {"changing nomove nosize", "changed 5,6 150x20 nomove nosize"}},
+        {"to the top", [&] { a.BringWindowToTop(); }, {"changing nomove nosize", "changed 5,6 150x20 nomove nosize"}},
+    };
+    for (const Case& c : cases) {
+        a.log.clear();
+        c.act();
+        EXPECT_EQ(c.expected, a.log) << c.name;
+    }
+    b.log.clear();
+    parent.MoveWindow(40, 40, 300, 200);
+    EXPECT_TRUE(b.log.empty());  // a child keeps its place in its parent
 }

@@ -145,7 +145,8 @@ bool CGridSelectionResult::HandleResultGridCode(CVqChildFrame* frame, WPARAM cod
     auto* grid = new CGridSelectionResult;
     CRect client;
     host->GetClientRect(&client);
-    if (!grid->Create(client, host, kControlId)) {
+    // A child with a border that the tab key reaches.
+    if (!grid->Create(client, host, kControlId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP)) {
         delete grid;
         return true;
     }

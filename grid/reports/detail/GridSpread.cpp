@@ -1,3 +1,5 @@
+#include "grid/ColumnDef.h"
+#include "grid/ColumnCatalogue.h"
 #include "grid/reports/detail/GridSpread.h"
 
 #include <algorithm>
@@ -77,6 +79,12 @@ void CGridSpread::LoadColumns(const char*) {
     RemoveColumns(-1, -1);
     for (int id : {kColPrice, kColTrades, kColAverage, kColVolume, kColShare, kColOuter, kColInner}) AddColumn(id);
     RebuildColumnIndex();
+    // 外盘 and 内盘 draw as bars with their text.
+    for (int id : {kColOuter, kColInner}) {
+        if (FindColumnIndex(id) < 0) continue;
+        if (CColumnDef* def = FindColumnDef(id))
+            def->m_columnMask = (def->m_columnMask & ~(COLMASK_BAR_HORZ | COLMASK_BAR_VERT | COLMASK_BAR)) | COLMASK_BAR;
+    }
 }
 
 BOOL CGridSpread::CanResizeColumn(int, int column) {

@@ -12,6 +12,7 @@
 #include "data/StockInfo.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/MainFrame.h"
+#include "frames/RequestSending.h"
 #include "platform/ByteReader.h"
 
 namespace {
@@ -96,7 +97,8 @@ void CGridTechDetail::HandleAnswer(const CommNotify* notify) {
     if (!IsAnswerForTable(answer, length) || !IsAnswerForStock(answer, length, stock)) return;
     const WORD type = LoadUnaligned<uint16_t>(answer);
     if (type != 0x0400 && type != 0x0402) return;
-    TakeBars(answer, length, false);
+    // Bars from the local store count as skipped, not as the next offset.
+    TakeBars(answer, length, IsAlternateChannel(notify));
 }
 
 bool CGridTechDetail::TakeBars(const BYTE* answer, int length, bool alternateChannel) {

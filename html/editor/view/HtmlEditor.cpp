@@ -142,13 +142,17 @@ void CHtmlEditor::ResetDocument() {
     const std::string html = std::string("<HTML><HEAD><META http-equiv=MSThemeCompatible content=") +
                              (m_themeCompatible ? "yes" : "no") + "></HEAD><BODY><P></P></BODY></HTML>";
     m_document.LoadHtml(html);
+    m_document.SetUrl("about:blank");
 }
 
 BOOL CHtmlEditor::LoadFile(const CString& path) {
     const std::optional<uint64_t> size = files::FileSize(path.GetString());
     std::string bytes;
-    return size && *size <= htmldom::kMaxInputBytes && files::ReadAll(path.GetString(), bytes) &&
-           m_document.LoadHtml(bytes);
+    if (!size || *size > htmldom::kMaxInputBytes || !files::ReadAll(path.GetString(), bytes) || !m_document.LoadHtml(bytes))
+        return FALSE;
+    // The file's address: the status shows it and relative pictures are found beside it.
+    m_document.SetUrl(path.str());
+    return TRUE;
 }
 
 BOOL CHtmlEditor::OpenFile(const CString& path) {

@@ -110,7 +110,7 @@ struct WndImpl {
 
     void EnsureBacking();
     void Detach();                      // releases handle, widget and timers
-    void NotifyGeometry(bool forceSize = false);
+    void NotifyGeometry(bool forceSize = false, bool restacked = false);
     void ScheduleScreenUpdate(const QRect& r);
 };
 

@@ -662,6 +662,7 @@ TEST_F(SelectionResultTest, TheFrameMakesTheResultGridInsideTheTaskHost) {
     EXPECT_EQ(ResultGridWindowSlot(), grid);
     EXPECT_EQ(grid->GetParent(), &host);
     EXPECT_EQ(grid->GetDlgCtrlID(), 1001);
+    EXPECT_EQ(grid->GetStyle() & 0xFFFF0000u, 0x50810000u) << "child, visible, border, tab stop";
     // Code 21 empties the grid's rows below its header.
     grid->SetRowCount(6);
     ASSERT_TRUE(CGridSelectionResult::HandleResultGridCode(m_frame, 21, 0, &made));

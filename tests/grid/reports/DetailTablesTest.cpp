@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/LocalDataChannel.h"
+#include "grid/ColumnDef.h"
+#include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/detail/DetailColumnBlocks.h"
 #include "platform/ui/RenderImage.h"
@@ -241,6 +244,15 @@ TEST_F(DetailTablesTest, APushFindsItsLevelAfterASortAndTheShareOfNoVolumeIsAPla
     EXPECT_EQ(Column(quiet, 11069).at(0), GetEmptyValueText());
 }
 
+TEST_F(DetailTablesTest, TheVolumeSidesAreBarColumnsWithText) {
+    Make<CGridSpread>(98, 0x1101, "600000");
+    for (int id : {11070, 11068}) {
+        const CColumnDef* def = FindColumnDef(id);
+        ASSERT_NE(def, nullptr) << id;
+        EXPECT_EQ(def->m_columnMask & 0x0E000000, 0x08000000) << id;
+    }
+}
+
 TEST_F(DetailTablesTest, TheBarColumnsShareTheWidthTheOthersLeave) {
     auto& grid = Make<CGridSpread>(98, 0x1101, "600000");
     Deliver(grid, TickAnswer(grid.GetRequestKey(), Stock(), {Tick(0, 0, 1000, 100, 990, 1000)}));
@@ -328,6 +340,32 @@ TEST_F(DetailTablesTest, BarAnswersMergeOneBarPerDateAndKeepFiveBarAverages) {
     std::memcpy(lying.data() + 16, &many, 4);
     Deliver(averages, lying);
     EXPECT_EQ(averages.Rows().size(), 6u);
+}
+
+// Offline, bars from the local store count as skipped: the next request
+// asks past them rather than moving its offset.
+TEST_F(DetailTablesTest, LocalStoreBarsMoveTheSkipCountNotTheOffset) {
+    auto& grid = Make<CGridTechDetail>(101, 0x1101, "600000");
+    const DWORD savedHandle = GetLocalStoreHandle();
+    SetLocalStoreHandle(0x77);
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 10; ++i) bars.push_back(Bar(20240101 + static_cast<uint32_t>(i), 1000));
+    const std::vector<BYTE> answer = BarAnswer(grid.GetRequestKey(), Stock(), bars);
+    const int offset = grid.Request().m_lReserved;
+    CommNotify local;
+    local.m_dwEvent = kCommEventData;
+    local.m_state = kCommDataComplete;
+    local.m_pData = answer.data();
+    local.m_dwTotal = local.m_dwReceived = static_cast<DWORD>(answer.size());
+    local.m_hConnection = 0x77;
+    grid.HandleAnswer(&local);
+    EXPECT_EQ(grid.Request().m_wSkip, 10);
+    EXPECT_EQ(grid.Request().m_lReserved, offset);
+    // Over the quote connection the offset moves.
+    Deliver(grid, answer);
+    EXPECT_EQ(grid.Request().m_wSkip, 10);
+    EXPECT_EQ(grid.Request().m_lReserved, offset + 10);
+    SetLocalStoreHandle(savedHandle);
 }
 
 TEST_F(DetailTablesTest, BarDatesReadByPeriod) {
