@@ -38,6 +38,7 @@ struct PageMenuGrid {
     CString gridClass;            // the grid's class name
     bool columnSettings = false;  // offers "设置显示字段..."
     int blockEntryKind = -1;      // kind of the current block-list entry (0x300 a user block)
+    CString blockName;            // that entry's block name, empty when it has none
     bool hasNextDay = false;      // a trade-history grid before its stock's last day
 };
 

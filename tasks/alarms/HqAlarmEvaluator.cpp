@@ -148,10 +148,12 @@ int CHqAlarmStore::Evaluate(const BYTE* record, int bodySize, HqAlarmHit* hit) {
         reason = "停板预警";
     } else {
         const double price = f.last * 1.0 / f.divisor;
-        if (price > condition->m_dUpper)
-            Append(reason, "冲破上破价预警");
-        else if (price < condition->m_dLower)
-            Append(reason, "冲破下破价预警");
+        const int side = price > condition->m_dUpper ? 1 : price < condition->m_dLower ? -1 : 0;
+        if (side != condition->m_nPriceSide) {
+            if (side > 0) Append(reason, "冲破上破价预警");
+            else if (side < 0) Append(reason, "冲破下破价预警");
+        }
+        condition->m_nPriceSide = side;
         if (IsKindEnabled(AlarmBigTradeAmount) && f.tradeAmount > t.m_dBigTradeAmount) Append(reason, "大笔限值预警");
         if (IsKindEnabled(AlarmBigTradeShare) && f.tradeShare > t.m_dBigTradeShare) Append(reason, "大笔份额预警");
         if (IsKindEnabled(AlarmBigTradeMove) && f.tradeAmount > t.m_dBigTradeAmount && f.volumeRatio > t.m_dBigTradeMove)
