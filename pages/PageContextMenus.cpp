@@ -107,7 +107,10 @@ struct LoadedMenu {
 // Items removed around a separator leave two in a row (an empty band) or
 // one at an end: only separators between items stay.
 void RemoveLooseSeparators(CMenu* popup) {
-    auto separator = [popup](int at) { return (popup->GetMenuState(static_cast<UINT>(at), MF_BYPOSITION) & MF_SEPARATOR) != 0; };
+    // A popup's state word carries its item count in the high byte.
+    auto separator = [popup](int at) {
+        return !popup->GetSubMenu(at) && (popup->GetMenuState(static_cast<UINT>(at), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    };
     for (int at = popup->GetMenuItemCount() - 1; at >= 0; --at) {
         const bool last = at == popup->GetMenuItemCount() - 1;
         if (separator(at) && (at == 0 || last || separator(at - 1))) popup->RemoveMenu(static_cast<UINT>(at), MF_BYPOSITION);
