@@ -120,6 +120,17 @@ AlarmFigures Derive(const BYTE* record, int bodySize, const StockInfo* stock) {
     return f;
 }
 
+// Where the price stands for the crossing rule: beyond a level once past
+// it, and still there at the level itself; back between the levels only
+// once across it again.
+int PriceSide(double price, const HqAlarmCondition& condition) {
+    if (price > condition.m_dUpper) return 1;
+    if (price < condition.m_dLower) return -1;
+    if (condition.m_nPriceSide > 0 && price >= condition.m_dUpper) return 1;
+    if (condition.m_nPriceSide < 0 && price <= condition.m_dLower) return -1;
+    return 0;
+}
+
 void Append(CString& reason, const char* message) {
     if (!reason.IsEmpty()) reason += "|";
     reason += message;
@@ -148,7 +159,7 @@ int CHqAlarmStore::Evaluate(const BYTE* record, int bodySize, HqAlarmHit* hit) {
         reason = "停板预警";
     } else {
         const double price = f.last * 1.0 / f.divisor;
-        const int side = price > condition->m_dUpper ? 1 : price < condition->m_dLower ? -1 : 0;
+        const int side = PriceSide(price, *condition);
         if (side != condition->m_nPriceSide) {
             if (side > 0) Append(reason, "冲破上破价预警");
             else if (side < 0) Append(reason, "冲破下破价预警");

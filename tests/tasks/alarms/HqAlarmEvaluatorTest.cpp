@@ -100,8 +100,8 @@ TEST_F(HqAlarmEvaluatorTest, AnswersAreWalkedWithinTheirLength) {
 }
 
 // A price beyond a break level fires when it gets there, then not again
-// while it stays beyond, whatever else changes; back between the levels it
-// is armed again. New levels from 修改 arm it too.
+// while it stays beyond or at the level, whatever else changes; back across
+// the level it is armed again. New levels from 修改 arm it too.
 TEST_F(HqAlarmEvaluatorTest, APriceBreakFiresOncePerCrossing) {
     struct Step {
         LONG last;
@@ -111,7 +111,7 @@ TEST_F(HqAlarmEvaluatorTest, APriceBreakFiresOncePerCrossing) {
     const Step steps[] = {
         {9400, 1, "冲破下破价预警"}, {9420, 1, ""}, {9380, 2, ""}, {9499, 3, ""},
         {9600, 4, ""},               {9450, 5, "冲破下破价预警"}, {10600, 6, "冲破上破价预警"}, {10700, 7, ""},
-        {10500, 8, ""},              {10510, 9, "冲破上破价预警"},
+        {10500, 8, ""},              {10510, 9, ""},  {10499, 10, ""}, {10510, 11, "冲破上破价预警"},
     };
     for (const Step& s : steps)
         EXPECT_EQ(Reason(0, Record(Code("600000")).Trading(s.last).Minute(s.minute).Trade(100 * s.minute)), s.reason)
