@@ -92,6 +92,7 @@ namespace {
 struct NamedModule {
     ModuleVersionRecord record;
     CString module;
+    CString file;  // the name on disk
 };
 
 std::vector<NamedModule> ScanNamedModules(const std::string& folder)
@@ -112,7 +113,8 @@ std::vector<NamedModule> ScanNamedModules(const std::string& folder)
         if (!library && !EndsWith(systemName, ".exe")) continue;
         std::string name, version;
         if (!ReadModuleVersionRecord(base + entry.name, name, version)) continue;
-        (library ? libraries : executables).push_back({{CString(systemName), CString(version)}, CString(name)});
+        (library ? libraries : executables)
+            .push_back({{CString(systemName), CString(version)}, CString(name), CString(entry.name)});
     }
     executables.insert(executables.end(), libraries.begin(), libraries.end());
     return executables;
@@ -125,6 +127,13 @@ std::vector<ModuleVersionRecord> ScanModuleVersions(const std::string& folder)
     std::vector<ModuleVersionRecord> records;
     for (NamedModule& module : ScanNamedModules(folder)) records.push_back(std::move(module.record));
     return records;
+}
+
+std::vector<ModuleFileVersion> ListModuleFiles(const std::string& folder)
+{
+    std::vector<ModuleFileVersion> files;
+    for (NamedModule& module : ScanNamedModules(folder)) files.push_back({module.file, module.record.m_strVersion});
+    return files;
 }
 
 bool ListModuleVersions(const std::string& pattern, std::vector<CString>& list, bool withName)

@@ -40,6 +40,16 @@ bool ReadModuleVersionRecord(const std::string& systemPath, std::string& name, s
 // program is read.
 std::vector<ModuleVersionRecord> ScanModuleVersions(const std::string& folder);
 
+// A module as it is on disk: its file name ("libComp.so", "corvelstar") and
+// its version text.
+struct ModuleFileVersion {
+    CString m_strFile;
+    CString m_strVersion;
+};
+// The modules of folder with a record, in the scanner's order, under their
+// own file names (what the about box shows).
+std::vector<ModuleFileVersion> ListModuleFiles(const std::string& folder);
+
 // "libComp.so" -> "Comp.dll", "corvelstar" -> "corvelstar.exe"; other names
 // are kept.
 std::string SystemModuleName(const std::string& fileName);

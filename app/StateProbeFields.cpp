@@ -107,6 +107,7 @@
 #include "grid/reports/VqGridTable.h"
 #include "platform/ui/Wnd.h"
 #include "tasks/alarms/AlarmTextCodes.h"
+#include "tasks/alarms/DlgHQAlarmList.h"
 
 namespace {
 
@@ -1506,6 +1507,18 @@ void InstallStateProbeFields() {
             for (int column : {0, 2, 3, 4, 5})
                 text += (column ? "," : "") + gbk::ToUtf8(list.GetItemText(row, column).GetString());
         }
+        return text;
+    });
+    // The price alarm list once made: its row count, then each row's price
+    // and reason as price:reason, "|"-separated (UTF-8).
+    RegisterField("alarm.list", [] {
+        CDlgHQAlarmList* dialog = GetAlarmListDialog();
+        if (!dialog || !dialog->GetSafeHwnd()) return std::string();
+        CListCtrl& list = dialog->HitList();
+        std::string text = std::to_string(list.GetItemCount());
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            text += "|" + gbk::ToUtf8(list.GetItemText(row, 3).GetString()) + ":" +
+                    gbk::ToUtf8(list.GetItemText(row, 5).GetString());
         return text;
     });
     // The stock calculator while open: its code, then its results in the

@@ -17,15 +17,16 @@ struct ButtonDef {
     const char* caption;
 };
 
+// The captions read as every other box of the program reads.
 std::vector<ButtonDef> ButtonSet(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case 1: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case 2: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case 3: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case 4: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case 5: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    case 8: return {{11, "&Continue"}, {IDABORT, "&Abort"}};
-    default: return {{IDOK, "OK"}};
+    case 1: return {{IDOK, "确定"}, {IDCANCEL, "取消"}};
+    case 2: return {{IDABORT, "终止(&A)"}, {IDRETRY, "重试(&R)"}, {IDIGNORE, "忽略(&I)"}};
+    case 3: return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}, {IDCANCEL, "取消"}};
+    case 4: return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}};
+    case 5: return {{IDRETRY, "重试(&R)"}, {IDCANCEL, "取消"}};
+    case 8: return {{11, "继续(&C)"}, {IDABORT, "终止(&A)"}};
+    default: return {{IDOK, "确定"}};
     }
 }
 
@@ -106,7 +107,7 @@ AgainBoxLayout BuildAgainBoxLayout(SIZE text, SIZE icon, UINT type, const CStrin
         x += kButtonStep;
     };
     for (const ButtonDef& b : buttons) addButton(b.id, b.caption);
-    if (help) addButton(kAgainHelpId, "&Help");
+    if (help) addButton(kAgainHelpId, "帮助(&H)");
 
     if (l.ask || l.notify) {
         l.items.push_back({"Button", kAgainCheckId, RECT{17, y + 35, 137, y + 51},
@@ -204,7 +205,10 @@ void CAgainBoxDialog::EndWith(UINT id) {
 BOOL CAgainBoxDialog::OnCommand(WPARAM wParam, LPARAM) {
     const UINT id = LOWORD(wParam);
     if (id == IDCLOSE || id == kAgainCheckId) return TRUE;
-    if (id == IDCANCEL && !m_layout.hasCancel) return TRUE;
+    if (id == IDCANCEL && !m_layout.hasCancel) {
+        OnCancel();
+        return TRUE;
+    }
     if (id == kAgainHelpId) {
         if (HelpHook()) {
             const CWinApp* app = AfxGetApp();
@@ -220,8 +224,22 @@ BOOL CAgainBoxDialog::OnCommand(WPARAM wParam, LPARAM) {
 
 void CAgainBoxDialog::OnOK() { EndWith(IDOK); }
 
+// Esc answers 取消 where the box has it, and closes a notice (its one
+// button 确定) as that button would; a question without 取消 waits for its
+// answer.
 void CAgainBoxDialog::OnCancel() {
-    if (m_layout.hasCancel) EndWith(IDCANCEL);
+    if (m_layout.hasCancel) {
+        EndWith(IDCANCEL);
+        return;
+    }
+    int pushButtons = 0;
+    bool ok = false;
+    for (const AgainBoxItem& item : m_layout.items) {
+        if (item.className != "Button" || item.id == kAgainCheckId) continue;
+        ++pushButtons;
+        ok |= item.id == IDOK;
+    }
+    if (pushButtons == 1 && ok) EndWith(IDOK);
 }
 
 void CAgainBoxDialog::OnClose() { OnCancel(); }

@@ -336,7 +336,8 @@ CFOColorPaletteWnd::~CFOColorPaletteWnd() {
 
 BOOL CFOColorPaletteWnd::CreatePaletteWindow(DWORD style, const CRect& rect, CWnd* pOwner, COLORREF color) {
     static LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr);
-    if (!CreateEx(0, cls, "CFODropColorPaletteWnd", style, rect.left, rect.top, rect.Width(), rect.Height(),
+    // The title names what the window holds; a window list shows it.
+    if (!CreateEx(0, cls, "颜色", style, rect.left, rect.top, rect.Width(), rect.Height(),
                   pOwner ? pOwner->GetSafeHwnd() : nullptr, nullptr))
         return FALSE;
     m_owner = pOwner;

@@ -104,6 +104,19 @@ struct LoadedMenu {
     }
 };
 
+// Items removed around a separator leave two in a row (an empty band) or
+// one at an end: only separators between items stay.
+void RemoveLooseSeparators(CMenu* popup) {
+    // A popup's state word carries its item count in the high byte.
+    auto separator = [popup](int at) {
+        return !popup->GetSubMenu(at) && (popup->GetMenuState(static_cast<UINT>(at), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    };
+    for (int at = popup->GetMenuItemCount() - 1; at >= 0; --at) {
+        const bool last = at == popup->GetMenuItemCount() - 1;
+        if (separator(at) && (at == 0 || last || separator(at - 1))) popup->RemoveMenu(static_cast<UINT>(at), MF_BYPOSITION);
+    }
+}
+
 }  // namespace
 
 BOOL CViewCutPage::IsInLayoutDesign() { return GetEnvironment()->TestOptionMask(0, 0x1); }
@@ -138,7 +151,11 @@ void CViewCutPage::EditForPageGrid(CMenu* popup, const PageMenuGrid& grid) {
     if (!IsSingleCut() && !grid.present) return;
     if (grid.present && grid.blockEntryKind == 0x300) {
         CVqChildFrame* frame = GetPageFrame();
-        const CString exportText = CString("导出") + (frame ? GetPageTitle() : CString("自选板块"));
+        // The block's own name: a page without a title of its own would
+        // lend the main window's, the program's name.
+        CString name = grid.blockName;
+        if (name.IsEmpty()) name = frame ? GetPageTitle() : CString("自选板块");
+        const CString exportText = CString("导出") + name;
         popup->InsertMenu(kBatchItem, MF_BYCOMMAND | MF_STRING, 30044, "从板块中删除");
         popup->InsertMenu(kBatchItem, MF_BYCOMMAND | MF_STRING, 30064, exportText.GetString());
         popup->InsertMenu(kBatchItem, MF_BYCOMMAND | MF_STRING, 30066, "从文件导入...");
@@ -203,6 +220,7 @@ int CViewCutPage::BuildBlockContextMenu(UINT flags, CPoint screen) {
     EditForReportClass(popup, flags, grid);
     TitleOwnBlockItem(popup);
     AppendLayoutDesignMenu(popup, this, FALSE);
+    RemoveLooseSeparators(popup);
     TrackPagePopup(popup, screen);
     return 1;
 }

@@ -39,6 +39,7 @@ struct PageMenuGrid {
     bool columnSettings = false;  // offers "设置显示字段..."
     int blockEntryKind = -1;      // kind of the current block-list entry (0x300 a user block)
     bool hasNextDay = false;      // a trade-history grid before its stock's last day
+    CString blockName;            // the block-list entry's name, empty when it has none
 };
 
 // The popup of the first item whose trimmed text equals the text (ignoring

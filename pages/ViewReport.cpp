@@ -63,6 +63,7 @@ PageMenuGrid CViewReport::DescribeMenuGrid() {
         if (ops.currentReportTab(table, tab)) shown = tab;
     }
     described.blockEntryKind = static_cast<int>(shown.m_lKind & 0x0F00);
+    described.blockName = shown.GetName32();
     return described;
 }
 

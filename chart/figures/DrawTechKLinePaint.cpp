@@ -255,7 +255,10 @@ void CDrawTechKLine::DrawTitleValues(CDC* dc, int indent) {
         const CRect old = GetTitleValuesRect();
         if (old.right > old.left) dc->FillSolidRect(&old, chartenv::ColorValue(chartenv::kBackground));
     }
-    m_nTitleValuesRight = m_pIndicator->Draw(dc, this, m_nCursorBar, m_nDecimals, 0, indent);
+    // Before any cursor (a panel just added) the title shows the last bar's
+    // values, as the page's other panels do.
+    const int bar = m_nCursorBar >= 0 ? m_nCursorBar : m_nBarCount - 1;
+    m_nTitleValuesRight = m_pIndicator->Draw(dc, this, bar, m_nDecimals, 0, indent);
     m_nPrevCursorBar = m_nCursorBar;
 }
 

@@ -87,6 +87,8 @@ int CChartPainterEx::DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTi
                 DrawText(x, y, 0, record.parameterText.GetString());
                 x += w + 4;
             }
+        } else if (!(record.flags & titleflag::kNameHidden) && lines) {
+            x += 4;  // the gap between the name and the lines, with no parameters between them
         }
         // The formula's parameters from the library, unless the caller gave them.
         const std::vector<TitleParameter> parameters =

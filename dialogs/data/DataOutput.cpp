@@ -114,9 +114,9 @@ void CDataOutput::OnTabChanged() {
 void CDataOutput::OnBrowse() {
     if (!HasTabExtension()) return;
     const CString& extension = m_extensions[static_cast<size_t>(m_nCurTab)];
-    const char* filter = extension == ".txt"   ? "Text Files(*.txt)|*.txt|All Files(*.*)|*.*||"
-                         : extension == ".xls" ? "Excel Files(*.xls)|*.xls|All Files(*.*)|*.*||"
-                                               : "Bitmap Files(*.bmp)|*.bmp|All Files(*.*)|*.*||";
+    const char* filter = extension == ".txt"   ? "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*||"
+                         : extension == ".xls" ? "Excel文件(*.xls)|*.xls|所有文件(*.*)|*.*||"
+                                               : "位图文件(*.bmp)|*.bmp|所有文件(*.*)|*.*||";
     CNuvFileDialogBase chooser(FALSE, extension.Mid(1).GetString(), "VQ", OFN_HIDEREADONLY, filter, this);
     if (chooser.DoModal() != IDOK) return;
     m_strFileName = chooser.GetPathName();

@@ -30,7 +30,7 @@ const ResourceRegistrar s_template([] {
         DialogItem("Edit", D::IDC_PATH, "", WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY, {48, 7, 186, 13}),
         DialogItem("Button", D::IDC_BROWSE, "...", kButton, {238, 7, 22, 13}),
         DialogItem("Static", 0xFFFF,
-                   "\n    选择好图标文件后按“更改”按钮完成图标的更改，执行成功后将在原目录下生成newcorvel.exe文件。\n"
+                   "\n    选择好图标文件后按“更改”按钮完成图标的更改，执行成功后将在程序目录下生成NewCorvel.ico文件。\n"
                    "    另请注意：\n"
                    "    选择的图标必须是在我们提供的组图标的基础上更改而成。更改图标时，只能更改图标的画法而不能加入或删除"
                    "图标类型(32*32 256)，这样才能确保更改的成功。\n"

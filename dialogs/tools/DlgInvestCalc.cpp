@@ -81,7 +81,7 @@ ResourceRegistrar s_template([] {
         DialogItem("Edit", CDlgInvestCalc::IDC_EX_PRICE, "", kResult, {212, 182, 64, 12}),
         DialogItem("Button", IDOK, "计算(&C)", kButton | BS_DEFPUSHBUTTON, {10, 216, 60, 14}),
         DialogItem("Button", CDlgInvestCalc::IDC_RESET, "重置(&R)", kButton, {80, 216, 60, 14}),
-        DialogItem("Button", CDlgInvestCalc::IDC_DESKTOP_CALCULATOR, "&Windows计算器", kButton, {150, 216, 66, 14}),
+        DialogItem("Button", CDlgInvestCalc::IDC_DESKTOP_CALCULATOR, "计算器(&W)", kButton, {150, 216, 66, 14}),
         DialogItem("Button", IDCANCEL, "关闭", kButton, {224, 216, 60, 14}),
     };
     RegisterDialogTemplate(std::move(t));
@@ -127,8 +127,10 @@ BOOL CDlgInvestCalc::OnInitDialog() {
         m_strFeeRate = app->GetProfileString(kSection, "PoundAge", "5.5");
         m_fMinimumFee = std::strtof(app->GetProfileString(kSection, "MinPound", "10").GetString(), nullptr);
     }
-    // The calculator button needs a desktop calculator to start.
-    if (CWnd* button = GetDlgItem(IDC_DESKTOP_CALCULATOR)) button->EnableWindow(!FindDesktopCalculator().empty());
+    // The calculator button starts the desktop's calculator; without one it
+    // is not shown.
+    if (CWnd* button = GetDlgItem(IDC_DESKTOP_CALCULATOR))
+        button->ShowWindow(FindDesktopCalculator().empty() ? SW_HIDE : SW_SHOW);
     UpdateData(FALSE);
     Calculate();
     return TRUE;
@@ -164,7 +166,7 @@ void CDlgInvestCalc::OnReset() {
 }
 
 std::string CDlgInvestCalc::FindDesktopCalculator() {
-    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk"}) {
         std::string path = process::FindOnPath(name);
         if (!path.empty()) return path;
     }
@@ -212,23 +214,28 @@ void CDlgInvestCalc::SetResult(UINT id, const CString& text) {
 }
 
 void CDlgInvestCalc::Calculate() {
+    // A figure shows only when the form holds what it is made of: the
+    // quantity and the buy price for the cost side, the sell price as well
+    // for the return side, the base price for the ex-rights price. Money
+    // amounts are in yuan and fen.
+    const bool bought = m_nQuantity > 0 && m_fBuyPrice > 0;
+    const bool sold = bought && m_fSellPrice > 0;
     const float q = static_cast<float>(m_nQuantity);
     const float buyFee = Fee(q, m_fBuyPrice);
     const float sellFee = Fee(q, m_fSellPrice);
-    SetResult(IDC_BREAK_EVEN, FormatMoney(BreakEvenPrice(m_nQuantity, m_fBuyPrice)));
-    SetResult(IDC_FEES, FormatMoney(buyFee + sellFee));
+    SetResult(IDC_BREAK_EVEN, bought ? FormatMoney(BreakEvenPrice(m_nQuantity, m_fBuyPrice)) : CString());
     const float invested = buyFee + q * m_fBuyPrice;
-    SetResult(IDC_INVESTED, FormatMoney(invested));
+    SetResult(IDC_INVESTED, bought ? FormatMoney(invested, "%.2f") : CString());
     const float returned = q * m_fSellPrice - sellFee;
-    SetResult(IDC_RETURNED, FormatMoney(returned));
-    SetResult(IDC_PROFIT, FormatMoney(returned - invested));
-    if (TruncateToInt64(static_cast<double>(invested) * 1000.0) == 0)
-        SetResult(IDC_RATIO, "0.000");
-    else
-        SetResult(IDC_RATIO, FormatMoney((returned - invested) * 100 / invested, "%.2f%%"));
+    SetResult(IDC_FEES, sold ? FormatMoney(buyFee + sellFee, "%.2f") : CString());
+    SetResult(IDC_RETURNED, sold ? FormatMoney(returned, "%.2f") : CString());
+    SetResult(IDC_PROFIT, sold ? FormatMoney(returned - invested, "%.2f") : CString());
+    SetResult(IDC_RATIO, sold ? FormatMoney((returned - invested) * 100 / invested, "%.2f%%") : CString());
     const float exPrice = (m_fBasePrice - m_fDividend + m_fRightsShares * m_fRightsPrice) /
                           (m_fRightsShares + m_fBonusShares + 1);
-    if (std::isfinite(exPrice) && TruncateToInt64(static_cast<double>(exPrice) * 1000.0) == 0)
+    if (!(m_fBasePrice > 0))
+        SetResult(IDC_EX_PRICE, CString());
+    else if (std::isfinite(exPrice) && TruncateToInt64(static_cast<double>(exPrice) * 1000.0) == 0)
         SetResult(IDC_EX_PRICE, "0.000");
     else
         SetResult(IDC_EX_PRICE, FormatMoney(exPrice));

@@ -62,7 +62,8 @@ public:
     // The sell price that returns what was invested; 0 for no quantity or a
     // rate of 100 % and more.
     float BreakEvenPrice(int quantity, float buy) const;
-    // The first desktop calculator found on PATH, or empty.
+    // The first desktop calculator found on PATH (gnome-calculator, kcalc,
+    // galculator, qalculate-gtk), or empty.
     static std::string FindDesktopCalculator();
 
     CString m_strCode;

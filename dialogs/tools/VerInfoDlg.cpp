@@ -67,19 +67,12 @@ CString TitleText(const char* key, UINT resource) {
 CVerInfoDlg::CVerInfoDlg(UINT templateId, CWnd* parent) : AnswerableDialog(templateId, parent), m_templateId(templateId) {}
 
 std::vector<CVerInfoDlg::ModuleRow> CVerInfoDlg::ModuleRows(const std::string& folder) {
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
-    std::vector<CString> entries;
-    ListModuleVersions(base + "*.exe", entries, true);
-    ListModuleVersions(base + "*.dll", entries, true);
     std::vector<ModuleRow> rows;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const CString& entry = entries[i];
-        const int tab = entry.Find('\t');
+    for (const ModuleFileVersion& module : ListModuleFiles(folder)) {
         ModuleRow row;
-        row.name = CString::Formatted("%i、", static_cast<int>(i + 1)) + (tab < 0 ? entry : entry.Left(tab));
+        row.name = CString::Formatted("%i、", static_cast<int>(rows.size() + 1)) + module.m_strFile;
         // The version proper follows a three-character edition prefix.
-        if (tab >= 0) row.version = entry.Mid(tab + 1 + 3);
+        row.version = module.m_strVersion.Mid(3);
         rows.push_back(row);
     }
     return rows;

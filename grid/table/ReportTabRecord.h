@@ -45,6 +45,10 @@ public:
     // row, counted in the list (fixed rows first); -1 until it was left.
     int m_topRow = -1;
     int m_focusRow = -1;
+    // The sort the tab's list was left with: its column's id (0: unsorted)
+    // and whether it ran upwards.
+    int m_sortColumnId = 0;
+    BYTE m_sortAscending = 0;
 };
 
 // Copies text into a fixed field of size bytes: at most size - 1 bytes, never

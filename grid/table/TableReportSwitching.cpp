@@ -9,6 +9,7 @@
 #include "app/ProfileHelpers.h"
 #include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
+#include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/ViewCutPage.h"
@@ -79,6 +80,14 @@ void CTableBaseWnd::KeepTabPosition() {
     const GridPageEntry* page = m_grid->m_pages.GetCurrentPage();
     m_shownRecord->m_topRow = page ? page->firstRow : -1;
     m_shownRecord->m_focusRow = m_grid->GetAbsoluteFocusRow();
+    // The sort stays with the tab it was chosen on. The grid drops it before
+    // the next list comes in: a sort left on would empty that list's rows
+    // to wait for a sorted answer that is never asked for.
+    const CGridColumn* sorted =
+        m_grid->m_sortColumn >= 0 && m_grid->GetRankingColumn() == -1 ? m_grid->GetColumn(m_grid->m_sortColumn) : nullptr;
+    m_shownRecord->m_sortColumnId = sorted ? sorted->m_id : 0;
+    m_shownRecord->m_sortAscending = m_grid->m_sortAscending;
+    if (m_grid->m_sortColumn >= 0) m_grid->ResetSortState();
 }
 
 void CTableBaseWnd::RestoreTabPosition(ReportTabRecord* record) {
@@ -91,6 +100,10 @@ void CTableBaseWnd::RestoreTabPosition(ReportTabRecord* record) {
         ResetGridView(grid);
         return;
     }
+    // The tab's own sort comes back with its rows (asked of the server like
+    // a header click).
+    if (record && record->m_sortColumnId != 0 && grid->m_sortColumn < 0)
+        grid->SortByColumnId(record->m_sortColumnId, record->m_sortAscending);
     int row = fixed;
     if (record && record->m_focusRow >= fixed) row = record->m_focusRow;
     else if (record && record->m_topRow >= fixed) row = record->m_topRow;

@@ -25,15 +25,21 @@ QWidget* OwnerWidget(HWND owner) {
     return w ? w->Impl()->widget.data() : nullptr;
 }
 
-// "text|pattern;pattern|text|pattern||" -> Qt's "text (pattern pattern);;..."
+// "text|pattern;pattern|text|pattern||" -> Qt's "text (pattern pattern);;...".
+// A text that names its patterns already ("文本文件(*.txt)") keeps only its
+// words, so the patterns show once.
 QString QtFilter(const char* filter) {
     if (!filter) return {};
     QStringList parts = ToQt(filter).split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].isEmpty()) break;
-        out << parts[i] + QStringLiteral(" (") + parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' ')) +
-                   QStringLiteral(")");
+        QString text = parts[i].trimmed();
+        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && text.endsWith(QLatin1Char(')')) && text.indexOf(QLatin1Char('*'), open) > open)
+            text = text.left(open).trimmed();
+        const QString patterns = parts[i + 1].trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        out << text + QStringLiteral(" (") + patterns + QStringLiteral(")");
     }
     return out.join(QStringLiteral(";;"));
 }

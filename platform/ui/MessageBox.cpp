@@ -50,6 +50,9 @@ public:
         }
         const size_t def = std::min<size_t>((type & MB_DEFMASK) >> 8, made.size() - 1);
         box.setDefaultButton(made[def].first);
+        // Esc answers 取消, or closes a box whose one button is 确定.
+        for (const auto& [button, id] : made)
+            if (id == IDCANCEL || (made.size() == 1 && id == IDOK)) box.setEscapeButton(button);
         if (type & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
         NoteActivity();
         box.exec();

@@ -247,6 +247,30 @@ const char* AfxGetAppName() { return (g_app && g_app->m_pszAppName) ? g_app->m_p
 HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : nullptr; }
 HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
 
+namespace {
+
+// Texts of Qt's file dialogs that its Chinese catalogue lacks (the type
+// column's "Folder" ...): asked after the catalogue, so they never replace
+// one of its texts.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override {
+        if (!context || !sourceText || std::strcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const struct {
+            const char* source;
+            const char16_t* text;
+        } kTexts[] = {{"Folder", u"文件夹"}, {"Drive", u"驱动器"}, {"File", u"文件"}, {"%1 File", u"%1 文件"},
+                      {"Computer", u"计算机"}, {"Shortcut", u"快捷方式"}, {"Alias", u"别名"}};
+        for (const auto& entry : kTexts)
+            if (std::strcmp(entry.source, sourceText) == 0) return QString::fromUtf16(entry.text);
+        return {};
+    }
+};
+
+}  // namespace
+
 namespace uidetail {
 void CreateQtApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
@@ -255,7 +279,9 @@ void CreateQtApplication(int& argc, char** argv) {
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
     // The standard dialogs (files, colours, fonts, buttons) speak the
-    // program's language: Qt's Chinese translations, where installed.
+    // program's language: Qt's Chinese translations, where installed, and
+    // before them (so asked after them) the texts they lack.
+    QCoreApplication::installTranslator(new MissingQtTexts(app));
     auto* translator = new QTranslator(app);
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

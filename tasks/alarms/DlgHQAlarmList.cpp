@@ -79,6 +79,18 @@ int CodeColumnWidth(CWnd& list, int imageWidth) {
     return std::max(kColumns[0].width, imageWidth + text + 4);
 }
 
+// Widens the 预警原因 column so that the reason shows whole.
+void FitReasonColumn(CListCtrl& list, const CString& reason) {
+    constexpr int kReasonColumn = 5;
+    constexpr int kCellMargins = 16;
+    CClientDC dc(&list);
+    CFont* font = list.GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const int wanted = dc.GetTextExtent(reason).cx + kCellMargins;
+    if (old) dc.SelectObject(old);
+    if (wanted > list.GetColumnWidth(kReasonColumn)) list.SetColumnWidth(kReasonColumn, wanted);
+}
+
 // "Compile Data" 43 to the active page frame: it renews the push requests.
 bool RenewPushRequests() {
     CVqChildFrame* frame = GetActiveChildFrame();
@@ -244,12 +256,12 @@ void CDlgHQAlarmList::InsertHitRow(int row, const HqAlarmHit& hit, int image) {
     const int item = m_list.InsertItem(row, hit.m_code.GetCode(), image);
     m_list.SetItemText(item, 1, StockName(hit.m_code));
     m_list.SetItemText(item, 2, hit.TimeText());
+    m_list.SetItemText(item, 3, AlarmPriceText(hit.m_code, hit.m_dPrice));
     CString text;
-    text.Format("%.3f", hit.m_dPrice);
-    m_list.SetItemText(item, 3, text);
     text.Format("%d", static_cast<int>(hit.m_lHands));
     m_list.SetItemText(item, 4, text);
     m_list.SetItemText(item, 5, hit.m_strReason);
+    FitReasonColumn(m_list, hit.m_strReason);
     m_list.SetItemData(item, static_cast<DWORD_PTR>(row));
 }
 

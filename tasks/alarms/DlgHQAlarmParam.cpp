@@ -55,9 +55,9 @@ BOOL CDlgHQAlarmParam::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
     CString text;
     text.Format("%.3f", m_dUpper);
-    SetDlgItemText(IDC_UPPER, text);
+    SetDlgItemText(IDC_UPPER, m_pCondition ? AlarmPriceText(m_pCondition->m_code, m_dUpper) : text);
     text.Format("%.3f", m_dLower);
-    SetDlgItemText(IDC_LOWER, text);
+    SetDlgItemText(IDC_LOWER, m_pCondition ? AlarmPriceText(m_pCondition->m_code, m_dLower) : text);
     if (m_pCondition) {
         const StockInfo* stock = FindStock(&m_pCondition->m_code, true);
         const CString name = stock ? stock->GetName() : CString();
@@ -85,6 +85,7 @@ void CDlgHQAlarmParam::OnOK() {
     if (m_pCondition) {
         m_pCondition->m_dUpper = m_dUpper;
         m_pCondition->m_dLower = m_dLower;
+        m_pCondition->m_nPriceSide = 0;  // new levels: the next move beyond one fires
     }
     EndDialog(IDOK);
 }

@@ -123,10 +123,8 @@ void CHQAlarmSetPageStock::FillList() {
         const int row = m_list.InsertItem(i, c.m_code.GetCode());
         m_list.SetItemText(row, 1, StockName(c.m_code));
         CString text;
-        text.Format("%.3f", c.m_dUpper);
-        m_list.SetItemText(row, 2, text);
-        text.Format("%.3f", c.m_dLower);
-        m_list.SetItemText(row, 3, text);
+        m_list.SetItemText(row, 2, AlarmPriceText(c.m_code, c.m_dUpper));
+        m_list.SetItemText(row, 3, AlarmPriceText(c.m_code, c.m_dLower));
     }
     CheckDlgButton(IDC_POPUP, m_nPopup ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -201,6 +199,7 @@ void CHQAlarmSetPageStock::AddStock(const StockInfo* stock) {
             }
         const double price = stock->m_lPrevClose / AlarmPriceDivisor(stock->m_code.m_wMarket);
         m_working.push_back(HqAlarmCondition::FromPrice(stock->m_code, price, kBand, -1));
+        m_working.back()->RoundToStockDecimals();
         FillList();
         SelectRow(static_cast<int>(m_working.size()) - 1);
         UpdateButtons();

@@ -82,8 +82,14 @@ void CHQAlarmSetSheet::OnOK() {
         ::MessageBox(GetSafeHwnd(), "保存条件时发生意外，文件:" + path + "无法打开!", "提示", MB_OK);
         return;
     }
-    if (CVqChildFrame* frame = GetActiveChildFrame())
-        frame->SendMessage(g_uMsgCompileData, 43, static_cast<LPARAM>(-1));
+    CVqChildFrame* frame = GetActiveChildFrame();
+    if (frame) frame->SendMessage(g_uMsgCompileData, 43, static_cast<LPARAM>(-1));
+    // The switch (公式 → 预警开关) starts off: say so rather than leave the
+    // new conditions silent.
+    if (frame && m_pStore->GetConditionCount() > 0 && GetAlarmRunningState() != 1 &&
+        ::MessageBox(GetSafeHwnd(), "预警开关未打开，设置的预警不会触发。\n是否打开预警开关？", "提示",
+                     MB_YESNO | MB_ICONQUESTION) == IDYES)
+        frame->SendMessage(g_uMsgCompileData, 40, 1);
     // Closed as if cancelled: the pages' own apply does not run.
     EndSheet(IDCANCEL);
 }

@@ -120,6 +120,17 @@ AlarmFigures Derive(const BYTE* record, int bodySize, const StockInfo* stock) {
     return f;
 }
 
+// Where the price stands for the crossing rule: beyond a level once past
+// it, and still there at the level itself; back between the levels only
+// once across it again.
+int PriceSide(double price, const HqAlarmCondition& condition) {
+    if (price > condition.m_dUpper) return 1;
+    if (price < condition.m_dLower) return -1;
+    if (condition.m_nPriceSide > 0 && price >= condition.m_dUpper) return 1;
+    if (condition.m_nPriceSide < 0 && price <= condition.m_dLower) return -1;
+    return 0;
+}
+
 void Append(CString& reason, const char* message) {
     if (!reason.IsEmpty()) reason += "|";
     reason += message;
@@ -148,10 +159,12 @@ int CHqAlarmStore::Evaluate(const BYTE* record, int bodySize, HqAlarmHit* hit) {
         reason = "停板预警";
     } else {
         const double price = f.last * 1.0 / f.divisor;
-        if (price > condition->m_dUpper)
-            Append(reason, "冲破上破价预警");
-        else if (price < condition->m_dLower)
-            Append(reason, "冲破下破价预警");
+        const int side = PriceSide(price, *condition);
+        if (side != condition->m_nPriceSide) {
+            if (side > 0) Append(reason, "冲破上破价预警");
+            else if (side < 0) Append(reason, "冲破下破价预警");
+        }
+        condition->m_nPriceSide = side;
         if (IsKindEnabled(AlarmBigTradeAmount) && f.tradeAmount > t.m_dBigTradeAmount) Append(reason, "大笔限值预警");
         if (IsKindEnabled(AlarmBigTradeShare) && f.tradeShare > t.m_dBigTradeShare) Append(reason, "大笔份额预警");
         if (IsKindEnabled(AlarmBigTradeMove) && f.tradeAmount > t.m_dBigTradeAmount && f.volumeRatio > t.m_dBigTradeMove)

@@ -1,11 +1,13 @@
 #include "tasks/alarms/HqAlarmStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
 #include "app/DirectoryTable.h"
 #include "app/RunLog.h"
+#include "data/PriceRules.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
@@ -69,6 +71,18 @@ std::unique_ptr<HqAlarmCondition> HqAlarmCondition::FromPrice(const StockCode& c
     c->m_lLastVolume = lastVolume;
     c->m_lSpare = -1;
     return c;
+}
+
+void HqAlarmCondition::RoundToStockDecimals() {
+    const double scale = std::pow(10.0, std::clamp(GetPriceDecimals(&m_code), 0, 6));
+    m_dUpper = std::round(m_dUpper * scale) / scale;
+    m_dLower = std::round(m_dLower * scale) / scale;
+}
+
+CString AlarmPriceText(const StockCode& code, double price) {
+    CString text;
+    text.Format("%.*f", std::clamp(GetPriceDecimals(&code), 0, 6), price);
+    return text;
 }
 
 bool HqAlarmHit::operator==(const HqAlarmHit& other) const {

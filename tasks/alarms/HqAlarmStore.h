@@ -59,11 +59,23 @@ struct HqAlarmCondition {
     LONG m_lLowMark = 0;   // lowest last price seen, raw units
     LONG m_lLastVolume = 0;
     LONG m_lSpare = 0;  // never archived
+    // Where the last price stood at the previous evaluation: 1 above the
+    // upper break price, -1 below the lower one, 0 between them or not yet
+    // seen. A price break fires only on a move onto a side, so a price that
+    // stays beyond a level fires once until it comes back. Never archived.
+    int m_nPriceSide = 0;
 
     // A condition around the reference price p (yuan) with the band f.
     static std::unique_ptr<HqAlarmCondition> FromPrice(const StockCode& code, double price, double band,
                                                        LONG lastVolume);
+    // Rounds both break prices to the stock's price decimals, so that a
+    // level made from a band is a price the stock can trade at.
+    void RoundToStockDecimals();
 };
+
+// A break price as the alarm windows show it: with the stock's price
+// decimals ("25.10" for a two-decimal stock).
+CString AlarmPriceText(const StockCode& code, double price);
 
 // One alarm event.
 struct HqAlarmHit {

@@ -397,6 +397,32 @@ TEST_F(LineTest, TitleEntries) {
     EXPECT_EQ((std::vector<CString>{"MA", "(10.5)", "MA10.5:", "X:"}), texts);
 }
 
+// A formula without parameters keeps the gap between its name and its lines
+// that the parameters leave ("MYDIFF DIFF:", not "MYDIFFDIFF:").
+TEST_F(LineTest, TitleNameWithoutParametersIsSetOffFromTheLines) {
+    Layout(RECT{0, 0, 300, 200}, 0x20000);
+    Values({-0.57});
+    line.SetFlags(linestyle::kShown);
+    line.m_strName = "DIFF";
+    std::vector<COutputLine*> lines{&line};
+    IndicatorTitleRecord record;
+    record.name = "MYDIFF";
+    auto x = [&](const char* text) {
+        for (const DcRecord& r : dc->CallsOf("TextOut"))
+            if (r.text == text) return r.args.at(0);
+        return LONG{-1};
+    };
+    Begin();
+    owner.painter.DrawIndicatorTitle(&owner, record, &lines, 0, 2, 0, 0, 0, 0);
+    const LONG bare = x("DIFF:");
+    dc->ClearRecords();
+    record.parameterText = "(1)";
+    owner.painter.DrawIndicatorTitle(&owner, record, &lines, 0, 2, 0, 0, 0, 0);
+    const LONG afterName = x("(1)");
+    ASSERT_GT(afterName, x("MYDIFF"));
+    EXPECT_EQ(bare - afterName, 4);
+}
+
 TEST_F(LineTest, TitleOfAnIndicatorOutsideItsPeriods) {
     Layout(RECT{0, 0, 300, 200}, 0x20000);
     Values({1});

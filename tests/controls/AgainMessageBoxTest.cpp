@@ -86,16 +86,16 @@ TEST(AgainBoxLayoutTest, ButtonSetsAndDefaultButton) {
         bool cancel;
     };
     const Case cases[] = {
-        {MB_OK, {"OK"}, IDOK, false},
-        {MB_OKCANCEL | MB_DEFBUTTON2, {"OK", "Cancel"}, IDCANCEL, true},
-        {MB_OKCANCEL | MB_DEFBUTTON3, {"OK", "Cancel"}, IDOK, true},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {"&Abort", "&Retry", "&Ignore"}, IDIGNORE, false},
-        {MB_YESNOCANCEL, {"&Yes", "&No", "Cancel"}, IDYES, true},
-        {MB_YESNO | 0x300, {"&Yes", "&No"}, IDYES, false},
-        {MB_RETRYCANCEL, {"&Retry", "Cancel"}, IDRETRY, true},
-        {8, {"&Continue", "&Abort"}, 11, false},
-        {MB_OK | MB_HELP | MB_DEFBUTTON2, {"OK", "&Help"}, kAgainHelpId, false},
-        {MB_OK | 0xF00, {"OK"}, IDOK, false},
+        {MB_OK, {"确定"}, IDOK, false},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {"确定", "取消"}, IDCANCEL, true},
+        {MB_OKCANCEL | MB_DEFBUTTON3, {"确定", "取消"}, IDOK, true},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {"终止(&A)", "重试(&R)", "忽略(&I)"}, IDIGNORE, false},
+        {MB_YESNOCANCEL, {"是(&Y)", "否(&N)", "取消"}, IDYES, true},
+        {MB_YESNO | 0x300, {"是(&Y)", "否(&N)"}, IDYES, false},
+        {MB_RETRYCANCEL, {"重试(&R)", "取消"}, IDRETRY, true},
+        {8, {"继续(&C)", "终止(&A)"}, 11, false},
+        {MB_OK | MB_HELP | MB_DEFBUTTON2, {"确定", "帮助(&H)"}, kAgainHelpId, false},
+        {MB_OK | 0xF00, {"确定"}, IDOK, false},
     };
     for (const Case& c : cases) {
         const AgainBoxLayout l = BuildAgainBoxLayout(SIZE{50, 14}, SIZE{0, 0}, c.type);
@@ -105,7 +105,7 @@ TEST(AgainBoxLayoutTest, ButtonSetsAndDefaultButton) {
         EXPECT_EQ(FindItem(l, c.focus)->style, DWORD(0x50010001)) << c.type;
     }
     for (UINT set : {6u, 7u, 9u, 10u, 11u, 12u, 13u, 14u, 15u})
-        EXPECT_EQ(ButtonCaptions(BuildAgainBoxLayout(SIZE{50, 14}, SIZE{0, 0}, set)), std::vector<CString>{"OK"}) << set;
+        EXPECT_EQ(ButtonCaptions(BuildAgainBoxLayout(SIZE{50, 14}, SIZE{0, 0}, set)), std::vector<CString>{"确定"}) << set;
 }
 
 TEST_F(AgainBoxTest, TickedBoxIsRememberedPerSectionAndMode) {
@@ -134,18 +134,23 @@ TEST_F(AgainBoxTest, TickedBoxIsRememberedPerSectionAndMode) {
     EXPECT_EQ(CString(testsupport::ReadFileBytes(std::string(GetDirectory(4) + "again.ini")).c_str()), before);
 }
 
-TEST_F(AgainBoxTest, EscapeAndCloseNeedACancelButton) {
-    // OK alone: Esc and Close do nothing, so the box still answers the OK after them.
-    EXPECT_EQ(Run(MB_OK, nullptr,
-                  [](CAgainBoxDialog& b) {
-                      SimulateKey(b.GetDlgItem(IDOK), VK_ESCAPE);
-                      b.SendMessage(WM_CLOSE);
-                      Press(b, IDCLOSE);
-                      Press(b, IDOK);
-                  }),
+TEST_F(AgainBoxTest, EscapeClosesANoticeAndAnswersCancelWhereThereIsOne) {
+    // A notice (确定 alone) closes on Esc, on Enter and on its close box as its button would.
+    EXPECT_EQ(Run(MB_OK | MB_AGAIN_NOTIFY, nullptr, [](CAgainBoxDialog& b) { SimulateKey(b.GetDlgItem(IDOK), VK_ESCAPE); }),
               IDOK);
+    EXPECT_EQ(Run(MB_OK, nullptr, [](CAgainBoxDialog& b) { SimulateKey(b.GetDlgItem(IDOK), VK_RETURN); }), IDOK);
+    EXPECT_EQ(Run(MB_OK, nullptr, [](CAgainBoxDialog& b) { b.SendMessage(WM_CLOSE); }), IDOK);
     EXPECT_EQ(Run(MB_OKCANCEL, nullptr, [](CAgainBoxDialog& b) { SimulateKey(b.GetDlgItem(IDOK), VK_ESCAPE); }),
               IDCANCEL);
+    // A question without 取消 waits for its answer.
+    EXPECT_EQ(Run(MB_YESNO, nullptr,
+                  [](CAgainBoxDialog& b) {
+                      SimulateKey(b.GetDlgItem(IDYES), VK_ESCAPE);
+                      b.SendMessage(WM_CLOSE);
+                      Press(b, IDCLOSE);
+                      Press(b, IDNO);
+                  }),
+              IDNO);
     // Unticked, the mode adds nothing; a command naming no button still ends the box.
     EXPECT_EQ(Run(MB_OK | MB_AGAIN_NOTIFY, "s", [](CAgainBoxDialog& b) { Press(b, 6); }), 6);
 }

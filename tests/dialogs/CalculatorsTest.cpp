@@ -79,16 +79,18 @@ struct StockTrade {
 
 TEST_F(CalculatorTest, TheStockCalculatorGivesTheRoundTripsFigures) {
     const StockTrade trades[] = {
-        {"fees above the minimum", 1000, "10.00", "11.00", "5.5", "10", "115.500", "10055.000", "10939.500", "884.500",
+        {"fees above the minimum", 1000, "10.00", "11.00", "5.5", "10", "115.50", "10055.00", "10939.50", "884.50",
          "8.80%", "10.111"},
-        {"both fees at the minimum", 100, "10.00", "11.00", "5.5", "10", "20.000", "1010.000", "1090.000", "80.000",
+        {"both fees at the minimum", 100, "10.00", "11.00", "5.5", "10", "20.00", "1010.00", "1090.00", "80.00",
          "7.92%", "10.200"},
-        {"a rate of ten per mille still breaks even", 1000, "10.00", "11.00", "10", "10", "210.000", "10100.000",
-         "10890.000", "790.000", "7.82%", "10.202"},
-        {"a rate of a thousand per mille never does", 1000, "10.00", "11.00", "1000", "10", "21000.000", "20000.000",
-         "0.000", "-20000.000", "-100.00%", "0.000"},
-        {"nothing bought", 0, "10.00", "11.00", "5.5", "10", "20.000", "10.000", "-10.000", "-20.000", "-200.00%",
-         "0.000"},
+        {"a rate of ten per mille still breaks even", 1000, "10.00", "11.00", "10", "10", "210.00", "10100.00",
+         "10890.00", "790.00", "7.82%", "10.202"},
+        {"a rate of a thousand per mille never does", 1000, "10.00", "11.00", "1000", "10", "21000.00", "20000.00",
+         "0.00", "-20000.00", "-100.00%", "0.000"},
+        {"nothing bought shows nothing", 0, "10.00", "11.00", "5.5", "10", "", "", "", "", "", ""},
+        {"no buy price shows nothing", 1000, "0", "11.00", "5.5", "10", "", "", "", "", "", ""},
+        {"no sell price shows the cost side only", 1000, "10.00", "0", "5.5", "10", "", "10055.00", "", "", "",
+         "10.111"},
     };
     CDlgInvestCalc* d = CDlgInvestCalc::Show(&owner);
     ASSERT_NE(d, nullptr);
@@ -115,8 +117,9 @@ TEST_F(CalculatorTest, TheStockCalculatorGivesTheRoundTripsFigures) {
     Click(*d, IDOK);
     EXPECT_EQ(Text(*d, CDlgInvestCalc::IDC_EX_PRICE), "9.091");
     Click(*d, CDlgInvestCalc::IDC_RESET);
-    EXPECT_EQ(Text(*d, CDlgInvestCalc::IDC_EX_PRICE), "0.000");
-    EXPECT_EQ(Text(*d, CDlgInvestCalc::IDC_INVESTED), "0.000");
+    EXPECT_EQ(Text(*d, CDlgInvestCalc::IDC_EX_PRICE), "") << "an empty form shows no results";
+    EXPECT_EQ(Text(*d, CDlgInvestCalc::IDC_INVESTED), "");
+    EXPECT_EQ(Text(*d, CDlgInvestCalc::IDC_PROFIT), "");
     RenderWindowToPng(d, (folder + "stock-calculator.png").c_str());
     EXPECT_TRUE(boxes.calls.empty());
 }
@@ -148,17 +151,17 @@ TEST_F(CalculatorTest, TheStockCalculatorIsOneWindowThatKeepsItsFeesInTheProfile
 }
 
 // The desktop calculator button starts the first calculator on PATH and is
-// disabled when there is none.
+// hidden when there is none.
 TEST_F(CalculatorTest, TheCalculatorButtonStartsTheFirstDesktopCalculatorOnThePath) {
     const char* saved = std::getenv("PATH");
     const std::string oldPath = saved ? saved : "";
     const std::string bin = folder + "bin/", marker = folder + "started";
     std::filesystem::create_directories(bin);
     for (const bool present : {false, true}) {
-        SCOPED_TRACE(present ? "xcalc on PATH" : "none on PATH");
+        SCOPED_TRACE(present ? "galculator on PATH" : "none on PATH");
         if (present) {
-            std::ofstream(bin + "xcalc") << "#!/bin/sh\n: > '" << marker << "'\n";
-            std::filesystem::permissions(bin + "xcalc", std::filesystem::perms::owner_all);
+            std::ofstream(bin + "galculator") << "#!/bin/sh\n: > '" << marker << "'\n";
+            std::filesystem::permissions(bin + "galculator", std::filesystem::perms::owner_all);
         }
         setenv("PATH", bin.c_str(), 1);
         CDlgInvestCalc* d = CDlgInvestCalc::Show(&owner);
@@ -166,7 +169,10 @@ TEST_F(CalculatorTest, TheCalculatorButtonStartsTheFirstDesktopCalculatorOnThePa
         ASSERT_NE(d, nullptr);
         CWnd* button = d->GetDlgItem(CDlgInvestCalc::IDC_DESKTOP_CALCULATOR);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->IsWindowEnabled() != FALSE, present);
+        EXPECT_EQ(button->IsWindowVisible() != FALSE, present);
+        CString caption;
+        button->GetWindowText(caption);
+        EXPECT_EQ(caption.Find("Windows"), -1) << caption.GetString();
         if (present) {
             setenv("PATH", bin.c_str(), 1);
             Click(*d, CDlgInvestCalc::IDC_DESKTOP_CALCULATOR);

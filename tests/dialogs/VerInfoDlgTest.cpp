@@ -30,9 +30,10 @@ TEST(VerInfoDlgTest, ModulesWithRecordsAreNumberedWithTheVersionAfterItsPrefix) 
     testsupport::WriteFileBytes(folder + "libBeta.so", ModuleBytes("Beta", "xyz2.1"));
     const std::vector<CVerInfoDlg::ModuleRow> rows = CVerInfoDlg::ModuleRows(folder);
     ASSERT_EQ(2u, rows.size());
-    EXPECT_STREQ("1、Alpha(Alpha.dll)", rows[0].name.GetString());
+    // Named as they are on disk.
+    EXPECT_STREQ("1、libAlpha.so", rows[0].name.GetString());
     EXPECT_STREQ("2.1", rows[0].version.GetString());
-    EXPECT_STREQ("2、Beta(Beta.dll)", rows[1].name.GetString());
+    EXPECT_STREQ("2、libBeta.so", rows[1].name.GetString());
     EXPECT_STREQ("2.1", rows[1].version.GetString());
 
     std::vector<CString> versions;

@@ -186,6 +186,32 @@ TEST_F(BoardScenario, EachTabKeepsItsPlace) {
     EXPECT_TRUE(session.WaitForField("board.top", top));
 }
 
+// A sorted tab scrolled down: the next tab shows its own rows from its top,
+// unsorted; back on the sorted tab its sort and its place come back.
+TEST_F(BoardScenario, ASortedTabKeepsItsSortAndTheNextTabIsFilled) {
+    session.Click(1225, kHeaderY);  // 涨幅%
+    ASSERT_TRUE(session.WaitForField("board.sort", "10057-"));
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("board.top").empty(); }));
+    const std::string sortedTop = session.ProbeField("board.top");
+    session.Click(kQuoteX, RowY(2));
+    session.Keys({"Page_Down", "Page_Down"});
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const std::string top = session.ProbeField("board.top");
+        return !top.empty() && top != sortedTop;
+    }));
+    const std::string top = session.ProbeField("board.top");
+    session.Click(80, kTabY);  // 深证A股
+    EXPECT_TRUE(session.WaitForField("board.top", "000001")) << session.ProbeField("board.top");
+    EXPECT_EQ(session.ProbeField("board.sort"), "");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.quotes").find("000010=") != std::string::npos; }))
+        << session.ProbeField("board.quotes");
+    session.Screenshot("next-tab-filled");
+    session.Click(30, kTabY);  // 上证A股
+    EXPECT_TRUE(session.WaitForField("board.sort", "10057-"));
+    EXPECT_TRUE(session.WaitForField("board.top", top)) << session.ProbeField("board.top");
+    session.Screenshot("sorted-tab-back");
+}
+
 // The right button on a report tab selects that tab and opens no menu (the
 // rows' menu would act on a row the trader never chose).
 TEST_F(BoardScenario, TheRightButtonOnATabSelectsItWithoutAMenu) {

@@ -64,7 +64,7 @@ TEST(CalculatorScenario, TheStockCalculatorComputesARoundTripForATypedCode) {
         session.Key("ctrl+a");
         session.Type(text);
     };
-    const std::string expected = "600036|10.111|115.500|10055.000|10939.500|884.500|8.80%|0.000";
+    const std::string expected = "600036|10.111|115.50|10055.00|10939.50|884.50|8.80%|";
     bool computed = false;
     for (int attempt = 0; attempt < kTries && !computed; ++attempt) {
         setEdit(kQuantityX, kQuantityY, "1000");

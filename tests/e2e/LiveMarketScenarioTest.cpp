@@ -484,6 +484,17 @@ TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesI
     ASSERT_TRUE(menuOpen) << session.Log();
     session.Key("o");
     EXPECT_TRUE(session.WaitUntil(alarmListShown, std::chrono::milliseconds(60000)));
+    // The alarm fires when the price crosses its level, not on every trade
+    // beyond it: eight seconds of pushes add a row only for a price that
+    // came back under the level and crossed it again.
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("alarm.list").rfind("0", 0) != 0; },
+                                  std::chrono::milliseconds(30000)))
+        << session.ProbeField("alarm.list");
+    const std::string first = session.ProbeField("alarm.list");
+    EXPECT_NE(first.find(":" + e2e::Utf8(u8"冲破上破价预警")), std::string::npos) << first;
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    const std::string later = session.ProbeField("alarm.list");
+    EXPECT_LE(std::atoi(later.c_str()), 3) << later;
     session.Screenshot("alarm-list");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }

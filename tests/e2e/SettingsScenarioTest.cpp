@@ -306,7 +306,7 @@ TEST(SettingsScenario, ALineRowsStyleAndWidthSetInItsDialogAreSaved) {
         session.WaitUntil([&] { return session.HasWindow(sheet); }, std::chrono::milliseconds(3000));
     }
     ASSERT_TRUE(session.HasWindow(sheet)) << "the settings sheet opens";
-    const std::string palette = "CFODropColorPaletteWnd", dialog = e2e::Utf8(u8"设置线条风格");
+    const std::string palette = e2e::Utf8(u8"颜色"), dialog = e2e::Utf8(u8"设置线条风格");
     for (int tries = 0; tries < 3 && !session.HasWindow(dialog); ++tries) {
         if (!session.HasWindow(palette)) ClickSheet(session, kGridLineSample);
         session.WaitUntil([&] { return session.HasWindow(palette); }, std::chrono::milliseconds(2000));

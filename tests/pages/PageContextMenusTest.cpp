@@ -147,6 +147,8 @@ TEST_F(PageContextMenusTest, TheReportGridEditsTheBlockMenu) {
         {"a table page's grid is its one content: the same without a chart object",
          {true, "CVqGridTable", false, 0x300, false}, false,
          {"从板块中删除", "从文件导入..."}, {"加入到自选板块\tIns"}},
+        {"the export names the block, not the window's title",
+         {true, "CVqGridTable", false, 0x300, false, "自选板块"}, true, {"导出自选板块"}, {}},
         {"another list only imports",
          {true, "CVqGridTable", false, 0x100, false}, true, {"从文件导入..."}, {"批量加入自选...", "从板块中删除"}},
         {"trade history on its last day steps back only",
@@ -189,13 +191,14 @@ TEST_F(PageContextMenusTest, TheReportGridEditsTheBlockMenu) {
 
 TEST_F(PageContextMenusTest, BackMenuDetailPagesAndTheOwnBlockTitle) {
     // An empty grid asks for "返回"; a technical sort report adds its three
-    // items at the top, each group closed by a separator.
+    // items at the top, the groups parted by separators (none at the end:
+    // it would show as an empty band).
     GridPage* page = StockPage<GridPage>(105);
     page->grid = {true, "CGridTechSortResult", false, -1, false};
     page->BuildBlockContextMenu(31906, CPoint(5, 5));
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0].texts, (std::vector<std::string>{"返回(&B)", "添加分析指标", "", "更改分析指标", "",
-                                                        "时间股票设置", ""}));
+                                                        "时间股票设置"}));
     // A detail page offers no batch popup.
     menus.clear();
     DetailPage* detail = StockPage<DetailPage>(105);

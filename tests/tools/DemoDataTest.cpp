@@ -12,6 +12,7 @@
 #include "data/QuoteSortValues.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Profile.h"
 #include "tests/data/LocalChannelFixtures.h"
 #include "tools/demodata/DemoDataMaker.h"
 #include "tools/demodata/DemoTitlePictures.h"
@@ -83,7 +84,16 @@ TEST_F(DemoDataTest, TwoRunsGiveTheSameBytesAndASecondRunLeavesThemAlone) {
     std::string favourites;
     ASSERT_TRUE(files::ReadAll(home + "InfoData/Favorites/最近收藏.fav", favourites));
     EXPECT_EQ(favourites.size() % 520, 0u) << "whole information records";
+    // The indicator groups of 指标图选择; groups the user made stay as they are.
+    const std::string profile = home + "Setting/CorvelStar.ini";
+    char text[64] = {};
+    GetPrivateProfileString("我的收藏夹", "超买超卖", "", text, sizeof text, profile.c_str());
+    EXPECT_STREQ(text, "KDJ;RSI;WR");
+    ASSERT_TRUE(atomicfile::WriteFile(profile, "[我的收藏夹]\r\n我的=MACD\r\n"));
     EXPECT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::LeftAlone);
+    std::string kept;
+    ASSERT_TRUE(files::ReadAll(profile, kept));
+    EXPECT_EQ(kept, "[我的收藏夹]\r\n我的=MACD\r\n");
 
     // Demo data of an older maker version go aside, never deleted.
     ASSERT_TRUE(atomicfile::WriteFile(other + "data/DEMO-DATA.txt", "version 0\n"));

@@ -37,3 +37,21 @@ TEST_F(DemoFormulasTest, EveryFormulaLoadsAndCompilesCleanly) {
     CExpValue* condition = nullptr;
     EXPECT_TRUE(library->Lookup("3均线金叉", condition));
 }
+
+// A fresh folder has the usual indicators on the common list (the chart
+// menus' 常用指标), and only indicators.
+TEST_F(DemoFormulasTest, TheUsualIndicatorsAreCommon) {
+    const std::string file = path::FromNativeToSystem(testsupport::MakeScratchDir("demo-common") + "CompileFile.exp");
+    ASSERT_EQ(demodata::WriteDemoFormulas(file), 14);
+    ASSERT_EQ(LoadCompiledFormulaFile(library, file.c_str()), 14);
+    std::vector<std::string> common;
+    for (int i = 0; i < library->GetOrderedCount(); ++i) {
+        auto* value = dynamic_cast<CExpValue*>(library->GetOrderedAt(i));
+        CExpression* formula = value ? value->GetFormula() : nullptr;
+        ASSERT_NE(formula, nullptr);
+        if (!formula->TestFlags(1)) continue;
+        EXPECT_TRUE(formula->IsKind(CExpression::kIndicator)) << formula->GetName().str();
+        common.push_back(formula->GetName().str());
+    }
+    EXPECT_EQ(common, (std::vector<std::string>{"VOL", "MACD", "KDJ", "RSI", "BOLL", "DMI", "OBV", "WR", "CCI", "BIAS"}));
+}

@@ -10,6 +10,7 @@
 #include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/FavoriteStore.h"
 #include "app/PacketRecords.h"
 #include "data/BarConverter.h"
 #include "data/BarDates.h"
@@ -1106,6 +1107,22 @@ void WriteDemoTopButtons(const std::string& home) {
     WritePrivateProfileString("版面列表", "2", ",256,1,股票分时,,,股票分时", file.c_str());
 }
 
+// The indicator groups of the chart menus' 指标图选择 (section 我的收藏夹 of
+// the main profile, as 指标组合设置 writes them): one indicator panel per
+// ";"-separated group. A section the user has is left alone.
+void WriteDemoIndicatorGroups(const std::string& home) {
+    const std::string profile = home + "Setting/CorvelStar.ini";
+    char probe[8] = {};
+    if (files::Exists(profile) && GetPrivateProfileSection(kFavoriteSection, probe, sizeof probe, profile.c_str()) > 0)
+        return;
+    const std::pair<const char*, const char*> groups[] = {
+        {"缺省", "VOL;MACD"},
+        {"趋势指标", "VOL;MACD;DMI"},
+        {"超买超卖", "KDJ;RSI;WR"},
+    };
+    for (const auto& [key, value] : groups) WritePrivateProfileString(kFavoriteSection, key, value, profile.c_str());
+}
+
 // The server's stock selection conditions (系统选股): two tabs of conditions
 // with their explanations, and beside the server's files the stocks each
 // condition gives and the exchange keys of the left bar's selection answers
@@ -1171,6 +1188,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             WriteDemoSchemes(home);
             WriteDemoPageGroup(home);
             WriteDemoTopButtons(home);
+            WriteDemoIndicatorGroups(home);
             WriteDemoConditions(home);
             WriteDemoListedPairs(home);
             if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
@@ -1233,6 +1251,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
                 WritePrivateProfileString("自绘制顶部工具条设置", key, value, advance.c_str());
     }
     WriteDemoTopButtons(home);
+    WriteDemoIndicatorGroups(home);
     InitDataStore();
     LoadInitialsTable();
 

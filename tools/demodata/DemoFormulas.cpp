@@ -29,47 +29,52 @@ struct FormulaSpec {
     const char* text;
 };
 
+// Bit 0 of a formula's flags: the indicator is on the common-indicator list
+// (the chart menus' 常用指标 and the bottom indicator row), as the settings
+// page 定义常用指标 marks it.
+constexpr DWORD kCommon = 0x1;
+
 // Texts use only the parameters and the engine's own functions; string
 // literals are GBK in this program.
 const FormulaSpec kFormulas[] = {
     {"MA", CExpression::kIndicator, CExpression::kOverMainFigure, "均线",
      {{"N1", 5, 1, 250}, {"N2", 10, 1, 250}, {"N3", 20, 1, 250}, {"N4", 60, 1, 250}},
      "MA1:MA(CLOSE,N1);MA2:MA(CLOSE,N2);MA3:MA(CLOSE,N3);MA4:MA(CLOSE,N4);"},
-    {"VOL", CExpression::kIndicator, 0, "成交量",
+    {"VOL", CExpression::kIndicator, kCommon, "成交量",
      {{"M1", 5, 1, 250}, {"M2", 10, 1, 250}},
      "VOLUME:VOL,VOLSTICK;MAVOL1:MA(VOLUME,M1);MAVOL2:MA(VOLUME,M2);"},
-    {"MACD", CExpression::kIndicator, 0, "指数平滑异同平均线",
+    {"MACD", CExpression::kIndicator, kCommon, "指数平滑异同平均线",
      {{"SHORT", 12, 2, 200}, {"LONG", 26, 2, 200}, {"MID", 9, 2, 200}},
      "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);DEA:EMA(DIF,MID);MACD:(DIF-DEA)*2,COLORSTICK;"},
-    {"KDJ", CExpression::kIndicator, 0, "随机指标",
+    {"KDJ", CExpression::kIndicator, kCommon, "随机指标",
      {{"N", 9, 1, 100}, {"M1", 3, 2, 40}, {"M2", 3, 2, 40}},
      "RSV:=(CLOSE-LLV(LOW,N))/(HHV(HIGH,N)-LLV(LOW,N))*100;K:SMA(RSV,M1,1);D:SMA(K,M2,1);J:3*K-2*D;"},
-    {"RSI", CExpression::kIndicator, 0, "相对强弱指标",
+    {"RSI", CExpression::kIndicator, kCommon, "相对强弱指标",
      {{"N1", 6, 2, 120}, {"N2", 12, 2, 250}, {"N3", 24, 2, 500}},
      "LC:=REF(CLOSE,1);"
      "RSI1:SMA(MAX(CLOSE-LC,0),N1,1)/SMA(ABS(CLOSE-LC),N1,1)*100;"
      "RSI2:SMA(MAX(CLOSE-LC,0),N2,1)/SMA(ABS(CLOSE-LC),N2,1)*100;"
      "RSI3:SMA(MAX(CLOSE-LC,0),N3,1)/SMA(ABS(CLOSE-LC),N3,1)*100;"},
-    {"BOLL", CExpression::kIndicator, CExpression::kOverMainFigure, "布林线",
+    {"BOLL", CExpression::kIndicator, CExpression::kOverMainFigure | kCommon, "布林线",
      {{"N", 20, 5, 300}, {"P", 2, 1, 10}},
      "MID:MA(CLOSE,N);UPPER:MID+P*STD(CLOSE,N);LOWER:MID-P*STD(CLOSE,N);"},
-    {"DMI", CExpression::kIndicator, 0, "趋向指标",
+    {"DMI", CExpression::kIndicator, kCommon, "趋向指标",
      {{"N", 14, 2, 90}, {"M", 6, 2, 60}},
      "MTR:=SUM(MAX(MAX(HIGH-LOW,ABS(HIGH-REF(CLOSE,1))),ABS(REF(CLOSE,1)-LOW)),N);"
      "HD:=HIGH-REF(HIGH,1);LD:=REF(LOW,1)-LOW;"
      "DMP:=SUM(IF(HD>0 AND HD>LD,HD,0),N);DMM:=SUM(IF(LD>0 AND LD>HD,LD,0),N);"
      "PDI:DMP*100/MTR;MDI:DMM*100/MTR;ADX:MA(ABS(MDI-PDI)/(MDI+PDI)*100,M);ADXR:(ADX+REF(ADX,M))/2;"},
-    {"OBV", CExpression::kIndicator, 0, "能量潮",
+    {"OBV", CExpression::kIndicator, kCommon, "能量潮",
      {{"M", 30, 2, 100}},
      "OBV:SUM(IF(CLOSE>REF(CLOSE,1),VOL,IF(CLOSE<REF(CLOSE,1),-VOL,0)),0);MAOBV:MA(OBV,M);"},
-    {"WR", CExpression::kIndicator, 0, "威廉指标",
+    {"WR", CExpression::kIndicator, kCommon, "威廉指标",
      {{"N", 10, 2, 100}, {"N1", 6, 2, 100}},
      "WR1:100*(HHV(HIGH,N)-CLOSE)/(HHV(HIGH,N)-LLV(LOW,N));"
      "WR2:100*(HHV(HIGH,N1)-CLOSE)/(HHV(HIGH,N1)-LLV(LOW,N1));"},
-    {"CCI", CExpression::kIndicator, 0, "顺势指标",
+    {"CCI", CExpression::kIndicator, kCommon, "顺势指标",
      {{"N", 14, 2, 100}},
      "TYP:=(HIGH+LOW+CLOSE)/3;CCI:(TYP-MA(TYP,N))/(0.015*AVEDEV(TYP,N));"},
-    {"BIAS", CExpression::kIndicator, 0, "乖离率",
+    {"BIAS", CExpression::kIndicator, kCommon, "乖离率",
      {{"N1", 6, 2, 250}, {"N2", 12, 2, 250}, {"N3", 24, 2, 250}},
      "BIAS1:(CLOSE-MA(CLOSE,N1))/MA(CLOSE,N1)*100;"
      "BIAS2:(CLOSE-MA(CLOSE,N2))/MA(CLOSE,N2)*100;"

@@ -76,8 +76,11 @@ protected:
         return List()->SendMessage(g_uMsgCommData, 0, reinterpret_cast<LPARAM>(&notify));
     }
     // A push above the upper bound of 600000 at a minute of its own.
+    // The price comes back between the levels and breaks the upper one
+    // again: one crossing per push.
     static std::vector<BYTE> Push(uint16_t minute) {
-        return Answer({Record(Code("600000")).Trading(10600).Minute(minute)});
+        return Answer({Record(Code("600000")).Trading(10000).Minute(minute),
+                       Record(Code("600000")).Trading(10600).Minute(minute)});
     }
     std::vector<int> Images() {
         std::vector<int> images;
@@ -153,7 +156,7 @@ TEST_F(AlarmDialogsTest, HitsGatherSilentlyUntilTheListIsShown) {
     EXPECT_EQ(Selected(), 0) << "the first new hit";
     EXPECT_EQ(sounds.size(), 1u);
     EXPECT_EQ(m_status.received.back(), (std::pair<WPARAM, LPARAM>{1, 1})) << "blinking stops";
-    EXPECT_EQ(List()->HitList().GetItemText(0, 3), "10.600");
+    EXPECT_EQ(List()->HitList().GetItemText(0, 3), "10.60") << "the stock's decimals";
     EXPECT_EQ(List()->HitList().GetItemText(0, 1), "浦发银行");
     EXPECT_EQ(List()->HitList().GetItemText(0, 5), "冲破上破价预警");
 
@@ -168,7 +171,8 @@ TEST_F(AlarmDialogsTest, PopUpShowsTheListWithEveryRowSeen) {
     SetAlarmPopupFlag(1);
     const Record first = Record(Code("600000")).Trading(10600).Minute(1);
     const Record second = Record(Code("600000")).Trading(10600).Minute(2);
-    EXPECT_EQ(Deliver(Answer({first, second})), 1);
+    const Record between = Record(Code("600000")).Trading(10000).Minute(2);
+    EXPECT_EQ(Deliver(Answer({first, between, second})), 1);
     EXPECT_TRUE(List()->IsWindowVisible());
     EXPECT_EQ(Images(), (std::vector<int>{0, 0})) << "showing counts every row as seen";
     EXPECT_EQ(Selected(), 1);
@@ -321,8 +325,8 @@ TEST_F(AlarmDialogsTest, StockPageAddsDeletesAndAppliesOnOk) {
     label.SetCode(&code);
     page.SendMessage(g_uMsgCompileDragData, 0, reinterpret_cast<LPARAM>(&label));
     ASSERT_EQ(page.m_list.GetItemCount(), 1);
-    EXPECT_EQ(page.m_list.GetItemText(0, 2), "8.400");
-    EXPECT_EQ(page.m_list.GetItemText(0, 3), "7.600");
+    EXPECT_EQ(page.m_list.GetItemText(0, 2), "8.40");
+    EXPECT_EQ(page.m_list.GetItemText(0, 3), "7.60");
     page.SendMessage(g_uMsgCompileDragData, 0, reinterpret_cast<LPARAM>(&label));
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, "加入股票邯郸钢铁(600001)不成功:已经存在!");
@@ -341,9 +345,12 @@ TEST_F(AlarmDialogsTest, StockPageAddsDeletesAndAppliesOnOk) {
     page.SendMessage(g_uMsgCompileDragData, 0, reinterpret_cast<LPARAM>(&label));
     EXPECT_TRUE(page.GetDlgItem(CHQAlarmSetPageStock::IDC_CLEAR)->IsWindowEnabled());
 
+    // The switch is off: OK asks whether to switch it on; No leaves it off.
     m_frame->codes.clear();
+    boxes.QueueResult(IDNO);
     sheet.OnOK();
     ASSERT_EQ(store.GetConditionCount(), 1);
+    EXPECT_EQ(boxes.calls.back().text, "预警开关未打开，设置的预警不会触发。\n是否打开预警开关？");
     EXPECT_EQ(m_frame->codes, std::vector<WPARAM>{43});
     EXPECT_EQ(testsupport::ReadFileBytes(SettingFile()).size(), 80u + 37u);
     EXPECT_FALSE(sheet.GetSafeHwnd()) << "OK closes the sheet";

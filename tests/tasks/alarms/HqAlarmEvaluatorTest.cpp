@@ -82,7 +82,7 @@ TEST_F(HqAlarmEvaluatorTest, AnswersAreWalkedWithinTheirLength) {
     store->SetKindMask(0);
     const Record above = Record(Code("600000")).Trading(10600).Minute(1);
     const Record unwatched = Record(Code("600001")).Trading(10600);
-    const Record later = Record(Code("600000")).Trading(10700).Minute(2);
+    const Record later = Record(Code("600000")).Trading(9400).Minute(2);  // crosses the lower level
     std::vector<BYTE> answer = Answer({above, unwatched, later});
     EXPECT_EQ(store->ProcessAnswer(answer.data(), static_cast<int>(answer.size())), 1);
     EXPECT_EQ(store->GetHits().size(), 2u);
@@ -97,4 +97,37 @@ TEST_F(HqAlarmEvaluatorTest, AnswersAreWalkedWithinTheirLength) {
     EXPECT_EQ(store->ProcessAnswer(answer.data(), static_cast<int>(answer.size())), 1);
     EXPECT_EQ(store->GetHits().size(), 2u);
     EXPECT_EQ(store->ProcessAnswer(answer.data(), 19), 0);
+}
+
+// A price beyond a break level fires when it gets there, then not again
+// while it stays beyond or at the level, whatever else changes; back across
+// the level it is armed again. New levels from 修改 arm it too.
+TEST_F(HqAlarmEvaluatorTest, APriceBreakFiresOncePerCrossing) {
+    struct Step {
+        LONG last;
+        int minute;
+        const char* reason;
+    };
+    const Step steps[] = {
+        {9400, 1, "冲破下破价预警"}, {9420, 1, ""}, {9380, 2, ""}, {9499, 3, ""},
+        {9600, 4, ""},               {9450, 5, "冲破下破价预警"}, {10600, 6, "冲破上破价预警"}, {10700, 7, ""},
+        {10500, 8, ""},              {10510, 9, ""},  {10499, 10, ""}, {10510, 11, "冲破上破价预警"},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(Reason(0, Record(Code("600000")).Trading(s.last).Minute(s.minute).Trade(100 * s.minute)), s.reason)
+            << s.last << " at minute " << s.minute;
+    store->GetCondition(0)->m_dUpper = 10.8;
+    store->GetCondition(0)->m_nPriceSide = 0;
+    EXPECT_EQ(Reason(0, Record(Code("600000")).Trading(10900)), "冲破上破价预警");
+}
+
+// Levels made from a band are prices of the stock: two decimals for a
+// two-decimal stock, and shown with them.
+TEST_F(HqAlarmEvaluatorTest, BandLevelsTakeTheStocksDecimals) {
+    auto condition = HqAlarmCondition::FromPrice(Code("600000"), 12.34, 0.05, -1);
+    condition->RoundToStockDecimals();
+    EXPECT_DOUBLE_EQ(condition->m_dUpper, 12.96) << "12.957";
+    EXPECT_DOUBLE_EQ(condition->m_dLower, 11.72) << "11.723";
+    EXPECT_EQ(AlarmPriceText(condition->m_code, condition->m_dUpper).str(), "12.96");
+    EXPECT_EQ(AlarmPriceText(condition->m_code, 24.4).str(), "24.40");
 }

@@ -1,0 +1,60 @@
+// A K-line page of the demo folder through the real window: its menu offers
+// the folder's common indicators and indicator groups from the start, and
+// the notice of 平移 closes with Esc.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+constexpr int kFirstRowX = 400, kFirstRowY = 100;
+// The 平移 button of the title tool bar, and a point on the price chart.
+constexpr int kPanButtonX = 246, kPanButtonY = 44;
+constexpr int kChartX = 700, kChartY = 300;
+
+class KLineNoticeScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        E2E_SKIP_UNLESS_AVAILABLE();
+        ASSERT_TRUE(session.Start()) << session.Error();
+        ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+        // The first row's intraday page, then its day K-line.
+        session.Click(kFirstRowX, kFirstRowY);
+        session.Key("Return");
+        ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.stock") == "600000"; }));
+        session.Key("F5");
+        ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("kline.bars").empty(); }))
+            << session.ProbeField("page.id");
+    }
+    void TearDown() override {
+        if (session.Running()) {
+            EXPECT_EQ(session.Stop(), 0) << session.Log();
+        }
+    }
+    e2e::Session session;
+};
+
+}  // namespace
+
+TEST_F(KLineNoticeScenario, TheChartMenuOffersTheCommonIndicatorsAndGroups) {
+    session.Click(kChartX, kChartY, 3);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("popup.menu").empty(); }));
+    const std::string menu = session.ProbeField("popup.menu");
+    // The probe's texts are the program's (GBK, as these literals).
+    for (const char* item : {"{设置常用指标...,,VOL 成交量,MACD 指数平滑异同平均线,KDJ 随机指标,RSI 相对强弱指标",
+                             "CCI 顺势指标,BIAS 乖离率}", "{指标组合,,缺省,趋势指标,超买超卖}"})
+        EXPECT_NE(menu.find(item), std::string::npos) << item;
+    session.Screenshot("kline-menu");
+    session.Key("Escape");
+}
+
+TEST_F(KLineNoticeScenario, ThePanNoticeClosesWithEsc) {
+    const std::string notice = e2e::Utf8(u8"提示");
+    session.Click(kPanButtonX, kPanButtonY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(notice); })) << "平移 tells what it does";
+    session.Screenshot("pan-notice");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(notice); })) << "Esc closes the notice";
+}
