@@ -211,6 +211,11 @@ FormulaNumber* CValueBuffer::Create(int count, int previousCount, int capacityHi
     m_pValues = NewNumbers(m_nCapacity);
     if (!m_pValues) m_nCapacity = 0;
     m_nCount = 0;
+    // Fresh items are already without value and attachment: no second pass.
+    if (m_pValues && count >= 1 && count <= INT32_MAX - 1800 && count <= m_nCapacity) {
+        m_nCount = count;
+        return m_pValues;
+    }
     return Resize(count, previousCount, FALSE);
 }
 

@@ -36,6 +36,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/ScriptEngine.h"
+#include "bench/PlainIndicators.h"
 #include "tests/formula/IndicatorReference.h"
 
 namespace {
@@ -213,19 +214,54 @@ void LoadSource(CVqDataSource& source, const std::vector<BarRecord>& bars, bool 
     source.SetData(bars.data(), static_cast<int>(bars.size()), 1, 1, 2, 1000, 2, 0, FALSE);
 }
 
-// The parts of the chart set: each the formulas it calculates and the hand
-// loop that gives the same lines.
+// The plain loops written into the named output lines the engine's lines
+// are compared with.
+using HandLoop = void (*)(const reference::Fields&, int, reference::Lines&);
+std::vector<double>& Line(reference::Lines& lines, const char* name, int n) {
+    std::vector<double>& line = lines[name];
+    line.resize(static_cast<size_t>(n));
+    return line;
+}
+void PlainMaLines(const reference::Fields& f, int n, reference::Lines& lines) {
+    plain::Ma(f.close.data(), n, 5, Line(lines, "MA5", n).data());
+    plain::Ma(f.close.data(), n, 10, Line(lines, "MA10", n).data());
+    plain::Ma(f.close.data(), n, 20, Line(lines, "MA20", n).data());
+    plain::Ma(f.close.data(), n, 60, Line(lines, "MA60", n).data());
+}
+void PlainMacdLines(const reference::Fields& f, int n, reference::Lines& lines) {
+    plain::Macd(f.close.data(), n, Line(lines, "DIF", n).data(), Line(lines, "DEA", n).data(),
+                Line(lines, "MACD", n).data());
+}
+void PlainKdjLines(const reference::Fields& f, int n, reference::Lines& lines) {
+    plain::Kdj(f.high.data(), f.low.data(), f.close.data(), n, Line(lines, "RSV", n).data(), Line(lines, "K", n).data(),
+               Line(lines, "D", n).data(), Line(lines, "J", n).data());
+}
+void PlainChartSet(const reference::Fields& f, int n, reference::Lines& lines) {
+    PlainMaLines(f, n, lines);
+    PlainMacdLines(f, n, lines);
+    PlainKdjLines(f, n, lines);
+    plain::Rsi(f.close.data(), n, Line(lines, "LC", n).data(), Line(lines, "RSI1", n).data());
+    plain::Boll(f.close.data(), n, Line(lines, "MID", n).data(), Line(lines, "UPPER", n).data(),
+                Line(lines, "LOWER", n).data());
+    plain::Ma(f.volume.data(), n, 5, Line(lines, "MAVOL5", n).data());
+    plain::Ma(f.volume.data(), n, 10, Line(lines, "MAVOL10", n).data());
+}
+
+// The parts of the chart set: each the formulas it calculates, the plain
+// loop that gives the same lines and the tests' reference loop (timed too,
+// as the reference the figures were once measured against).
 struct ChartPart {
     const char* name;
     std::vector<const char*> formulas;
-    void (*hand)(const reference::Fields&, int, reference::Lines&);
+    HandLoop plain;
+    HandLoop tests;
 };
 const ChartPart kParts[] = {
-    {"MA", {kChartSet[0]}, reference::MaLines},
-    {"MACD", {kChartSet[1]}, reference::MacdLines},
-    {"KDJ", {kChartSet[2]}, reference::KdjLines},
+    {"MA", {kChartSet[0]}, PlainMaLines, reference::MaLines},
+    {"MACD", {kChartSet[1]}, PlainMacdLines, reference::MacdLines},
+    {"KDJ", {kChartSet[2]}, PlainKdjLines, reference::KdjLines},
 };
-void HandChartSet(const reference::Fields& f, int n, reference::Lines& lines) {
+void TestsChartSet(const reference::Fields& f, int n, reference::Lines& lines) {
     reference::MaLines(f, n, lines);
     reference::MacdLines(f, n, lines);
     reference::KdjLines(f, n, lines);
@@ -234,10 +270,41 @@ void HandChartSet(const reference::Fields& f, int n, reference::Lines& lines) {
     reference::VolumeLines(f, n, lines);
 }
 
-// Runs one chart set (or part) against its hand loop: the values of every
-// line are compared with the hand loop's first, then both are timed.
+// The engine's lines of some charts by name.
+using NamedLine = std::pair<std::string, const COutputLine*>;
+std::vector<NamedLine> EngineLines(const std::vector<std::unique_ptr<Chart>>& charts) {
+    std::vector<NamedLine> lines;
+    for (auto& chart : charts)
+        for (size_t k = 0; k < chart->LineCount(); ++k) lines.emplace_back(chart->LineName(k), &chart->Line(k));
+    return lines;
+}
+
+// The first engine line whose value differs in any bit from the loop's line
+// of the same name ("" when all agree); `compared` counts the lines.
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+std::string FirstDifference(const std::vector<NamedLine>& lines, const reference::Lines& expected, int n,
+                            size_t* compared) {
+    *compared = 0;
+    for (const auto& [name, line] : lines) {
+        auto it = expected.find(name);
+        if (it == expected.end()) continue;
+        for (int i = 0; i < n; ++i) {
+            const double engine = i < line->m_nCount ? line->m_pValues[i].m_dValue : -1;
+            if (SameBits(engine, it->second[static_cast<size_t>(i)])) continue;
+            char message[200];
+            std::snprintf(message, sizeof message, "%s bar %d: engine %.17g, loop %.17g", name.c_str(), i, engine,
+                          it->second[static_cast<size_t>(i)]);
+            return message;
+        }
+        ++*compared;
+    }
+    return *compared == expected.size() ? "" : "a loop's line has no engine line";
+}
+
+// Runs one chart set (or part) against its loops: the values of every line
+// are compared with both loops' first, then all three are timed.
 void RunChartComparison(benchmark::State& state, const Dataset& data, const std::vector<const char*>& formulas,
-                        void (*hand)(const reference::Fields&, int, reference::Lines&), const char* label) {
+                        HandLoop hand, HandLoop tests, const char* label) {
     TheEngine();
     std::vector<BarRecord> bars;
     MakeBars(7, data.bars, data.minutes, bars);
@@ -257,36 +324,23 @@ void RunChartComparison(benchmark::State& state, const Dataset& data, const std:
     field(CVqDataSource::kClose, fields.close);
     field(CVqDataSource::kVolume, fields.volume);
 
-    reference::Lines expected;
-    hand(fields, n, expected);
     for (auto& chart : charts) chart->Calc(0, 0);
+    const std::vector<NamedLine> lines = EngineLines(charts);
     size_t compared = 0;
-    for (auto& chart : charts) {
-        for (size_t k = 0; k < chart->LineCount(); ++k) {
-            auto it = expected.find(chart->LineName(k));
-            if (it == expected.end()) continue;
-            const COutputLine& line = chart->Line(k);
-            for (int i = 0; i < n; ++i) {
-                const double engine = i < line.m_nCount ? line.m_pValues[i].m_dValue : -1;
-                if (engine == it->second[static_cast<size_t>(i)]) continue;
-                char message[200];
-                std::snprintf(message, sizeof message, "%s bar %d: engine %.17g, hand loop %.17g", it->first.c_str(),
-                              i, engine, it->second[static_cast<size_t>(i)]);
-                state.SkipWithError(message);
-                return;
-            }
-            ++compared;
+    for (HandLoop loop : {hand, tests}) {
+        reference::Lines expected;
+        loop(fields, n, expected);
+        const std::string difference = FirstDifference(lines, expected, n, &compared);
+        if (!difference.empty()) {
+            state.SkipWithError(difference.c_str());
+            return;
         }
-    }
-    if (compared != expected.size()) {
-        state.SkipWithError("a hand-loop line has no engine line");
-        return;
     }
 
     // Processor time of this (single-threaded) process: a loaded machine
     // stretches wall time, not the work done.
-    double engineSeconds = 0, handSeconds = 0;
-    reference::Lines scratch;
+    double engineSeconds = 0, handSeconds = 0, testsSeconds = 0;
+    reference::Lines scratch, testsScratch;
     for (auto _ : state) {
         const std::clock_t t0 = std::clock();
         for (auto& chart : charts) {
@@ -297,28 +351,148 @@ void RunChartComparison(benchmark::State& state, const Dataset& data, const std:
         hand(fields, n, scratch);
         benchmark::DoNotOptimize(scratch.begin()->second.data());
         const std::clock_t t2 = std::clock();
+        tests(fields, n, testsScratch);
+        benchmark::DoNotOptimize(testsScratch.begin()->second.data());
+        const std::clock_t t3 = std::clock();
         engineSeconds += static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
         handSeconds += static_cast<double>(t2 - t1) / CLOCKS_PER_SEC;
+        testsSeconds += static_cast<double>(t3 - t2) / CLOCKS_PER_SEC;
     }
     const double iterations = static_cast<double>(state.iterations());
     state.SetLabel(std::string(label) + " " + data.name);
     state.counters["engine_ns_per_bar"] = engineSeconds / iterations / n * 1e9;
-    state.counters["hand_ns_per_bar"] = handSeconds / iterations / n * 1e9;
+    state.counters["plain_ns_per_bar"] = handSeconds / iterations / n * 1e9;
     state.counters["ratio"] = engineSeconds / handSeconds;
+    state.counters["tests_loop_ns_per_bar"] = testsSeconds / iterations / n * 1e9;
+    state.counters["ratio_tests_loop"] = engineSeconds / testsSeconds;
     state.counters["lines_compared"] = static_cast<double>(compared);
 }
 
 void BM_ChartSet(benchmark::State& state) {
     const std::vector<const char*> formulas(std::begin(kChartSet), std::end(kChartSet));
-    RunChartComparison(state, kDatasets[state.range(0)], formulas, HandChartSet, "chart set");
+    RunChartComparison(state, kDatasets[state.range(0)], formulas, PlainChartSet, TestsChartSet, "chart set");
 }
 BENCHMARK(BM_ChartSet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_ChartPart(benchmark::State& state) {
     const ChartPart& part = kParts[state.range(0)];
-    RunChartComparison(state, kDatasets[state.range(1)], part.formulas, part.hand, part.name);
+    RunChartComparison(state, kDatasets[state.range(1)], part.formulas, part.plain, part.tests, part.name);
 }
 BENCHMARK(BM_ChartPart)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// --- the first calculation of one indicator ---------------------------------------------------
+//
+// What a chart does when it opens: the stock's bars handed to a fresh data
+// source, then the indicator calculated into empty lines; beside it the
+// plain loop converting the fields it reads and calculating. "Again" is the
+// same chart calculated once more (its lines filled) beside the plain loop
+// alone.
+
+enum FieldMask : unsigned { kCloseField = 1, kHighField = 2, kLowField = 4 };
+struct Indicator {
+    const char* name;
+    const char* formula;
+    unsigned fields;
+    HandLoop plain;
+};
+template <int kPeriod>
+void PlainMaLine(const reference::Fields& f, int n, reference::Lines& lines) {
+    plain::Ma(f.close.data(), n, kPeriod, Line(lines, ("MA" + std::to_string(kPeriod)).c_str(), n).data());
+}
+const Indicator kIndicators[] = {
+    {"MA5", "MA5:MA(CLOSE,5);", kCloseField, PlainMaLine<5>},
+    {"MA10", "MA10:MA(CLOSE,10);", kCloseField, PlainMaLine<10>},
+    {"MA20", "MA20:MA(CLOSE,20);", kCloseField, PlainMaLine<20>},
+    {"MA60", "MA60:MA(CLOSE,60);", kCloseField, PlainMaLine<60>},
+    {"EMA12", "EMA12:EMA(CLOSE,12);", kCloseField,
+     [](const reference::Fields& f, int n, reference::Lines& lines) {
+         plain::Ema(f.close.data(), n, 12, Line(lines, "EMA12", n).data());
+     }},
+    {"MACD", kChartSet[1], kCloseField, PlainMacdLines},
+    {"KDJ", kChartSet[2], kCloseField | kHighField | kLowField, PlainKdjLines},
+    {"HHV20", "HHV20:HHV(HIGH,20);", kHighField,
+     [](const reference::Fields& f, int n, reference::Lines& lines) {
+         plain::Hhv(f.high.data(), n, 20, Line(lines, "HHV20", n).data());
+     }},
+    {"LLV20", "LLV20:LLV(LOW,20);", kLowField,
+     [](const reference::Fields& f, int n, reference::Lines& lines) {
+         plain::Llv(f.low.data(), n, 20, Line(lines, "LLV20", n).data());
+     }},
+};
+constexpr int kIndicatorCount = static_cast<int>(sizeof kIndicators / sizeof kIndicators[0]);
+
+// The plain conversion of the price fields a loop reads, with the unit the
+// benchmarks' sources use.
+void PlainConvert(const std::vector<BarRecord>& bars, unsigned fields, reference::Fields& f) {
+    const int n = static_cast<int>(bars.size());
+    auto convert = [&](std::vector<double>& out, int32_t BarRecord::*field) {
+        out.resize(bars.size());
+        for (int i = 0; i < n; ++i) {
+            const int32_t v = bars[static_cast<size_t>(i)].*field;
+            out[static_cast<size_t>(i)] = v != kNoBarValue ? v / 1000.0 : reference::kNone;
+        }
+    };
+    if (fields & kCloseField) convert(f.close, &BarRecord::m_nClose);
+    if (fields & kHighField) convert(f.high, &BarRecord::m_nHigh);
+    if (fields & kLowField) convert(f.low, &BarRecord::m_nLow);
+}
+
+void BM_FirstCalc(benchmark::State& state) {
+    TheEngine();
+    const Dataset& data = kDatasets[state.range(0)];
+    const Indicator& indicator = kIndicators[state.range(1)];
+    std::vector<BarRecord> bars;
+    MakeBars(7, data.bars, false, bars);
+    const int n = data.bars;
+    reference::Fields fields;
+    reference::Lines expected;
+    PlainConvert(bars, indicator.fields, fields);
+    indicator.plain(fields, n, expected);
+
+    double firstSeconds = 0, againSeconds = 0, plainFirstSeconds = 0, plainAgainSeconds = 0;
+    size_t compared = 0;
+    for (auto _ : state) {
+        auto source = std::make_unique<CVqDataSource>(nullptr, 0);
+        source->SetStock(nullptr, 6, -1, -1);
+        std::vector<std::unique_ptr<Chart>> charts;
+        charts.push_back(std::make_unique<Chart>(indicator.formula, source.get()));
+        const std::clock_t t0 = std::clock();
+        source->SetData(bars.data(), n, 1, 1, 2, 1000, 2, 0, FALSE);
+        charts[0]->Calc(0, 0);
+        const std::clock_t t1 = std::clock();
+        std::string difference = FirstDifference(EngineLines(charts), expected, n, &compared);
+        const std::clock_t t2 = std::clock();
+        charts[0]->Calc(0, 0);
+        const std::clock_t t3 = std::clock();
+        if (difference.empty()) difference = FirstDifference(EngineLines(charts), expected, n, &compared);
+        if (!difference.empty()) {
+            state.SkipWithError(difference.c_str());
+            return;
+        }
+        reference::Lines out;
+        const std::clock_t t4 = std::clock();
+        PlainConvert(bars, indicator.fields, fields);
+        indicator.plain(fields, n, out);
+        benchmark::DoNotOptimize(out.begin()->second.data());
+        const std::clock_t t5 = std::clock();
+        indicator.plain(fields, n, out);
+        benchmark::DoNotOptimize(out.begin()->second.data());
+        const std::clock_t t6 = std::clock();
+        firstSeconds += static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
+        againSeconds += static_cast<double>(t3 - t2) / CLOCKS_PER_SEC;
+        plainFirstSeconds += static_cast<double>(t5 - t4) / CLOCKS_PER_SEC;
+        plainAgainSeconds += static_cast<double>(t6 - t5) / CLOCKS_PER_SEC;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.SetLabel(std::string(indicator.name) + " " + data.name);
+    state.counters["first_ns_per_bar"] = firstSeconds / iterations / n * 1e9;
+    state.counters["plain_first_ns_per_bar"] = plainFirstSeconds / iterations / n * 1e9;
+    state.counters["first_ratio"] = firstSeconds / plainFirstSeconds;
+    state.counters["again_ratio"] = againSeconds / plainAgainSeconds;
+    state.counters["lines_compared"] = static_cast<double>(compared);
+}
+BENCHMARK(BM_FirstCalc)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, kIndicatorCount - 1, 1)})
+    ->Unit(benchmark::kMicrosecond);
 
 // --- whole-market selection -----------------------------------------------------------------
 
@@ -406,17 +580,55 @@ struct HandSelector {
     reference::SelectionScratch scratch;
 };
 
+// The plain loop over ready arrays: every stock's fields converted before
+// timing, MA(C,5) and MA(C,10) over all bars, the last bar's windows.
+const std::vector<reference::Fields>& SelectionFields() {
+    static const std::vector<reference::Fields> fields = [] {
+        std::vector<reference::Fields> all(SelectionBars().size());
+        for (size_t s = 0; s < all.size(); ++s)
+            reference::Convert(SelectionBars()[s].data(), kSelectionBars, 1000, all[s], false);
+        return all;
+    }();
+    return fields;
+}
+struct ReadySelector {
+    char Select(const std::vector<BarRecord>& bars) {
+        const reference::Fields& f = SelectionFields()[static_cast<size_t>(&bars - SelectionBars().data())];
+        const int n = static_cast<int>(bars.size()), last = n - 1;
+        if (n < 2) return 0;
+        ma5.resize(bars.size());
+        ma10.resize(bars.size());
+        plain::Ma(f.close.data(), n, 5, ma5.data());
+        plain::Ma(f.close.data(), n, 10, ma10.data());
+        const double a0 = ma5[last - 1], b0 = ma10[last - 1], a1 = ma5[last], b1 = ma10[last];
+        const bool cross = a0 != kNone && b0 != kNone && a1 != kNone && b1 != kNone && a0 <= b0 && a1 > b1;
+        int up = 0;
+        for (int i = last >= 9 ? last - 9 : 0; i <= last; ++i)
+            up += f.close[i] != kNone && f.open[i] != kNone && f.close[i] > f.open[i];
+        double top = -2147483648.0;
+        for (int i = last >= 19 ? last - 19 : 0; i <= last; ++i) {
+            const double h = f.high[i > 0 ? i - 1 : 0];
+            if (h != kNone && h > top) top = h;
+        }
+        return cross && up >= 7 && top != -2147483648.0 && f.close[last] != kNone && f.close[last] > top;
+    }
+    static constexpr double kNone = reference::kNone;
+    std::vector<double> ma5, ma10;
+};
+
 void BM_MarketSelection(benchmark::State& state) {
     TheEngine();
     SelectionBars();  // generated before timing
     const int threads = state.range(0) == 0 ? 1 : static_cast<int>(std::thread::hardware_concurrency());
-    std::vector<char> engine, hand, reference;
-    double engineSeconds = 0, handSeconds = 0;
+    SelectionFields();  // converted before timing
+    std::vector<char> engine, hand, ready, reference;
+    double engineSeconds = 0, handSeconds = 0, readySeconds = 0;
     RunSelection<HandSelector>(1, reference);
     for (auto _ : state) {
         engineSeconds += RunSelection<EngineSelector>(threads, engine);
         handSeconds += RunSelection<HandSelector>(threads, hand);
-        if (engine != reference || hand != reference) {
+        readySeconds += RunSelection<ReadySelector>(threads, ready);
+        if (engine != reference || hand != reference || ready != reference) {
             state.SkipWithError("the selected sets differ");
             return;
         }
@@ -428,6 +640,8 @@ void BM_MarketSelection(benchmark::State& state) {
     state.counters["engine_s"] = engineSeconds / iterations;
     state.counters["hand_s"] = handSeconds / iterations;
     state.counters["ratio"] = engineSeconds / handSeconds;
+    state.counters["ready_s"] = readySeconds / iterations;
+    state.counters["ratio_ready_arrays"] = engineSeconds / readySeconds;
 }
 BENCHMARK(BM_MarketSelection)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -705,8 +919,6 @@ const FunctionCase kFunctionCases[] = {
                         double* out) { HandSar(h, l, c, n, out); }},
 };
 constexpr int kFunctionCaseCount = static_cast<int>(sizeof kFunctionCases / sizeof kFunctionCases[0]);
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // ns per bar of one function through the function table and of its hand
 // loop on the same arrays; the two must agree bit for bit first.

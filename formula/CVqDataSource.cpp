@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
 
 #include "app/BarTime.h"
@@ -60,7 +61,10 @@ CVqDataSource::CVqDataSource(const DataRequest* stock, DWORD options) : CFormula
 CVqDataSource::~CVqDataSource() { ClearKindArrays(); }
 
 void CVqDataSource::ClearKindArrays() {
+    std::lock_guard<std::mutex> lock(m_convertLock);
     for (CValueBuffer& buffer : m_mapKindArrays) buffer.Release();
+    m_pendingKinds.store(0, std::memory_order_release);
+    std::fill(std::begin(m_nKindConverted), std::end(m_nKindConverted), 0);
 }
 
 // --- links ------------------------------------------------------------------------
@@ -170,30 +174,9 @@ void CVqDataSource::AttachContext(CVqDataSource* context) {
 
 // --- bars and values -------------------------------------------------------------
 
-void CVqDataSource::PrepareKindArray(int kind, int count, BOOL incremental) {
-    CValueBuffer& buffer = m_mapKindArrays[kind];
-    if (count <= 0) {
-        buffer.Release();
-        return;
-    }
-    if (buffer.IsEmpty()) {
-        buffer.Create(count, 0, kKindCapacityReserve);
-        return;
-    }
-    buffer.Resize(count, m_nBarCount, incremental);
-}
-
-
-void CVqDataSource::ConvertBars(int first, int count) {
-    FormulaNumber* open = m_mapKindArrays[kOpen].GetValues();
-    FormulaNumber* high = m_mapKindArrays[kHigh].GetValues();
-    FormulaNumber* low = m_mapKindArrays[kLow].GetValues();
-    FormulaNumber* close = m_mapKindArrays[kClose].GetValues();
-    FormulaNumber* volume = m_mapKindArrays[kVolume].GetValues();
-    FormulaNumber* amount = m_mapKindArrays[kAmount].GetValues();
-    FormulaNumber* date = m_mapKindArrays[kDate].GetValues();
-    FormulaNumber* extra = m_mapKindArrays[kExtra].GetValues();
-    if (!open || !high || !low || !close || !volume || !amount || !date || !extra) return;
+// Converts the slots [from, to) of one kind from the bars.
+void CVqDataSource::ConvertKindSlots(int kind, FormulaNumber* out, int from, int to) const {
+    const BarRecord* bars = m_pConvertBars;
     // The volume quotient is taken on unsigned 32-bit values; a unit that
     // truncates to 0 divides by 1 instead of trapping.
     uint32_t volumeUnit = static_cast<uint32_t>(TruncateToInt64(m_VolumeUnit.m_dValue));
@@ -204,38 +187,102 @@ void CVqDataSource::ConvertBars(int first, int count) {
     constexpr uint32_t kNoBarWord = static_cast<uint32_t>(kNoBarValue);
     // A field without a value gives a slot without a value (also when the
     // same slots held another stock's values before).
-    for (int i = first; i < count; ++i) {
-        const BarRecord& bar = m_pBars[i];
-        open[i].m_dValue = bar.m_nOpen != kNoBarValue ? bar.m_nOpen / priceUnit : InvalidValue;
-        high[i].m_dValue = bar.m_nHigh != kNoBarValue ? bar.m_nHigh / priceUnit : InvalidValue;
-        low[i].m_dValue = bar.m_nLow != kNoBarValue ? bar.m_nLow / priceUnit : InvalidValue;
-        close[i].m_dValue = bar.m_nClose != kNoBarValue ? bar.m_nClose / priceUnit : InvalidValue;
-        volume[i].m_dValue = bar.m_dwVolume != kNoBarWord ? static_cast<double>(bar.m_dwVolume / volumeUnit) : InvalidValue;
-        amount[i].m_dValue = bar.m_nAmount != kNoBarValue ? bar.m_nAmount / amountUnit : InvalidValue;
-        date[i].m_dValue = bar.m_dwDate != kNoBarWord ? static_cast<double>(bar.m_dwDate) : InvalidValue;
-        extra[i].m_dValue = (bar.m_nExtra == kNoBarValue || bar.m_nExtra <= 0) ? InvalidValue : bar.m_nExtra / extraUnit;
+    auto price = [&](int32_t BarRecord::*field) {
+        for (int i = from; i < to; ++i) {
+            const int32_t v = bars[i].*field;
+            out[i].m_dValue = v != kNoBarValue ? v / priceUnit : InvalidValue;
+        }
+    };
+    switch (kind) {
+    case kOpen: price(&BarRecord::m_nOpen); break;
+    case kHigh: price(&BarRecord::m_nHigh); break;
+    case kLow: price(&BarRecord::m_nLow); break;
+    case kClose: price(&BarRecord::m_nClose); break;
+    case kVolume:
+        for (int i = from; i < to; ++i) {
+            const uint32_t v = bars[i].m_dwVolume;
+            out[i].m_dValue = v != kNoBarWord ? static_cast<double>(v / volumeUnit) : InvalidValue;
+        }
+        break;
+    case kAmount:
+        for (int i = from; i < to; ++i) {
+            const int32_t v = bars[i].m_nAmount;
+            out[i].m_dValue = v != kNoBarValue ? v / amountUnit : InvalidValue;
+        }
+        break;
+    case kDate:
+        for (int i = from; i < to; ++i) {
+            const uint32_t v = bars[i].m_dwDate;
+            out[i].m_dValue = v != kNoBarWord ? static_cast<double>(v) : InvalidValue;
+        }
+        break;
+    case kExtra:
+        for (int i = from; i < to; ++i) {
+            const int32_t v = bars[i].m_nExtra;
+            out[i].m_dValue = (v == kNoBarValue || v <= 0) ? InvalidValue : v / extraUnit;
+        }
+        break;
+    default: break;
     }
+}
+
+void CVqDataSource::ConvertKind(int kind) {
+    std::lock_guard<std::mutex> lock(m_convertLock);
+    const uint32_t bit = 1u << kind;
+    if (!(m_pendingKinds.load(std::memory_order_relaxed) & bit)) return;
+    CValueBuffer& buffer = m_mapKindArrays[kind];
+    const int count = m_nConvertCount;
+    // Slots converted before stay when the bars only grew; the rest start
+    // without value and are converted.
+    const int kept = std::min(m_nKindConverted[kind], count);
+    FormulaNumber* values = nullptr;
+    if (buffer.IsEmpty()) values = buffer.Create(count, 0, kKindCapacityReserve);
+    else values = buffer.Resize(count, buffer.GetCount(), kept > 0 ? TRUE : FALSE);
+    if (values) ConvertKindSlots(kind, values, kept, count);
+    m_nKindConverted[kind] = values ? count : 0;
+    m_pendingKinds.fetch_and(~bit, std::memory_order_release);
+}
+
+void CVqDataSource::ConvertAllKinds() {
+    for (int k = kOpen; k <= kExtra; ++k)
+        if (m_pendingKinds.load(std::memory_order_acquire) & (1u << k)) ConvertKind(k);
 }
 
 int CVqDataSource::SetData(const BarRecord* bars, int count, double volumeUnit, double amountUnit, int amountDecimals,
                            double priceUnit, int priceDecimals, int /*kind*/, BOOL incremental) {
-    if (volumeUnit != 0) m_VolumeUnit = volumeUnit;
-    if (amountUnit != 0) m_AmountUnit = amountUnit;
-    if (amountDecimals >= 0) m_nAmountDecimals = static_cast<int16_t>(amountDecimals);
-    if (priceUnit != 0) m_PriceUnit = priceUnit;
-    if (priceDecimals >= 0) m_nPriceDecimals = static_cast<int16_t>(priceDecimals);
     if (!bars || count < 0) count = 0;
-    // Every kind is converted (kind 0 is the only kind callers pass).
-    for (int k = kOpen; k <= kExtra; ++k) PrepareKindArray(k, count, incremental);
+    {
+        std::lock_guard<std::mutex> lock(m_convertLock);
+        if (volumeUnit != 0) m_VolumeUnit = volumeUnit;
+        if (amountUnit != 0) m_AmountUnit = amountUnit;
+        if (amountDecimals >= 0) m_nAmountDecimals = static_cast<int16_t>(amountDecimals);
+        if (priceUnit != 0) m_PriceUnit = priceUnit;
+        if (priceDecimals >= 0) m_nPriceDecimals = static_cast<int16_t>(priceDecimals);
+        // Every kind is converted when it is first read (most formulas read
+        // one or two of them); incremental: only the bars beyond the old
+        // count, when the count grew.
+        const int first = (incremental && count > m_nBarCount) ? m_nBarCount : 0;
+        uint32_t pending = 0;
+        for (int k = kOpen; k <= kExtra; ++k) {
+            if (count <= 0) {
+                m_mapKindArrays[k].Release();
+                m_nKindConverted[k] = 0;
+                continue;
+            }
+            m_nKindConverted[k] = std::min(m_nKindConverted[k], first);
+            pending |= 1u << k;
+        }
+        m_pConvertBars = bars;
+        m_nConvertCount = count;
+        m_pendingKinds.store(pending, std::memory_order_release);
+    }
     const StockCode code = m_pStockRequest->m_code;
     if (HasFlag(kForwardAdjust | kBackwardAdjust)) RefreshExRights(&code);
     if (HasFlag(kFetchFinance)) RefreshFinance(&code);
     // The adjustment flags say how the caller's bars were adjusted (the
     // page and the bar store adjust them); the values are taken as given,
     // else a chart's indicators would be adjusted a second time.
-    const int first = (incremental && count > m_nBarCount) ? m_nBarCount : 0;
     m_pBars = bars;
-    if (count > 0) ConvertBars(first, count);
     m_nBarCount = count;
     if (m_pHost && m_pHost != this) {
         m_pHost->m_nBarCount = count;
@@ -252,6 +299,7 @@ int CVqDataSource::ReapplyUnits(const BarRecord* bars, int count) {
 
 FormulaNumber* CVqDataSource::GetKindArray(int kind) {
     if (kind < kOpen || kind > kExtra || m_nBarCount <= 0) return nullptr;
+    if (m_pendingKinds.load(std::memory_order_acquire) & (1u << kind)) ConvertKind(kind);
     return m_mapKindArrays[kind].GetValues();
 }
 
@@ -282,6 +330,9 @@ int CVqDataSource::LoadBarsForContext(const char* codeText, int mode, std::vecto
     const int count = IsEmptyBarArray(fetched) ? 0 : fetched->m_nCount;
     if (mode == 1) {
         SetData(bars, count, 1, 0, -1, static_cast<double>(unit), decimals, 0, FALSE);
+        // The host's array may hold another stock's bars by the time a
+        // kind is read.
+        ConvertAllKinds();
         return 1;
     }
 

@@ -6,8 +6,10 @@
 // page's source is linked under the program-wide default data source.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <memory>
 #include <vector>
@@ -83,13 +85,17 @@ public:
     bool IsLinkMode(int mode) const { return m_nLinkMode == mode; }
 
     // --- bars and values -------------------------------------------------------------
-    // Converts the bars into per-kind values (kind 0: all kinds). A unit of
+    // Takes the bars for the per-kind values (kind 0: all kinds). A unit of
     // 0 and decimals below 0 keep the stored ones. Incremental: only the
-    // bars beyond the old count are converted when the count grew.
+    // bars beyond the old count are converted when the count grew. Each
+    // kind is converted when it is first read, so the bars must stay as
+    // they are until then (as they must while formulas read GetBars());
+    // ConvertAllKinds converts at once.
     int SetData(const BarRecord* bars, int count, double volumeUnit, double amountUnit, int amountDecimals,
                 double priceUnit, int priceDecimals, int kind, BOOL incremental);
     int ReapplyUnits(const BarRecord* bars, int count);
     FormulaNumber* GetKindArray(int kind);
+    void ConvertAllKinds();
     const BarRecord* GetBars() const { return m_pBars; }
     double GetPriceUnit() const { return m_PriceUnit.m_dValue; }
     double GetVolumeUnit() const { return m_VolumeUnit.m_dValue; }
@@ -167,8 +173,8 @@ public:
     bool HasRequestHost() const;
 
 private:
-    void PrepareKindArray(int kind, int count, BOOL incremental);
-    void ConvertBars(int first, int count);
+    void ConvertKind(int kind);
+    void ConvertKindSlots(int kind, FormulaNumber* out, int from, int to) const;
     FormulaNumber* FillFinanceSeries(FormulaNumber* result, CString& itemName, int rangeStart, int rangeEnd,
                                      const FormulaSeries* dates, int base, const FinanceStore& store,
                                      FormulaSeries* series);
@@ -188,6 +194,15 @@ private:
     CValueBuffer m_mapKindArrays[9];                  // indexed by kind 1..8 (slot 0 unused)
     int32_t m_nBarCount = 0;
     const BarRecord* m_pBars = nullptr;               // the caller's bars (not owned)
+    // Bit k set while kind k waits for its conversion from m_pConvertBars
+    // (m_nConvertCount bars); its first m_nKindConverted[k] slots hold the
+    // values already. The lock lets sources read from several threads
+    // convert a kind once.
+    std::atomic<uint32_t> m_pendingKinds{0};
+    int32_t m_nKindConverted[9] = {};
+    const BarRecord* m_pConvertBars = nullptr;
+    int32_t m_nConvertCount = 0;
+    std::mutex m_convertLock;
     std::vector<BarRecord> m_WorkBars;                // aligned bars of LoadBarsForContext
     CVqDataSource* m_pContext = nullptr;
     CVqDataSource* m_pLinked1 = nullptr;

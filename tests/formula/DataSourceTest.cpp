@@ -1,5 +1,7 @@
 #include <cstring>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/StockParam.h"
@@ -114,6 +116,8 @@ TEST(DataSourceTest, IncrementalSetDataConvertsOnlyNewBars) {
     std::vector<BarRecord> bars = {Bar(20050301, 1000), Bar(20050302, 2000)};
     CVqDataSource source(nullptr, 0);
     source.SetData(bars.data(), 2, 1, 1, 0, 1000, 2, 0, FALSE);
+    // A kind is converted when first read (a chart reads it as it calculates).
+    EXPECT_EQ(source.GetKindArray(CVqDataSource::kClose)[0].m_dValue, 1);
     bars[0].m_nClose = 9000;  // changed behind its back: not converted again
     bars.push_back(Bar(20050303, 3000));
     source.SetData(bars.data(), 3, 0, 0, -1, 0, -1, 0, TRUE);
@@ -260,6 +264,60 @@ TEST(DataSourceTest, SameCountDataLeavesNoStaleValues) {
     EXPECT_EQ(source.GetKindArray(CVqDataSource::kClose)[0].m_dValue, 3);
     EXPECT_EQ(source.GetKindArray(CVqDataSource::kClose)[1].m_dValue, kNone);
     EXPECT_EQ(source.GetKindArray(CVqDataSource::kVolume)[1].m_dValue, kNone);
+}
+
+// Kinds are converted when first read: whichever kinds a reader takes, in
+// whatever order, after whichever incremental growth, and from however many
+// threads at once, each holds what converting all bars at once gives.
+TEST(DataSourceTest, KindsReadLateHoldWhatAWholeConversionGives) {
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 40; ++i) {
+        BarRecord bar = Bar(20050301 + static_cast<uint32_t>(i), 1000 + 37 * i);
+        bar.m_nOpen = 990 + 11 * i;
+        bar.m_nHigh = 1100 + 41 * i;
+        bar.m_nLow = i % 7 == 3 ? kNoBarValue : 900 + 29 * i;
+        bar.m_dwVolume = 5000u + static_cast<uint32_t>(i) * 13u;
+        bar.m_nAmount = 70000 + i;
+        bar.m_nExtra = i % 5 - 1;
+        bars.push_back(bar);
+    }
+    auto kinds = [](CVqDataSource& source) {
+        std::vector<std::vector<double>> values;
+        for (int k = CVqDataSource::kOpen; k <= CVqDataSource::kExtra; ++k) {
+            const FormulaNumber* array = source.GetKindArray(k);
+            values.emplace_back();
+            for (int i = 0; array && i < source.GetBarCount(); ++i) values.back().push_back(array[i].m_dValue);
+        }
+        return values;
+    };
+    CVqDataSource whole(nullptr, 0);
+    whole.SetData(bars.data(), 40, 100, 1000, 2, 1000, 2, 0, FALSE);
+    const auto expected = kinds(whole);
+    ASSERT_EQ(expected[CVqDataSource::kClose - 1].size(), 40u);
+
+    // Grown in steps, some kinds read between the steps and some not.
+    CVqDataSource grown(nullptr, 0);
+    grown.SetData(bars.data(), 10, 100, 1000, 2, 1000, 2, 0, FALSE);
+    EXPECT_EQ(grown.GetKindArray(CVqDataSource::kHigh)[9].m_dValue, expected[CVqDataSource::kHigh - 1][9]);
+    grown.SetData(bars.data(), 25, 0, 0, -1, 0, -1, 0, TRUE);
+    EXPECT_EQ(grown.GetKindArray(CVqDataSource::kLow)[24].m_dValue, expected[CVqDataSource::kLow - 1][24]);
+    grown.SetData(bars.data(), 40, 0, 0, -1, 0, -1, 0, TRUE);
+    EXPECT_EQ(kinds(grown), expected);
+
+    // Four threads read the same kinds of a fresh source at once.
+    CVqDataSource shared(nullptr, 0);
+    shared.SetData(bars.data(), 40, 100, 1000, 2, 1000, 2, 0, FALSE);
+    std::vector<std::vector<std::vector<double>>> seen(4);
+    std::vector<std::thread> readers;
+    for (auto& out : seen) readers.emplace_back([&shared, &kinds, &out] { out = kinds(shared); });
+    for (auto& reader : readers) reader.join();
+    for (const auto& out : seen) EXPECT_EQ(out, expected);
+
+    // Bars taken away before any kind was read leave no values.
+    shared.SetData(bars.data(), 40, 100, 1000, 2, 1000, 2, 0, FALSE);
+    shared.SetData(nullptr, 0, 0, 0, -1, 0, -1, 0, FALSE);
+    EXPECT_EQ(shared.GetKindArray(CVqDataSource::kClose), nullptr);
 }
 
 TEST(DataSourceTest, FinanceRecordValues) {
