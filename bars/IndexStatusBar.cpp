@@ -36,6 +36,12 @@ constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT_PTR kFlashTimer = 2;
 constexpr UINT_PTR kRotationTimer = 3;
 constexpr UINT_PTR kBottomPageTimer = 4;
+// The first ticker request is tried as soon as the message loop runs and
+// then every 50 ms for a second (the local store or the connection may come
+// a little later), instead of waiting for the clock's first tick.
+constexpr UINT_PTR kFirstRequestTimer = 5;
+constexpr UINT kFirstRequestPeriod = 50;
+constexpr int kFirstRequestTries = 20;
 constexpr UINT kBottomPageDelay = 2000;
 constexpr UINT kClockPeriod = 1000;
 constexpr UINT kFlashPeriod = 500;
@@ -140,6 +146,7 @@ int CIndexStatusBar::OnCreate(LPCREATESTRUCT lpcs) {
     }
     if (m_nParts & 1) {
         SetTimer(kClockTimer, kClockPeriod, nullptr);
+        SetTimer(kFirstRequestTimer, kFirstRequestPeriod, nullptr);
         if (CWinApp* app = AfxGetApp(); app && m_title.IsEmpty())
             m_title = app->GetProfileString("CLIENT_TITLE", "状态条", "");
     }
@@ -252,6 +259,7 @@ void CIndexStatusBar::OnDestroy() {
     KillTimer(kFlashTimer);
     KillTimer(kRotationTimer);
     KillTimer(kBottomPageTimer);
+    KillTimer(kFirstRequestTimer);
     if (IndexTickerTable* table = GetIndexTickerTable()) table->Save();
     DeleteIndexTickerTable();
     CWnd::OnDestroy();
@@ -513,6 +521,10 @@ void CIndexStatusBar::OnTimer(UINT_PTR nIDEvent) {
         }
         break;
     }
+    case kFirstRequestTimer:
+        if (!m_requested && g_host) m_requested = g_host->RequestTickers();
+        if (m_requested || ++m_firstRequestTries >= kFirstRequestTries) KillTimer(kFirstRequestTimer);
+        break;
     case kBottomPageTimer:
         KillTimer(kBottomPageTimer);
         NotifyBottomStatusPage();

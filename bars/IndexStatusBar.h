@@ -153,6 +153,7 @@ private:
     bool m_alarmActive = false;
     bool m_alarmFlash = false;
     bool m_requested = false;
+    int m_firstRequestTries = 0;
     bool m_holdingPicture = false;
     WORD m_lastMarket = 0;
     std::unique_ptr<CAnimatedPicture> m_homePicture;
