@@ -24,6 +24,7 @@
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/DynNewsWnd.h"
 #include "bars/IndexStatusBar.h"
+#include "bars/IndexTickerTable.h"
 #include "bars/MainFrmTopTitle.h"
 #include "bars/TopBarButtonGroup.h"
 #include "chart/figures/DragObjManager.h"
@@ -1783,6 +1784,15 @@ void InstallStateProbeFields() {
         std::string text;
         if (ticker && ticker->GetSafeHwnd())
             for (const auto& item : ticker->Items()) text += (text.empty() ? "" : "|") + std::string(item->text.GetString());
+        return text;
+    });
+    // The index tickers' texts as the status bar shows them, "|" between.
+    RegisterField("status.tickers", [] {
+        const IndexTickerTable* table = GetIndexTickerTable();
+        std::string text;
+        if (!table || !table->HasCells()) return text;
+        for (const TickerCell& cell : table->Cells())
+            if (!cell.text.IsEmpty()) text += (text.empty() ? "" : "|") + std::string(cell.text.GetString());
         return text;
     });
     // The image the connection lamp shows (IndexStatusBar.h: 73 offline).

@@ -43,6 +43,17 @@ protected:
     e2e::Session session;
 };
 
+// Offline on the demo folder the local store answers the index request: the
+// status bar shows the indices' points beside the filled board (the start-up
+// picture waits for both).
+TEST_F(BoardScenario, TheStatusBarShowsTheIndicesBesideTheFilledBoard) {
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const std::string tickers = session.ProbeField("status.tickers");
+        return tickers.find_first_of("123456789") != std::string::npos && tickers.find('.') != std::string::npos;
+    })) << session.ProbeField("status.tickers") << session.Log();
+    EXPECT_EQ(session.ProbeField("board.top"), "600000");
+}
+
 TEST_F(BoardScenario, TheMouseMovesTheRowAndTheRightButtonActsOnIt) {
     // A click on the eighth row makes it current.
     session.Click(kQuoteX, RowY(8));
