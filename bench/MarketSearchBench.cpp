@@ -147,6 +147,10 @@ uint64_t PlainKey(MarketType type, std::string_view text) {
 }
 
 using PlainMap = std::unordered_map<uint64_t, StockInfo*>;
+// Names are up to 32 bytes: their plain map is keyed by the text.
+using PlainNameMap = std::unordered_map<std::string, StockInfo*>;
+
+enum class SearchBy { kCode, kInitials, kName };
 
 const PlainMap& PlainIndex(bool byCode) {
     static PlainMap maps[2];
@@ -165,11 +169,38 @@ const PlainMap& PlainIndex(bool byCode) {
     return map;
 }
 
-StockInfo* SearchedStock(const Probe& p, bool byCode) {
-    return byCode ? FindStock(&p.code, false) : FindStockEx(p.initials.c_str(), p.code.m_wMarket, SEARCH_INITIALS, false);
+// Every stock's name, the first holder in the markets' order keeping it.
+const PlainNameMap& PlainNameIndex() {
+    static PlainNameMap map;
+    if (!map.empty()) return map;
+    ForEachMarket([&](MarketType, MarketInfo& market) {
+        const std::vector<StockInfo*>* stocks = market.GetStocks();
+        if (!stocks) return;
+        for (int i = 0; i < market.GetStockCount(); ++i) {
+            StockInfo* s = (*stocks)[static_cast<size_t>(i)];
+            map.emplace(FieldText(s->m_szName, sizeof(s->m_szName)), s);
+        }
+    });
+    return map;
 }
 
-StockInfo* PlainStock(const PlainMap& map, const Probe& p, bool byCode) {
+StockInfo* SearchedStock(const Probe& p, SearchBy by) {
+    switch (by) {
+    case SearchBy::kCode: return FindStock(&p.code, false);
+    case SearchBy::kInitials: return FindStockEx(p.initials.c_str(), p.code.m_wMarket, SEARCH_INITIALS, false);
+    case SearchBy::kName: return FindStockEx(p.name.c_str(), 0, SEARCH_NAME, false);
+    }
+    return nullptr;
+}
+
+StockInfo* PlainStock(const Probe& p, SearchBy by) {
+    if (by == SearchBy::kName) {
+        const PlainNameMap& map = PlainNameIndex();
+        const auto it = map.find(p.name);
+        return it == map.end() ? nullptr : it->second;
+    }
+    const bool byCode = by == SearchBy::kCode;
+    const PlainMap& map = PlainIndex(byCode);
     const std::string_view text = byCode ? std::string_view(p.code.m_szCode, strnlen(p.code.m_szCode, 6))
                                          : std::string_view(p.initials);
     const auto it = map.find(PlainKey(p.code.m_wMarket, text));
@@ -187,25 +218,24 @@ double NsPerLookup(const std::vector<Probe>& probes, Fn&& fn) {
 
 // The market search and the plain map, timed in turn in the same run after
 // checking that both find the same stock for every probe.
-void CompareWithPlainMap(benchmark::State& state, bool byCode) {
+void CompareWithPlainMap(benchmark::State& state, SearchBy by) {
     SetUpMarkets();
     const bool hits = state.range(0) != 0;
     auto probes = Probes(hits);
-    const PlainMap& map = PlainIndex(byCode);
     for (const Probe& p : probes) {
-        if (SearchedStock(p, byCode) != PlainStock(map, p, byCode)) {
+        if (SearchedStock(p, by) != PlainStock(p, by)) {
             state.SkipWithError("the search and the plain map disagree");
             return;
         }
-        if (hits && !SearchedStock(p, byCode)) {
+        if (hits && !SearchedStock(p, by)) {
             state.SkipWithError("a probe meant to hit found nothing");
             return;
         }
     }
     double searchNs = 0, mapNs = 0;
     for (auto _ : state) {
-        searchNs += NsPerLookup(probes, [&](const Probe& p) { return SearchedStock(p, byCode); });
-        mapNs += NsPerLookup(probes, [&](const Probe& p) { return PlainStock(map, p, byCode); });
+        searchNs += NsPerLookup(probes, [&](const Probe& p) { return SearchedStock(p, by); });
+        mapNs += NsPerLookup(probes, [&](const Probe& p) { return PlainStock(p, by); });
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["search_ns"] = searchNs / n;
@@ -213,11 +243,14 @@ void CompareWithPlainMap(benchmark::State& state, bool byCode) {
     state.counters["ratio"] = searchNs / mapNs;
 }
 
-void BM_CodeLookupAgainstPlainMap(benchmark::State& state) { CompareWithPlainMap(state, true); }
+void BM_CodeLookupAgainstPlainMap(benchmark::State& state) { CompareWithPlainMap(state, SearchBy::kCode); }
 BENCHMARK(BM_CodeLookupAgainstPlainMap)->Arg(1)->Arg(0)->ArgName("hit");
 
-void BM_InitialsLookupAgainstPlainMap(benchmark::State& state) { CompareWithPlainMap(state, false); }
+void BM_InitialsLookupAgainstPlainMap(benchmark::State& state) { CompareWithPlainMap(state, SearchBy::kInitials); }
 BENCHMARK(BM_InitialsLookupAgainstPlainMap)->Arg(1)->Arg(0)->ArgName("hit");
+
+void BM_NameLookupAgainstPlainMap(benchmark::State& state) { CompareWithPlainMap(state, SearchBy::kName); }
+BENCHMARK(BM_NameLookupAgainstPlainMap)->Arg(1)->Arg(0)->ArgName("hit");
 
 // One package: 5 sections of 6,000 codes, alternating between two code sets
 // that share half their codes, while another thread searches.

@@ -1,8 +1,12 @@
 #include "data/CodeDirectory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/ErrorFilter.h"
@@ -29,11 +33,17 @@ public:
     }
 
     // The first market (lowest rank) to hold a key keeps it.
-    void Add(uint64_t key, uint32_t rank, StockInfo* stock) {
+    void Add(uint64_t group, uint64_t packed, uint32_t rank, StockInfo* stock) {
+        const uint64_t key = group | packed;
         size_t i = Home(key);
         for (; m_slots[i].key != 0; i = (i + 1) & Mask())
             if (m_slots[i].key == key) return;
         m_slots[i] = Slot{key, stock, rank};
+        m_capitals |= HasCapital(packed);
+    }
+    void AddLong(std::string_view text, uint32_t rank, StockInfo* stock) {
+        if (m_long.emplace(std::string(text), Slot{0, stock, rank}).second)
+            m_capitals |= HasCapital(text.data(), text.size());
     }
 
     struct Slot {
@@ -49,16 +59,44 @@ public:
             if (s.key == 0) return nullptr;
         }
     }
+    const Slot* FindLong(std::string_view text) const {
+        const auto it = m_long.find(text);
+        return it == m_long.end() ? nullptr : &it->second;
+    }
+    // Whether any key holds a byte from 'A' to 'Z': without one, no
+    // upper-case form of a searched text (which always holds one) is a key.
+    bool HoldsCapitals() const { return m_capitals; }
 
 private:
     size_t Mask() const { return m_slots.size() - 1; }
     size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
+    static bool HasCapital(uint64_t key) {
+        for (; key != 0; key >>= 8)
+            if (const auto c = key & 0xFF; c >= 'A' && c <= 'Z') return true;
+        return false;
+    }
+    static bool HasCapital(const char* text, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            if (text[i] >= 'A' && text[i] <= 'Z') return true;
+        return false;
+    }
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
     std::vector<Slot> m_slots;  // a power of two, at most half full
     int m_shift = 64;
+    // Names longer than 8 bytes, by their text.
+    std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> m_long;
+    bool m_capitals = false;
 };
 
-std::atomic<Directory*> g_current{nullptr};
+// The directories: by code and by initials per market group, by name over
+// every market (the search with type 0).
+enum DirectoryKind { kByCode, kByInitials, kByName, kDirectoryKinds };
+std::atomic<Directory*> g_current[kDirectoryKinds] = {};
 
 // One builder at a time; also guards the retired list.
 std::mutex& BuildLock() {
@@ -76,35 +114,63 @@ std::vector<Directory*>& Retired() {
 
 bool SearchableGroup(MarketType type) { return type != 0 && (type & 0x0FF0) != 0; }
 
-Directory* Build() {
+const StockTextIndex& IndexOf(const MarketInfo& market, DirectoryKind kind) {
+    return kind == kByCode ? market.CodeIndex() : kind == kByInitials ? market.InitialsIndex() : market.NameIndex();
+}
+
+Directory* Build(DirectoryKind kind) {
     size_t expected = 0;
-    ForEachMarket([&](MarketType, MarketInfo& market) { expected += market.CodeIndex().Size(); });
+    ForEachMarket([&](MarketType, MarketInfo& market) { expected += IndexOf(market, kind).Size(); });
     auto* dir = new Directory(expected);
+    // Codes and initials are at most 6 bytes: the group fills the top bits.
+    // Names are searched in every market: their packed form (up to 8 bytes)
+    // is the whole key; longer names are not in the directory.
+    const size_t maxBytes = kind == kByName ? 8 : kMaxCodeBytes;
     uint32_t rank = 0;
     ForEachMarket([&](MarketType key, MarketInfo& market) {
         ++rank;
-        // The markets a search by code never finds in.
-        if (!SearchableGroup(key) || !market.GetStocks() || market.GetType() == kMarketFormerNames) return;
-        const uint64_t group = static_cast<uint64_t>(MarketGroupOf(key)) << kGroupShift;
-        market.CodeIndex().ForEachPacked([&](uint64_t packed, int32_t value) {
+        // The markets such a search never finds in.
+        if (!market.GetStocks() || market.GetType() == kMarketFormerNames) return;
+        if (kind != kByName && !SearchableGroup(key)) return;
+        const uint64_t group = kind == kByName ? 0 : static_cast<uint64_t>(MarketGroupOf(key)) << kGroupShift;
+        IndexOf(market, kind).ForEachPacked([&](uint64_t packed, int32_t value) {
             const auto index = static_cast<int16_t>(value);
-            if (packed == 0 || (packed >> (8 * kMaxCodeBytes)) != 0 || index < 0) return;
-            dir->Add(group | packed, rank, market.GetStock(index));
+            if (packed == 0 || index < 0) return;
+            if (maxBytes < 8 && (packed >> (8 * maxBytes)) != 0) return;
+            dir->Add(group, packed, rank, market.GetStock(index));
+        });
+        if (kind != kByName) return;
+        IndexOf(market, kind).ForEachLong([&](std::string_view text, int32_t value) {
+            const auto index = static_cast<int16_t>(value);
+            if (index >= 0) dir->AddLong(text, rank, market.GetStock(index));
         });
     });
     return dir;
 }
 
-// The current directory, built when there is none; null when another
-// thread is building it.
-const Directory* CurrentDirectory() {
-    if (const Directory* dir = g_current.load(std::memory_order_acquire)) return dir;
+// The current directory of a kind, built when there is none; null when
+// another thread is building one.
+const Directory* CurrentDirectory(DirectoryKind kind) {
+    if (const Directory* dir = g_current[kind].load(std::memory_order_acquire)) return dir;
     std::unique_lock<std::mutex> turn(BuildLock(), std::try_to_lock);
     if (!turn.owns_lock()) return nullptr;
-    if (const Directory* dir = g_current.load(std::memory_order_acquire)) return dir;
-    Directory* built = Build();
-    g_current.store(built, std::memory_order_release);
+    if (const Directory* dir = g_current[kind].load(std::memory_order_acquire)) return dir;
+    Directory* built = Build(kind);
+    g_current[kind].store(built, std::memory_order_release);
     return built;
+}
+
+// The walk's answer for the two forms of a key: a market tries the
+// lower-case form first; an earlier market's upper-case form still comes
+// before a later market's lower-case.
+CodeDirectoryResult Answer(const Directory::Slot* lower, const Directory::Slot* upper) {
+    const Directory::Slot* hit = lower;
+    if (upper && (!hit || upper->rank < hit->rank)) hit = upper;
+    if (!hit) return {CodeDirectoryAnswer::kMissing, nullptr};
+    return {CodeDirectoryAnswer::kFound, hit->stock};
+}
+CodeDirectoryResult Answer(const Directory& dir, uint64_t lower, uint64_t upper, bool letters) {
+    return Answer(dir.Find(lower), letters && dir.HoldsCapitals() ? dir.Find(upper) : nullptr);
 }
 
 }  // namespace
@@ -130,18 +196,44 @@ bool PackCodeKey(const char* text, PackedCodeKey& key) {
 
 CodeDirectoryResult FindInCodeDirectory(MarketType type, const PackedCodeKey& key) {
     if (!SearchableGroup(type) || HoldsMarketWriteLock() || !IsErrorFilterEmpty()) return {};
-    const Directory* dir = CurrentDirectory();
+    const Directory* dir = CurrentDirectory(kByCode);
     if (!dir) return {};
     const uint64_t group = static_cast<uint64_t>(MarketGroupOf(type)) << kGroupShift;
-    const Directory::Slot* hit = dir->Find(group | key.lower);
-    if (key.letters) {
-        // A market tries the lower-case form first; an earlier market's
-        // upper-case form still comes before a later market's lower-case.
-        const Directory::Slot* upper = dir->Find(group | key.upper);
-        if (upper && (!hit || upper->rank < hit->rank)) hit = upper;
+    return Answer(*dir, group | key.lower, group | key.upper, key.letters);
+}
+
+CodeDirectoryResult FindInTextDirectory(MarketType type, const char* text, uint32_t flags) {
+    const uint32_t kinds = flags & (SEARCH_CODE | SEARCH_NAME | SEARCH_INITIALS);
+    const bool byName = kinds == SEARCH_NAME && type == 0;
+    const bool byInitials = kinds == SEARCH_INITIALS && SearchableGroup(type);
+    if (!text || !*text || (!byName && !byInitials) || HoldsMarketWriteLock() || !IsErrorFilterEmpty()) return {};
+    const Directory* dir = CurrentDirectory(byName ? kByName : kByInitials);
+    if (!dir) return {};
+    const uint64_t group = byName ? 0 : static_cast<uint64_t>(MarketGroupOf(type)) << kGroupShift;
+    // Initials (and short names) of letters and digits only, folded and
+    // packed as SearchKey would, without its copies.
+    uint64_t packed = 0;
+    size_t n = 0;
+    bool letters = false;
+    for (const size_t limit = std::min<size_t>(SearchTextLimit(flags), 8); n < limit && text[n]; ++n) {
+        auto c = static_cast<unsigned char>(text[n]);
+        const bool capital = c >= 'A' && c <= 'Z', small = c >= 'a' && c <= 'z';
+        if (!capital && !small && (c < '0' || c > '9')) break;
+        letters |= capital || small;
+        if (capital) c = static_cast<unsigned char>(c + 32);
+        packed |= static_cast<uint64_t>(c) << (8 * n);
     }
-    if (!hit) return {CodeDirectoryAnswer::kMissing, nullptr};
-    return {CodeDirectoryAnswer::kFound, hit->stock};
+    if (!text[n] || n == SearchTextLimit(flags)) {
+        if (!letters || !dir->HoldsCapitals()) return Answer(dir->Find(group | packed), nullptr);
+    }
+    const SearchKey key(text, SearchTextLimit(flags));
+    if (key.size == 0) return {};
+    if (!key.Packs()) {
+        const bool upper = key.letters && dir->HoldsCapitals();
+        return Answer(dir->FindLong(std::string_view(key.lower, key.size)),
+                      upper ? dir->FindLong(std::string_view(key.upper, key.size)) : nullptr);
+    }
+    return Answer(*dir, group | key.PackedLower(), group | key.PackedUpper(), key.letters);
 }
 
 void InvalidateCodeDirectory() {
@@ -149,12 +241,13 @@ void InvalidateCodeDirectory() {
     // it lets go.
     if (HoldsMarketWriteLock()) return;
     std::lock_guard<std::mutex> turn(BuildLock());
-    if (Directory* dir = g_current.exchange(nullptr, std::memory_order_acq_rel)) Retired().push_back(dir);
+    for (auto& current : g_current)
+        if (Directory* dir = current.exchange(nullptr, std::memory_order_acq_rel)) Retired().push_back(dir);
 }
 
 void DropCodeDirectories() {
     std::lock_guard<std::mutex> turn(BuildLock());
-    delete g_current.exchange(nullptr, std::memory_order_acq_rel);
+    for (auto& current : g_current) delete current.exchange(nullptr, std::memory_order_acq_rel);
     for (Directory* dir : Retired()) delete dir;
     Retired().clear();
 }

@@ -114,6 +114,8 @@ public:
     // Replaces the three indexes with prebuilt ones.
     void SwapIndexes(StockTextIndex& code, StockTextIndex& name, StockTextIndex& initials);
     const StockTextIndex& CodeIndex() const { return m_codeIndex; }
+    const StockTextIndex& NameIndex() const { return m_nameIndex; }
+    const StockTextIndex& InitialsIndex() const { return m_initialsIndex; }
 
     // 1 for a new override, 0 when the code's override was updated.
     int SetNameOverride(const char* code, const StockNameOverride& value);

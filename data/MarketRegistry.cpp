@@ -175,9 +175,14 @@ int SearchMarkets(MarketInfo** out, const char* text, MarketType type, uint32_t 
 StockInfo* FindStockEx(const char* text, MarketType type, uint32_t flags, bool placeholder) {
     {
         MarketReadLock lock;
-        MarketInfo* market = nullptr;
-        int index = SearchMarkets(&market, text, type, flags);
-        if (index >= 0 && market) return market->GetStock(index);
+        // The directory answers as the walk over the markets would.
+        const CodeDirectoryResult found = FindInTextDirectory(type, text, flags);
+        if (found.answer == CodeDirectoryAnswer::kFound) return found.stock;
+        if (found.answer == CodeDirectoryAnswer::kUnknown) {
+            MarketInfo* market = nullptr;
+            int index = SearchMarkets(&market, text, type, flags);
+            if (index >= 0 && market) return market->GetStock(index);
+        }
     }
     if (!placeholder || (flags & SEARCH_NO_PLACEHOLDER)) return nullptr;
     return GetPlaceholderStock();

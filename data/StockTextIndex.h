@@ -39,6 +39,11 @@ public:
     void ForEachPacked(Fn&& fn) const {
         m_short.ForEach(fn);
     }
+    // fn(text, value) for every key kept as a string (longer than 8 bytes).
+    template <class Fn>
+    void ForEachLong(Fn&& fn) const {
+        for (const auto& [text, value] : m_map) fn(std::string_view(text), value);
+    }
 
     // The packed form of a short key: its bytes in order, zero-filled; false
     // for a key that must stay a string.

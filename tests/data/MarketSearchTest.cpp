@@ -161,6 +161,88 @@ TEST_F(MarketSearchTest, CodeSearchAnswersAsTheWalkOverTheMarketsAndFollowsChang
     EXPECT_EQ(nullptr, FindStock(&gone, false));
 }
 
+// Searches by initials in a group and by name in every market read
+// directories too; they must answer as the walk over the markets does
+// (lower-case form before upper-case in each market, earlier markets
+// first), fall back to the walk for long names, and follow every change.
+TEST_F(MarketSearchTest, InitialsAndNameSearchesAnswerAsTheWalkAndFollowChanges) {
+    MarketInfo* first = AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行"), MakeCode(0x1101, "600001", "Alpha")});
+    AddMarket(0x1200, {MakeCode(0x1201, "000001", "平安银行"), MakeCode(0x1201, "000002", "浦发银行")});
+    auto made = std::make_unique<MarketInfo>(0x1102);
+    MarketInfo* second = made.get();
+    ASSERT_EQ(1, RegisterMarket(made));
+    {
+        MarketWriteLock lock;
+        ASSERT_TRUE(second->ResizeStocks(4));
+        second->SetStockCount(4);
+        second->AddToIndexes("900001", "BETA", "BT", 0);
+        second->AddToIndexes("900002", "一个很长的名字超过八字节", "YGHC", 1);
+        second->AddToIndexes("900003", "Alpha", "pfyh", 2);  // initials shared with the first market
+        second->AddToIndexes("900004", "Gamma", "ZZ", -2);   // a negative position is a miss here
+    }
+    auto walk = [](const char* text, MarketType type, uint32_t flags) {
+        MarketReadLock lock;
+        MarketInfo* market = nullptr;
+        const int index = SearchMarkets(&market, text, type, flags);
+        return index >= 0 && market ? market->GetStock(index) : nullptr;
+    };
+    struct Case {
+        const char* text;
+        MarketType type;
+        uint32_t flags;
+    } cases[] = {
+        {"PFYH", 0x1101, SEARCH_INITIALS}, {"pfyh", 0x1100, SEARCH_INITIALS}, {"PfYh", 0x1201, SEARCH_INITIALS},
+        {"bt", 0x1101, SEARCH_INITIALS},   {"zz", 0x1101, SEARCH_INITIALS},   {"pfyhx", 0x1101, SEARCH_INITIALS},
+        {"pf", 0x1101, SEARCH_INITIALS},   {"pfyh", 0, SEARCH_INITIALS},      {" ", 0x1101, SEARCH_INITIALS},
+        {"浦发银行", 0, SEARCH_NAME},      {"平安银行", 0, SEARCH_NAME},      {"alpha", 0, SEARCH_NAME},
+        {"ALPHA ", 0, SEARCH_NAME},        {"beta", 0, SEARCH_NAME},          {"gamma", 0, SEARCH_NAME},
+        {"浦发", 0, SEARCH_NAME},          {"浦发银行", 0x1201, SEARCH_NAME}, {"一个很长的名字超过八字节", 0, SEARCH_NAME},
+        {"Alpha", 0, SEARCH_NAME | SEARCH_INITIALS},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(walk(c.text, c.type, c.flags), FindStockEx(c.text, c.type, c.flags, false))
+            << c.text << " in " << std::hex << c.type << " flags " << c.flags;
+    EXPECT_EQ(first->GetStock(0), FindStockEx("浦发银行", 0, SEARCH_NAME, false));
+    EXPECT_EQ(second->GetStock(2), FindStockEx("PFYH", 0x1101, SEARCH_INITIALS, false));  // the later market first
+    EXPECT_EQ(second->GetStock(1), FindStockEx("一个很长的名字超过八字节", 0, SEARCH_NAME, false));
+
+    // Prebuilt indexes may hold keys in upper case: the upper-case form is
+    // then tried too, also for long names.
+    {
+        StockTextIndex code, name, initials;
+        code.Add("900001", 0);
+        name.Add("GAMMA", 0);
+        name.Add("LONGNAME12", 1);
+        name.Add("beta", 2);
+        initials.Add("GM", 0);
+        MarketWriteLock lock;
+        second->SwapIndexes(code, name, initials);
+    }
+    const Case upperCases[] = {{"gamma", 0, SEARCH_NAME},      {"Gamma", 0, SEARCH_NAME},
+                               {"longname12", 0, SEARCH_NAME}, {"beta", 0, SEARCH_NAME},
+                               {"gm", 0x1101, SEARCH_INITIALS}, {"GM", 0x1100, SEARCH_INITIALS},
+                               {"alpha", 0, SEARCH_NAME},      {"pfyh", 0x1101, SEARCH_INITIALS}};
+    for (const Case& c : upperCases)
+        EXPECT_EQ(walk(c.text, c.type, c.flags), FindStockEx(c.text, c.type, c.flags, false)) << c.text;
+    EXPECT_EQ(second->GetStock(0), FindStockEx("gamma", 0, SEARCH_NAME, false));
+    EXPECT_EQ(second->GetStock(1), FindStockEx("LongName12", 0, SEARCH_NAME, false));
+    EXPECT_EQ(second->GetStock(0), FindStockEx("gm", 0x1101, SEARCH_INITIALS, false));
+
+    // Changes under the write lock and without it are both seen at once.
+    EXPECT_EQ(nullptr, FindStockEx("delta", 0, SEARCH_NAME, false));
+    {
+        MarketWriteLock lock;
+        second->AddToIndexes("900005", "Delta", "DT", 3);
+    }
+    EXPECT_EQ(second->GetStock(3), FindStockEx("delta", 0, SEARCH_NAME, false));
+    EXPECT_EQ(second->GetStock(3), FindStockEx("dt", 0x1101, SEARCH_INITIALS, false));
+    second->ClearIndexes();  // a set-up on one thread may skip the lock
+    EXPECT_EQ(nullptr, FindStockEx("delta", 0, SEARCH_NAME, false));
+    EXPECT_EQ(first->GetStock(1), FindStockEx("alpha", 0, SEARCH_NAME, false));
+    EXPECT_EQ(1, UnregisterMarket(0x1100));
+    EXPECT_EQ(nullptr, FindStockEx("alpha", 0, SEARCH_NAME, false));
+}
+
 TEST_F(MarketSearchTest, PlaceholderStock) {
     // A fresh thread has a fresh placeholder: no provider has filled it.
     StockInfo* p = nullptr;
