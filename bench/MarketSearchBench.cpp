@@ -152,19 +152,22 @@ using PlainNameMap = std::unordered_map<std::string, StockInfo*>;
 
 enum class SearchBy { kCode, kInitials, kName };
 
+// fn(stock) for every stock of every market, in the markets' order.
+template <class Fn>
+void ForEachStock(Fn&& fn) {
+    ForEachMarket([&](MarketType, MarketInfo& market) {
+        const std::vector<StockInfo*>* stocks = market.GetStocks();
+        for (int i = 0; stocks && i < market.GetStockCount(); ++i) fn((*stocks)[static_cast<size_t>(i)]);
+    });
+}
+
 const PlainMap& PlainIndex(bool byCode) {
     static PlainMap maps[2];
     PlainMap& map = maps[byCode ? 1 : 0];
     if (!map.empty()) return map;
-    ForEachMarket([&](MarketType, MarketInfo& market) {
-        const std::vector<StockInfo*>* stocks = market.GetStocks();
-        if (!stocks) return;
-        for (int i = 0; i < market.GetStockCount(); ++i) {
-            StockInfo* s = (*stocks)[static_cast<size_t>(i)];
-            const std::string text =
-                byCode ? CodeText(s->m_code) : FieldText(s->m_szShortCode, sizeof(s->m_szShortCode));
-            if (text.size() <= (byCode ? 6u : 4u)) map.emplace(PlainKey(s->m_code.m_wMarket, text), s);
-        }
+    ForEachStock([&](StockInfo* s) {
+        const std::string text = byCode ? CodeText(s->m_code) : FieldText(s->m_szShortCode, sizeof(s->m_szShortCode));
+        if (text.size() <= (byCode ? 6u : 4u)) map.emplace(PlainKey(s->m_code.m_wMarket, text), s);
     });
     return map;
 }
@@ -172,15 +175,7 @@ const PlainMap& PlainIndex(bool byCode) {
 // Every stock's name, the first holder in the markets' order keeping it.
 const PlainNameMap& PlainNameIndex() {
     static PlainNameMap map;
-    if (!map.empty()) return map;
-    ForEachMarket([&](MarketType, MarketInfo& market) {
-        const std::vector<StockInfo*>* stocks = market.GetStocks();
-        if (!stocks) return;
-        for (int i = 0; i < market.GetStockCount(); ++i) {
-            StockInfo* s = (*stocks)[static_cast<size_t>(i)];
-            map.emplace(FieldText(s->m_szName, sizeof(s->m_szName)), s);
-        }
-    });
+    if (map.empty()) ForEachStock([&](StockInfo* s) { map.emplace(FieldText(s->m_szName, sizeof(s->m_szName)), s); });
     return map;
 }
 

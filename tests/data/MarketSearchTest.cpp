@@ -14,6 +14,18 @@ namespace {
 
 class MarketSearchTest : public MarketTest {};
 
+// A market of group 0x1100 registered after the first (so searched first),
+// with count empty records and no index keys yet.
+MarketInfo* RegisterLaterMarket(int count) {
+    auto made = std::make_unique<MarketInfo>(0x1102);
+    MarketInfo* market = made.get();
+    if (RegisterMarket(made) != 1) return nullptr;
+    MarketWriteLock lock;
+    if (!market->ResizeStocks(count)) return nullptr;
+    market->SetStockCount(count);
+    return market;
+}
+
 TEST_F(MarketSearchTest, RegistryLookupsByTypeGroupAndClass) {
     EXPECT_EQ(nullptr, GetMarketInfo(0));
     MarketInfo* sh = AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行")});
@@ -115,13 +127,10 @@ TEST_F(MarketSearchTest, CodeSearchAnswersAsTheWalkOverTheMarketsAndFollowsChang
     MarketInfo* first = AddMarket(0x1100, {MakeCode(0x1101, "600000", "A"), MakeCode(0x1101, "Ab12", "B")});
     // A second market of the group, registered later (searched first), with
     // its own keys added as they stand.
-    auto made = std::make_unique<MarketInfo>(0x1102);
-    MarketInfo* second = made.get();
-    ASSERT_EQ(1, RegisterMarket(made));
+    MarketInfo* second = RegisterLaterMarket(3);
+    ASSERT_NE(nullptr, second);
     {
         MarketWriteLock lock;
-        ASSERT_TRUE(second->ResizeStocks(3));
-        second->SetStockCount(3);
         second->AddToIndexes("ab12", "", "", 0);   // lower case here, mixed case in the first
         second->AddToIndexes("XY9", "", "", 1);    // upper case only
         second->AddToIndexes("777777", "", "", -2);  // a negative position is a miss here
@@ -164,17 +173,14 @@ TEST_F(MarketSearchTest, CodeSearchAnswersAsTheWalkOverTheMarketsAndFollowsChang
 // Searches by initials in a group and by name in every market read
 // directories too; they must answer as the walk over the markets does
 // (lower-case form before upper-case in each market, earlier markets
-// first), fall back to the walk for long names, and follow every change.
+// first), for long names too, and follow every change.
 TEST_F(MarketSearchTest, InitialsAndNameSearchesAnswerAsTheWalkAndFollowChanges) {
     MarketInfo* first = AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行"), MakeCode(0x1101, "600001", "Alpha")});
     AddMarket(0x1200, {MakeCode(0x1201, "000001", "平安银行"), MakeCode(0x1201, "000002", "浦发银行")});
-    auto made = std::make_unique<MarketInfo>(0x1102);
-    MarketInfo* second = made.get();
-    ASSERT_EQ(1, RegisterMarket(made));
+    MarketInfo* second = RegisterLaterMarket(4);
+    ASSERT_NE(nullptr, second);
     {
         MarketWriteLock lock;
-        ASSERT_TRUE(second->ResizeStocks(4));
-        second->SetStockCount(4);
         second->AddToIndexes("900001", "BETA", "BT", 0);
         second->AddToIndexes("900002", "一个很长的名字超过八字节", "YGHC", 1);
         second->AddToIndexes("900003", "Alpha", "pfyh", 2);  // initials shared with the first market
