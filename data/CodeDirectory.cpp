@@ -93,9 +93,9 @@ private:
     bool m_capitals = false;
 };
 
-// The directories: by code and by initials per market group, by name over
-// every market (the search with type 0).
-enum DirectoryKind { kByCode, kByInitials, kByName, kDirectoryKinds };
+// The directories: by code and by initials per market group, by initials
+// and by name over every market (the searches with type 0).
+enum DirectoryKind { kByCode, kByInitials, kByInitialsAnywhere, kByName, kDirectoryKinds };
 std::atomic<Directory*> g_current[kDirectoryKinds] = {};
 
 // One builder at a time; also guards the retired list.
@@ -115,24 +115,25 @@ std::vector<Directory*>& Retired() {
 bool SearchableGroup(MarketType type) { return type != 0 && (type & 0x0FF0) != 0; }
 
 const StockTextIndex& IndexOf(const MarketInfo& market, DirectoryKind kind) {
-    return kind == kByCode ? market.CodeIndex() : kind == kByInitials ? market.InitialsIndex() : market.NameIndex();
+    return kind == kByCode ? market.CodeIndex() : kind == kByName ? market.NameIndex() : market.InitialsIndex();
 }
 
 Directory* Build(DirectoryKind kind) {
     size_t expected = 0;
     ForEachMarket([&](MarketType, MarketInfo& market) { expected += IndexOf(market, kind).Size(); });
     auto* dir = new Directory(expected);
-    // Codes and initials are at most 6 bytes: the group fills the top bits.
-    // Names are searched in every market: their packed form (up to 8 bytes)
-    // is the whole key; longer names are not in the directory.
-    const size_t maxBytes = kind == kByName ? 8 : kMaxCodeBytes;
+    // Searched codes and initials are at most 6 bytes: the group fills the
+    // top bits. Over every market the packed form (up to 8 bytes) is the
+    // whole key; names longer than that are kept by their text.
+    const bool grouped = kind == kByCode || kind == kByInitials;
+    const size_t maxBytes = grouped ? kMaxCodeBytes : 8;
     uint32_t rank = 0;
     ForEachMarket([&](MarketType key, MarketInfo& market) {
         ++rank;
         // The markets such a search never finds in.
         if (!market.GetStocks() || market.GetType() == kMarketFormerNames) return;
-        if (kind != kByName && !SearchableGroup(key)) return;
-        const uint64_t group = kind == kByName ? 0 : static_cast<uint64_t>(MarketGroupOf(key)) << kGroupShift;
+        if (grouped && !SearchableGroup(key)) return;
+        const uint64_t group = grouped ? static_cast<uint64_t>(MarketGroupOf(key)) << kGroupShift : 0;
         IndexOf(market, kind).ForEachPacked([&](uint64_t packed, int32_t value) {
             const auto index = static_cast<int16_t>(value);
             if (packed == 0 || index < 0) return;
@@ -205,11 +206,11 @@ CodeDirectoryResult FindInCodeDirectory(MarketType type, const PackedCodeKey& ke
 CodeDirectoryResult FindInTextDirectory(MarketType type, const char* text, uint32_t flags) {
     const uint32_t kinds = flags & (SEARCH_CODE | SEARCH_NAME | SEARCH_INITIALS);
     const bool byName = kinds == SEARCH_NAME && type == 0;
-    const bool byInitials = kinds == SEARCH_INITIALS && SearchableGroup(type);
+    const bool byInitials = kinds == SEARCH_INITIALS && (type == 0 || SearchableGroup(type));
     if (!text || !*text || (!byName && !byInitials) || HoldsMarketWriteLock() || !IsErrorFilterEmpty()) return {};
-    const Directory* dir = CurrentDirectory(byName ? kByName : kByInitials);
+    const Directory* dir = CurrentDirectory(byName ? kByName : type == 0 ? kByInitialsAnywhere : kByInitials);
     if (!dir) return {};
-    const uint64_t group = byName ? 0 : static_cast<uint64_t>(MarketGroupOf(type)) << kGroupShift;
+    const uint64_t group = type == 0 ? 0 : static_cast<uint64_t>(MarketGroupOf(type)) << kGroupShift;
     // Initials (and short names) of letters and digits only, folded and
     // packed as SearchKey would, without its copies.
     uint64_t packed = 0;

@@ -1,8 +1,9 @@
 // CodeDirectory: one table over every market from (market group, code) to
 // the stock record that a search by code in that group finds, so that the
 // hottest search reads one slot instead of walking the group's markets and
-// each market's index; the same for initials in a group and for names in
-// every market (the keyboard wizard searches by both on every key).
+// each market's index; the same for initials in a group or in every market
+// and for names in every market (the keyboard wizard and the pages search
+// by them on every key).
 //
 // It is a cache of the markets and answers exactly as the walk does: the
 // markets in registry order, in each the lower-case form of the code, then
@@ -45,8 +46,9 @@ struct CodeDirectoryResult {
 // then walks the markets. The caller holds a MarketReadLock.
 CodeDirectoryResult FindInCodeDirectory(MarketType type, const PackedCodeKey& key);
 
-// The same for a text searched by initials in the group of type, or by
-// name in every market (type 0), with exactly one search kind in flags.
+// The same for a text searched by initials in the group of type or in
+// every market (type 0), or by name in every market (type 0), with exactly
+// one search kind in flags.
 CodeDirectoryResult FindInTextDirectory(MarketType type, const char* text, uint32_t flags);
 
 // The markets changed: the next search builds the directory again. Free

@@ -203,7 +203,8 @@ TEST_F(MarketSearchTest, InitialsAndNameSearchesAnswerAsTheWalkAndFollowChanges)
         {"浦发银行", 0, SEARCH_NAME},      {"平安银行", 0, SEARCH_NAME},      {"alpha", 0, SEARCH_NAME},
         {"ALPHA ", 0, SEARCH_NAME},        {"beta", 0, SEARCH_NAME},          {"gamma", 0, SEARCH_NAME},
         {"浦发", 0, SEARCH_NAME},          {"浦发银行", 0x1201, SEARCH_NAME}, {"一个很长的名字超过八字节", 0, SEARCH_NAME},
-        {"Alpha", 0, SEARCH_NAME | SEARCH_INITIALS},
+        {"Alpha", 0, SEARCH_NAME | SEARCH_INITIALS}, {"PFYH", 0, SEARCH_INITIALS | SEARCH_NO_PLACEHOLDER},
+        {"bt", 0, SEARCH_INITIALS},         {"ygh", 0, SEARCH_INITIALS},       {"平安", 0, SEARCH_INITIALS},
     };
     for (const Case& c : cases)
         EXPECT_EQ(walk(c.text, c.type, c.flags), FindStockEx(c.text, c.type, c.flags, false))
@@ -227,7 +228,8 @@ TEST_F(MarketSearchTest, InitialsAndNameSearchesAnswerAsTheWalkAndFollowChanges)
     const Case upperCases[] = {{"gamma", 0, SEARCH_NAME},      {"Gamma", 0, SEARCH_NAME},
                                {"longname12", 0, SEARCH_NAME}, {"beta", 0, SEARCH_NAME},
                                {"gm", 0x1101, SEARCH_INITIALS}, {"GM", 0x1100, SEARCH_INITIALS},
-                               {"alpha", 0, SEARCH_NAME},      {"pfyh", 0x1101, SEARCH_INITIALS}};
+                               {"alpha", 0, SEARCH_NAME},      {"pfyh", 0x1101, SEARCH_INITIALS},
+                               {"gm", 0, SEARCH_INITIALS}};
     for (const Case& c : upperCases)
         EXPECT_EQ(walk(c.text, c.type, c.flags), FindStockEx(c.text, c.type, c.flags, false)) << c.text;
     EXPECT_EQ(second->GetStock(0), FindStockEx("gamma", 0, SEARCH_NAME, false));
