@@ -131,8 +131,10 @@ void ExpValueRange::Keep(const FormulaNumber* values, int count, int from) {
         return;
     }
     if (static_cast<int>(m_Owned.size()) != count) {
-        m_Owned.resize(static_cast<size_t>(count));
-        from = 0;
+        // A copy takes the value alone (never an attachment): one pass.
+        m_Owned.assign(values, values + count);
+        m_pValues = m_Owned.data();
+        return;
     }
     for (int i = std::max(from, 0); i < count; ++i) m_Owned[static_cast<size_t>(i)].m_dValue = values[i].m_dValue;
     m_pValues = m_Owned.data();
