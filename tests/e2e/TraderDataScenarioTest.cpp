@@ -1,7 +1,8 @@
 // A trader's files and chart layout through the real window: an exit after
-// paging another stock's chart leaves every bar file as it was, a window
-// squeezed and restored keeps the K-line panels, and runs leave no stray
-// files in the program folder.
+// paging another stock's chart or after the multi-period page leaves every
+// bar file as it was, a window squeezed and restored keeps the K-line
+// panels, runs leave no stray files in the program folder, and a start and
+// an exit that change nothing write no file of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -72,6 +74,84 @@ TEST(TraderDataScenario, AnExitAfterPagingAChartKeepsEveryDataFileByteForByte) {
     session.Key("y");
     EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
     EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+}
+
+// The multi-period page shows ten-day, week and month bars built from the
+// day file; its exit writes none of them into the day file.
+TEST(TraderDataScenario, AnExitFromTheMultiPeriodPageKeepsEveryDataFileByteForByte) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::map<std::string, std::string> before = e2e::FolderBytes(session.Path("data"));
+    ASSERT_FALSE(before.empty());
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        session.Keys({"alt+a", "m"});
+        shown = session.WaitUntil([&] { return session.ProbeField("multi.panes").rfind("2048;", 0) == 0; },
+                                  std::chrono::milliseconds(5000));
+        if (!shown) session.Key("Escape");
+    }
+    ASSERT_TRUE(shown) << session.ProbeField("multi.panes");
+    EXPECT_NE(session.ProbeField("multi.panes").find("105:9:600000"), std::string::npos) << "the multi-day pane";
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // every pane has its bars
+    session.Screenshot("multi-period");
+    session.Keys({"alt+s", "x"});
+    session.Key("y");
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+}
+
+// The files of a folder image that differ from another's, the run log
+// (which records each run) aside.
+std::vector<std::string> ChangedBesidesTheRunLog(const std::map<std::string, std::string>& before,
+                                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed = Changed(before, after);
+    std::erase(changed, "Setting/runlog.dat");
+    return changed;
+}
+
+// Starts on the folder, waits past the first ten-second ticks and leaves
+// through 系统 → 退出 with nothing done; the folder's image before the start.
+std::map<std::string, std::string> RunWithNothingDone(e2e::Session& session, e2e::SessionOptions options,
+                                                      const std::string& shot) {
+    std::map<std::string, std::string> before;
+    const auto prepare = options.prepareHome;
+    options.prepareHome = [&](const std::string& home) {
+        if (prepare) prepare(home);
+        before = e2e::FolderBytes(home);
+    };
+    EXPECT_TRUE(session.Start(options)) << session.Error();
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    session.Screenshot(shot);
+    session.Keys({"alt+s", "x"});
+    session.Key("y");
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    return before;
+}
+
+// A start on a fresh demo folder and an exit with nothing done make no block
+// list copy, user list or information file and leave the server settings as
+// they are; a second such run, on what the first left, writes no file of the
+// program folder at all. Offline, nothing is dialled.
+TEST(TraderDataScenario, AStartAndAnExitThatChangeNothingWriteNoFile) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session first;
+    const std::map<std::string, std::string> fresh = RunWithNothingDone(first, {}, "first");
+    ASSERT_FALSE(fresh.empty());
+    const std::map<std::string, std::string> left = e2e::FolderBytes(first.Home());
+    for (const std::string& name : ChangedBesidesTheRunLog(fresh, left)) {
+        EXPECT_NE(name.rfind("Block/", 0), 0u) << name;
+        EXPECT_NE(name, "Setting/Communication.ini");
+    }
+    EXPECT_EQ(first.Log().find("Connection refused"), std::string::npos) << "no connection attempt offline";
+
+    e2e::Session second;
+    const std::map<std::string, std::string> before = RunWithNothingDone(second, e2e::RestartOn(first.Home()), "second");
+    EXPECT_EQ(before, left);
+    EXPECT_EQ(ChangedBesidesTheRunLog(before, e2e::FolderBytes(second.Home())), std::vector<std::string>{});
 }
 
 TEST(TraderDataScenario, ASqueezedWindowKeepsTheKLinePanels) {
