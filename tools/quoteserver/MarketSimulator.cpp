@@ -174,6 +174,9 @@ void MarketSimulator::OpenNextTradingDay() {
         const int32_t next = NextTradingDay(market.Head().m_lDate);
         if (next <= 0) return;
         market.Head().m_lDate = next;
+        // A new day's code table is a new table: the stamp a terminal compares
+        // changes with it, as the folder's tables carry their date.
+        market.Head().m_dwCrc = static_cast<uint32_t>(next);
         for (int i = 0; i < market.GetStockCount(); ++i) {
             StockInfo* info = market.GetStock(i);
             uint8_t slot[kFenSlotSize];
