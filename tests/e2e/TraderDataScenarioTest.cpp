@@ -8,9 +8,6 @@
 #include <algorithm>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <thread>
 
 #include "tests/e2e/E2ESession.h"
@@ -194,22 +191,12 @@ TEST(TraderDataScenario, TwoRunsLeaveNoStrayFiles) {
     EXPECT_EQ(second.Stop(), 0) << second.Log();
     for (const char* stray : {"FenshiDat/-4096.fen", "FenshiDat/5120.fen"})
         EXPECT_FALSE(fs::exists(second.Path(stray))) << stray;
-    // The demo folder's system block list is merged once: the second run
-    // keeps the list and its saved copy as the first run left them. A first
-    // run ended at once may not yet have added the own-block category, which
-    // the second then appends; nothing is lost or repeated.
-    for (const char* list : {"Block/block.def", "Block/block.def.def"}) {
-        std::ifstream a(fs::path(firstHome) / list, std::ios::binary), b(second.Path(list), std::ios::binary);
-        const std::string before((std::istreambuf_iterator<char>(a)), {}), after((std::istreambuf_iterator<char>(b)), {});
-        EXPECT_FALSE(after.empty()) << list;
-        EXPECT_EQ(after.substr(0, before.size()), before) << list;
-        std::istringstream added(after.substr(std::min(before.size(), after.size())));
-        for (std::string line; std::getline(added, line);) {
-            if (!line.empty() && line.front() == '[') {
-                EXPECT_EQ(before.find(line.substr(0, line.find(']') + 1)), std::string::npos) << list << " repeats " << line;
-            }
-        }
-    }
+    // The demo folder's system block list has nothing to merge: both runs
+    // keep it byte for byte and make no copy of it.
+    const std::string demoList = e2e::ReadBytes(std::string(CORVEL_E2E_BINARY_DIR) + "/e2e/demo-home/Block/block.def");
+    EXPECT_FALSE(demoList.empty());
+    EXPECT_EQ(e2e::ReadBytes(second.Path("Block/block.def")), demoList);
+    EXPECT_FALSE(fs::exists(second.Path("Block/block.def.def")));
     EXPECT_TRUE(fs::exists(second.Path("FenshiDat/4352.fen"))) << "a market with quotes keeps its file";
 }
 
