@@ -31,6 +31,20 @@ CString MemberFileBase(const std::string& fileName) {
     if (dot == std::string::npos || !EqualNoCase(fileName.substr(dot + 1), "blk")) return CString();
     return CString(fileName.substr(0, dot));
 }
+
+// The categories of the system list followed by the user's, each with its
+// block names from both lists, every value empty, serialised.
+std::string MergedBlockList(CEnvironment& environment, const CString& system, const CString& user) {
+    ini::IniDocument merged = ini::IniDocument::Parse("");
+    std::vector<CString> categories;
+    environment.ReadProfileSection(nullptr, categories, system, user);
+    for (const CString& category : categories) {
+        std::vector<CString> keys;
+        environment.ReadProfileSection(category.GetString(), keys, system, user);
+        for (const CString& key : keys) merged.SetValue(category.view(), key.view(), "");
+    }
+    return merged.Serialize();
+}
 }  // namespace
 
 int CEnvironment::EditBlockDefFile(const char* key, const char* section, const char* file, int operation,
@@ -114,8 +128,11 @@ BOOL CEnvironment::IsBlockName(const char* name) {
 
 // The saved copy (block.def + ".def") is a byte copy of the last block.def
 // merged, its modification time set to that of the merged block.def: equal
-// times mean nothing arrived since. Copies and atomic replaces only, so an
-// interruption at any point leaves both lists readable.
+// times mean nothing arrived since. The merged list is worked out from
+// block.def and the user's list as they are; a merge that would change
+// nothing writes nothing. Otherwise the copy is written first and block.def
+// replaced only after it, atomically, so a failed write (a full disk) at
+// any point leaves block.def as it was.
 BOOL CEnvironment::MergeBlockDefFiles() {
     std::lock_guard lock(BlockFileMutex());
     const CString system = BlockListPath(kSystemBlockList);
@@ -127,24 +144,31 @@ BOOL CEnvironment::MergeBlockDefFiles() {
     // No system list has arrived (no block.def, or one without a category):
     // there is nothing to merge and no copy to keep.
     std::string bytes;
-    if (!systemStamp || !files::ReadAll(system.view(), bytes) ||
-        ini::IniDocument::Parse(bytes).SectionNames().empty())
+    if (!systemStamp) return TRUE;
+    if (!files::ReadAll(system.view(), bytes)) {
+        AppendRunLog((CString("block list not merged, not readable: ") + system).GetString());
         return TRUE;
-    atomicfile::WriteFile(saved.view(), bytes);
-
-    ini::IniDocument merged = ini::IniDocument::Parse("");
-    std::vector<CString> categories;
-    ReadProfileSection(nullptr, categories, saved, user);
-    for (const CString& category : categories) {
-        std::vector<CString> keys;
-        ReadProfileSection(category.GetString(), keys, saved, user);
-        for (const CString& key : keys) merged.SetValue(category.view(), key.view(), "");
     }
-    if (!atomicfile::WriteFile(system.view(), merged.Serialize())) {
+    if (ini::IniDocument::Parse(bytes).SectionNames().empty()) return TRUE;
+
+    const std::string merged = MergedBlockList(*this, system, user);
+    if (merged == bytes) return TRUE;
+    if (ini::IniDocument::Parse(merged).SectionNames().empty()) {
+        AppendRunLog((CString("block list not merged, not readable: ") + system).GetString());
+        return TRUE;
+    }
+    if (!atomicfile::WriteFile(saved.view(), bytes)) {
+        AppendRunLog((CString("block list not merged, its copy not written: ") + saved).GetString());
+        return TRUE;
+    }
+    if (!atomicfile::WriteFile(system.view(), merged)) {
         AppendRunLog((CString("block list not merged, not written: ") + system).GetString());
         return TRUE;
     }
-    atomicfile::WriteFile(BlockListPath(kBlockInfoFile).view(), "");
+    // The block information records describe the old list: an existing file
+    // is emptied, a missing one is not made.
+    const CString info = BlockListPath(kBlockInfoFile);
+    if (files::Exists(info.view())) atomicfile::WriteFile(info.view(), "");
     if (const auto stamp = files::GetStamp(system.view())) files::SetModifiedTimeNs(saved.view(), stamp->mtimeNs);
     return TRUE;
 }

@@ -96,6 +96,8 @@
 #include "platform/EnvVars.h"
 #include "platform/GuiTask.h"
 #include "platform/IniFile.h"
+#include "platform/Path.h"
+#include "platform/Registry.h"
 #include "tasks/FormulaMonitor.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
 #include "tasks/monitor/MonitorFrameCodes.h"
@@ -132,6 +134,9 @@ int main(int argc, char** argv) {
     LauncherOptions options = SplitLauncherOptions(argc, argv);
     SetProgramFolder(ResolveProgramFolder(options.home));
     dynlib::SetLibraryFolder(GetProgramFolder().view());
+    // Window places, recent lists and settings of the user's store belong to
+    // this program folder.
+    registry::SetStoreScope(path::ToNative(GetProgramFolder().str()));
     RegisterInstallFolders();
 
     std::vector<char*> appArgv;

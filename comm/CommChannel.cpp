@@ -60,6 +60,7 @@ void CCommChannel::OnReconnectTimer() {
     if (status == 1 || status == 2) return;  // an attempt is in progress
 
     if (m_pConnection->m_hHandle && m_pConnection->IsConnected()) {
+        m_bDialling = 1;  // a link that was up is brought back when it drops
         m_nCountdown = kProbeInterval;
         if (m_pConnection->Send(nullptr, kProbeLength)) {
             MarkConnected(1);
@@ -69,6 +70,9 @@ void CCommChannel::OnReconnectTimer() {
         m_pConnection->Disconnect();
     }
     MarkConnected(0);
+    // Offline: no attempt until the trader or the folder asks for one. A
+    // refused attempt the trader started is not repeated every ten ticks.
+    if (!m_bDialling && !GetSiteBlock().m_byAutoConnect) return;
 
     if (!m_bRandomTried && GetSiteBlock().m_byAutoConnect) {
         if (FirstAutomaticAttempt()) {

@@ -46,6 +46,10 @@ public:
     DWORD m_nTimerId = 0;  // 0 when stopped
     CString m_lastServerName;
     BYTE m_bRandomTried = 0;
+    // Set while the channel should keep a link up on its own: the terminal
+    // was asked to connect (the folder's auto-connect, the start-up switch,
+    // 连接主站) or the link has been up. An offline channel never dials.
+    BYTE m_bDialling = 0;
     signed char m_nCountdown = 0;
     CCommManager* m_pManager = nullptr;
     CString m_statusText;

@@ -169,6 +169,10 @@ void CCommManager::EnableReconnectTimers(bool on, int serverClassOrType, bool by
     }
 }
 
+void CCommManager::AskToConnect() {
+    for (auto& [cls, ch] : m_channels) ch->m_bDialling = 1;
+}
+
 void CCommManager::Disconnect(CCommChannel& channel) {
     if (channel.m_pConnection) channel.m_pConnection->Disconnect();
     if (m_bProcessWide) SetClassConnected(channel.m_nServerClass, 0);
@@ -184,6 +188,7 @@ void CCommManager::ToggleConnection(int classOrId, const char* serverName) {
         for (auto& [cls, ch] : m_channels) {
             ch->m_bRandomTried = 0;
             ch->m_servedMask = 0;
+            ch->m_bDialling = 0;
             Disconnect(*ch);
         }
         return;
@@ -206,6 +211,7 @@ void CCommManager::ToggleConnection(int classOrId, const char* serverName) {
     if (connection->m_hHandle && connection->IsConnected()) {
         channel->m_bRandomTried = 0;
         channel->m_servedMask = 0;
+        channel->m_bDialling = 0;
         Disconnect(*channel);
         return;
     }

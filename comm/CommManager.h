@@ -55,6 +55,8 @@ public:
 
     void SetAutoReconnect(BYTE flag) { m_bAutoReconnect = flag; }
     void EnableReconnectTimers(bool on, int serverClassOrType = -1, bool byType = false);
+    // Every channel keeps its link up from now on (see CCommChannel::m_bDialling).
+    void AskToConnect();
     void ToggleConnection(int classOrId, const char* serverName = nullptr);
     int CountConnected(int* configured = nullptr);
     void ConnectWithEntry(int serverClass, const ServerEntry* entry, DWORD flags);

@@ -55,6 +55,10 @@ int CVqDisk::SaveBarsAfterHours(const BarRequestHead* request, const BarRecord* 
     } else if (kind != kDataDayBars && kind != kDataFiveMinuteBars && kind != kDataMinuteBars) {
         return 0;
     }
+    // Bars of a period built from a shorter one would land in the shorter
+    // period's file (ten-day bars in the day file): only a period's own file
+    // takes its bars.
+    if (!HasOwnBarFile(kind, request->m_nPeriod)) return 0;
     const CString path = BuildDataFilePath(&request->m_code, kind, 0, "", &request->m_nPeriod);
     if (path.IsEmpty()) {
         AppendRunLog("盘后数据保存:行情数据没有初始化或代码不存在");

@@ -211,6 +211,17 @@ bool IsSafeFileCode(const CString& code) {
     return !onlyDots || code.IsEmpty();
 }
 
+bool HasOwnBarFile(uint16_t kind, int16_t period) {
+    switch (kind) {
+    case kDataDayBars:
+        return period == 0 || period == 1 || period == 7 || period == 30 || period == 90 || period == 360;
+    case kDataFiveMinuteBars:
+        return period == 0 || period == 1 || period == 3 || period == 6 || period == 12 || period == 24;
+    case kDataMinuteBars: return period == 0 || period == 1;
+    default: return false;
+    }
+}
+
 CString BuildDataFilePath(const StockCode* code, uint16_t kind, int mode, const char* root, const int16_t* period) {
     const bool ownRoot = root && *root;
     if (const char* name = RootFileOfKind(kind)) return GetAfterHoursRoot() + name;

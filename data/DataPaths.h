@@ -68,6 +68,12 @@ CString GetMarketFolder(unsigned short marketType);
 // for the day and five-minute kinds only; may be null.
 CString BuildDataFilePath(const StockCode* code, uint16_t kind, int mode, const char* root, const int16_t* period);
 
+// Whether the bar file of kind and period holds bars of exactly that
+// period: the day file holds one day, the week file seven and so on. A
+// period without a file of its own (ten days, ten minutes) is built from
+// the file of a shorter period and never written into it.
+bool HasOwnBarFile(uint16_t kind, int16_t period);
+
 // The delivery-month code of a futures contract (all years of one month
 // share a file): 1 with the code in out, 0 when the code has none.
 int MapFuturesMonthCode(const StockCode* code, StockCode* out);

@@ -135,8 +135,11 @@ int TryBuildBlockIndexTable(MarketInfo& table, bool force) {
 
 int BuildBlockIndexTable(bool force) {
     const CString userList = BlockListPath(kUserBlockList);
+    // Every list of user blocks names the own block first anyway: the mark
+    // goes into an existing list only, a start makes no list of its own.
     CString self;
-    if (!ReadIniString(kUserBlockSection, kSelfBlockName, self, userList) || self.IsEmpty())
+    if (files::Exists(userList.view()) &&
+        (!ReadIniString(kUserBlockSection, kSelfBlockName, self, userList) || self.IsEmpty()))
         WriteIniString(kUserBlockSection, kSelfBlockName, "-", userList);
     MarketInfo* table = GetMarketInfo(kMarketBlockIndex);
     if (!table) return 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/RunLog.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "platform/ByteReader.h"
@@ -149,6 +150,16 @@ bool IsPlausiblePrice(int64_t price, int64_t reference) {
     if (price <= 0) return false;
     if (reference <= 0) return true;
     return price <= reference * kMaxPriceStepFactor && price * kMaxPriceStepFactor >= reference;
+}
+
+int32_t PlausibleAnswerPrice(int32_t price, int64_t reference, int& dropped) {
+    if (price == 0 || IsPlausiblePrice(price, reference)) return price;
+    ++dropped;
+    return 0;
+}
+
+void ReportDroppedAnswerPrices(int dropped) {
+    if (dropped > 0) AppendRunLog(CString::Formatted("分时数据:丢弃价格不合理的记录%d条", dropped).GetString());
 }
 
 int KeepPlausibleBars(BarRecord* bars, int count, int64_t reference) {

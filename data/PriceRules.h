@@ -37,6 +37,12 @@ inline constexpr int64_t kMaxPriceStepFactor = 100;
 // True when the price can have been traded: positive and, for a positive
 // reference, neither above reference x 100 nor below reference / 100.
 bool IsPlausiblePrice(int64_t price, int64_t reference);
+// The price of a minute or tick answer as a chart takes it: 0 (no price, the
+// minute before is carried) for one IsPlausiblePrice refuses, counted in
+// dropped; a 0 price stays 0 uncounted.
+int32_t PlausibleAnswerPrice(int32_t price, int64_t reference, int& dropped);
+// One run-log line for the prices an answer lost, when it lost any.
+void ReportDroppedAnswerPrices(int dropped);
 // Keeps, in place and in order, the bars whose open, high, low and close are
 // plausible and returns their count. Walking from the newest bar back, each
 // bar's reference is the close of the newer bar kept, and the newest bar's

@@ -822,6 +822,7 @@ void CVqChildFrame::OpenConnectDialog() {
         return;
     }
     quotes->ShowOptions(1, 0, nullptr);
+    manager->AskToConnect();
     OnCommSettings();
 }
 

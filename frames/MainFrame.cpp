@@ -169,7 +169,10 @@ int CMainFrame::ConnectOnce() {
     CProfileIni().LoadSiteInfo(GetSiteBlock());
     if (g_autoConnectFlag || s_connectFlag || GetSiteBlock().m_byAutoConnect) {
         // The servers connect without the dialog, through the reconnect timers.
-        if (CCommManager* manager = GetCommManager()) manager->EnableReconnectTimers(true, -1, true);
+        if (CCommManager* manager = GetCommManager()) {
+            manager->AskToConnect();
+            manager->EnableReconnectTimers(true, -1, true);
+        }
         HoldScreenshotForServer();
         return kConnectNow;
     }

@@ -53,9 +53,13 @@ int8_t ClampWidth(int32_t width) {
 }
 
 // The definition's line; the configured width follows the width written.
+// A profile value loses its leading blanks when read, so the caption is
+// written without them: the next run reads and writes the same line.
 CString FormatColumnProperty(CColumnDef* def) {
     def->m_configuredWidth = def->m_width;
-    return CString::Formatted("%s;%i;%i;%i;%i;%i;%i", def->m_caption.GetString(), def->m_cellMask, def->m_cellFormat,
+    CString caption = def->m_caption;
+    caption.TrimLeft();
+    return CString::Formatted("%s;%i;%i;%i;%i;%i;%i", caption.GetString(), def->m_cellMask, def->m_cellFormat,
                               def->m_columnMask, def->m_headerFormat, def->m_colorId, static_cast<int>(def->m_width));
 }
 

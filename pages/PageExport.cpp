@@ -2,6 +2,7 @@
 
 #include "app/DirectoryTable.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/DocView.h"
 
@@ -23,7 +24,7 @@ int TypeOfExtension(const CString& path) {
 // The dialog starts in the program folder, not wherever the program was
 // started from.
 bool AskWithFileDialog(ExportChoice& choice) {
-    CString path = GetProgramFolder();
+    CString path(path::ToNative(GetProgramFolder().str()));
     if (!PromptForFileName(path, FALSE, "文本文件 (*.txt)|*.txt|Excel文件 (*.xls)|*.xls|图片文件 (*.bmp)|*.bmp||"))
         return false;
     choice.path = path;

@@ -51,6 +51,7 @@ struct RootStore {
 struct Store {
     std::mutex lock;
     std::string testFolder;
+    std::string scope;  // the program folder's hash, hex; empty: the shared store
     RootStore roots[2];
 };
 
@@ -69,9 +70,29 @@ std::string Folder(const Store& st) {
     return path::WithTrailingSeparator(base, '/') + "CorvelStar/";
 }
 
-// The store file in system form (ASCII names; the folder is converted).
-std::string StoreFile(const Store& st, Root root) {
+// The store file shared by every program folder, in system form (ASCII
+// names; the folder is converted).
+std::string SharedStoreFile(const Store& st, Root root) {
     return path::FromNative(Folder(st) + (root == Root::CurrentUser ? "CurrentUser.reg" : "LocalMachine.reg"));
+}
+
+// The file a root is read from and written to: the current user's is the
+// program folder's own when the store is scoped.
+std::string StoreFile(const Store& st, Root root) {
+    if (root != Root::CurrentUser || st.scope.empty()) return SharedStoreFile(st, root);
+    return path::FromNative(Folder(st) + "CurrentUser." + st.scope + ".reg");
+}
+
+// FNV-1a over the folder's path, as 16 hex digits.
+std::string ScopeOf(const std::string& folder) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : folder) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 void AppendHexByte(std::string& out, unsigned char c) {
@@ -211,6 +232,9 @@ RootStore& Current(Store& st, Root root) {
     if (rs.loadedFrom == file && rs.stamp == stamp) return rs;
     std::string text;
     rs.tree = (stamp && files::ReadAll(file, text)) ? Parse(text) : Tree();
+    // A folder without its own file yet starts from the shared store.
+    if (!stamp && file != SharedStoreFile(st, root) && files::ReadAll(SharedStoreFile(st, root), text))
+        rs.tree = Parse(text);
     rs.stamp = stamp;
     rs.loadedFrom = file;
     return rs;
@@ -239,6 +263,11 @@ bool Set(Root root, const char* key, const char* name, Type type, std::string da
     v.name = name ? name : "";
     v.type = type;
     v.data = std::move(data);
+    // A value set again as it is changes nothing and writes nothing.
+    if (const auto held = entry.values.find(path::FoldCase(v.name));
+        held != entry.values.end() && held->second.name == v.name && held->second.type == v.type &&
+        held->second.data == v.data)
+        return true;
     entry.values[path::FoldCase(v.name)] = std::move(v);
     if (Save(st, root, rs)) return true;
     rs.tree = std::move(backup);
@@ -316,6 +345,13 @@ bool DeleteValue(Root root, const char* key, const char* name) {
     if (Save(st, root, rs)) return true;
     rs.tree = std::move(backup);
     return false;
+}
+
+void SetStoreScope(const std::string& programFolderNative) {
+    Store& st = TheStore();
+    std::lock_guard<std::mutex> g(st.lock);
+    st.scope = programFolderNative.empty() ? std::string() : ScopeOf(path::WithTrailingSeparator(programFolderNative, '/'));
+    for (RootStore& rs : st.roots) rs = RootStore();
 }
 
 void SetStoreFolderForTesting(const std::string& nativeFolder) {

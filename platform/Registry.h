@@ -25,6 +25,14 @@ bool DeleteValue(Root root, const char* key, const char* name);
 // Whether the key, or a key below it, holds a value.
 bool KeyExists(Root root, const char* key);
 
+// Gives the current user's store of this process its own file for the
+// program folder: two copies of the program on different folders never
+// share window places, recent lists or settings. The file's name holds a
+// hash of the folder's path; while it does not exist yet, the values are
+// read from the store shared by earlier versions, and the first change
+// writes the folder's own file. Empty: the shared store.
+void SetStoreScope(const std::string& programFolderNative);
+
 // Points the store at another folder (tests); empty restores the default.
 void SetStoreFolderForTesting(const std::string& nativeFolder);
 

@@ -6,6 +6,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/IntradayPacket.h"
+#include "data/PriceRules.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameDataAccess.h"
 
@@ -133,10 +134,12 @@ void CCutStockTrend::MergeDayTrend(const IntradayPacket& p) {
     }
     const int P = head.prevClose != 0 ? head.prevClose : m_pStock->m_lPrevClose;
     double V = 0, S = 0;
+    int dropped = 0;
     for (int j = 0; j < k; ++j) {
         const int at = kDayRecords + kDayRecordSize * j;
-        const int32_t price = p.At<int32_t>(at);
-        const uint32_t v = p.At<uint32_t>(at + 4);
+        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), P, dropped);
+        // A dropped minute trades nothing: its total is not taken either.
+        const uint32_t v = price == 0 && p.At<int32_t>(at) != 0 ? 0 : p.At<uint32_t>(at + 4);
         const int s = b + j;
         m_priceSlots[s].flags = 0;
         if (v != 0) {
@@ -152,6 +155,7 @@ void CCutStockTrend::MergeDayTrend(const IntradayPacket& p) {
         const double avg = V > 0 ? S / V + 0.5 : P;
         m_average[s] = std::isfinite(avg) && std::fabs(avg) < 2147483647.0 ? static_cast<int32_t>(avg) : P;
     }
+    ReportDroppedAnswerPrices(dropped);
     if (inserted) m_nSlotCount = m_nSlotCount > b ? m_nSlotCount + m : b + k;
     else m_nSlotCount = std::max(m_nSlotCount, b + k);
     m_nSlotCount = std::min(m_nSlotCount, m_nSlotCapacity);

@@ -423,10 +423,12 @@ void CCutStockTrend::OnTicks(const IntradayPacket& p) {
     m_dLastTotalVolume = m_dTotalAmount = 0.0;
     const int bodyClose = p.At<int32_t>(kTickBodyOffset + kBodyPrevClose);
     auto recordAt = [&](int i) { return kTickRecords + kTickRecordSize * i; };
+    int dropped = 0;
     for (int i = 0; i < count; ++i) {
         const int32_t minute = p.At<int32_t>(recordAt(i));
-        const int32_t price = p.At<int32_t>(recordAt(i) + 4);
-        const uint32_t total = p.At<uint32_t>(recordAt(i) + 8);
+        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(recordAt(i) + 4), m_pStock->m_lPrevClose, dropped);
+        // A dropped record trades nothing: its total is not taken either.
+        const uint32_t total = price == 0 && p.At<int32_t>(recordAt(i) + 4) != 0 ? 0 : p.At<uint32_t>(recordAt(i) + 8);
         const bool grew = i == 0 || total > p.At<uint32_t>(recordAt(i - 1) + 8);
         const bool last = i == count - 1 || p.At<uint32_t>(recordAt(i + 1) + 8) > total;
         m_volume[i] = 0;
@@ -444,6 +446,7 @@ void CCutStockTrend::OnTicks(const IntradayPacket& p) {
         UpdateAverage(i, bodyClose);
         UpdateRatio(i);
     }
+    ReportDroppedAnswerPrices(dropped);
     m_nPrevClose = m_pStock->m_lPrevClose;
     FeedFigures(0, 0, 0);
     ScrollToStart();
@@ -472,10 +475,11 @@ void CCutStockTrend::OnDayTrend(const IntradayPacket& p) {
         const int bodyClose = p.At<int32_t>(kDayBodyOffset + kBodyPrevClose);
         const int fallback = bodyClose >= 1 ? bodyClose : chosen;
         const bool forex = IsForex();
+        int dropped = 0;
         for (int i = 0; i < count; ++i) {
             const int at = kDayRecords + kDayRecordSize * i;
-            const int32_t price = p.At<int32_t>(at);
-            const uint32_t total = p.At<uint32_t>(at + 4);
+            const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), chosen, dropped);
+            const uint32_t total = price == 0 && p.At<int32_t>(at) != 0 ? 0 : p.At<uint32_t>(at + 4);
             m_volume[i] = 0;
             if (total != 0 && (MarketClassOf(StockMarket()) == kMarketClassHongKong || total > m_dLastTotalVolume || forex)) {
                 if (forex) {
@@ -500,6 +504,7 @@ void CCutStockTrend::OnDayTrend(const IntradayPacket& p) {
                 UpdateAverage(i, fallback);
             }
         }
+        ReportDroppedAnswerPrices(dropped);
         m_nPrevClose = chosen >= 1 ? chosen : m_pStock->m_lPrevClose;
     }
     if (TestState(kMultiDay)) m_nPrevClose = m_pStock->m_lPrevClose;
@@ -519,9 +524,10 @@ void CCutStockTrend::OnSmallTrend(const IntradayPacket& p) {
     const int answerClose = p.At<int32_t>(16);
     const int fallback = answerClose >= 1 ? answerClose : m_pStock->m_lPrevClose;
     const bool forex = IsForex();
+    int dropped = 0;
     for (int i = 0; i < count; ++i) {
-        const int32_t price = p.At<int32_t>(100 + 8 * i);
-        const uint32_t total = p.At<uint32_t>(100 + 8 * i + 4);
+        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(100 + 8 * i), fallback, dropped);
+        const uint32_t total = price == 0 && p.At<int32_t>(100 + 8 * i) != 0 ? 0 : p.At<uint32_t>(100 + 8 * i + 4);
         m_volume[i] = 0;
         if (total != 0 && (total > m_dLastTotalVolume || forex)) {
             if (forex) m_volume[i] = static_cast<int32_t>(total);
@@ -536,6 +542,7 @@ void CCutStockTrend::OnSmallTrend(const IntradayPacket& p) {
         m_dTotalAmount += static_cast<double>(m_priceSlots[i].price) * m_volume[i];
         UpdateAverage(i, fallback);
     }
+    ReportDroppedAnswerPrices(dropped);
     m_nPrevClose = m_pStock->m_lPrevClose;
     FeedFigures(0, 0, 0);
 }

@@ -172,7 +172,13 @@ int CCutTechAnalysis::UpdateLastBar(BarRecord& bar, const BYTE* body, int minute
         std::memcpy(&tickSeconds, common + 2, 2);
         std::memcpy(&tickTime, common + 20, 4);
     }
-    const int marketDate = MarketDateOf(type);
+    // Minute times are worked out on the market table's date.
+    const int tableDate = MarketDateOf(type);
+    // A share's quote stamped on a later day than the market's table (the
+    // new day's table not in yet) belongs to that day: it never updates the
+    // bar of a day already closed.
+    int marketDate = tableDate;
+    if (cls == 0x1000 && tickTime > 0) marketDate = std::max(marketDate, TimeToDateNumber(tickTime));
     const bool seconds = m_nPeriodCode == 9 && m_nPeriodKind == 2;
     const bool customMinutes = m_nPeriodCode == 9 && m_nPeriodKind == 1;
     const bool minutePeriod = (m_nPeriodCode >= 1 && m_nPeriodCode <= 5) || m_nPeriodCode == 10;
@@ -189,7 +195,7 @@ int CCutTechAnalysis::UpdateLastBar(BarRecord& bar, const BYTE* body, int minute
     int64_t g = 0;
     bool onClock = true;
     if (MinuteIndexToDateTime(g, type, offset, true, 0)) {
-        g += DaysBetween(marketDate, tradingDate) * 86400LL;
+        g += DaysBetween(tableDate, tradingDate) * 86400LL;
     } else {
         if (minutePeriod || customMinutes) offset = ((offset - 1) / size + 1) * size;
         const int clock = SessionClock(type, offset);
@@ -221,7 +227,7 @@ int CCutTechAnalysis::UpdateLastBar(BarRecord& bar, const BYTE* body, int minute
         const int end = minutePeriod ? (std::max(0, offset / size) + 1) * size : ((std::max(offset, 1) - 1) / size + 1) * size;
         int64_t endTime = 0;
         if (MinuteIndexToDateTime(endTime, type, end, true, 0)) {
-            endTime += DaysBetween(marketDate, tradingDate) * 86400LL;
+            endTime += DaysBetween(tableDate, tradingDate) * 86400LL;
         } else {
             const int clock = SessionClock(type, end);
             if (clock < 0 || tradingDate <= 0) return -1;

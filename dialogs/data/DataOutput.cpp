@@ -3,6 +3,7 @@
 #include "app/DirectoryTable.h"
 #include "app/MainFrameAccess.h"
 #include "controls/NuvFileDialogBase.h"
+#include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 
@@ -41,7 +42,11 @@ constexpr KindTab kKindTabs[] = {
     {kExportPicture, "图形文件", ".bmp"},
 };
 
-CString DefaultName(const CString& extension) { return GetAppDirectory() + "VQ" + extension; }
+// The program folder as the system writes paths, so the proposed name reads
+// as a path of this machine.
+CString NativeProgramFolder() { return CString(path::ToNative(GetAppDirectory().str())); }
+
+CString DefaultName(const CString& extension) { return NativeProgramFolder() + "VQ" + extension; }
 
 // A path that names its own root: a leading separator or a drive.
 bool IsAbsolute(const CString& name) {
@@ -69,7 +74,7 @@ ExportNameCheck CheckExportName(const CString& typed, const CString& extension) 
         check.message = "请输入合法文件名";
         return check;
     }
-    check.path = IsAbsolute(typed) ? typed : GetAppDirectory() + typed;
+    check.path = IsAbsolute(typed) ? typed : NativeProgramFolder() + typed;
     return check;
 }
 

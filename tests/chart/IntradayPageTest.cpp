@@ -140,6 +140,58 @@ TEST_F(IntradayPageTest, PricesNoMarketCanTradeAreDroppedAndCarryTheMinuteBefore
     EXPECT_LT(page->m_average[0], 100000);
 }
 
+// Every other answer road into the page drops them the same way: the days
+// of a multi-day page, a history day, the ticks and the small trend.
+TEST_F(IntradayPageTest, EveryAnswerRoadDropsPricesNoMarketCanTrade) {
+    const int32_t garbage = 2131711940;
+    {
+        auto page = Page(a);
+        page->OnCommand(trendcmd::kDaysBase + 2, 0);
+        Deliver(*page, DayAnswer(a->m_code, page->GetKeyHandle(), 20240103, 9000, {{9100, 10}, {garbage, 20}, {9200, 30}}));
+        ASSERT_EQ(page->m_dayList.size(), 1u);
+        EXPECT_EQ(+page->m_priceSlots[1].price, 9100) << "multi-day: the minute before carried";
+        EXPECT_EQ(+page->m_priceSlots[2].price, 9200);
+    }
+    {
+        auto page = Page(a);
+        page->SetState(kHistory);
+        IntradayDayHead day;
+        day.date = 20240103;
+        page->SetHistoryTrendDay(&day);
+        Deliver(*page, DayAnswer(a->m_code, page->GetKeyHandle(), 20240103, 9000, {{9100, 10}, {-garbage, 20}, {9200, 30}}));
+        ASSERT_EQ(page->m_nSlotCount, 3);
+        EXPECT_EQ(+page->m_priceSlots[1].price, 9100) << "history day";
+    }
+    {
+        auto page = Page(a);
+        page->SetState(kTick);
+        std::vector<BYTE> ticks = Head(0x0305, page->GetKeyHandle(), a->m_code, 156 + 3 * 24, 0);
+        Put32(ticks, 152, 3);
+        const int32_t prices[] = {10010, garbage, 10030};
+        for (int i = 0; i < 3; ++i) {
+            Put32(ticks, 156 + 24 * i + 4, prices[i]);
+            Put32(ticks, 156 + 24 * i + 8, 100 * (i + 1));
+        }
+        Deliver(*page, ticks);
+        ASSERT_EQ(page->m_nSlotCount, 3);
+        EXPECT_EQ(+page->m_priceSlots[1].price, 10010) << "ticks";
+        EXPECT_EQ(+page->m_priceSlots[2].price, 10030);
+    }
+    {
+        auto mini = Page(a, kMini);
+        std::vector<BYTE> small = Head(0x0703, 0, a->m_code, 100 + 8 * 2, 0);
+        Put32(small, 16, 10000);
+        Put16(small, 96, 2);
+        Put32(small, 100, 10100);
+        Put32(small, 104, 50);
+        Put32(small, 108, garbage);
+        Put32(small, 112, 80);
+        Deliver(*mini, small);
+        ASSERT_EQ(mini->m_nSlotCount, 2);
+        EXPECT_EQ(+mini->m_priceSlots[1].price, 10100) << "small trend";
+    }
+}
+
 TEST_F(IntradayPageTest, FiveDayVolumeZeroGivesRatioZeroAndForexCountsPriceChanges) {
     a->m_lAvgVolume5 = 0;
     auto page = Page(a);

@@ -90,6 +90,7 @@ TEST_F(CommManagerTest, ConnectedChannelIsProbedEveryElevenTicks) {
 
 TEST_F(CommManagerTest, FailingServerMovesToTheNextAndSavesIt) {
     CCommManager& m = Make(ThreeQuoteServers(), SiteWithCurrent(1, "行情3"), false);
+    m.AskToConnect();
     EXPECT_STREQ(m.GetConnection(1)->Settings().m_szName, "行情3");
     m_timers.Tick();  // not connected: fail over from 行情3, wrapping to 行情1
     ASSERT_EQ(m_fake.plugin.connectedNames, (std::vector<std::string>{"行情1"}));
@@ -114,9 +115,32 @@ TEST_F(CommManagerTest, RefusedProbeFailsOverInTheSameTick) {
 }
 
 TEST_F(CommManagerTest, OnlyServerIsRetriedEveryElevenTicks) {
-    Make({ServerRecord("行情1", "10.0.0.1", 7001)}, SiteWithCurrent(1, "行情1"), false);
+    Make({ServerRecord("行情1", "10.0.0.1", 7001)}, SiteWithCurrent(1, "行情1"), false).AskToConnect();
     m_timers.Tick(23);
     EXPECT_EQ(m_fake.plugin.connectedNames, (std::vector<std::string>{"行情1", "行情1", "行情1"}));
+}
+
+// Without auto-connect and before anyone asked for a connection the timers
+// dial nothing and leave Communication.ini as it is; a connection the trader
+// starts is tried once, and one that was up is brought back.
+TEST_F(CommManagerTest, AnOfflineTerminalDialsOnlyWhenAsked) {
+    CCommManager& m = Make(ThreeQuoteServers(), SiteWithCurrent(1, "行情1"), false);
+    const std::string ini = testsupport::ReadFileBytes(m_ini);
+    m.EnableReconnectTimers(true, -1, true);
+    m_timers.Tick(60);
+    EXPECT_EQ(m_fake.plugin.connects, 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(m_ini), ini);
+
+    m.ToggleConnection(1);  // the trader's attempt, refused
+    m_timers.Tick(60);
+    EXPECT_EQ(m_fake.plugin.connects, 1);
+
+    m.GetConnection(1)->m_hHandle = 0x55;  // up, then dropped
+    m_fake.plugin.isConnect = 1;
+    m_timers.Tick();
+    m_fake.plugin.isConnect = 0;
+    m_timers.Tick(11);
+    EXPECT_EQ(m_fake.plugin.connects, 2);
 }
 
 TEST_F(CommManagerTest, AutomaticStartPicksARandomServerWithThePinnedClock) {

@@ -190,3 +190,36 @@ TEST_F(BarSavingTest, ARaggedFileIsNotReadAndReportedOnce) {
     EXPECT_EQ(log.find("文件已损坏", first + 1), std::string::npos) << "one line for the file";
     EXPECT_EQ(FileBytes(), ragged);
 }
+
+// Bars of a period without a file of its own (ten days, two five-minute
+// bars, three minutes) are built from a stored file of another period: they
+// are never written back into it.
+TEST_F(BarSavingTest, BarsOfADerivedPeriodLeaveTheStoredFileOfAnotherPeriod) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+        int16_t period;
+    } cases[] = {
+        {"ten days", kDataDayBars, 10},
+        {"two five-minute bars", kDataFiveMinuteBars, 2},
+        {"three minutes", kDataMinuteBars, 3},
+        {"120 days", kDataDayBars, 120},
+    };
+    for (const Case& c : cases) {
+        const std::vector<BarRecord> stored = BarsOn(TradingDays(30));
+        path = WriteBars(request.m_code, c.kind, 1, BarBytes(stored));
+        request.m_nKind = c.kind;
+        request.m_nPeriod = c.period;
+        std::vector<BarRecord> derived = BarsOn({stored[9].m_dwDate, stored[19].m_dwDate, stored[29].m_dwDate});
+        for (BarRecord& bar : derived) bar.m_nHigh *= 3;
+        EXPECT_EQ(Save(derived), 0) << c.name;
+        EXPECT_EQ(FileBytes(), BarBytes(stored)) << c.name;
+    }
+    // A period with its own file takes its own bars.
+    request.m_nKind = kDataDayBars;
+    request.m_nPeriod = 7;
+    const std::vector<BarRecord> weeks = BarsOn({20240105, 20240112});
+    path = BuildDataFilePath(&request.m_code, kDataDayBars, 0, "", &request.m_nPeriod);
+    EXPECT_EQ(Save(weeks), 1);
+    EXPECT_EQ(FileBytes(), BarBytes(weeks));
+}

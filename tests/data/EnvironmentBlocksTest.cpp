@@ -310,6 +310,44 @@ TEST_F(BlockFilesTest, WithoutASystemListNothingIsMergedOrCopied) {
     }
 }
 
+// A disk too full for the saved copy: block.def stays whole (an empty list
+// would be written into the space left) and the run log says why.
+TEST_F(BlockFilesTest, AMergeWhoseCopyCannotBeWrittenLeavesTheSystemList) {
+    const CString system = BlockListPath(kSystemBlockList);
+    std::string list;  // a server's list: bare line ends, so a merge would rewrite it
+    for (const char* category : {"行业板块", "地区板块", "概念板块"}) {
+        list += std::string("[") + category + "]\n";
+        for (int i = 0; i < 12; ++i) list += std::string(category) + std::to_string(i) + "=\n";
+    }
+    ASSERT_TRUE(atomicfile::WriteFile(system.view(), list));
+    {
+        testsupport::FileSizeLimit full(200);  // room for a run-log line, not for the copy
+        ASSERT_LT(200u, list.size());
+        env.MergeBlockDefFiles();
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "Block/block.def"), list);
+    EXPECT_FALSE(files::Exists(BlockListPath(kBlockInfoFile).view()));
+    EXPECT_NE(testsupport::ReadFileBytes(home + "Setting/runlog.dat").find("block.def"), std::string::npos);
+
+    // Space again: the next start merges.
+    CEnvironment next;
+    next.MergeBlockDefFiles();
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "Block/block.def.def"), list);
+    EXPECT_EQ(GetProfileKeyNames("地区板块", system).size(), 12u);
+}
+
+// A list that the merge would leave as it is: no copy, no information file,
+// no user list, block.def untouched.
+TEST_F(BlockFilesTest, AMergeThatChangesNothingWritesNothing) {
+    const CString system = BlockListPath(kSystemBlockList);
+    WritePrivateProfileString("行业板块", "银行", "", system);
+    WritePrivateProfileString("地区板块", "上海", "", system);
+    const auto stamp = files::GetStamp(system.view());
+    env.MergeBlockDefFiles();
+    EXPECT_EQ(files::GetStamp(system.view()), stamp);
+    for (const files::Entry& e : files::List(GetDirectory(DIR_BLOCK, 0).view())) EXPECT_EQ(e.name, "block.def");
+}
+
 TEST_F(BlockFilesTest, BlockInformationRecords) {
     WritePrivateProfileString("行业", "银行", "", BlockListPath(kSystemBlockList));
     WritePrivateProfileString("自定义板块", "浦发银行浦发银行浦", "", BlockListPath(kUserBlockList));
@@ -344,7 +382,11 @@ TEST_F(LocalTablesTest, BlockIndexEntries) {
     EXPECT_EQ(table->GetStock(0)->GetCode(), CString("BK0001"));
     EXPECT_EQ(NameAt(table, 0), CString("自选板块"));
     EXPECT_EQ(table->FindStockIndex("自选板块", kMarketBlockIndex, SEARCH_NAME), 0);
+    EXPECT_FALSE(files::Exists(BlockListPath(kUserBlockList).view())) << "a start makes no user list";
+    WritePrivateProfileString(kUserBlockSection, "甲", "", BlockListPath(kUserBlockList));
+    ASSERT_EQ(BuildBlockIndexTable(true), 1);
     EXPECT_EQ(GetPrivateProfileCString(kUserBlockSection, kSelfBlockName, "", BlockListPath(kUserBlockList)), CString("-"));
+    WritePrivateProfileString(kUserBlockSection, "甲", nullptr, BlockListPath(kUserBlockList));
 
     // A 20-character name keeps 16 whole characters.
     const std::string longName = "浦发银行浦发银行浦发银行浦发银行浦发银行";

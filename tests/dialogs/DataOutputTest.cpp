@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
+#include "platform/Path.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/frames/MainFrameFixture.h"
 #include "tests/support/ScriptedModal.h"
@@ -16,11 +17,13 @@ namespace {
 class DataOutputTest : public mainframetest::MainFrameFixture {
 protected:
     using Dialog = testsupport::ScriptedModal<CDataOutput>;
-    CString Folder() const { return GetAppDirectory(); }
+    // The program folder as the trader's system writes paths ("/home/.../").
+    CString Folder() const { return CString(path::ToNative(GetAppDirectory().str())); }
 };
 
 TEST_F(DataOutputTest, NamesAreCompletedAgainstTheProgramFolder) {
     const CString p = Folder();
+    ASSERT_EQ(p.Find('\\'), -1) << "a native path: " << p.GetString();
     const struct {
         const char* typed;
         const char* extension;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -220,6 +221,60 @@ TEST_F(LiveMarketScenario, TheKLineDayPagesLastBarClosesAtTheQuotesPrice) {
     }
     session.Screenshot("kline-live-2");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The day files of a data folder, by relative path.
+std::map<std::string, std::string> DayFiles(const std::string& folder) {
+    std::map<std::string, std::string> days;
+    for (const auto& [name, bytes] : e2e::FolderBytes(folder))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".day") == 0) days[name] = bytes;
+    return days;
+}
+
+uint32_t DateOfRecord(const std::string& bytes, size_t record) {
+    uint32_t date = 0;
+    std::memcpy(&date, bytes.data() + record * 40, 4);
+    return date;
+}
+
+// Ten simulated minutes on the K-line page of 600000, then 系统 → 退出: the
+// server trades the day after the folder's last stored day, so every stored
+// day bar stays as it was and the live day is appended once.
+TEST_F(LiveMarketScenario, ALiveDayIsAppendedAndNoStoredDayChanges) {
+    const std::map<std::string, std::string> before =
+        DayFiles(std::string(CORVEL_E2E_BINARY_DIR) + "/e2e/demo-home/data");
+    ASSERT_FALSE(before.empty());
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("quote.price").empty() &&
+                                               session.ProbeField("kline.close") == session.ProbeField("quote.price"); },
+                                  std::chrono::milliseconds(20000)))
+        << session.ProbeField("kline.close") << " " << session.ProbeField("quote.price");
+    std::this_thread::sleep_for(std::chrono::seconds(10));  // ten minutes at 60 times speed
+    session.Screenshot("live-day");
+    session.Keys({"alt+s", "x"});
+    session.Key("y");
+    ASSERT_EQ(session.WaitForExit(), 0) << session.Log();
+
+    const std::map<std::string, std::string> after = DayFiles(session.Path("data"));
+    int appended = 0;
+    for (const auto& [name, stored] : before) {
+        SCOPED_TRACE(name);
+        const auto it = after.find(name);
+        ASSERT_NE(it, after.end());
+        const std::string& now = it->second;
+        ASSERT_GE(now.size(), stored.size());
+        EXPECT_EQ(now.substr(0, stored.size()), stored) << "a stored day changed";
+        if (now.size() == stored.size()) continue;
+        ASSERT_EQ(now.size(), stored.size() + 40) << "one new day";
+        EXPECT_EQ(DateOfRecord(now, now.size() / 40 - 1), 20250101u);
+        ++appended;
+    }
+    const std::string shares = e2e::Utf8(u8"国内股票-上证证券/day/600000.day");
+    ASSERT_TRUE(after.count(shares));
+    EXPECT_EQ(after.at(shares).size(), before.at(shares).size() + 40) << "the shown stock traded";
+    EXPECT_GE(appended, 1);
 }
 
 // Enter on an earlier K-line bar opens the history-day viewer, whose chart

@@ -25,6 +25,8 @@ TEST_F(SideConnectionScenario, TheInitialTransferGoesByASideConnection) {
     options.prepareHome = [&](const std::string& home) {
         ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
     };
+    // The folder's entry connects only when asked: the start-up switch asks.
+    options.arguments = {"/StartAutoConnect"};
     ASSERT_TRUE(session.Start(options)) << session.Error();
     auto echoed = [&] { return e2e::ReadBytes(server.TracePath()).find("batch end echoed") != std::string::npos; };
     EXPECT_TRUE(session.WaitUntil(echoed, std::chrono::milliseconds(20000))) << e2e::ReadBytes(server.TracePath());

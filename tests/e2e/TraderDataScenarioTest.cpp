@@ -1,15 +1,14 @@
 // A trader's files and chart layout through the real window: an exit after
-// paging another stock's chart leaves every bar file as it was, a window
-// squeezed and restored keeps the K-line panels, and runs leave no stray
-// files in the program folder.
+// paging another stock's chart or after the multi-period page leaves every
+// bar file as it was, a window squeezed and restored keeps the K-line
+// panels, runs leave no stray files in the program folder, and a start and
+// an exit that change nothing write no file of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <thread>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -74,6 +73,84 @@ TEST(TraderDataScenario, AnExitAfterPagingAChartKeepsEveryDataFileByteForByte) {
     EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
 }
 
+// The multi-period page shows ten-day, week and month bars built from the
+// day file; its exit writes none of them into the day file.
+TEST(TraderDataScenario, AnExitFromTheMultiPeriodPageKeepsEveryDataFileByteForByte) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::map<std::string, std::string> before = e2e::FolderBytes(session.Path("data"));
+    ASSERT_FALSE(before.empty());
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        session.Keys({"alt+a", "m"});
+        shown = session.WaitUntil([&] { return session.ProbeField("multi.panes").rfind("2048;", 0) == 0; },
+                                  std::chrono::milliseconds(5000));
+        if (!shown) session.Key("Escape");
+    }
+    ASSERT_TRUE(shown) << session.ProbeField("multi.panes");
+    EXPECT_NE(session.ProbeField("multi.panes").find("105:9:600000"), std::string::npos) << "the multi-day pane";
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // every pane has its bars
+    session.Screenshot("multi-period");
+    session.Keys({"alt+s", "x"});
+    session.Key("y");
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+}
+
+// The files of a folder image that differ from another's, the run log
+// (which records each run) aside.
+std::vector<std::string> ChangedBesidesTheRunLog(const std::map<std::string, std::string>& before,
+                                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed = Changed(before, after);
+    std::erase(changed, "Setting/runlog.dat");
+    return changed;
+}
+
+// Starts on the folder, waits past the first ten-second ticks and leaves
+// through 系统 → 退出 with nothing done; the folder's image before the start.
+std::map<std::string, std::string> RunWithNothingDone(e2e::Session& session, e2e::SessionOptions options,
+                                                      const std::string& shot) {
+    std::map<std::string, std::string> before;
+    const auto prepare = options.prepareHome;
+    options.prepareHome = [&](const std::string& home) {
+        if (prepare) prepare(home);
+        before = e2e::FolderBytes(home);
+    };
+    EXPECT_TRUE(session.Start(options)) << session.Error();
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    session.Screenshot(shot);
+    session.Keys({"alt+s", "x"});
+    session.Key("y");
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    return before;
+}
+
+// A start on a fresh demo folder and an exit with nothing done make no block
+// list copy, user list or information file and leave the server settings as
+// they are; a second such run, on what the first left, writes no file of the
+// program folder at all. Offline, nothing is dialled.
+TEST(TraderDataScenario, AStartAndAnExitThatChangeNothingWriteNoFile) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session first;
+    const std::map<std::string, std::string> fresh = RunWithNothingDone(first, {}, "first");
+    ASSERT_FALSE(fresh.empty());
+    const std::map<std::string, std::string> left = e2e::FolderBytes(first.Home());
+    for (const std::string& name : ChangedBesidesTheRunLog(fresh, left)) {
+        EXPECT_NE(name.rfind("Block/", 0), 0u) << name;
+        EXPECT_NE(name, "Setting/Communication.ini");
+    }
+    EXPECT_EQ(first.Log().find("Connection refused"), std::string::npos) << "no connection attempt offline";
+
+    e2e::Session second;
+    const std::map<std::string, std::string> before = RunWithNothingDone(second, e2e::RestartOn(first.Home()), "second");
+    EXPECT_EQ(before, left);
+    EXPECT_EQ(ChangedBesidesTheRunLog(before, e2e::FolderBytes(second.Home())), std::vector<std::string>{});
+}
+
 TEST(TraderDataScenario, ASqueezedWindowKeepsTheKLinePanels) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -114,22 +191,12 @@ TEST(TraderDataScenario, TwoRunsLeaveNoStrayFiles) {
     EXPECT_EQ(second.Stop(), 0) << second.Log();
     for (const char* stray : {"FenshiDat/-4096.fen", "FenshiDat/5120.fen"})
         EXPECT_FALSE(fs::exists(second.Path(stray))) << stray;
-    // The demo folder's system block list is merged once: the second run
-    // keeps the list and its saved copy as the first run left them. A first
-    // run ended at once may not yet have added the own-block category, which
-    // the second then appends; nothing is lost or repeated.
-    for (const char* list : {"Block/block.def", "Block/block.def.def"}) {
-        std::ifstream a(fs::path(firstHome) / list, std::ios::binary), b(second.Path(list), std::ios::binary);
-        const std::string before((std::istreambuf_iterator<char>(a)), {}), after((std::istreambuf_iterator<char>(b)), {});
-        EXPECT_FALSE(after.empty()) << list;
-        EXPECT_EQ(after.substr(0, before.size()), before) << list;
-        std::istringstream added(after.substr(std::min(before.size(), after.size())));
-        for (std::string line; std::getline(added, line);) {
-            if (!line.empty() && line.front() == '[') {
-                EXPECT_EQ(before.find(line.substr(0, line.find(']') + 1)), std::string::npos) << list << " repeats " << line;
-            }
-        }
-    }
+    // The demo folder's system block list has nothing to merge: both runs
+    // keep it byte for byte and make no copy of it.
+    const std::string demoList = e2e::ReadBytes(std::string(CORVEL_E2E_BINARY_DIR) + "/e2e/demo-home/Block/block.def");
+    EXPECT_FALSE(demoList.empty());
+    EXPECT_EQ(e2e::ReadBytes(second.Path("Block/block.def")), demoList);
+    EXPECT_FALSE(fs::exists(second.Path("Block/block.def.def")));
     EXPECT_TRUE(fs::exists(second.Path("FenshiDat/4352.fen"))) << "a market with quotes keeps its file";
 }
 

@@ -1,4 +1,6 @@
 #include "grid/GridColumn.h"
+#include "platform/Path.h"
+#include "tests/support/TestSupport.h"
 #include "tests/grid/CatalogueFixture.h"
 
 namespace {
@@ -50,6 +52,20 @@ TEST_F(ColumnPropertyTest, LinesOverrideCaptionsAndProperties) {
     Restart();  // a caption with ';' survives a write and a read
     EXPECT_EQ(FindColumnDef(10051)->m_caption, "a;b");
     EXPECT_EQ(FindColumnDef(10051)->m_cellFormat, 39);
+}
+
+// The file a run writes reads back as written: the next run writes it
+// again byte for byte (a blank caption is stored without its blank, as a
+// read gives it back).
+TEST_F(ColumnPropertyTest, ASecondRunWritesTheSameFile) {
+    BuildColumnCatalogue();
+    FreeColumnCatalogue();
+    const std::string first = testsupport::ReadFileBytes(path::ToNative(GetColumnPropertyFile().str()));
+    ASSERT_FALSE(first.empty());
+    BuildColumnCatalogue();
+    FreeColumnCatalogue();
+    const std::string second = testsupport::ReadFileBytes(path::ToNative(GetColumnPropertyFile().str()));
+    EXPECT_TRUE(second == first) << "the file changed: " << second.size() << " bytes after " << first.size();
 }
 
 TEST_F(ColumnPropertyTest, ReadReportsAMissingFileOrAnEmptyValue) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -106,3 +107,52 @@ TEST_F(RegistryTest, FailedWriteKeepsThePreviousState) {
 }
 
 }  // namespace
+
+namespace {
+
+// The current user's store files of the test folder.
+std::vector<std::string> StoreFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ScopedRegistryTest : public RegistryTest {
+protected:
+    void TearDown() override {
+        registry::SetStoreScope("");
+        RegistryTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(ScopedRegistryTest, TwoProgramFoldersKeepTheirOwnValues) {
+    ASSERT_TRUE(registry::SetString(Root::CurrentUser, kKey, "Recent", "shared"));  // an earlier version's
+    const std::string shared = testsupport::ReadFileBytes(m_dir + "CurrentUser.reg");
+    registry::SetStoreScope("/home/trader/A");
+    EXPECT_EQ(registry::GetString(Root::CurrentUser, kKey, "Recent").value_or("?"), "shared") << "taken over";
+    ASSERT_TRUE(registry::SetDword(Root::CurrentUser, kKey, "Place", 1));
+    registry::SetStoreScope("/home/trader/B");
+    ASSERT_TRUE(registry::SetDword(Root::CurrentUser, kKey, "Place", 2));
+
+    registry::SetStoreScope("/home/trader/A/");
+    EXPECT_EQ(registry::GetDword(Root::CurrentUser, kKey, "Place").value_or(0), 1u);
+    registry::SetStoreScope("/home/trader/B");
+    EXPECT_EQ(registry::GetDword(Root::CurrentUser, kKey, "Place").value_or(0), 2u);
+    EXPECT_EQ(testsupport::ReadFileBytes(m_dir + "CurrentUser.reg"), shared) << "the shared store as it was";
+    EXPECT_EQ(StoreFiles(m_dir).size(), 3u);
+}
+
+TEST_F(ScopedRegistryTest, AValueSetAsItIsWritesNothing) {
+    registry::SetStoreScope("/home/trader/A");
+    ASSERT_TRUE(registry::SetDword(Root::CurrentUser, kKey, "Place", 1));
+    const std::vector<std::string> files = StoreFiles(m_dir);
+    ASSERT_EQ(files.size(), 1u);
+    std::filesystem::last_write_time(m_dir + files[0], std::filesystem::file_time_type{});
+    ASSERT_TRUE(registry::SetDword(Root::CurrentUser, kKey, "Place", 1));
+    EXPECT_EQ(std::filesystem::last_write_time(m_dir + files[0]), std::filesystem::file_time_type{});
+    ASSERT_TRUE(registry::SetDword(Root::CurrentUser, kKey, "Place", 2));
+    EXPECT_NE(std::filesystem::last_write_time(m_dir + files[0]), std::filesystem::file_time_type{});
+}

@@ -302,3 +302,45 @@ TEST_F(MarketSimulatorTest, LargeTradesComeOnTheirOwnDrawsAndAreHandedOverOnce) 
     ASSERT_EQ(same.size(), trades.size());
     EXPECT_EQ(same.front().price, trades.front().price);
 }
+
+TEST(NextTradingDayTest, SkipsSaturdaysAndSundays) {
+    const struct {
+        int32_t date, next;
+    } cases[] = {
+        {20241231, 20250101}, {20250103, 20250106}, {20250104, 20250106}, {20240228, 20240229},
+        {20240229, 20240301}, {0, 0},               {20241332, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quoteserver::NextTradingDay(c.date), c.next) << c.date;
+}
+
+// The live day is the next trading day: its bar is appended after the
+// stored days, which stay as they were filed, and it opens at the stored
+// close.
+TEST_F(MarketSimulatorTest, TheNextTradingDayIsAppendedAndTheStoredDaysStay) {
+    const int32_t stored = GetMarketInfo(0x1100)->Head().m_lDate;
+    BarRequest r{};
+    r.m_nPeriod = 1;
+    r.m_wCount = 800;
+    r.m_nKind = kDataDayBars;
+    r.m_code = kShares;
+    const std::string request(reinterpret_cast<const char*>(&r), sizeof r);
+    const std::string before = Local(Packet(0x0402, kShares, request)).at(0);
+    const int32_t storedClose = At<int32_t>(QuoteBody(kShares), 12);
+
+    quoteserver::SimulatorOptions options;
+    options.seed = 5;
+    options.startSecond = k0930;
+    options.nextTradingDay = true;
+    MarketSimulator simulator(options);
+    ASSERT_GT(simulator.Load(), 0);
+    ASSERT_GT(simulator.Load(), 0);  // a second load moves the day no further
+    EXPECT_EQ(GetMarketInfo(0x1100)->Head().m_lDate, quoteserver::NextTradingDay(stored));
+    simulator.AdvanceTo(k0930 + 5 * 60);
+    EXPECT_EQ(At<int32_t>(QuoteBody(kShares), 0), storedClose) << "the open";
+    simulator.Flush(kShares);
+
+    const std::string after = Local(Packet(0x0402, kShares, request)).at(0);
+    ASSERT_EQ(after.size(), before.size() + 32);
+    EXPECT_EQ(after.substr(20, before.size() - 20), before.substr(20)) << "every stored day as it was";
+    EXPECT_EQ(At<uint32_t>(after, after.size() - 32), static_cast<uint32_t>(quoteserver::NextTradingDay(stored)));
+}

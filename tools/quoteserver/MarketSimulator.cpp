@@ -150,7 +150,42 @@ void WriteMovedFields(const MarketSimulator::Stock& s, uint8_t* common, uint8_t*
 MarketSimulator::MarketSimulator(const SimulatorOptions& options)
     : m_state(options.seed ^ 0x9E3779B97F4A7C15ull),
       m_largeState(options.seed ^ 0xD1B54A32D192ED03ull),
-      m_second(std::clamp(options.startSecond, 0, 86399)) {}
+      m_second(std::clamp(options.startSecond, 0, 86399)),
+      m_nextTradingDay(options.nextTradingDay) {}
+
+int32_t NextTradingDay(int32_t date) {
+    if (date <= 0 || WeekdayOf(static_cast<uint32_t>(date)) == 0) return 0;
+    int64_t day = CalendarDayNumber(date / 10000, date / 100 % 100, date % 100);
+    uint32_t next = 0;
+    do {
+        next = DateOfDayNumber(++day);
+    } while (WeekdayOf(next) == 1 || WeekdayOf(next) == 7);
+    return static_cast<int32_t>(next);
+}
+
+// Each market's date becomes its next trading day and each stock's previous
+// close its stored last price, once: the stored day stays as it was filed.
+void MarketSimulator::OpenNextTradingDay() {
+    if (m_dayMoved) return;
+    m_dayMoved = true;
+    MarketWriteLock lock;
+    ForEachMarket([&](MarketType type, MarketInfo& market) {
+        if (type == kMarketBlockIndex || type == kMarketFormerNames || market.Head().m_lDate <= 0) return;
+        const int32_t next = NextTradingDay(market.Head().m_lDate);
+        if (next <= 0) return;
+        market.Head().m_lDate = next;
+        // A new day's code table is a new table: the stamp a terminal compares
+        // changes with it, as the folder's tables carry their date.
+        market.Head().m_dwCrc = static_cast<uint32_t>(next);
+        for (int i = 0; i < market.GetStockCount(); ++i) {
+            StockInfo* info = market.GetStock(i);
+            uint8_t slot[kFenSlotSize];
+            if (!info || info->m_code.m_wMarket == 0 || !CVqDisk::ReadFenRecord(&info->m_code, slot)) continue;
+            const int32_t last = LoadUnaligned<int32_t>(slot + kSlotBodyOffset + 12);
+            if (last > 0) info->m_lPrevClose = last;
+        }
+    });
+}
 
 MarketSimulator::~MarketSimulator() = default;
 
@@ -170,6 +205,7 @@ int Range(uint64_t& state, int low, int high) {
 int MarketSimulator::Load() {
     m_stocks.clear();
     m_byCode.clear();
+    if (m_nextTradingDay) OpenNextTradingDay();
     MarketReadLock lock;
     std::vector<const MarketInfo*> markets;
     ForEachMarket([&](MarketType type, MarketInfo& market) {
@@ -195,7 +231,8 @@ int MarketSimulator::Load() {
             uint8_t slot[kFenSlotSize];
             const bool stored = CVqDisk::ReadFenRecord(&stock->code, slot) != 0;
             const int32_t storedLast = stored ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset + 12) : 0;
-            stock->storedOpen = stored ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset) : 0;
+            // A new day opens at the previous close; the stored day again at its open.
+            stock->storedOpen = stored && !m_dayMoved ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset) : 0;
             if (stored) std::memcpy(stock->storedBody.data(), slot + kSlotBodyOffset, stock->storedBody.size());
             if (stored) std::memcpy(stock->storedCommon.data(), slot + kSlotCommonOffset, stock->storedCommon.size());
             stock->prevClose = info->m_lPrevClose > 0 ? info->m_lPrevClose : storedLast;

@@ -7,7 +7,9 @@
 // market stands still.
 //
 // The first step inside a session opens the day again from the stored open:
-// the day's high, low, volume, minutes and ticks start over. Everything is
+// the day's high, low, volume, minutes and ticks start over. With
+// nextTradingDay the day is the one after the stored day instead, opening at
+// the stored close. Everything is
 // written through the store's own answer filing (CVqDisk::StoreAnswer), so
 // the answers that the store gives afterwards carry the moved values. The
 // quote slots are written at every step; a stock's minute trend, ticks and
@@ -43,6 +45,11 @@ struct LargeTrade {
 struct SimulatorOptions {
     uint64_t seed = 1;
     int startSecond = 9 * 3600 + 30 * 60;  // the simulated clock at start, seconds of the day
+    // The market trades the next trading day after the folder's last stored
+    // day (Load moves the markets' dates and previous closes on), so a live
+    // day is appended and no stored day changes. Off: the stored day is
+    // traded again.
+    bool nextTradingDay = false;
 };
 
 class MarketSimulator {
@@ -79,14 +86,21 @@ public:
 private:
     void Step(int second);
     Stock* Find(const StockCode& code) const;
+    void OpenNextTradingDay();
 
     uint64_t m_state;
     uint64_t m_largeState;  // whether a trade is a large one, and its size
     std::vector<LargeTrade> m_largeTrades;
     int m_second;
+    bool m_nextTradingDay;
+    bool m_dayMoved = false;
     std::vector<std::unique_ptr<Stock>> m_stocks;
     std::map<std::string, Stock*> m_byCode;  // the 8 code bytes
 };
+
+// The weekday after a yyyymmdd date (Saturdays and Sundays skipped); 0 for
+// a date that is not one.
+int32_t NextTradingDay(int32_t date);
 
 // "HH:MM" or "HH:MM:SS" as seconds of the day; -1 when it is not a time.
 int ParseClock(const std::string& text);

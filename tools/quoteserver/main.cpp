@@ -7,7 +7,9 @@
 // table of two markets. The folder's market moves (MarketSimulator.h):
 // --seed picks the market's course, --clock the simulated time at start
 // (default: the local time), --speed the simulated seconds per real second
-// (0: the market stands still). With --user-server every login is followed
+// (0: the market stands still). The market trades the next trading day
+// after the folder's last stored day, so the terminal appends a live day
+// and keeps every stored one. With --user-server every login is followed
 // by the user server's login (login kind 2059), which shows the trading
 // bar where the terminal's settings ask for it. Lines of standard input can drop the links
 // or make the next answer misbehave (RunCommand).
@@ -179,6 +181,7 @@ int main(int argc, char** argv) {
         quoteserver::SimulatorOptions market;
         market.seed = args.seed;
         market.startSecond = args.clock >= 0 ? args.clock : LocalSecondOfDay();
+        market.nextTradingDay = true;
         simulator = std::make_unique<quoteserver::MarketSimulator>(market);
         {
             std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
