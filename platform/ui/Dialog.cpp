@@ -353,6 +353,12 @@ INT_PTR CDialog::DoModal() {
     // The owner is active again (also when hiding the dialog left no active window).
     if (::IsWindow(hOwner) && (CWnd::GetActiveWindow() == this || !CWnd::GetActiveWindow()))
         CWnd::FromHandle(hOwner)->SetActiveWindow();
+    // An owner that is a modal dialog itself goes back above the windows it
+    // blocks: without a window manager nothing else restacks it, and the
+    // windows it blocks could cover it.
+    auto* modalOwner = ::IsWindow(hOwner) ? dynamic_cast<CDialog*>(CWnd::FromHandle(hOwner)) : nullptr;
+    if (modalOwner && (modalOwner->m_nFlags & WF_MODALLOOP) && modalOwner->IsWindowVisible())
+        modalOwner->BringWindowToTop();
     // Read before the window goes: a dialog may delete itself when destroyed.
     const int result = m_nModalResult;
     DestroyWindow();

@@ -252,6 +252,12 @@ TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
     // and so are the levels' volumes.
     EXPECT_EQ(At<int32_t>(answers[1], 24), static_cast<int32_t>(minutes.back().m_dwVolume * 100));
     EXPECT_EQ(int64_t{At<int32_t>(answers[1], 28)} + At<int32_t>(answers[1], 32), int64_t{today.m_dwVolume} * 100);
+    // 外盘 is the volume of the minutes that closed at or above the trade
+    // before (their ticks met the ask), as the price table counts it.
+    int64_t outer = 0;
+    for (size_t i = 240, previous = 0; i < 480; previous = i++)
+        if (minutes[i].m_nClose >= (i == 240 ? today.m_nOpen : minutes[previous].m_nClose)) outer += minutes[i].m_dwVolume;
+    EXPECT_EQ(At<int32_t>(answers[1], 28), outer * 100);
     EXPECT_EQ(At<int32_t>(answers[1], 44 + 28), 3000) << "the best bid's 30 lots";
     EXPECT_EQ(At<int32_t>(answers[1], 44 + 68), 2000) << "the best ask's 20 lots";
     EXPECT_EQ(At<int32_t>(answers[1], 156 + 240 * 8), today.m_nClose);  // last minute

@@ -274,6 +274,23 @@ ExRightsEvent MakeEvent(DemoRandom& random, int32_t date, int32_t close) {
     return e;
 }
 
+// A day with minute bars trades its amount at the minutes' prices: each
+// minute's volume at its close (the price its trend point carries), in
+// thousands of yuan, and the day's amount their sum. So the average price
+// line (prices times volumes over the volume) ends at the day's amount over
+// its volume, the 均价 of the quote.
+void AmountsFromMinutes(BarRecord& day, std::vector<BarRecord>& minutes) {
+    double total = 0;
+    int64_t booked = 0;
+    for (BarRecord& minute : minutes) {
+        total += static_cast<double>(minute.m_dwVolume) * 100.0 * minute.m_nClose / kPriceUnit / 1000.0;
+        const int64_t reached = std::llround(total);
+        minute.m_nAmount = static_cast<int32_t>(reached - booked);
+        booked = reached;
+    }
+    day.m_nAmount = static_cast<int32_t>(booked);
+}
+
 // withEvent: one ex-rights event on a day of the older bars; its day's
 // move starts from the reference price.
 void MakeStockBars(DemoRandom& random, Stock& s, const std::vector<int32_t>& days, int minuteDays, bool withEvent) {
@@ -289,6 +306,7 @@ void MakeStockBars(DemoRandom& random, Stock& s, const std::vector<int32_t>& day
         BarRecord b = DayBar(random, days[i], close, s.baseLots, random.Range(-400, 420));
         if (i + static_cast<size_t>(minuteDays) >= n) {
             s.minutes.push_back(MinuteBars(random, days[i], b));
+            if (VolumeUnit(s) == 100) AmountsFromMinutes(b, s.minutes.back());
         }
         s.days.push_back(b);
         close = b.m_nClose;
@@ -518,10 +536,27 @@ void SaveAllPeriods(const Stock& s) {
 
 constexpr size_t kTickSize = 24;
 
+// The price of today's tick m: the open, then each minute's close.
+int32_t TickPrice(const Stock& s, int m) {
+    return m == 0 ? s.days.back().m_nOpen : s.minutes.back()[static_cast<size_t>(m - 1)].m_nClose;
+}
+
+// The lots of today's trades at the offer (外盘): the minutes whose closing
+// trade is not below the one before, as the ticks' bid and ask say. The
+// rest of the day's volume traded at the bid (内盘).
+uint32_t OuterLots(const Stock& s) {
+    uint32_t outer = 0;
+    for (int m = 1; m <= kMinutesPerDay; ++m)
+        if (TickPrice(s, m) >= TickPrice(s, m - 1)) outer += s.minutes.back()[static_cast<size_t>(m - 1)].m_dwVolume;
+    return outer;
+}
+
 // Today's ticks: the opening call at minute 0 (no volume yet), then one
 // trade at every minute's close. A tick: i16 minute from the open, buyer flag, sequence, price, the
 // day's running volume in shares (a Hong Kong trade's own volume), best bid
-// and ask.
+// and ask. A trade up from the last one met the ask, a trade down the bid:
+// the price table splits the volumes by them as the quote's 外盘 and 内盘
+// (OuterLots) do.
 std::string TodayTicks(const Stock& s) {
     const BarRecord& day = s.days.back();
     const std::vector<BarRecord>& minutes = s.minutes.back();
@@ -530,15 +565,16 @@ std::string TodayTicks(const Stock& s) {
     uint32_t running = 0;
     int32_t previous = day.m_nOpen;
     for (int m = 0; m <= kMinutesPerDay; ++m) {
-        const int32_t price = m == 0 ? day.m_nOpen : minutes[static_cast<size_t>(m - 1)].m_nClose;
+        const int32_t price = TickPrice(s, m);
         if (m > 0) running = (ownVolume ? 0 : running) + minutes[static_cast<size_t>(m - 1)].m_dwVolume * VolumeUnit(s);
+        const bool atAsk = price >= previous;
         Append(ticks, static_cast<int16_t>(m));
-        Append(ticks, static_cast<uint8_t>(price >= previous ? 1 : 0));
+        Append(ticks, static_cast<uint8_t>(atAsk ? 1 : 0));
         Append(ticks, uint8_t{0});
         Append(ticks, price);
         Append(ticks, running);
-        Append(ticks, price - kTick);
-        Append(ticks, price);
+        Append(ticks, atAsk ? price - kTick : price);
+        Append(ticks, atAsk ? price : price + kTick);
         Append(ticks, int32_t{0});
         previous = price;
     }
@@ -817,7 +853,7 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     const bool contracts = VolumeUnit(s) == 1;
     auto counted = [&](uint32_t lots) { return contracts ? static_cast<int32_t>(lots) : Shares(lots); };
     Put(common, 4, counted(minutes.back().m_dwVolume));
-    const int32_t volume = counted(day.m_dwVolume), outer = counted(day.m_dwVolume / 2);
+    const int32_t volume = counted(day.m_dwVolume), outer = counted(OuterLots(s));
     Put(common, 8, outer);
     Put(common, 12, volume - outer);
     Put(common, 20, static_cast<int32_t>(DaysOf(date) * 86400 + 15 * 3600 - 8 * 3600));

@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 16;
+constexpr int kMakerVersion = 17;
 
 struct DemoOptions {
     uint64_t seed = 20241231;
