@@ -25,7 +25,6 @@
 #include "frames/RequestSending.h"
 #include "frames/StockListRequests.h"
 #include "frames/QuoteGroupRoute.h"
-#include "pages/PageRequests.h"
 #include "pages/PageKinds.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
@@ -178,10 +177,7 @@ bool ServeFrameSubCode(CVqChildFrame* frame, WPARAM wParam, LPARAM lParam, LRESU
     case 101: ReloadKeyboardWizardOrder(); break;
     // After the account answer: the page asks for its data again.
     case 104:
-        if (frame) {
-            PageReRequestScope raised;
-            frame->RequestPageData();
-        }
+        if (frame) frame->RequestPageDataAgain();
         break;
     case 107:
         if (auto* text = reinterpret_cast<CString*>(lParam)) {

@@ -191,6 +191,11 @@ void CVqChildFrame::OnClose() {
 int CVqChildFrame::Reconnect() { return ++m_reconnects, 1; }
 
 void CVqChildFrame::RequestPageData() { ::RequestPageData(this); }
+
+void CVqChildFrame::RequestPageDataAgain() {
+    PageReRequestScope raised;
+    RequestPageData();
+}
 int CVqChildFrame::DisconnectAll() { return ++m_disconnects, 1; }
 
 LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {

@@ -413,6 +413,9 @@ public:
     // The page's requests sent again (after a login, so that the page shows
     // the server's values and the server pushes the page's stocks).
     void RequestPageData() override;
+    // The same, with the re-request flag raised while the page asks (after
+    // the account answer), so the pages know their data is asked again.
+    void RequestPageDataAgain();
     virtual int DisconnectAll();
     int m_reconnects = 0;
     int m_disconnects = 0;
