@@ -210,7 +210,8 @@ bool TypeIntoUnit(e2e::Session& session, int x, int y, const std::string& code, 
 // the keyboard and the units linked to it show the stock, the report unit
 // keeps its list and a unit linked to none moves alone; the panel unit
 // takes its click and the typed code too. With 代码联动 on, the intraday
-// unit shows the code StockToStock.ini pairs with the typed one.
+// unit shows the code StockToStock.ini pairs with the typed one. Saved and
+// opened again after a new start, the page follows typed codes as before.
 TEST(SplitPageScenario, ATypedStockMovesTheCurrentUnitAndTheUnitsLinkedToIt) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::SessionOptions options;
@@ -248,7 +249,29 @@ TEST(SplitPageScenario, ATypedStockMovesTheCurrentUnitAndTheUnitsLinkedToIt) {
     EXPECT_TRUE(TypeIntoUnit(session, 1250, 200, "600001", "600000;600005;600001;600001"))
         << "the intraday unit shows the paired code: " << session.ProbeField("split.stocks");
     session.Screenshot("split-paired-stock");
+    // 版面保存 from the intraday unit's design menu writes the page.
+    const std::string pageFile = session.Path(e2e::Utf8(u8"SelfDir/演示拆分.qte"));
+    const std::string before = e2e::ReadBytes(pageFile);
+    for (int attempt = 0; attempt < 3 && e2e::ReadBytes(pageFile) == before; ++attempt) {
+        if (attempt > 0 && MenuNear(session, 300, 650, menu)) session.Key("Escape");
+        session.Click(300, 650, 3);
+        if (!session.WaitUntil([&] { return MenuNear(session, 300, 650, menu); }, e2e::milliseconds(3000))) continue;
+        session.Click(menu.x + 38, menu.y + 107);  // 版面保存
+        session.WaitUntil([&] { return e2e::ReadBytes(pageFile) != before; }, e2e::milliseconds(3000));
+    }
+    ASSERT_NE(e2e::ReadBytes(pageFile), before) << "the page was saved";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+
+    // Opened again after a new start, the page still follows typed codes,
+    // the intraday unit with its 代码联动.
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(e2e::RestartOn(session.Home()))) << second.Error();
+    ASSERT_TRUE(second.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(second)) << second.ProbeField("split.units") << second.Log();
+    EXPECT_TRUE(TypeIntoUnit(second, 1250, 200, "600005", "600000;600001;600005;600005"))
+        << "the reopened page: " << second.ProbeField("split.stocks");
+    second.Screenshot("split-reopened-linked");
+    EXPECT_EQ(second.Stop(), 0) << second.Log();
 }
 
 // On a live market the report unit shows the server's quotes and follows
