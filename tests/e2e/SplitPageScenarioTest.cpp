@@ -127,15 +127,16 @@ bool OpenTheReportUnitsDesignMenu(e2e::Session& session, e2e::Window& menu) {
     return false;
 }
 
-// The program's right button asks for the page's menu at the page's top
-// left; in layout design 窗口操作 → 关闭当前页面 there closes the page (the
-// page's tab starts designing when the menu is the page's own).
-void CloseTheProgramsPage(e2e::Session& session) {
-    e2e::Window menu, operations;
-    for (int attempt = 0; attempt < 4 && !MenuNear(session, 129, 67, operations); ++attempt) {
-        if (!MenuNear(session, 2, 67, menu)) {
-            session.Click(300, 300, 3);
-            if (!session.WaitUntil([&] { return MenuNear(session, 2, 67, menu); }, e2e::milliseconds(3000))) continue;
+// The design menu a right click at (x, y) opens at (menuX, menuY), its
+// 窗口操作 open in operations (the page's tab starts designing when the
+// menu is the page's own); false when they did not open.
+bool OpenTheWindowOperations(e2e::Session& session, int x, int y, int menuX, int menuY, e2e::Window& menu,
+                             e2e::Window& operations) {
+    for (int attempt = 0; attempt < 4 && !MenuNear(session, menuX + 127, menuY, operations); ++attempt) {
+        if (!MenuNear(session, menuX, menuY, menu)) {
+            session.Click(x, y, 3);
+            if (!session.WaitUntil([&] { return MenuNear(session, menuX, menuY, menu); }, e2e::milliseconds(3000)))
+                continue;
         }
         if (!IsDesignMenu(menu)) {
             StartDesigning(session);
@@ -144,7 +145,14 @@ void CloseTheProgramsPage(e2e::Session& session) {
         session.Click(menu.x + 38, menu.y + 10);  // 窗口操作
         session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y, operations); }, e2e::milliseconds(2000));
     }
-    ASSERT_TRUE(MenuNear(session, 129, 67, operations)) << session.Log();
+    return MenuNear(session, menuX + 127, menuY, operations);
+}
+
+// The program's right button asks for the page's menu at the page's top
+// left; in layout design 窗口操作 → 关闭当前页面 there closes the page.
+void CloseTheProgramsPage(e2e::Session& session) {
+    e2e::Window menu, operations;
+    ASSERT_TRUE(OpenTheWindowOperations(session, 300, 300, 2, 67, menu, operations)) << session.Log();
     session.Click(operations.x + 50, operations.y + 10);  // 关闭当前页面
 }
 
@@ -231,19 +239,7 @@ TEST(SplitPageScenario, ATypedStockMovesTheCurrentUnitAndTheUnitsLinkedToIt) {
         << "the panel unit and its K-line unit: " << session.ProbeField("split.stocks");
     // 代码联动 on the intraday unit: 窗口操作 → 代码联动 of its design menu.
     e2e::Window menu, sub;
-    for (int attempt = 0; attempt < 4 && !MenuNear(session, menu.x + 127, menu.y, sub); ++attempt) {
-        // Esc closes a menu left open; without one it would leave the page.
-        if (attempt > 0 && MenuNear(session, 300, 650, menu)) session.Key("Escape");
-        session.Click(300, 650, 3);
-        if (!session.WaitUntil([&] { return MenuNear(session, 300, 650, menu); }, e2e::milliseconds(3000))) continue;
-        if (!IsDesignMenu(menu)) {
-            StartDesigning(session);
-            continue;
-        }
-        session.Click(menu.x + 38, menu.y + 10);  // 窗口操作
-        session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y, sub); }, e2e::milliseconds(2000));
-    }
-    ASSERT_TRUE(MenuNear(session, menu.x + 127, menu.y, sub)) << session.Log();
+    ASSERT_TRUE(OpenTheWindowOperations(session, 300, 650, 300, 650, menu, sub)) << session.Log();
     session.Screenshot("split-unit-operations");
     session.Click(sub.x + 50, sub.y + 97);  // 代码联动
     EXPECT_TRUE(TypeIntoUnit(session, 1250, 200, "600001", "600000;600005;600001;600001"))
