@@ -34,17 +34,6 @@ bool IsAllDigits(const CString& text) {
     return true;
 }
 
-// The wizard's stock: the one it chose, else the text as a code, then as
-// initials.
-StockInfo* WizardStock(const PendingKeyInput& input, const CString& text) {
-    if (input.HasCode()) {
-        if (StockInfo* stock = FindStock(&input.m_code, false)) return stock;
-    }
-    if (text.IsEmpty()) return nullptr;
-    if (StockInfo* stock = FindStockEx(text.GetString(), 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, false)) return stock;
-    return FindStockEx(text.GetString(), 0, SEARCH_INITIALS | SEARCH_NO_PLACEHOLDER, false);
-}
-
 void ClearWizardText() { ClearPendingKeyInput(); }
 
 // The information page shows the description's stock and asks for its
@@ -58,6 +47,15 @@ void ShowStockInInfoPage(CViewCutPage* self, const CStockParam& description) {
 }
 
 }  // namespace
+
+StockInfo* WizardStock(const PendingKeyInput& input, const CString& text) {
+    if (input.HasCode()) {
+        if (StockInfo* stock = FindStock(&input.m_code, false)) return stock;
+    }
+    if (text.IsEmpty()) return nullptr;
+    if (StockInfo* stock = FindStockEx(text.GetString(), 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, false)) return stock;
+    return FindStockEx(text.GetString(), 0, SEARCH_INITIALS | SEARCH_NO_PLACEHOLDER, false);
+}
 
 int CViewCutPage::OnKeyEnter(CViewCutPage*) {
     if (KeyDown(VK_CONTROL)) return 0;

@@ -275,8 +275,11 @@ int CViewCutPage::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 void CViewCutPage::AnnounceStockToLinkedPanes(UINT key) {
+    // A split unit's page belongs to its unit by being its child, which
+    // loading a page file keeps; its layout flags do not tell.
+    CVqSplitViewBase* unit = FindOwningUnit();
     const bool splitPage = TestHostFlag(kHostSplitPage) != 0;
-    if (!((IsLinked() && !GetPartner()) || splitPage)) return;
+    if (!unit && !((IsLinked() && !GetPartner()) || splitPage)) return;
     switch (key) {
     case VK_RETURN: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_MULTIPLY: case VK_DIVIDE:
     case VK_F3: case VK_F4: case VK_F5: case VK_F7: case VK_F8:
@@ -286,6 +289,10 @@ void CViewCutPage::AnnounceStockToLinkedPanes(UINT key) {
     }
     const StockInfo* stock = GetCurrentStock();
     if (!stock) return;
+    if (unit) {
+        unit->ShowStockInLinkedUnits(stock);
+        return;
+    }
     if (splitPage) {
         ShowStockInFramePanes(34, stock, 1);
         return;

@@ -9,7 +9,9 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+struct PendingKeyInput;
 struct StockCode;
+struct StockInfo;
 class CViewCutPage;
 class CWnd;
 
@@ -50,6 +52,10 @@ CString FormatStockUrl(const char* pattern, const char* code);
 // value read in AdvanceFile.cfg (section "%hx-F10" of the market class, key
 // "URL" or the futures product); FALSE when the value is empty.
 BOOL ReadStockInfoAddress(const StockCode& code, int& browse, CString& address);
+
+// The keyboard wizard's stock: the one it chose, else the text as a code,
+// then as initials; null when none.
+StockInfo* WizardStock(const PendingKeyInput& input, const CString& text);
 
 // The quick blocks the numbers 51-58 open (entry n - 51).
 std::vector<CString>& QuickBlockNames();

@@ -86,6 +86,12 @@ CVqSplitViewBase* CViewCutPage::FindParentSplitView() {
     return nullptr;
 }
 
+CVqSplitViewBase* CViewCutPage::FindOwningUnit() {
+    if (GetPartner()) return nullptr;
+    CVqSplitViewBase* unit = FindParentSplitView();
+    return static_cast<CViewCutPage*>(unit) == this ? nullptr : unit;
+}
+
 int CViewCutPage::HasLinkNumber(int number) {
     CVqSplitViewBase* view = FindParentSplitView();
     return view ? view->IsUnitNumber(number) : 0;

@@ -594,6 +594,9 @@ public:
     BOOL MaximizePane(CViewCutPage* pane, BOOL show);
     // The nearest split view from this page up to its frame.
     CVqSplitViewBase* FindParentSplitView();
+    // The split unit this page is the content of (a tab of the unit, not
+    // a strip beside a chart page); null for other pages.
+    CVqSplitViewBase* FindOwningUnit();
     // The frame's pane list, rebuilt and numbered depth first from 1.
     static void RebuildPaneList(CVqChildFrame* frame);
     static void CollectPanes(CViewCutPage* page, std::vector<HWND>& list, BOOL adding, int* counter,

@@ -79,7 +79,10 @@ void CViewCutPage::OnLButtonDown(UINT flags, CPoint point) {
     }
     const CPoint logical = DeviceToLogical(point);
     if (IsSideOrHistoryPage()) {
-        if (m_dwStyle & kHostActivateOnClick) BecomeCurrentPage();
+        // A side panel that is a split unit's content takes the keyboard as
+        // the unit's other pages do; a strip beside a chart page leaves it
+        // to the chart page, whose bars its figures draw.
+        if ((m_dwStyle & kHostActivateOnClick) || FindOwningUnit()) BecomeCurrentPage();
         if (!m_pCurrentCut || !m_pCurrentCut->OnLButtonDown(flags, logical.x, logical.y, 0)) {
             if (m_pCurrentCut) m_pCurrentCut->ShowTipAt(static_cast<int>(flags), logical.x, logical.y, 0, 0);
             SetFocus();
@@ -124,7 +127,7 @@ void CViewCutPage::OnRButtonDown(UINT flags, CPoint point) {
             (m_pCurrentCut->m_dwState & kObjPanState))
             ShowSystemCursor(IDC_SIZEALL);
     } else {
-        if (m_dwStyle & kHostActivateOnClick) BecomeCurrentPage();
+        if ((m_dwStyle & kHostActivateOnClick) || FindOwningUnit()) BecomeCurrentPage();
         if (m_pCurrentCut) m_pCurrentCut->OnRButtonDown(flags, logical.x, logical.y, 0, 0);
     }
     FinishClick();

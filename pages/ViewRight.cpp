@@ -1,6 +1,7 @@
 #include "pages/ViewRight.h"
 
 #include "app/DirectoryTable.h"
+#include "app/PendingKeyInput.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PanelRequest.h"
 #include "chart/panels/CutRBottom.h"
@@ -10,7 +11,9 @@
 #include "data/StockInfo.h"
 #include "frames/FrameDataAccess.h"
 #include "pages/DetailKinds.h"
+#include "pages/PageKeys.h"
 #include "pages/TabRight.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 #include "platform/ui/Wnd.h"
@@ -358,10 +361,17 @@ int CViewRight::OnStockChosen(int code, const StockPick* pick) {
 
 int CViewRight::HandleEmbeddedKey(UINT key) {
     CCutRMainManager* manager = GetManager();
-    if (!TestHostFlag(kStripEmbedded) || !manager || !GetChildFrame()) return -1;
+    // A split unit's panel takes them as a strip does, whether its page
+    // was inserted or read from a page file.
+    CVqSplitViewBase* unit = FindOwningUnit();
+    if (!(TestHostFlag(kStripEmbedded) || unit) || !manager || !GetChildFrame()) return -1;
     const StockInfo* stock = nullptr;
     switch (key) {
-    case VK_RETURN: stock = FindStockOrCurrent(nullptr, false); break;
+    case VK_RETURN:
+        // A unit's panel shows the stock the keyboard wizard chose.
+        if (unit) stock = WizardStock(GetPendingKeyInput(), GetPendingKeyInput().GetText());
+        if (!stock) stock = FindStockOrCurrent(nullptr, false);
+        break;
     case VK_ESCAPE: return OnBackKey(1);
     case VK_PRIOR:
     case VK_NEXT: stock = StepStock(manager->GetStockRecord(), key == VK_NEXT); break;
@@ -369,8 +379,10 @@ int CViewRight::HandleEmbeddedKey(UINT key) {
     }
     if (!stock || IsIndex(stock)) return 0;
     manager->ChangeStock(stock);
-    RequestPageData();
     Invalidate(FALSE);
+    // In a unit the units linked to it follow, and all ask together.
+    if (unit) unit->ShowStockInLinkedUnits(stock);
+    else RequestPageData();
     return 1;
 }
 

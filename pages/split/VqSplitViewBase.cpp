@@ -140,6 +140,27 @@ int CVqSplitViewBase::OnSplitCommand(UINT id, WPARAM, LPARAM) {
     return 0;
 }
 
+int CVqSplitViewBase::ShowStockInLinkedUnits(const StockInfo* stock) {
+    if (!stock) return 0;
+    std::vector<int> numbers;
+    CollectLinkedPanes(numbers, FALSE);
+    const bool index = IsIndexType(stock->m_code.m_wMarket);
+    int moved = 0;
+    for (CViewCutPage* view : GetSiblingViews()) {
+        auto* unit = dynamic_cast<CVqSplitViewBase*>(view);
+        if (!unit || unit == this || unit->GetSplitter() || !unit->GetSafeHwnd()) continue;
+        if (std::find(numbers.begin(), numbers.end(), unit->GetUnitNumber()) == numbers.end()) continue;
+        CViewCutPage* shown = unit->GetActiveSubPage();
+        const StockInfo* showing = shown ? shown->GetCurrentStock() : nullptr;
+        if (showing && IsIndexType(showing->m_code.m_wMarket) && !index) continue;
+        // No request of its own: the units ask together below.
+        unit->ShowStockRecord(stock, 0);
+        ++moved;
+    }
+    RequestEveryUnitSoon();
+    return moved;
+}
+
 void CVqSplitViewBase::EditLinkage() {
     // Every unit shows its caption strip with its number while the dialog
     // is open, this one highlighted, so the trader sees which is which.

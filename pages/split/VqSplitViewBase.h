@@ -61,6 +61,11 @@ public:
     void ApplyToSplitter(BOOL width, BOOL lock);
     // A nested split window of the unit drops every fixed size.
     void UnlockNested();
+    // A stock chosen in this unit goes to the units linked to it in
+    // 联动设置 (each through its own code linkage; a unit showing an index
+    // takes only an index), then every unit of the page asks again in one
+    // group; the units that took it.
+    int ShowStockInLinkedUnits(const StockInfo* stock);
 
     // ---- menus ----
     // The unit menu (单元操作, 插入内容) at a screen point; nothing without

@@ -377,6 +377,12 @@ void CVqTabManagerView::OnTimer(UINT_PTR id) {
     if (IsRequestSendingEnabled()) RequestWaitingUnits();
 }
 
+void CVqTabManagerView::RequestEveryUnitSoon() {
+    RequestShownPageSoon();
+    for (CViewCutPage* sibling : GetSiblingViews())
+        if (auto* unit = dynamic_cast<CVqTabManagerView*>(sibling); unit && unit != this) unit->RequestShownPageSoon();
+}
+
 void CVqTabManagerView::RequestWaitingUnits() {
     // The units of a page loaded together each asked to be requested soon.
     // Each unit's request alone would replace the one still waiting before

@@ -97,6 +97,8 @@ public:
     // The shown page of this unit and of every unit of the frame whose
     // request is still due ask together, in one group with one serial.
     void RequestWaitingUnits();
+    // Every unit of the frame asks soon, all in one group.
+    void RequestEveryUnitSoon();
 
     // ---- the list ----
     int GetSubPageCount() const { return static_cast<int>(m_subPages.size()); }

@@ -431,6 +431,13 @@ void UpdateMenuCommands(CMenu* pMenu, CCmdTarget* target, BOOL disableIfNoHandle
 
 // --- tracking -------------------------------------------------------------------
 
+namespace uidetail {
+unsigned& TrackedMenuCount() {
+    static unsigned count = 0;
+    return count;
+}
+}  // namespace uidetail
+
 CWnd* GetTrackingWindow() { return g_trackingWnd; }
 CMenu* GetTrackingMenu() { return g_trackingMenu; }
 void SetTrackingState(CWnd* pWnd, CMenu* pMenu) {
@@ -1135,6 +1142,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
     CWnd* const oldWnd = g_trackingWnd;
     CMenu* const oldMenu = g_trackingMenu;
     SetTrackingState(pWnd, this);
+    ++uidetail::TrackedMenuCount();
     if (pWnd && !(nFlags & TPM_NONOTIFY))
         pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
     PopupRequest req{this, nFlags, POINT{x, y}, pWnd, std::exchange(t_firstItemCurrent, false)};

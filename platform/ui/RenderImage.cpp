@@ -15,6 +15,13 @@ ImageData RenderWindowToImage(CWnd* pWnd) {
     pWnd->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     QWidget* w = pWnd->Impl()->widget;
     QImage img(w->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+    // Controls ask their parents for their colours as they paint
+    // (WM_CTLCOLOR...), when their background is already filled; the new
+    // colours make the running window paint them again at once. A first
+    // pass lets them take their colours, so the picture shows that second
+    // paint, as the screen does.
+    img.fill(Qt::white);
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
     img.fill(Qt::white);
     w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
     return ToImageData(img);

@@ -54,13 +54,28 @@ void EndPaintOn(CWnd* w, CDC* dc, PAINTSTRUCT* ps);
 namespace {
 
 std::vector<MSG> g_msgStack;
+// Per message of g_msgStack, how many pop-up menus had been shown when its
+// handling began.
+std::vector<unsigned> g_menusBefore;
 std::vector<HWND> g_allWindows;  // creation order
 HWND g_active = nullptr;
 
 struct MsgStackGuard {
-    MsgStackGuard(HWND h, UINT m, WPARAM w, LPARAM l) { g_msgStack.push_back(MSG{h, m, w, l, UiTickCount(), {0, 0}}); }
-    ~MsgStackGuard() { g_msgStack.pop_back(); }
+    MsgStackGuard(HWND h, UINT m, WPARAM w, LPARAM l) {
+        g_msgStack.push_back(MSG{h, m, w, l, UiTickCount(), {0, 0}});
+        g_menusBefore.push_back(TrackedMenuCount());
+    }
+    ~MsgStackGuard() {
+        g_msgStack.pop_back();
+        g_menusBefore.pop_back();
+    }
 };
+
+// The window's current message showed a pop-up menu while it was handled:
+// the window answered the right click itself.
+bool ShowedMenuDuringCurrentMessage(HWND h) {
+    return !g_msgStack.empty() && g_msgStack.back().hwnd == h && g_menusBefore.back() != TrackedMenuCount();
+}
 
 bool IsWndHandle(HWND h) { return h && handles::Resolve(HandleFromHwnd(h), kWindowKind) != nullptr; }
 
@@ -503,8 +518,11 @@ BOOL CWnd::DestroyWindow() {
 const MSG* CWnd::GetCurrentMessage() { return g_msgStack.empty() ? nullptr : &g_msgStack.back(); }
 
 LRESULT CWnd::Default() {
+    // Only the window's own message: a handler called directly while
+    // another window's message runs (a layout step inside a menu command)
+    // must not replay that message here.
     const MSG* m = GetCurrentMessage();
-    return m ? DefWindowProc(m->message, m->wParam, m->lParam) : 0;
+    return m && m->hwnd == m_hWnd ? DefWindowProc(m->message, m->wParam, m->lParam) : 0;
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -736,7 +754,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_QUERYENDSESSION: return TRUE;
         case WM_RBUTTONUP: {
             // The system's default turns a right-button release into a
-            // context-menu request at the screen position.
+            // context-menu request at the screen position, unless the
+            // window showed its own menu for it.
+            if (ShowedMenuDuringCurrentMessage(m_hWnd)) return 0;
             POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
             ClientToScreen(&p);
             SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
@@ -773,7 +793,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_HELP:
         case WM_MOUSEWHEEL:
         case WM_CONTEXTMENU:
-            // Unhandled help, wheel and context-menu messages go up to the parent.
+            // Unhandled help, wheel and context-menu messages go up to the
+            // parent; a context menu the window showed is not offered to it.
+            if (message == WM_CONTEXTMENU && ShowedMenuDuringCurrentMessage(m_hWnd)) return 0;
             if ((m_impl->style & WS_CHILD) && GetParent()) return GetParent()->SendMessage(message, wParam, lParam);
             return 0;
         case WM_SYSCOMMAND:

@@ -7,7 +7,9 @@
 // the page and ends with it; a saved unit naming the plug-in library page
 // shows the library chosen by a click. A unit takes the bid and ask levels
 // (插入内容 → 股票信息 → 买卖盘); their double click opens the order detail of
-// the unit's stock.
+// the unit's stock. A code typed over the page moves the unit with the
+// keyboard and the units linked to it; a content chosen from a unit's menu
+// opens no further menu.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -125,15 +127,16 @@ bool OpenTheReportUnitsDesignMenu(e2e::Session& session, e2e::Window& menu) {
     return false;
 }
 
-// The program's right button asks for the page's menu at the page's top
-// left; in layout design 窗口操作 → 关闭当前页面 there closes the page (the
-// page's tab starts designing when the menu is the page's own).
-void CloseTheProgramsPage(e2e::Session& session) {
-    e2e::Window menu, operations;
-    for (int attempt = 0; attempt < 4 && !MenuNear(session, 129, 67, operations); ++attempt) {
-        if (!MenuNear(session, 2, 67, menu)) {
-            session.Click(300, 300, 3);
-            if (!session.WaitUntil([&] { return MenuNear(session, 2, 67, menu); }, e2e::milliseconds(3000))) continue;
+// The design menu a right click at (x, y) opens at (menuX, menuY), its
+// 窗口操作 open in operations (the page's tab starts designing when the
+// menu is the page's own); false when they did not open.
+bool OpenTheWindowOperations(e2e::Session& session, int x, int y, int menuX, int menuY, e2e::Window& menu,
+                             e2e::Window& operations) {
+    for (int attempt = 0; attempt < 4 && !MenuNear(session, menuX + 127, menuY, operations); ++attempt) {
+        if (!MenuNear(session, menuX, menuY, menu)) {
+            session.Click(x, y, 3);
+            if (!session.WaitUntil([&] { return MenuNear(session, menuX, menuY, menu); }, e2e::milliseconds(3000)))
+                continue;
         }
         if (!IsDesignMenu(menu)) {
             StartDesigning(session);
@@ -142,7 +145,14 @@ void CloseTheProgramsPage(e2e::Session& session) {
         session.Click(menu.x + 38, menu.y + 10);  // 窗口操作
         session.WaitUntil([&] { return MenuNear(session, menu.x + 127, menu.y, operations); }, e2e::milliseconds(2000));
     }
-    ASSERT_TRUE(MenuNear(session, 129, 67, operations)) << session.Log();
+    return MenuNear(session, menuX + 127, menuY, operations);
+}
+
+// The program's right button asks for the page's menu at the page's top
+// left; in layout design 窗口操作 → 关闭当前页面 there closes the page.
+void CloseTheProgramsPage(e2e::Session& session) {
+    e2e::Window menu, operations;
+    ASSERT_TRUE(OpenTheWindowOperations(session, 300, 300, 2, 67, menu, operations)) << session.Log();
     session.Click(operations.x + 50, operations.y + 10);  // 关闭当前页面
 }
 
@@ -176,6 +186,88 @@ TEST(SplitPageScenario, TheDemoSplitPageShowsItsFourUnits) {
     EXPECT_TRUE(session.WaitUntil([&] { return ReportUnitQuotes(session).first >= 10; }))
         << session.ProbeField("split.quotes");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The demo page's units are numbered 2 (report), 3 (intraday), 5 (K-line)
+// and 6 (right-hand panel): the K-line unit is linked to the intraday and
+// the panel unit, the panel unit to the K-line unit (the file's texts are
+// GBK); StockToStock.ini pairs 600005 with 600001.
+void LinkTheDemoUnits(const std::string& home) {
+    const std::string file = home + "/" + e2e::Utf8(u8"SelfDir/页面设置.cfg");
+    std::string text = e2e::ReadBytes(file);
+    const size_t section = text.find("[演示拆分]");
+    ASSERT_NE(section, std::string::npos);
+    text.insert(text.find('\n', section) + 1, "5=3,6,\r\n6=5,\r\n");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(home + "/Setting/StockToStock.ini", std::ios::binary) << "[code]\r\n1101.600005=1101.600001\r\n";
+}
+
+// A click on a unit, a typed code and Enter until the units show the
+// stocks (split.stocks).
+bool TypeIntoUnit(e2e::Session& session, int x, int y, const std::string& code, const std::string& stocks) {
+    for (int attempt = 0; attempt < 3 && session.ProbeField("split.stocks") != stocks; ++attempt) {
+        session.Click(x, y);
+        session.Type(code);
+        session.Key("Return");
+        session.WaitForField("split.stocks", stocks, e2e::milliseconds(4000));
+    }
+    return session.ProbeField("split.stocks") == stocks;
+}
+
+// A code typed over the page as it was read from its file: the unit with
+// the keyboard and the units linked to it show the stock, the report unit
+// keeps its list and a unit linked to none moves alone; the panel unit
+// takes its click and the typed code too. With 代码联动 on, the intraday
+// unit shows the code StockToStock.ini pairs with the typed one. Saved and
+// opened again after a new start, the page follows typed codes as before.
+TEST(SplitPageScenario, ATypedStockMovesTheCurrentUnitAndTheUnitsLinkedToIt) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = LinkTheDemoUnits;
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
+    ASSERT_EQ(session.ProbeField("split.numbers"), "2;3;5;6");
+    ASSERT_TRUE(session.WaitForField("split.stocks", "600000;600000;600000;600000"));
+    EXPECT_TRUE(TypeIntoUnit(session, 1250, 200, "600005", "600000;600005;600005;600005"))
+        << "the K-line unit and its intraday and panel units: " << session.ProbeField("split.stocks");
+    session.Screenshot("split-linked-stocks");
+    EXPECT_TRUE(TypeIntoUnit(session, 300, 650, "600003", "600000;600003;600005;600005"))
+        << "the intraday unit alone: " << session.ProbeField("split.stocks");
+    EXPECT_TRUE(TypeIntoUnit(session, 1200, 800, "600002", "600000;600003;600002;600002"))
+        << "the panel unit and its K-line unit: " << session.ProbeField("split.stocks");
+    // 代码联动 on the intraday unit: 窗口操作 → 代码联动 of its design menu.
+    e2e::Window menu, sub;
+    ASSERT_TRUE(OpenTheWindowOperations(session, 300, 650, 300, 650, menu, sub)) << session.Log();
+    session.Screenshot("split-unit-operations");
+    session.Click(sub.x + 50, sub.y + 97);  // 代码联动
+    EXPECT_TRUE(TypeIntoUnit(session, 1250, 200, "600001", "600000;600005;600001;600001"))
+        << "the intraday unit shows the paired code: " << session.ProbeField("split.stocks");
+    session.Screenshot("split-paired-stock");
+    // 版面保存 from the intraday unit's design menu writes the page.
+    const std::string pageFile = session.Path(e2e::Utf8(u8"SelfDir/演示拆分.qte"));
+    const std::string before = e2e::ReadBytes(pageFile);
+    for (int attempt = 0; attempt < 3 && e2e::ReadBytes(pageFile) == before; ++attempt) {
+        if (attempt > 0 && MenuNear(session, 300, 650, menu)) session.Key("Escape");
+        session.Click(300, 650, 3);
+        if (!session.WaitUntil([&] { return MenuNear(session, 300, 650, menu); }, e2e::milliseconds(3000))) continue;
+        session.Click(menu.x + 38, menu.y + 107);  // 版面保存
+        session.WaitUntil([&] { return e2e::ReadBytes(pageFile) != before; }, e2e::milliseconds(3000));
+    }
+    ASSERT_NE(e2e::ReadBytes(pageFile), before) << "the page was saved";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+
+    // Opened again after a new start, the page still follows typed codes,
+    // the intraday unit with its 代码联动.
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(e2e::RestartOn(session.Home()))) << second.Error();
+    ASSERT_TRUE(second.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(second)) << second.ProbeField("split.units") << second.Log();
+    EXPECT_TRUE(TypeIntoUnit(second, 1250, 200, "600005", "600000;600001;600005;600005"))
+        << "the reopened page: " << second.ProbeField("split.stocks");
+    second.Screenshot("split-reopened-linked");
+    EXPECT_EQ(second.Stop(), 0) << second.Log();
 }
 
 // On a live market the report unit shows the server's quotes and follows
@@ -536,11 +628,14 @@ TEST(SplitPageScenario, AReportRowDoubleClickedInAZoomedUnitShowsTheHiddenUnits)
         session.WaitForField("split.units", report, e2e::milliseconds(3000));
     }
     ASSERT_EQ(session.ProbeField("split.units"), report) << session.Log();
+    // The chosen content ends the menus: the design menu does not open
+    // again over the new report.
+    session.WaitUntil([] { return false; }, e2e::milliseconds(1000));
+    EXPECT_FALSE(AnyMenuOpen(session)) << "the design menu opened again";
     for (int i = 0; i < 30 && AnyMenuOpen(session); ++i) {
         session.Key("Escape");
         session.WaitUntil([] { return false; }, e2e::milliseconds(300));
     }
-    EXPECT_FALSE(AnyMenuOpen(session));
     EXPECT_EQ(session.ProbeField("split.shown"), "1;0;0;0") << "the report came into the zoomed unit";
     ASSERT_TRUE(session.WaitUntil([&] { return ReportUnitQuotes(session).first >= 10; }))
         << session.ProbeField("split.quotes");

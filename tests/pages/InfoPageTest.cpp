@@ -365,6 +365,8 @@ TEST_F(InfoPageTest, PictureOfThePageWithItsTabsAndAnItemsText) {
     EXPECT_GT(marked(strip), 100) << "the tabs' captions";
     EXPECT_GT(marked(CRect(text.left, text.top, text.right, std::min(text.bottom, text.top + 40))), 100)
         << "the item's text";
+    // Below its lines the pane shows the ground it paints on the screen.
+    EXPECT_EQ(image.ColorAt(text.CenterPoint().x, text.bottom - 10), page->GetTextPane()->GetBackColour());
 }
 
 TEST_F(InfoPageTest, ARefillSelectsTheRememberedTabOnlyInsideTheCount) {

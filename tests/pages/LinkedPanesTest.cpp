@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -21,12 +22,19 @@
 #include "platform/Path.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
+#include "tests/data/MarketFixtures.h"
 
 // A split-view pane that records the block-tab commands it gets.
 class LinkPane : public CVqSplitViewBase {
     DECLARE_DYNCREATE(LinkPane)
 public:
     std::vector<std::tuple<UINT, WPARAM, LPARAM>> commands;
+    std::vector<std::string> stocks;  // the codes shown, with the flags passed
+    using CVqSplitViewBase::ShowStockRecord;
+    int ShowStockRecord(const StockInfo* stock, DWORD flags) override {
+        stocks.push_back(std::string(stock ? stock->GetCode().GetString() : "-") + "/" + std::to_string(flags));
+        return CVqSplitViewBase::ShowStockRecord(stock, flags);
+    }
     int OnBlockTabCommand(UINT command, WPARAM wParam, LPARAM lParam) override {
         commands.emplace_back(command, wParam, lParam);
         return 1;
@@ -169,3 +177,46 @@ TEST_F(LinkedPanesTest, StockGoesToThePanesLinkedToTheFramesFirstPage) {
 }
 
 }  // namespace
+
+namespace {
+
+const StockInfo* Listed(WORD market, const char* code) {
+    const MarketCodeRecord record = marketfixtures::MakeCode(market, code, "");
+    return FindStock(&record.m_code, false);
+}
+
+}  // namespace
+
+// A stock chosen in unit 1 goes to the units linked to it (3 and 5), none
+// asking on its own, and every unit of the page then asks in one group; a
+// unit showing an index takes an index only.
+TEST_F(LinkedPanesTest, AStockChosenInAUnitMovesTheUnitsLinkedToIt) {
+    ClearMarkets();
+    marketfixtures::AddMarket(0x1101, {marketfixtures::MakeCode(0x1101, "600036", "招商银行")});
+    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1100, "1A0001", "上证指数")});
+    const StockInfo* share = Listed(0x1101, "600036");
+    const StockInfo* index = Listed(0x1100, "1A0001");
+    ASSERT_TRUE(share && index);
+    EXPECT_EQ(Pane(1)->ShowStockInLinkedUnits(share), 2);
+    for (int n = 1; n <= 8; ++n) {
+        const bool linked = n == 3 || n == 5;
+        EXPECT_EQ(Pane(n)->stocks, linked ? std::vector<std::string>{"600036/0"} : std::vector<std::string>{}) << n;
+        EXPECT_TRUE(Pane(n)->KillTimer(reinterpret_cast<UINT_PTR>(Pane(n)) + 1)) << "unit " << n << " asks soon";
+    }
+    // Unit 5 shows the index's chart: a share leaves it, an index reaches it.
+    auto* chart = dynamic_cast<CViewCutPage*>(
+        Pane(5)->CreateSubPageWithCaption(RUNTIME_CLASS(CViewCutPage), "大盘", TRUE, -1));
+    ASSERT_NE(chart, nullptr);
+    CStockParam description = chart->GetPageRequest();
+    description.m_code = index->m_code;
+    chart->SetPageRequest(description);
+    for (LinkPane* pane : panes) pane->stocks.clear();
+    EXPECT_EQ(Pane(1)->ShowStockInLinkedUnits(share), 1);
+    EXPECT_EQ(Pane(5)->stocks, std::vector<std::string>{});
+    EXPECT_EQ(Pane(1)->ShowStockInLinkedUnits(index), 2);
+    EXPECT_EQ(Pane(5)->stocks, std::vector<std::string>{"1A0001/0"});
+    // A unit linked to none moves no other unit.
+    EXPECT_EQ(Pane(2)->ShowStockInLinkedUnits(share), 0);
+    EXPECT_EQ(Pane(1)->ShowStockInLinkedUnits(nullptr), 0);
+    ClearMarkets();
+}

@@ -2,6 +2,7 @@
 // it takes from its K-line page, the large quote page, the graph-analysis
 // page's description, and the information-mine history list.
 #include "PageFixture.h"
+#include "DemoPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "formula/CVqDataSource.h"
 #include "grid/GridPageHold.h"
 #include "pages/ViewGraphAnalyse.h"
+#include "chart/pages/KLinePageInstall.h"
 #include "pages/ViewRavSmall.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/ViewNewSplit.h"
@@ -187,6 +189,26 @@ TEST_F(SmallPagesTest, GraphAnalysisRewritesThePageIdAndTakesTheKLineOfItsKind) 
     d = Description(1, 0, 0x1100, "1A0001");
     page->ShowPage(d, TRUE, TRUE, 0, FALSE);
     EXPECT_EQ(page->GetPageRequest().m_lId, 36) << "an index";
+}
+
+// With the K-line page installed the page shows its K-line region; the
+// picture holds what the screen shows: the region's frame and its title.
+TEST_F(SmallPagesTest, PictureOfTheGraphAnalysisPage) {
+    InstallKLinePage();
+    NoStocks owner;
+    auto* page = NewPage<CViewGraphAnalyse>(frame, CRect(0, 0, 400, 300));
+    page->SetDataOwner(&owner);
+    page->ShowPage(Description(1, 0, 0x1101, "600000"), TRUE, TRUE, 0, FALSE);
+    EXPECT_NE(page->GetCurrentCut(), nullptr) << "the K-line region";
+    const ImageData image = RenderWindowToImage(page);
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_TRUE(SaveImageDataToPng(image, (PictureFolder() + "page-CViewGraphAnalyse.png").c_str()));
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) lit += image.ColorAt(x, y) != RGB(0, 0, 0) ? 1 : 0;
+    EXPECT_GT(lit, 500) << "not a black picture";
+    page->SetDataOwner(nullptr);
+    RegisterCutCreator(CutKind::KLine, {});
 }
 
 

@@ -11,6 +11,7 @@
 #include "platform/GuiTask.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeaderCtrl.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Wnd.h"
@@ -416,4 +417,79 @@ TEST(Window, PositionChangesAreAnnouncedBeforeAndAfter) {
     b.log.clear();
     parent.MoveWindow(40, 40, 300, 200);
     EXPECT_TRUE(b.log.empty());  // a child keeps its place in its parent
+}
+
+namespace {
+
+// A child that answers a right click (button release or context-menu
+// request) as the case says, then leaves the rest to the default handling.
+class RightClickWnd : public CWnd {
+public:
+    bool menuOnRelease = false;
+    bool menuOnRequest = false;
+    CWnd* layoutOther = nullptr;  // a window whose size handler runs meanwhile
+    int requests = 0;
+
+    void OnRButtonUp(UINT flags, CPoint point) override {
+        if (menuOnRelease) ShowMenu();
+        if (layoutOther) layoutOther->CWnd::OnSize(0, 1, 1);
+        CWnd::OnRButtonUp(flags, point);
+    }
+    void OnContextMenu(CWnd* window, CPoint point) override {
+        ++requests;
+        if (menuOnRequest) ShowMenu();
+        CWnd::OnContextMenu(window, point);
+    }
+
+private:
+    void ShowMenu() {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, 1, "item");
+        menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, this);
+    }
+};
+
+}  // namespace
+
+// The default of a right-button release asks for a context menu, which
+// goes up to the parents while no window answers it; a window that showed
+// its own menu for the click asks no parent for another, and a window whose
+// handler merely runs during another window's click replays nothing.
+TEST(Window, AContextMenuAWindowShowedIsNotOfferedToItsParents) {
+    int shown = 0;
+    SetPopupTracker([&](const PopupRequest&) {
+        ++shown;
+        return 0u;
+    });
+    struct Case {
+        const char* name;
+        bool menuOnRelease, menuOnRequest, layoutOther;
+        int menus, childRequests, parentRequests, otherRequests;
+    } cases[] = {
+        {"no menu: the request reaches the parent", false, false, false, 0, 1, 1, 0},
+        {"a menu on the release: no request at all", true, false, false, 1, 0, 0, 0},
+        {"a menu on the request: the parent is not asked", false, true, false, 1, 1, 0, 0},
+        {"another window laid out meanwhile: it replays nothing", false, false, true, 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        ProbeWnd parent("p");
+        ASSERT_TRUE(CreateTop(parent));
+        RightClickWnd child;
+        RightClickWnd other;
+        ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 30), &parent, 1));
+        ASSERT_TRUE(other.Create(nullptr, "other", WS_CHILD | WS_VISIBLE, CRect(60, 0, 110, 30), &parent, 2));
+        child.menuOnRelease = c.menuOnRelease;
+        child.menuOnRequest = c.menuOnRequest;
+        child.layoutOther = c.layoutOther ? &other : nullptr;
+        shown = 0;
+        parent.log.clear();
+        child.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+        EXPECT_EQ(shown, c.menus) << c.name;
+        EXPECT_EQ(child.requests, c.childRequests) << c.name;
+        EXPECT_EQ(std::count(parent.log.begin(), parent.log.end(), "p:contextmenu"), c.parentRequests) << c.name;
+        EXPECT_EQ(other.requests, c.otherRequests) << c.name;
+        parent.DestroyWindow();
+    }
+    SetPopupTracker({});
 }

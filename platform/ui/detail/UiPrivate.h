@@ -193,6 +193,10 @@ HCURSOR ClassCursorFor(const char* className, bool registered, HCURSOR registere
 // The picture of an icon handle (platform/ui/Resources.cpp); null when unknown.
 QImage IconImage(HICON hIcon);
 
+// How many pop-up menus CMenu::TrackPopupMenu has shown (platform/ui/Menu.cpp):
+// a window that showed one while handling a right click has answered it.
+unsigned& TrackedMenuCount();
+
 // PostQuitMessage state, read by the message loops.
 bool QuitRequested();
 int QuitCode();
