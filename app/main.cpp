@@ -96,6 +96,8 @@
 #include "platform/EnvVars.h"
 #include "platform/GuiTask.h"
 #include "platform/IniFile.h"
+#include "platform/Path.h"
+#include "platform/Process.h"
 #include "tasks/FormulaMonitor.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
 #include "tasks/monitor/MonitorFrameCodes.h"
@@ -133,6 +135,9 @@ int main(int argc, char** argv) {
     SetProgramFolder(ResolveProgramFolder(options.home));
     dynlib::SetLibraryFolder(GetProgramFolder().view());
     RegisterInstallFolders();
+    // Reports go to the program folder's log folder, named like the program.
+    InstallCrashReporter(path::ToNative(GetDirectory(DIR_HQ_LOG).GetString()) +
+                         path::FileName(CrashReportPathFor(process::CurrentExecutablePath())));
 
     std::vector<char*> appArgv;
     for (std::string& arg : options.appArgs) appArgv.push_back(arg.data());

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/CrashSymbolizer.h"
+#include "platform/CrashThreadStacks.h"
 #include "platform/Process.h"
 
 namespace {
@@ -30,8 +32,18 @@ struct ReporterState {
     char reportPath[kPathCapacity] = {};
     int probePipe[2] = {-1, -1};  // readability probe for the frame walk
     void* altStack = nullptr;
+    char runLogPath[kPathCapacity] = {};
 };
 ReporterState g_state;
+
+// The last message the window toolkit gave (a fatal one ends in abort).
+// Written under the flag; the handler reads it as it is.
+constexpr size_t kMessageCapacity = 2048;
+char g_lastMessage[kMessageCapacity] = {};
+std::atomic_flag g_messageBusy = ATOMIC_FLAG_INIT;
+
+// Every thread's stack, filled inside the handler.
+crashstacks::ThreadStack g_stacks[crashstacks::kMaxThreads];
 
 // ---- async-signal-safe output ---------------------------------------------
 
@@ -246,7 +258,7 @@ void WriteCallStack(SafeWriter& out, uintptr_t pc, uintptr_t frame) {
 std::atomic<pid_t> g_writer{0};
 // Threads inside the handler that have not finished their report.
 std::atomic<int> g_reporting{0};
-constexpr int kWaitSteps = 10000;  // of a millisecond: a writer that never ends is not waited for
+constexpr int kWaitSteps = 30000;  // of a millisecond: a writer that never ends is not waited for
 
 void PauseOneMillisecond() {
     struct timespec pause {0, 1000000};
@@ -265,6 +277,96 @@ bool TakeWriter(pid_t self) {
     return false;
 }
 
+const char* SignalName(int sig) {
+    switch (sig) {
+        case SIGSEGV: return "SIGSEGV";
+        case SIGBUS: return "SIGBUS";
+        case SIGFPE: return "SIGFPE";
+        case SIGILL: return "SIGILL";
+        case SIGABRT: return "SIGABRT";
+        default: return "";
+    }
+}
+
+void WriteDecimal(SafeWriter& out, int64_t v) {
+    char digits[24];
+    int n = 0;
+    uint64_t u = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
+    do {
+        digits[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) digits[n++] = '-';
+    char text[24];
+    int len = 0;
+    while (n > 0) text[len++] = digits[--n];
+    text[len] = '\0';
+    out.Text(text);
+}
+
+// The last lines (at most 20, from the file's last 4 KB) of the run log.
+void WriteRunLogTail(SafeWriter& out) {
+    if (!g_state.runLogPath[0]) return;
+    const int fd = ::open(g_state.runLogPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char text[4097];
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const off_t from = size > 4096 ? size - 4096 : 0;
+    ssize_t got = ::pread(fd, text, 4096, from);
+    ::close(fd);
+    if (got <= 0) return;
+    size_t begin = 0;
+    if (from > 0) {  // the first line is cut
+        while (begin < static_cast<size_t>(got) && text[begin] != '\n') ++begin;
+        ++begin;
+    }
+    size_t end = static_cast<size_t>(got);
+    size_t start = end;
+    for (int lines = 0; start > begin;) {
+        if (text[start - 1] == '\n' && start != end && ++lines == 20) break;
+        --start;
+    }
+    out.Text("\nLast run-log lines:\n");
+    for (size_t i = start; i < end; ++i) {
+        if (text[i] == '\r') continue;
+        const char c[2] = {text[i], '\0'};
+        out.Text(c);
+    }
+    if (end > start && text[end - 1] != '\n') out.Text("\n");
+}
+
+// What the frame-pointer walk above cannot give: the signal, every
+// thread's stack named by function, file and line, the last message of the
+// window toolkit and the last lines of the run log.
+void WriteCrashDetails(int fd, int sig, const siginfo_t* info, const void* context) {
+    {
+        SafeWriter out(fd);
+        out.Text("\nSignal: ");
+        WriteDecimal(out, sig);
+        out.Text(" ");
+        out.Text(SignalName(sig));
+        out.Text(", code ");
+        WriteDecimal(out, info ? info->si_code : 0);
+        if (info && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL)) {
+            out.Text(", address ");
+            out.Hex(reinterpret_cast<uintptr_t>(info->si_addr), 16);
+        } else if (info && info->si_code <= 0) {
+            out.Text(", sent by process ");
+            WriteDecimal(out, info->si_pid);
+        }
+        out.Text("\n");
+    }
+    const int threads = crashstacks::Collect(g_stacks, crashstacks::kMaxThreads, ReadRegisters(context).ip);
+    crashsymbols::WriteStacks(fd, g_stacks, threads);
+    SafeWriter out(fd);
+    if (g_lastMessage[0]) {
+        out.Text("\nLast toolkit message: ");
+        out.Text(g_lastMessage);
+        out.Text("\n");
+    }
+    WriteRunLogTail(out);
+}
+
 void CrashSignalHandler(int sig, siginfo_t* info, void* context) {
     int saved = errno;
     const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
@@ -273,6 +375,9 @@ void CrashSignalHandler(int sig, siginfo_t* info, void* context) {
     int fd = ::open(g_state.reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
         WriteCrashReport(fd, sig, info, context);
+        // Only one thread at a time names the stacks: the tables they use
+        // are shared, and a fault inside the handler writes the plain part.
+        if (writer) WriteCrashDetails(fd, sig, info, context);
         ::close(fd);
     }
     if (writer) g_writer.store(0);
@@ -412,6 +517,8 @@ bool InstallCrashReporter(const std::string& reportPath) {
     memcpy(g_state.reportPath, target.c_str(), target.size() + 1);
     if (g_state.installed) return true;
 
+    crashstacks::Prepare();
+    crashsymbols::Prepare();
     if (g_state.probePipe[0] < 0 && pipe2(g_state.probePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_state.probePipe[0] = g_state.probePipe[1] = -1;
     }
@@ -443,6 +550,20 @@ void RestoreCrashReporter() {
 }
 
 std::string GetCrashReportPath() { return g_state.reportPath; }
+
+void SetCrashReportRunLog(const std::string& nativePath) {
+    if (nativePath.size() >= kPathCapacity) return;
+    memcpy(g_state.runLogPath, nativePath.c_str(), nativePath.size() + 1);
+}
+
+void NoteCrashReportMessage(const char* text) {
+    while (g_messageBusy.test_and_set(std::memory_order_acquire)) {
+    }
+    const size_t n = text ? strnlen(text, kMessageCapacity - 1) : 0;
+    if (n) memcpy(g_lastMessage, text, n);
+    g_lastMessage[n] = '\0';
+    g_messageBusy.clear(std::memory_order_release);
+}
 
 namespace {
 
