@@ -121,7 +121,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
 
     CVqDisk store;
     store.StoreDownloadedFile(answer.data(), static_cast<int>(answer.size()));
-    AwaitInstalls(SysBlockHalves());
+    // Only file answers 0x0505 count towards the block package.
+    AwaitInstalls(type == 0x0505 ? SysBlockHalves() : 0);
     // Nothing was written beside the program folder.
     FUZZ_CHECK(EntriesOf(fuzz::ScratchFolder()) == outside);
     fuzz::ReadEverySlot();
