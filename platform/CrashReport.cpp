@@ -18,6 +18,7 @@
 #include "platform/CrashSymbolizer.h"
 #include "platform/CrashThreadStacks.h"
 #include "platform/Process.h"
+#include "platform/SignalSafeWriter.h"
 
 namespace {
 
@@ -44,48 +45,6 @@ std::atomic_flag g_messageBusy = ATOMIC_FLAG_INIT;
 
 // Every thread's stack, filled inside the handler.
 crashstacks::ThreadStack g_stacks[crashstacks::kMaxThreads];
-
-// ---- async-signal-safe output ---------------------------------------------
-
-class SafeWriter {
-public:
-    explicit SafeWriter(int fd) : m_fd(fd) {}
-    ~SafeWriter() { Flush(); }
-
-    void Text(const char* s) {
-        while (s && *s) Put(*s++);
-    }
-    // Upper-case hexadecimal, at least `width` digits (more when needed).
-    void Hex(uint64_t v, int width) {
-        char digits[16];
-        int n = 0;
-        do {
-            digits[n++] = "0123456789ABCDEF"[v & 0xF];
-            v >>= 4;
-        } while (v != 0 && n < 16);
-        for (int i = n; i < width; ++i) Put('0');
-        while (n > 0) Put(digits[--n]);
-    }
-    void Flush() {
-        size_t done = 0;
-        while (done < m_len) {
-            ssize_t w = ::write(m_fd, m_buf + done, m_len - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += static_cast<size_t>(w);
-        }
-        m_len = 0;
-    }
-
-private:
-    void Put(char c) {
-        if (m_len == sizeof(m_buf)) Flush();
-        m_buf[m_len++] = c;
-    }
-    int m_fd;
-    char m_buf[512];
-    size_t m_len = 0;
-};
 
 // ---- names ------------------------------------------------------------------
 
@@ -221,7 +180,7 @@ Registers ReadRegisters(const void* context) {
     return r;
 }
 
-void WriteCallStack(SafeWriter& out, uintptr_t pc, uintptr_t frame) {
+void WriteCallStack(SignalSafeWriter& out, uintptr_t pc, uintptr_t frame) {
     out.Text("\nCall stack:\n");
     out.Text("Address   Frame     Logical addr  Module\n");
     for (int depth = 0; depth < kMaxFrames; ++depth) {
@@ -288,24 +247,8 @@ const char* SignalName(int sig) {
     }
 }
 
-void WriteDecimal(SafeWriter& out, int64_t v) {
-    char digits[24];
-    int n = 0;
-    uint64_t u = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
-    do {
-        digits[n++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (v < 0) digits[n++] = '-';
-    char text[24];
-    int len = 0;
-    while (n > 0) text[len++] = digits[--n];
-    text[len] = '\0';
-    out.Text(text);
-}
-
 // The last lines (at most 20, from the file's last 4 KB) of the run log.
-void WriteRunLogTail(SafeWriter& out) {
+void WriteRunLogTail(SignalSafeWriter& out) {
     if (!g_state.runLogPath[0]) return;
     const int fd = ::open(g_state.runLogPath, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
@@ -329,8 +272,7 @@ void WriteRunLogTail(SafeWriter& out) {
     out.Text("\nLast run-log lines:\n");
     for (size_t i = start; i < end; ++i) {
         if (text[i] == '\r') continue;
-        const char c[2] = {text[i], '\0'};
-        out.Text(c);
+        out.Text(text + i, 1);
     }
     if (end > start && text[end - 1] != '\n') out.Text("\n");
 }
@@ -340,25 +282,25 @@ void WriteRunLogTail(SafeWriter& out) {
 // window toolkit and the last lines of the run log.
 void WriteCrashDetails(int fd, int sig, const siginfo_t* info, const void* context) {
     {
-        SafeWriter out(fd);
+        SignalSafeWriter out(fd);
         out.Text("\nSignal: ");
-        WriteDecimal(out, sig);
+        out.Decimal(sig);
         out.Text(" ");
         out.Text(SignalName(sig));
         out.Text(", code ");
-        WriteDecimal(out, info ? info->si_code : 0);
+        out.Decimal(info ? info->si_code : 0);
         if (info && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL)) {
             out.Text(", address ");
             out.Hex(reinterpret_cast<uintptr_t>(info->si_addr), 16);
         } else if (info && info->si_code <= 0) {
             out.Text(", sent by process ");
-            WriteDecimal(out, info->si_pid);
+            out.Decimal(info->si_pid);
         }
         out.Text("\n");
     }
     const int threads = crashstacks::Collect(g_stacks, crashstacks::kMaxThreads, ReadRegisters(context).ip);
     crashsymbols::WriteStacks(fd, g_stacks, threads);
-    SafeWriter out(fd);
+    SignalSafeWriter out(fd);
     if (g_lastMessage[0]) {
         out.Text("\nLast toolkit message: ");
         out.Text(g_lastMessage);
@@ -450,7 +392,7 @@ void WriteCrashReport(int fd, int signalNumber, const void* signalInfo, const vo
     uintptr_t faultAddress = r.ip;
     if (faultAddress == 0 && info) faultAddress = reinterpret_cast<uintptr_t>(info->si_addr);
 
-    SafeWriter out(fd);
+    SignalSafeWriter out(fd);
     out.Text("//=====================================================\n");
     out.Text("Exception code: ");
     out.Hex(code, 8);

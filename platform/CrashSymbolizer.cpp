@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/Process.h"
+#include "platform/SignalSafeWriter.h"
 
 extern char** environ;
 
@@ -49,54 +50,6 @@ struct Scratch {
     size_t outputLength = 0;
 };
 Scratch g_scratch;
-
-class Out {
-public:
-    explicit Out(int fd) : m_fd(fd) {}
-    ~Out() { Flush(); }
-    void Text(const char* s, size_t n) {
-        for (size_t i = 0; i < n; ++i) Put(s[i]);
-    }
-    void Text(const char* s) { Text(s, strlen(s)); }
-    void Hex(uint64_t v, int width) {
-        char digits[16];
-        int n = 0;
-        do {
-            digits[n++] = "0123456789ABCDEF"[v & 0xF];
-            v >>= 4;
-        } while (v != 0);
-        for (int i = n; i < width; ++i) Put('0');
-        while (n > 0) Put(digits[--n]);
-    }
-    void Decimal(uint64_t v) {
-        char digits[24];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v != 0);
-        while (n > 0) Put(digits[--n]);
-    }
-    void Flush() {
-        size_t done = 0;
-        while (done < m_len) {
-            const ssize_t w = ::write(m_fd, m_buf + done, m_len - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += static_cast<size_t>(w);
-        }
-        m_len = 0;
-    }
-
-private:
-    void Put(char c) {
-        if (m_len == sizeof(m_buf)) Flush();
-        m_buf[m_len++] = c;
-    }
-    int m_fd;
-    char m_buf[1024];
-    size_t m_len = 0;
-};
 
 struct BiasLookup {
     uintptr_t address = 0;
@@ -248,7 +201,7 @@ void RunReader(int module, int frameCount, int64_t deadline) {
     }
 }
 
-void WriteFrameText(Out& out, int frame) {
+void WriteFrameText(SignalSafeWriter& out, int frame) {
     const Scratch& s = g_scratch;
     const char* text = s.output + s.textStart[frame];
     size_t length = s.textLength[frame];
@@ -293,15 +246,15 @@ void WriteStacks(int fd, const crashstacks::ThreadStack* stacks, int count) {
         for (int m = 0; m < s.moduleCount && NowMs() < deadline; ++m) RunReader(m, frames, deadline);
     }
 
-    Out out(fd);
+    SignalSafeWriter out(fd);
     out.Text("\nThreads: ");
-    out.Decimal(static_cast<uint64_t>(count));
+    out.Decimal(static_cast<int64_t>(count));
     out.Text("\n");
     int frame = 0;
     for (int t = 0; t < count; ++t) {
         const crashstacks::ThreadStack& stack = stacks[t];
         out.Text("\nThread ");
-        out.Decimal(static_cast<uint64_t>(stack.tid));
+        out.Decimal(static_cast<int64_t>(stack.tid));
         out.Text(" \"");
         out.Text(stack.name);
         out.Text("\"");
@@ -310,7 +263,7 @@ void WriteStacks(int fd, const crashstacks::ThreadStack* stacks, int count) {
         out.Text(":\n");
         for (int f = 0; f < stack.count && frame < kMaxAddresses; ++f, ++frame) {
             out.Text("  #");
-            out.Decimal(static_cast<uint64_t>(f));
+            out.Decimal(static_cast<int64_t>(f));
             out.Text(f < 10 ? "   " : "  ");
             out.Hex(stack.frames[f], 16);
             out.Text("  ");
