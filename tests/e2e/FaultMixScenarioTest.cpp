@@ -4,7 +4,8 @@
 // flooded, or closed midway (tools/quoteserver/HostileMix.h). For two
 // minutes the window goes round the board, the intraday page with its right
 // strip, the K-line page, F1, F2, an index page and the demo split page; the
-// terminal keeps running and reaching every page, ends in order, leaves no
+// terminal keeps running and reaching every page, its intraday price axis
+// stays within the daily band around the close, it ends in order, leaves no
 // crash report, tells in its run log the answers it dropped, leaves no temp
 // file in data/ and Block/, and a second start over the same folder shows
 // the board again. scripts/hostile-run.sh runs the same round longer with
@@ -108,6 +109,7 @@ TEST(HostileServerScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
 
     const char* const kCodes[] = {"600000", "600001", "600002", "600005"};
     std::map<std::string, int> reached, tried;
+    int checkedScales = 0;
     auto step = [&](const std::string& name, bool ok) {
         ++tried[name];
         if (ok) ++reached[name];
@@ -117,6 +119,19 @@ TEST(HostileServerScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
         step("board", BackToTheBoard(session));
         step("intraday", session.ShowStock(kCodes[round % 4]));
+        // The price axis stays within the daily band around the close (the
+        // demo's markets move at most 10 % a day; a tick of room for rounding).
+        std::string scale;
+        if (session.WaitUntil([&] { return !(scale = session.ProbeField("trend.scale")).empty(); },
+                              e2e::milliseconds(3000))) {
+            const std::vector<std::string> parts = e2e::Split(scale, ',');
+            ASSERT_EQ(parts.size(), 3u) << scale;
+            const double top = std::atof(parts[0].c_str()), bottom = std::atof(parts[1].c_str()),
+                         close = std::atof(parts[2].c_str());
+            EXPECT_LE(top, close * 1.10 + 10) << kCodes[round % 4] << " " << scale;
+            EXPECT_GE(bottom, close * 0.90 - 10) << kCodes[round % 4] << " " << scale;
+            ++checkedScales;
+        }
         step("right strip", ClickRect(session, session.ProbeField("right.button")));
         step("k-line", session.ShowKLine());
         session.Key("F1");
@@ -135,6 +150,7 @@ TEST(HostileServerScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     for (const auto& [name, count] : tried)
         if (reached[name] == 0) missed += name + " ";
     EXPECT_TRUE(missed.empty()) << "never reached: " << missed;
+    EXPECT_GT(checkedScales, 0) << "no intraday axis was checked";
 
     const std::string home = session.Home();
     EXPECT_EQ(session.Stop(), 0) << session.Log();
