@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the end-to-end round against the hostile quote server
-# (HostileServerScenario: the board, intraday with its right strip, K-line,
+# (FaultMixScenario: the board, intraday with its right strip, K-line,
 # F1, F2, an index page and the split page, round and round) for longer and
 # with other seeds than ./test does, one seed after another, and prints one
 # line per seed: passed or failed, the faults the server sent, the answers
@@ -20,7 +20,7 @@ for seed in "${seeds[@]}"; do
   status=passed
   TZ=Asia/Shanghai CORVEL_HOSTILE_SEED="$seed" CORVEL_HOSTILE_SECONDS="$seconds" \
     timeout --kill-after=30 $((seconds + 600)) "$build/bin/e2e_tests" \
-    --gtest_filter='HostileServerScenario.*' >"$log" 2>&1 || { status=failed; failed=1; }
+    --gtest_filter='FaultMixScenario.*' >"$log" 2>&1 || { status=failed; failed=1; }
   summary="$(grep -o 'hostile seed .*' "$log" | head -1)"
   echo "seed $seed, ${seconds} s: $status; ${summary:-no summary} (log $log)"
 done

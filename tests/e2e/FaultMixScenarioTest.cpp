@@ -91,7 +91,7 @@ int DroppedLines(const std::string& runLog) {
     return dropped;
 }
 
-TEST(HostileServerScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
+TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     E2E_SKIP_UNLESS_AVAILABLE();
     const int seed = EnvNumber("CORVEL_HOSTILE_SEED", 7);
     const int seconds = EnvNumber("CORVEL_HOSTILE_SECONDS", 120);
