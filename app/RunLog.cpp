@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "app/DirectoryTable.h"
+#include "platform/CrashReport.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 #include "platform/Time.h"
 
 namespace {
@@ -33,6 +35,7 @@ void AppendRunLog(const char* text) {
                                   CFile::shareDenyNone | CFile::typeBinary))
             return;
         log.file = std::move(file);
+        SetCrashReportRunLog(path::ToNative(name.GetString()));
     }
     if (log.file->GetLength() > kRunLogLimit) log.file->SetLength(0);
     SYSTEMTIME st{};

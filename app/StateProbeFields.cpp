@@ -28,6 +28,7 @@
 #include "bars/MainFrmTopTitle.h"
 #include "bars/TopBarButtonGroup.h"
 #include "chart/figures/DragObjManager.h"
+#include "chart/figures/DrawTStockTrend.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/DrawTNewsList.h"
 #include "chart/painter/MoveCostData.h"
@@ -1145,6 +1146,18 @@ void InstallStateProbeFields() {
         return count >= 0 ? std::to_string(count) : std::string();
     });
     RegisterField("chart.bars", [] { return SplitBars(); });
+    // The intraday price figure in front: the top and bottom of its price
+    // axis and the previous close, in raw price units ("top,bottom,close");
+    // empty on other pages.
+    RegisterField("trend.scale", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        auto* cut = view ? dynamic_cast<CCutBase*>(view->GetCurrentCut()) : nullptr;
+        auto* figure = cut ? dynamic_cast<CDrawTStockTrend*>(cut->GetMainFigure()) : nullptr;
+        if (!figure || figure->m_nPrevClose <= 0) return std::string();
+        int top = 0, bottom = 0;
+        figure->ScaleBounds(top, bottom);
+        return std::to_string(top) + "," + std::to_string(bottom) + "," + std::to_string(figure->m_nPrevClose);
+    });
     // The K-line's visible bar count (the zoom), empty on other pages.
     RegisterField("kline.bars", [] {
         CDrawTechKLine* figure = FrontKLineFigure();

@@ -97,6 +97,7 @@
 #include "platform/GuiTask.h"
 #include "platform/IniFile.h"
 #include "platform/Path.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "tasks/FormulaMonitor.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
@@ -138,6 +139,9 @@ int main(int argc, char** argv) {
     // this program folder.
     registry::SetStoreScope(path::ToNative(GetProgramFolder().str()));
     RegisterInstallFolders();
+    // Reports go to the program folder's log folder, named like the program.
+    InstallCrashReporter(path::ToNative(GetDirectory(DIR_HQ_LOG).GetString()) +
+                         path::FileName(CrashReportPathFor(process::CurrentExecutablePath())));
 
     std::vector<char*> appArgv;
     for (std::string& arg : options.appArgs) appArgv.push_back(arg.data());

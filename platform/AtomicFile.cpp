@@ -1,13 +1,17 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -31,17 +35,23 @@ std::string NativeFolderOf(const std::string& native) {
     return slash == 0 ? "/" : native.substr(0, slash);
 }
 
+void CleanFolderOnce(const std::string& nativeFolder);
+
 // A new sibling temp file of target; returns its fd (or -1) and its name.
+// The writer holds a lock on it until the fd is closed, so that a clean-up
+// in another copy of the program tells a running save from one cut short.
 int MakeSiblingTemp(const std::string& target, std::string& tempName) {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    CleanFolderOnce(folder.empty() ? std::string(".") : folder);
     tempName = folder + "." + name + ".tmp-XXXXXX";
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0) {
         tempName.clear();  // nothing was made, so nothing may be removed later
         return -1;
     }
+    ::flock(fd, LOCK_EX | LOCK_NB);
     // Keep the permissions of the file being replaced; new files get 0644.
     struct stat st {};
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
@@ -162,6 +172,26 @@ namespace atomicfile {
 
 namespace {
 
+// When this copy of the program started: temp files written before it are
+// not its own saves.
+int64_t NowNs() {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+const int64_t g_processStartNs = NowNs();
+
+struct LeftoverCleaning {
+    std::mutex lock;
+    std::set<std::string> cleanedFolders;  // native, as first written into
+    std::function<void(const std::string&)> sink;
+};
+
+LeftoverCleaning& TheCleaning() {
+    static LeftoverCleaning* cleaning = new LeftoverCleaning;  // saves may come until the very end
+    return *cleaning;
+}
+
 // ".<name>.tmp-" and six letters or digits, as the temp files are named.
 bool IsLeftoverTempName(const std::string& name) {
     constexpr std::string_view kMark = ".tmp-";
@@ -175,7 +205,44 @@ bool IsLeftoverTempName(const std::string& name) {
     return true;
 }
 
+int64_t WrittenNs(const struct stat& st) {
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// True when no process holds the writer's lock on the file: its save ended
+// without a rename (a copy that was killed, or one from before the lock).
+bool NoWriterHolds(const std::string& native) {
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
 }  // namespace
+
+std::vector<std::string> RemoveAbandonedTemps(std::string_view nativeFolder, int64_t beforeNs) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(std::string(nativeFolder)), fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        if (!IsLeftoverTempName(entry.path().filename().string())) continue;
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (WrittenNs(st) >= beforeNs || !NoWriterHolds(entry.path().string())) continue;
+        std::error_code ignored;
+        if (fs::remove(entry.path(), ignored)) removed.push_back(entry.path().string());
+    }
+    return removed;
+}
+
+void SetLeftoverRemovalSink(std::function<void(const std::string& nativePath)> sink) {
+    LeftoverCleaning& cleaning = TheCleaning();
+    std::lock_guard<std::mutex> g(cleaning.lock);
+    cleaning.sink = std::move(sink);
+}
 
 std::vector<std::string> RemoveLeftoverTemps(std::string_view systemFolder, int64_t beforeNs) {
     namespace fs = std::filesystem;
@@ -190,11 +257,29 @@ std::vector<std::string> RemoveLeftoverTemps(std::string_view systemFolder, int6
         if (!IsLeftoverTempName(entry.path().filename().string())) continue;
         struct stat st {};
         if (::lstat(entry.path().c_str(), &st) != 0) continue;
-        const int64_t written = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (written >= beforeNs) continue;
+        if (WrittenNs(st) >= beforeNs) continue;
         if (fs::remove(entry.path(), ignored)) removed.push_back(entry.path().string());
     }
     return removed;
 }
 
 }  // namespace atomicfile
+
+namespace {
+
+// The first save of this process into a folder removes the temp files that
+// saves cut short left there, whatever the folder (the program folder, the
+// per-user store, a folder a user chose).
+void CleanFolderOnce(const std::string& nativeFolder) {
+    atomicfile::LeftoverCleaning& cleaning = atomicfile::TheCleaning();
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard<std::mutex> g(cleaning.lock);
+        if (!cleaning.cleanedFolders.insert(nativeFolder).second) return;
+        sink = cleaning.sink;
+    }
+    for (const std::string& removed : atomicfile::RemoveAbandonedTemps(nativeFolder, atomicfile::g_processStartNs))
+        if (sink) sink(removed);
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // replaces a whole file uses this.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,18 @@ bool WriteFile(std::string_view systemPath, std::string_view bytes);
 // beforeNs (nanoseconds since the epoch, the running copy's start: its own
 // saves are never touched). Returns the native paths removed.
 std::vector<std::string> RemoveLeftoverTemps(std::string_view systemFolder, int64_t beforeNs);
+
+// The same for one folder (native path, no sub-folders) that other copies
+// of the program may write into at the same time: a temp file is removed
+// only when it was last written before beforeNs and no writer holds its
+// lock (a writer holds it from creating the temp file to closing it).
+// Every replace runs this once per process on the folder it writes into,
+// with the process's start, before its first temp file there.
+std::vector<std::string> RemoveAbandonedTemps(std::string_view nativeFolder, int64_t beforeNs);
+
+// Told the native path of every temp file the first save into a folder
+// removed (the program keeps them in its run log).
+void SetLeftoverRemovalSink(std::function<void(const std::string& nativePath)> sink);
 
 }  // namespace atomicfile
 

@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/CrashSymbolizer.h"
+#include "platform/CrashThreadStacks.h"
 #include "platform/Process.h"
+#include "platform/SignalSafeWriter.h"
 
 namespace {
 
@@ -30,50 +33,18 @@ struct ReporterState {
     char reportPath[kPathCapacity] = {};
     int probePipe[2] = {-1, -1};  // readability probe for the frame walk
     void* altStack = nullptr;
+    char runLogPath[kPathCapacity] = {};
 };
 ReporterState g_state;
 
-// ---- async-signal-safe output ---------------------------------------------
+// The last message the window toolkit gave (a fatal one ends in abort).
+// Written under the flag; the handler reads it as it is.
+constexpr size_t kMessageCapacity = 2048;
+char g_lastMessage[kMessageCapacity] = {};
+std::atomic_flag g_messageBusy = ATOMIC_FLAG_INIT;
 
-class SafeWriter {
-public:
-    explicit SafeWriter(int fd) : m_fd(fd) {}
-    ~SafeWriter() { Flush(); }
-
-    void Text(const char* s) {
-        while (s && *s) Put(*s++);
-    }
-    // Upper-case hexadecimal, at least `width` digits (more when needed).
-    void Hex(uint64_t v, int width) {
-        char digits[16];
-        int n = 0;
-        do {
-            digits[n++] = "0123456789ABCDEF"[v & 0xF];
-            v >>= 4;
-        } while (v != 0 && n < 16);
-        for (int i = n; i < width; ++i) Put('0');
-        while (n > 0) Put(digits[--n]);
-    }
-    void Flush() {
-        size_t done = 0;
-        while (done < m_len) {
-            ssize_t w = ::write(m_fd, m_buf + done, m_len - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += static_cast<size_t>(w);
-        }
-        m_len = 0;
-    }
-
-private:
-    void Put(char c) {
-        if (m_len == sizeof(m_buf)) Flush();
-        m_buf[m_len++] = c;
-    }
-    int m_fd;
-    char m_buf[512];
-    size_t m_len = 0;
-};
+// Every thread's stack, filled inside the handler.
+crashstacks::ThreadStack g_stacks[crashstacks::kMaxThreads];
 
 // ---- names ------------------------------------------------------------------
 
@@ -209,7 +180,7 @@ Registers ReadRegisters(const void* context) {
     return r;
 }
 
-void WriteCallStack(SafeWriter& out, uintptr_t pc, uintptr_t frame) {
+void WriteCallStack(SignalSafeWriter& out, uintptr_t pc, uintptr_t frame) {
     out.Text("\nCall stack:\n");
     out.Text("Address   Frame     Logical addr  Module\n");
     for (int depth = 0; depth < kMaxFrames; ++depth) {
@@ -246,7 +217,7 @@ void WriteCallStack(SafeWriter& out, uintptr_t pc, uintptr_t frame) {
 std::atomic<pid_t> g_writer{0};
 // Threads inside the handler that have not finished their report.
 std::atomic<int> g_reporting{0};
-constexpr int kWaitSteps = 10000;  // of a millisecond: a writer that never ends is not waited for
+constexpr int kWaitSteps = 30000;  // of a millisecond: a writer that never ends is not waited for
 
 void PauseOneMillisecond() {
     struct timespec pause {0, 1000000};
@@ -265,6 +236,79 @@ bool TakeWriter(pid_t self) {
     return false;
 }
 
+const char* SignalName(int sig) {
+    switch (sig) {
+        case SIGSEGV: return "SIGSEGV";
+        case SIGBUS: return "SIGBUS";
+        case SIGFPE: return "SIGFPE";
+        case SIGILL: return "SIGILL";
+        case SIGABRT: return "SIGABRT";
+        default: return "";
+    }
+}
+
+// The last lines (at most 20, from the file's last 4 KB) of the run log.
+void WriteRunLogTail(SignalSafeWriter& out) {
+    if (!g_state.runLogPath[0]) return;
+    const int fd = ::open(g_state.runLogPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char text[4097];
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const off_t from = size > 4096 ? size - 4096 : 0;
+    ssize_t got = ::pread(fd, text, 4096, from);
+    ::close(fd);
+    if (got <= 0) return;
+    size_t begin = 0;
+    if (from > 0) {  // the first line is cut
+        while (begin < static_cast<size_t>(got) && text[begin] != '\n') ++begin;
+        ++begin;
+    }
+    size_t end = static_cast<size_t>(got);
+    size_t start = end;
+    for (int lines = 0; start > begin;) {
+        if (text[start - 1] == '\n' && start != end && ++lines == 20) break;
+        --start;
+    }
+    out.Text("\nLast run-log lines:\n");
+    for (size_t i = start; i < end; ++i) {
+        if (text[i] == '\r') continue;
+        out.Text(text + i, 1);
+    }
+    if (end > start && text[end - 1] != '\n') out.Text("\n");
+}
+
+// What the frame-pointer walk above cannot give: the signal, every
+// thread's stack named by function, file and line, the last message of the
+// window toolkit and the last lines of the run log.
+void WriteCrashDetails(int fd, int sig, const siginfo_t* info, const void* context) {
+    {
+        SignalSafeWriter out(fd);
+        out.Text("\nSignal: ");
+        out.Decimal(sig);
+        out.Text(" ");
+        out.Text(SignalName(sig));
+        out.Text(", code ");
+        out.Decimal(info ? info->si_code : 0);
+        if (info && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL)) {
+            out.Text(", address ");
+            out.Hex(reinterpret_cast<uintptr_t>(info->si_addr), 16);
+        } else if (info && info->si_code <= 0) {
+            out.Text(", sent by process ");
+            out.Decimal(info->si_pid);
+        }
+        out.Text("\n");
+    }
+    const int threads = crashstacks::Collect(g_stacks, crashstacks::kMaxThreads, ReadRegisters(context).ip);
+    crashsymbols::WriteStacks(fd, g_stacks, threads);
+    SignalSafeWriter out(fd);
+    if (g_lastMessage[0]) {
+        out.Text("\nLast toolkit message: ");
+        out.Text(g_lastMessage);
+        out.Text("\n");
+    }
+    WriteRunLogTail(out);
+}
+
 void CrashSignalHandler(int sig, siginfo_t* info, void* context) {
     int saved = errno;
     const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
@@ -273,6 +317,9 @@ void CrashSignalHandler(int sig, siginfo_t* info, void* context) {
     int fd = ::open(g_state.reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
         WriteCrashReport(fd, sig, info, context);
+        // Only one thread at a time names the stacks: the tables they use
+        // are shared, and a fault inside the handler writes the plain part.
+        if (writer) WriteCrashDetails(fd, sig, info, context);
         ::close(fd);
     }
     if (writer) g_writer.store(0);
@@ -345,7 +392,7 @@ void WriteCrashReport(int fd, int signalNumber, const void* signalInfo, const vo
     uintptr_t faultAddress = r.ip;
     if (faultAddress == 0 && info) faultAddress = reinterpret_cast<uintptr_t>(info->si_addr);
 
-    SafeWriter out(fd);
+    SignalSafeWriter out(fd);
     out.Text("//=====================================================\n");
     out.Text("Exception code: ");
     out.Hex(code, 8);
@@ -412,6 +459,8 @@ bool InstallCrashReporter(const std::string& reportPath) {
     memcpy(g_state.reportPath, target.c_str(), target.size() + 1);
     if (g_state.installed) return true;
 
+    crashstacks::Prepare();
+    crashsymbols::Prepare();
     if (g_state.probePipe[0] < 0 && pipe2(g_state.probePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_state.probePipe[0] = g_state.probePipe[1] = -1;
     }
@@ -443,6 +492,20 @@ void RestoreCrashReporter() {
 }
 
 std::string GetCrashReportPath() { return g_state.reportPath; }
+
+void SetCrashReportRunLog(const std::string& nativePath) {
+    if (nativePath.size() >= kPathCapacity) return;
+    memcpy(g_state.runLogPath, nativePath.c_str(), nativePath.size() + 1);
+}
+
+void NoteCrashReportMessage(const char* text) {
+    while (g_messageBusy.test_and_set(std::memory_order_acquire)) {
+    }
+    const size_t n = text ? strnlen(text, kMessageCapacity - 1) : 0;
+    if (n) memcpy(g_lastMessage, text, n);
+    g_lastMessage[n] = '\0';
+    g_messageBusy.clear(std::memory_order_release);
+}
 
 namespace {
 

@@ -203,8 +203,14 @@ BOOL CVqApp::InitInstance() {
 void CVqApp::RemoveLeftoverTempFiles(int64_t startMs) {
     // A save cut short (the program killed between writing and renaming)
     // left its temp file; no copy runs on this folder now but this one.
-    for (const std::string& name : atomicfile::RemoveLeftoverTemps(GetProgramFolder().view(), startMs * 1000000))
+    auto log = [](const std::string& name) {
         AppendRunLog(CString("删除中断保存留下的临时文件 ") + CString(path::FromNative(name).c_str()));
+    };
+    for (const std::string& name : atomicfile::RemoveLeftoverTemps(GetProgramFolder().view(), startMs * 1000000))
+        log(name);
+    // Folders outside it (the per-user store, folders a user chose) are
+    // cleaned by the first save into each; those removals are logged too.
+    atomicfile::SetLeftoverRemovalSink(log);
 }
 
 void CVqApp::AskOtherCopyToClose() {

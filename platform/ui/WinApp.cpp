@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/CrashReport.h"
 #include "platform/GbkText.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
@@ -26,6 +27,20 @@ char* Dup(const char* s) { return s ? strdup(s) : nullptr; }
 void Free(const char*& s) {
     std::free(const_cast<char*>(s));
     s = nullptr;
+}
+
+// Qt's warnings, critical and fatal messages are kept for a crash report
+// (a fatal one ends in abort), then go where they went before.
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void KeepMessageForCrashReport(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const char* kind = type == QtWarningMsg ? "warning" : type == QtCriticalMsg ? "critical" : type == QtFatalMsg ? "fatal" : nullptr;
+    if (kind) {
+        QByteArray text = QByteArray("Qt ") + kind + ": " + message.toUtf8();
+        if (context.file) text += QByteArray(" (") + context.file + ":" + QByteArray::number(context.line) + ")";
+        NoteCrashReportMessage(text.constData());
+    }
+    if (g_previousMessageHandler) g_previousMessageHandler(type, context, message);
 }
 }  // namespace
 
@@ -274,6 +289,7 @@ public:
 namespace uidetail {
 void CreateQtApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
+    if (!g_previousMessageHandler) g_previousMessageHandler = qInstallMessageHandler(KeepMessageForCrashReport);
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* app = new QApplication(argc, argv);

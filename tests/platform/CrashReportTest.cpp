@@ -1,6 +1,7 @@
 #include "platform/CrashReport.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -257,4 +258,88 @@ TEST(CrashReport, ThePlatformsOwnThreadsHaveAnAlternateSignalStack) {
     const char byte = 1;
     ASSERT_TRUE(copydata::Send(socket, 5, &byte, 1).has_value());
     EXPECT_EQ(enabled.load(), 1);
+}
+
+namespace {
+
+// A fault on a worker thread, at a line the report must name.
+__attribute__((noinline)) void NullWriteOnTheWorker() {
+    volatile int* p = nullptr;
+    *p = 1;  // kNullWriteLine
+}
+constexpr int kNullWriteLine = __LINE__ - 2;
+__attribute__((noinline)) void AbortOnTheWorker() {
+    abort();  // kAbortLine
+}
+constexpr int kAbortLine = __LINE__ - 2;
+
+void (*g_workerAction)() = nullptr;
+std::string g_runLog;
+
+// The child's main thread waits here while its worker faults.
+__attribute__((noinline)) void WaitForTheFaultingWorker() {
+    std::thread worker([] {
+        pthread_setname_np(pthread_self(), "crash-worker");
+        g_workerAction();
+    });
+    worker.join();
+}
+
+void FaultOnAWorkerAfterAMessage() {
+    SetCrashReportRunLog(g_runLog);
+    NoteCrashReportMessage("Qt fatal: the last message before the fault");
+    WaitForTheFaultingWorker();
+}
+
+}  // namespace
+
+// A fault in the program's own code on a worker thread, or an abort called
+// there, leaves a report that names the function and the file and line of
+// the fault on the faulting thread, lists the other threads with their
+// functions, and gives the signal, the toolkit's last message and the run
+// log's last 20 lines.
+TEST(CrashReport, AFaultOnAWorkerIsNamedByFunctionFileAndLine) {
+    struct Case {
+        const char* name;
+        void (*action)();
+        int signal;
+        const char* function;
+        int line;
+        const char* signalLine;
+    } cases[] = {
+        {"null write", NullWriteOnTheWorker, SIGSEGV, "NullWriteOnTheWorker", kNullWriteLine,
+         "Signal: 11 SIGSEGV, code 1, address 0000000000000000"},
+        {"abort", AbortOnTheWorker, SIGABRT, "AbortOnTheWorker", kAbortLine, "Signal: 6 SIGABRT, code -6, sent by process "},
+    };
+    const std::string dir = testsupport::MakeScratchDir("crashreport-named");
+    g_runLog = dir + "runlog.dat";
+    std::string log;
+    for (int i = 1; i <= 30; ++i) log += "2026-01-01 09:30:00\tline " + std::to_string(i) + "\r\n";
+    testsupport::WriteFileBytes(g_runLog, log);
+    for (const Case& c : cases) {
+        if (kSanitizerOwnsFaults && c.signal != SIGABRT) continue;
+        g_workerAction = c.action;
+        int endSignal = 0;
+        const std::string text = CrashInChild(FaultOnAWorkerAfterAMessage, dir + c.name + ".RPT", endSignal);
+        EXPECT_EQ(endSignal, c.signal) << c.name;
+        EXPECT_NE(text.find(c.signalLine), std::string::npos) << c.name << "\n" << text;
+        // The faulting thread comes first, its frames in the program's code.
+        const size_t faulting = text.find("\"crash-worker\" (the signal's thread):\n");
+        ASSERT_NE(faulting, std::string::npos) << c.name << "\n" << text;
+        const size_t nextThread = text.find("\nThread ", faulting);
+        const std::string own = text.substr(faulting, nextThread - faulting);
+        const std::string place = std::string("CrashReportTest.cpp:") + std::to_string(c.line);
+        const size_t named = own.find(c.function);
+        ASSERT_NE(named, std::string::npos) << c.name << "\n" << text;
+        EXPECT_NE(own.find(place, named), std::string::npos) << c.name << "\n" << text;
+        // The other thread, waiting for it.
+        EXPECT_NE(text.find("WaitForTheFaultingWorker", nextThread), std::string::npos) << c.name << "\n" << text;
+        EXPECT_NE(text.find("\nThreads: 2\n"), std::string::npos) << c.name;
+        EXPECT_NE(text.find("\nLast toolkit message: Qt fatal: the last message before the fault\n"), std::string::npos)
+            << c.name;
+        const size_t tail = text.find("\nLast run-log lines:\n2026-01-01 09:30:00\tline 11\n");
+        EXPECT_NE(tail, std::string::npos) << c.name << "\n" << text;
+        EXPECT_NE(text.find("\tline 30\n", tail), std::string::npos) << c.name;
+        EXPECT_EQ(text.find("\tline 10\n"), std::string::npos) << c.name;
+    }
 }

@@ -1,9 +1,13 @@
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <thread>  // std::chrono
 #include <set>
 
@@ -169,6 +173,58 @@ TEST(AtomicFileTest, LeftoverTempFilesOlderThanTheStartAreRemoved) {
     for (const std::string& name : stale) EXPECT_FALSE(stdfs::exists(dir + name)) << name;
     for (const std::string& name : kept) EXPECT_TRUE(stdfs::exists(dir + name)) << name;
     EXPECT_TRUE(stdfs::exists(dir + "Setting/.fresh.ini.tmp-QQQQQQ")) << "newer than the start: a running save";
+}
+
+// Any folder the program saves into (the per-user store, a folder a user
+// chose) loses the temp files of saves cut short at the first save of the
+// process there; a temp file whose writer still holds it (another copy's
+// running save) and files of another look stay.
+TEST(AtomicFileTest, FirstSaveIntoAFolderRemovesItsAbandonedTemps) {
+    const std::string dir = MakeScratchDir("atomic-first-save");
+    stdfs::create_directories(dir + "Sub");
+    const std::vector<std::string> abandoned = {".CurrentUser.reg.tmp-a1B2c3", ".LocalMachine.reg.tmp-000000"};
+    const std::vector<std::string> kept = {".held.reg.tmp-HeLd00", ".notes.tmp-abc", "Sub/.deeper.ini.tmp-abcdef"};
+    const auto old = stdfs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& name : abandoned) WriteFileBytes(dir + name, "part");
+    for (const std::string& name : kept) WriteFileBytes(dir + name, "x");
+    for (const std::string& name : abandoned) stdfs::last_write_time(dir + name, old);
+    for (const std::string& name : kept) stdfs::last_write_time(dir + name, old);
+    // Another copy is writing this one: it holds the writer's lock.
+    const int held = ::open((dir + ".held.reg.tmp-HeLd00").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    std::vector<std::string> told;
+    atomicfile::SetLeftoverRemovalSink([&told](const std::string& path) { told.push_back(path); });
+    EXPECT_TRUE(atomicfile::WriteFile(dir + "CurrentUser.reg", "[k]\n"));
+    atomicfile::SetLeftoverRemovalSink(nullptr);
+    ::close(held);
+
+    for (const std::string& name : abandoned) EXPECT_FALSE(stdfs::exists(dir + name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(stdfs::exists(dir + name)) << name;
+    EXPECT_EQ(told.size(), abandoned.size());
+    EXPECT_EQ(ReadFileBytes(dir + "CurrentUser.reg"), "[k]\n");
+
+    // Only the first save of the process looks: one left later stays.
+    WriteFileBytes(dir + ".late.ini.tmp-zzzzzz", "x");
+    stdfs::last_write_time(dir + ".late.ini.tmp-zzzzzz", old);
+    EXPECT_TRUE(atomicfile::WriteFile(dir + "other.ini", "y"));
+    EXPECT_TRUE(stdfs::exists(dir + ".late.ini.tmp-zzzzzz"));
+}
+
+// A running save holds its temp file's lock until it ends.
+TEST(AtomicFileTest, ASaveHoldsItsTempFileUntilItEnds) {
+    const std::string dir = MakeScratchDir("atomic-held");
+    CAtomicFile writer;
+    ASSERT_TRUE(writer.Open((dir + "f.ini").c_str()));
+    ASSERT_TRUE(writer.Write("abc", 3));
+    const auto temps = Names(files::List(dir));
+    ASSERT_EQ(temps.size(), 1u);
+    const int64_t future = std::numeric_limits<int64_t>::max();
+    EXPECT_TRUE(atomicfile::RemoveAbandonedTemps(dir, future).empty());
+    EXPECT_TRUE(stdfs::exists(dir + temps[0]));
+    EXPECT_TRUE(writer.Commit());
+    EXPECT_EQ(ReadFileBytes(dir + "f.ini"), "abc");
 }
 
 TEST(AtomicFileTest, ReplaceKeepsModeAndLeavesNoTemp) {

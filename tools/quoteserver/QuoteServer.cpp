@@ -12,6 +12,7 @@
 #include "data/DownloadProtocol.h"
 #include "platform/ByteReader.h"
 #include "tools/quoteserver/FolderStore.h"
+#include "tools/quoteserver/HostileMix.h"
 #include "tools/quoteserver/MarketSimulator.h"
 #include "tools/quoteserver/PanelStatistics.h"
 #include "tools/quoteserver/RankingAnswers.h"
@@ -80,6 +81,8 @@ QuoteServer::QuoteServer(QuoteServerOptions options) : m_options(std::move(optio
         m_store = std::make_unique<quoteserver::StoreAnswerer>();
         m_options.login.flags = quoteserver::FolderMarketMask();
     }
+    if (m_options.hostileSeed != 0)
+        m_hostile = std::make_unique<quoteserver::HostileMix>(m_options.hostileSeed, m_options.hostilePercent);
 }
 
 QuoteServer::~QuoteServer() { Stop(); }
@@ -554,8 +557,26 @@ std::vector<std::string> QuoteServer::AnswerLeadDayTrend(const std::string& requ
     return {std::string(reinterpret_cast<const char*>(&answer), sizeof answer)};
 }
 
-bool QuoteServer::SendAnswer(Client& client, std::string answer) {
+bool QuoteServer::SendHostile(Client& client, std::string answer) {
+    quoteserver::HostileMix::Outcome outcome = m_hostile->Apply(std::move(answer));
+    if (outcome.fault != quoteserver::HostileFault::None && m_options.trace)
+        std::fprintf(stderr, "hostile %s\n", quoteserver::HostileFaultName(outcome.fault));
+    for (size_t i = 0; i < outcome.answers.size(); ++i) {
+        if (outcome.closeMidway && i + 1 == outcome.answers.size()) {
+            const std::string frame = EncodeWireFrame(kWireData, 0, outcome.answers[i]);
+            std::lock_guard<std::mutex> g(client.sendLock);
+            client.socket.SendAll(frame.data(), frame.size() / 2);
+            client.socket.Shutdown();
+            return false;
+        }
+        if (!SendAnswer(client, std::move(outcome.answers[i]), true)) return false;
+    }
+    return true;
+}
+
+bool QuoteServer::SendAnswer(Client& client, std::string answer, bool plain) {
     if (answer.empty()) return true;
+    if (m_hostile && !plain) return SendHostile(client, std::move(answer));
     if (const int delay = m_delayMs; delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     bool wrap = false;
     {

@@ -20,6 +20,7 @@
 #include "tools/quoteserver/ServerAnswers.h"
 
 namespace quoteserver {
+class HostileMix;
 class MarketSimulator;
 struct LargeTrade;
 class StoreAnswerer;
@@ -74,6 +75,10 @@ struct QuoteServerOptions {
     // as the program's fault commands) and end of a link as one line on
     // standard error.
     bool trace = false;
+    // Non-zero: after a normal login, hostilePercent of the answers and
+    // pushes go out damaged by the fault mix of this seed (HostileMix.h).
+    uint64_t hostileSeed = 0;
+    int hostilePercent = 20;
 };
 
 class QuoteServer {
@@ -122,7 +127,9 @@ private:
     void FlushRequestStocks(const std::string& request);
     void ClientLoop(const std::shared_ptr<Client>& client);
     bool HandleFrame(Client& client, uint16_t kind, const std::string& payload);
-    bool SendAnswer(Client& client, std::string answer);
+    // plain: past the hostile mix (it sends what the mix made).
+    bool SendAnswer(Client& client, std::string answer, bool plain = false);
+    bool SendHostile(Client& client, std::string answer);
     bool SendFrame(Client& client, uint16_t kind, uint16_t flags, const std::string& payload);
     // The answers to a request packet (each inner packet of a multi-packet
     // in turn).
@@ -144,6 +151,7 @@ private:
 
     QuoteServerOptions m_options;
     std::unique_ptr<quoteserver::StoreAnswerer> m_store;
+    std::unique_ptr<quoteserver::HostileMix> m_hostile;
     net::TcpListener m_listener;
     uint16_t m_port = 0;
     std::thread m_acceptThread;

@@ -12,7 +12,10 @@
 // and keeps every stored one. With --user-server every login is followed
 // by the user server's login (login kind 2059), which shows the trading
 // bar where the terminal's settings ask for it. Lines of standard input can drop the links
-// or make the next answer misbehave (RunCommand).
+// or make the next answer misbehave (RunCommand). With --hostile SEED, after
+// each normal login a seeded share of the answers (--hostile-percent, default
+// 20) goes out damaged: cut, with lying counts, random bytes or wild prices,
+// followed by an unasked file answer, flooded, or cut midway by a close.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +43,8 @@ struct Arguments {
     int clock = -1;  // seconds of the day; -1: the local time now
     bool trace = false;
     bool userServer = false;
+    uint64_t hostileSeed = 0;
+    int hostilePercent = 20;
 };
 
 bool ParseNumber(const char* text, long low, long high, long& out) {
@@ -65,6 +70,14 @@ bool Parse(int argc, char** argv, Arguments& args) {
             args.home = argv[++i];
         } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue && ParseNumber(argv[i + 1], 0, 2147483647L, number)) {
             args.seed = static_cast<uint64_t>(number);
+            ++i;
+        } else if (std::strcmp(argv[i], "--hostile") == 0 && hasValue &&
+                   ParseNumber(argv[i + 1], 1, 2147483647L, number)) {
+            args.hostileSeed = static_cast<uint64_t>(number);
+            ++i;
+        } else if (std::strcmp(argv[i], "--hostile-percent") == 0 && hasValue &&
+                   ParseNumber(argv[i + 1], 0, 100, number)) {
+            args.hostilePercent = static_cast<int>(number);
             ++i;
         } else if (std::strcmp(argv[i], "--speed") == 0 && hasValue) {
             char* end = nullptr;
@@ -160,13 +173,16 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!Parse(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N] [--user-server] [--trace]\n");
+                     "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N] [--user-server]\n"
+                     "                          [--hostile SEED [--hostile-percent P]] [--trace]\n");
         return 2;
     }
     QuoteServerOptions options;
     options.compressEvery = 10;
     options.trace = args.trace;
     options.userServerLogin = args.userServer;
+    options.hostileSeed = args.hostileSeed;
+    options.hostilePercent = args.hostilePercent;
     std::string copy;
     std::unique_ptr<quoteserver::MarketSimulator> simulator;
     if (!args.home.empty()) {

@@ -1,0 +1,181 @@
+// The whole terminal against a hostile quote server (seed 7): after each
+// normal login a fifth of the answers and pushes go out cut, with lying
+// counts, random bytes or wild prices, followed by an unasked file answer,
+// flooded, or closed midway (tools/quoteserver/HostileMix.h). For two
+// minutes the window goes round the board, the intraday page with its right
+// strip, the K-line page, F1, F2, an index page and the demo split page; the
+// terminal keeps running and reaching every page, its intraday price axis
+// stays within the daily band around the close, it ends in order, leaves no
+// crash report, tells in its run log the answers it dropped, leaves no temp
+// file in data/ and Block/, and a second start over the same folder shows
+// the board again. scripts/hostile-run.sh runs the same round longer with
+// other seeds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+#include "tests/e2e/LiveServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int EnvNumber(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
+bool ClickRect(e2e::Session& session, const std::string& rect) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!e2e::Session::ParseRect(rect, left, top, right, bottom)) return false;
+    session.Click((left + right) / 2, (top + bottom) / 2);
+    return true;
+}
+
+bool BackToTheBoard(e2e::Session& session) {
+    for (int attempt = 0; attempt < 4 && session.ProbeField("page.class") != "CViewReport"; ++attempt) {
+        session.Key("Escape");
+        session.WaitForField("page.class", "CViewReport", e2e::milliseconds(1500));
+    }
+    return session.ProbeField("page.class") == "CViewReport";
+}
+
+// 窗口 → 3、演示拆分: the menu lists one line per open page frame (one per
+// page tab) above the pages, so the item moves down with each frame.
+bool OpenTheDemoSplitPage(e2e::Session& session) {
+    const std::string units = "沪深报价*;走势图*;日线图*;报*";
+    const std::string tabs = session.ProbeField("page.tabs");
+    // Once open it has a page tab of its own ("<selected>|<caption>@x,y[+];...").
+    const size_t tab = tabs.find("演示拆分@");
+    if (tab != std::string::npos) {
+        const size_t x = tab + std::string("演示拆分@").size(), comma = tabs.find(',', x);
+        session.Click(std::atoi(tabs.c_str() + x), std::atoi(tabs.c_str() + comma + 1));
+        session.WaitUntil([&] { return session.ProbeField("split.units") == units; }, e2e::milliseconds(3000));
+    }
+    for (int attempt = 0; attempt < 3 && session.ProbeField("split.units") != units; ++attempt) {
+        const std::string tabs = session.ProbeField("page.tabs");
+        const int frames = tabs.empty() ? 1 : static_cast<int>(e2e::Split(tabs, ';').size());
+        session.Click(497, 10);                // 窗口
+        session.Click(540, 123 + 22 * frames);  // 3、演示拆分
+        session.WaitUntil([&] { return session.ProbeField("split.units") == units; }, e2e::milliseconds(4000));
+    }
+    return session.ProbeField("split.units") == units;
+}
+
+// Files left by saves cut short, under folder.
+std::vector<std::string> LeftoverTemps(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 12 && name[0] == '.' && name.find(".tmp-") == name.size() - 11) found.push_back(it->path());
+    }
+    return found;
+}
+
+// The run log's lines that tell of a dropped answer or file.
+int DroppedLines(const std::string& runLog) {
+    int dropped = 0;
+    for (const std::string& line : e2e::Split(runLog, '\n')) {
+        for (const char* mark : {"丢弃", "超出"}) {
+            if (line.find(mark) != std::string::npos) {
+                ++dropped;
+                break;
+            }
+        }
+    }
+    return dropped;
+}
+
+TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    const int seed = EnvNumber("CORVEL_HOSTILE_SEED", 7);
+    const int seconds = EnvNumber("CORVEL_HOSTILE_SECONDS", 120);
+    e2e::LiveServer server;
+    e2e::Session session;
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        ASSERT_TRUE(server.ServeSession(home, false, {"--hostile", std::to_string(seed)}))
+            << e2e::ReadBytes(server.TracePath());
+    };
+    options.arguments = {"/StartAutoConnect"};
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000)))
+        << e2e::ReadBytes(server.TracePath());
+
+    const char* const kCodes[] = {"600000", "600001", "600002", "600005"};
+    std::map<std::string, int> reached, tried;
+    int checkedScales = 0;
+    auto step = [&](const std::string& name, bool ok) {
+        ++tried[name];
+        if (ok) ++reached[name];
+        ASSERT_TRUE(session.Running()) << "after " << name << "\n" << session.Log();
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+        step("board", BackToTheBoard(session));
+        step("intraday", session.ShowStock(kCodes[round % 4]));
+        // The price axis stays within the daily band around the close (the
+        // demo's markets move at most 10 % a day; a tick of room for rounding).
+        std::string scale;
+        if (session.WaitUntil([&] { return !(scale = session.ProbeField("trend.scale")).empty(); },
+                              e2e::milliseconds(3000))) {
+            const std::vector<std::string> parts = e2e::Split(scale, ',');
+            ASSERT_EQ(parts.size(), 3u) << scale;
+            const double top = std::atof(parts[0].c_str()), bottom = std::atof(parts[1].c_str()),
+                         close = std::atof(parts[2].c_str());
+            EXPECT_LE(top, close * 1.10 + 10) << kCodes[round % 4] << " " << scale;
+            EXPECT_GE(bottom, close * 0.90 - 10) << kCodes[round % 4] << " " << scale;
+            ++checkedScales;
+        }
+        step("right strip", ClickRect(session, session.ProbeField("right.button")));
+        step("k-line", session.ShowKLine());
+        session.Key("F1");
+        step("F1", session.WaitForField("page.class", "CViewDetail", e2e::milliseconds(5000)));
+        session.Key("F2");
+        step("F2", session.WaitUntil([&] { return !session.ProbeField("detail.table").empty(); }));
+        step("board", BackToTheBoard(session));
+        session.Key("F3");
+        step("index", session.WaitForField("page.id", "18"));
+        step("split", OpenTheDemoSplitPage(session));
+        if (round == 0) session.Screenshot("hostile-first-round");
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    session.Screenshot("hostile-end");
+    std::string missed;
+    for (const auto& [name, count] : tried)
+        if (reached[name] == 0) missed += name + " ";
+    EXPECT_TRUE(missed.empty()) << "never reached: " << missed;
+    EXPECT_GT(checkedScales, 0) << "no intraday axis was checked";
+
+    const std::string home = session.Home();
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+    const std::string trace = e2e::ReadBytes(server.TracePath());
+    server.Stop();
+    int faults = 0;
+    for (size_t at = trace.find("hostile "); at != std::string::npos; at = trace.find("hostile ", at + 1)) ++faults;
+    EXPECT_GT(faults, 20) << "the server damaged too little to tell anything";
+    const int dropped = DroppedLines(e2e::ReadBytes(home + "/Setting/runlog.dat"));
+    EXPECT_GT(dropped, 0) << "the run log tells of no dropped answer";
+    std::printf("hostile seed %d: %d faults sent, %d dropped answers in the run log, %d logins\n", seed, faults,
+                dropped, server.Logins());
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(home + "/HqLog", ec))
+        if (entry.path().extension() == ".RPT")
+            ADD_FAILURE() << "crash report " << entry.path() << ":\n" << e2e::ReadBytes(entry.path());
+    for (const char* folder : {"data", "Block"})
+        for (const std::string& temp : LeftoverTemps(home + "/" + folder)) ADD_FAILURE() << "left behind: " << temp;
+
+    // The same folder starts again, offline, and shows the board.
+    e2e::Session again;
+    ASSERT_TRUE(again.Start(e2e::RestartOn(home))) << again.Error();
+    EXPECT_TRUE(again.WaitForField("page.class", "CViewReport")) << again.ProbeField("page.class");
+    again.Screenshot("hostile-restart");
+    EXPECT_EQ(again.Stop(), 0) << again.Log();
+}
+
+}  // namespace
