@@ -66,6 +66,8 @@ protected:
         m_dir = testsupport::MakeScratchDir("toolbar-ex");
         m_profile = m_dir + "CorvelStar.ini";
         SetMainProfilePath(m_profile.c_str());
+        // A store of its own: other test programs save bar states at the same time.
+        registry::SetStoreFolderForTesting(m_dir + "registry");
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "工具条", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
         frame->EnableDocking(CBRS_ALIGN_ANY);
@@ -74,6 +76,7 @@ protected:
         bar.reset();
         if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
         SetMainProfilePath("");
+        registry::SetStoreFolderForTesting("");
     }
     SelectiveBar& MakeBar(DWORD side = CBRS_ALIGN_TOP) {
         bar = std::make_unique<SelectiveBar>();
@@ -231,7 +234,7 @@ TEST_F(ToolBarExTest, AStateTheRegistryCannotKeepWritesNothing) {
     testsupport::WriteFileBytes(m_dir + "not-a-folder", "x");
     registry::SetStoreFolderForTesting(m_dir + "not-a-folder/registry");
     bar->SaveState();
-    registry::SetStoreFolderForTesting("");
+    registry::SetStoreFolderForTesting(m_dir + "registry");
     EXPECT_EQ(9u, GetPrivateProfileInt("Toolbar Setting", "TextOptions", 9, m_profile.c_str()));
     EXPECT_EQ(9u, GetPrivateProfileInt("Toolbar Setting", "IconOptions", 9, m_profile.c_str()));
 }
