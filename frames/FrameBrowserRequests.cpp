@@ -13,6 +13,7 @@
 #include "app/ui/PageTemplates.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/VqChildFrame.h"
+#include "platform/LaunchPolicy.h"
 #include "platform/ui/CommonDialogs.h"
 
 namespace {
@@ -44,11 +45,14 @@ CString WebAddressOf(const char* text) {
     for (int i = 0; i < address.GetLength(); ++i)
         if (static_cast<unsigned char>(address[i]) < 0x20 || address[i] == 0x7F) return CString();
     const CString scheme = SchemeOf(address);
-    if (scheme.IsEmpty()) return CString("http://") + address;
-    if (scheme.CompareNoCase("http") == 0 || scheme.CompareNoCase("https") == 0) return address;
+    CString web;
+    if (scheme.IsEmpty()) web = CString("http://") + address;
+    else if (scheme.CompareNoCase("http") == 0 || scheme.CompareNoCase("https") == 0) web = address;
     // "www.x.com:8080/a" reads as the scheme "www.x.com": a host with a port.
-    if (address.Find("//") < 0 && scheme.Find('.') >= 0) return CString("http://") + address;
-    return CString();
+    else if (address.Find("//") < 0 && scheme.Find('.') >= 0) web = CString("http://") + address;
+    // The shared rule of what the desktop's opener may be given (no blanks,
+    // a bounded length).
+    return launch::IsWebAddress(web.view()) ? web : CString();
 }
 
 BOOL OpenWebAddress(const char* text) {

@@ -16,6 +16,7 @@
 #include "info/reports/PimReplaceText.h"
 #include "info/reports/ReportTable.h"
 #include "platform/FileSystem.h"
+#include "platform/ForeignPage.h"
 #include "platform/GuiTask.h"
 #include "platform/Profile.h"
 #include "platform/ui/ListCtrl.h"
@@ -211,7 +212,9 @@ private:
             return {};
         }
         const CString page = reporttable::BuildReportPage(rows, r.title, r.stylePath);
-        if (!r.outputFile.IsEmpty()) WriteTextFile(page, r.outputFile);
+        // The page holds the report server's cells: marked as foreign, its
+        // links never reach the program's commands.
+        if (!r.outputFile.IsEmpty()) WriteTextFile(CString(foreignpage::Mark(page.view())), r.outputFile);
         return page;
     }
 

@@ -13,6 +13,7 @@
 #include "frames/InfoPromptEntry.h"
 #include "info/reports/PimStockYjbg.h"
 #include "platform/FileSystem.h"
+#include "platform/ForeignPage.h"
 #include "platform/GuiTask.h"
 #include "platform/Profile.h"
 #include "platform/ui/TestInput.h"
@@ -109,6 +110,7 @@ TEST_F(StockYjbgTest, ASearchPostsTheCodesAndOpensItsPageThenCloses) {
     EXPECT_EQ(requests[0].target, "/YCPJ/YJBGByCodes.aspx?codes=600000,000001&topcount=20");
     EXPECT_EQ(OpenedPages(), 1);
     const std::string page = testsupport::ReadFileBytes(home + "Setting/SearChHtml.html");
+    EXPECT_TRUE(foreignpage::IsMarked(page)) << "the report server's cells make a foreign page";
     EXPECT_NE(page.find("<title>研报检索</title>"), std::string::npos);
     EXPECT_NE(page.find("class=\"lb6\""), std::string::npos);
 }

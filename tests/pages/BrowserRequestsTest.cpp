@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/DirectoryTable.h"
@@ -85,9 +86,12 @@ TEST(WebAddressTest, OnlyWebAddressesPass) {
         {"mailto:a@b.c", ""},
         {"smb://host/share", ""},
         {"http://x\n/bin/sh", ""},
+        {"http://x/ y", ""},
+        {"..\\..\\x.exe", "http://..\\..\\x.exe"},  // a host name the browser will not find, never a program
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(WebAddressOf(c.text), c.address) << c.text;
+    EXPECT_EQ(WebAddressOf(("http://" + std::string(4000, 'a')).c_str()), "");
 }
 
 TEST_F(BrowserRequestsTest, TheDesktopGetsOnlyWebAddresses) {
