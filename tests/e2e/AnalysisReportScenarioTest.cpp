@@ -7,13 +7,33 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
 
 namespace {
+
+// The first day of 区间分析报表's default range as the terminal shows it: the
+// month before the clock's last weekday (yesterday, or Friday after a weekend).
+std::string DefaultPeriodStart() {
+    std::time_t day = std::time(nullptr);
+    std::tm t{};
+    do {
+        day -= 24 * 3600;
+        localtime_r(&day, &t);
+    } while (t.tm_wday == 0 || t.tm_wday == 6);
+    t.tm_mday -= 30;
+    t.tm_hour = 12;
+    std::time_t start = std::mktime(&t);
+    localtime_r(&start, &t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d年%02d月%02d日", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return text;
+}
 
 // 排序 of the title strip's command tool bar, after the demo's four label buttons.
 constexpr int kSortButtonX = 382, kToolBarY = 51;
@@ -211,7 +231,7 @@ TEST(AnalysisReportScenario, ThePeriodSortDialogRanksTheChosenRangeByTurnover) {
     EXPECT_FALSE(session.HasWindow(title));
     const std::string info = session.ProbeField("analysis.info");
     EXPECT_EQ(info.rfind("股票:上证A股|", 0), 0u) << info;
-    EXPECT_NE(info.find("2024年11月30日"), std::string::npos) << info;
+    EXPECT_NE(info.find(DefaultPeriodStart()), std::string::npos) << info;
     session.Screenshot("period-sort-report");
     // The report's row menu offers 更改参数设置, which opens the dialog again
     // on the report's range.
