@@ -8,7 +8,15 @@
 //   switch cached by the file's size and time (the same answers, also
 //   after the file is edited).
 // - OpenList: a quote report listing a 5,000-stock market.
+// - LiveBoard: a board of 5,000 stocks with 40 rows on screen, fed one push
+//   of all 5,000 quotes a simulated second for 60 simulated seconds, each
+//   push painted: the GUI thread's CPU time when a push paints the cells it
+//   changed (the board as it is) against a board repainted whole on every
+//   push (as it was), and against the same board with no pushes. Both
+//   boards first show the same texts and the same picture.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstring>
 #include <filesystem>
@@ -33,6 +41,7 @@
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -349,5 +358,137 @@ void OpenList(benchmark::State& state) {
     host.DestroyWindow();
 }
 BENCHMARK(OpenList)->Unit(benchmark::kMillisecond);
+
+constexpr int kBoardStocks = 5000;
+constexpr int kBoardRows = 40;
+constexpr int kSimulatedSeconds = 60;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A push of every stock of the board, each price moved by the second.
+std::vector<BYTE> MakeBoardPush(int second) {
+    std::vector<BYTE> answer(20, 0);
+    const uint16_t type = 0x0A01;
+    const int16_t count = kBoardStocks;
+    std::memcpy(answer.data(), &type, 2);
+    std::memcpy(answer.data() + 16, &count, 2);
+    answer.reserve(20 + static_cast<size_t>(kBoardStocks) * 144);
+    for (int i = 0; i < kBoardStocks; ++i) {
+        std::vector<BYTE> record(32 + 112, 0);
+        const StockCode code = StockAt(0x1101, i)->m_code;
+        std::memcpy(record.data(), &code, 8);
+        auto put = [&](int offset, int32_t value) { std::memcpy(record.data() + 32 + offset, &value, 4); };
+        const int32_t price = 1000 + i + ((i * 7 + second) % 11) - 5;
+        for (int field = 0; field < 26; ++field) put(4 * field, price + field);
+        put(16, 100000 + 100 * i + second);  // volume
+        put(104, 100);
+        answer.insert(answer.end(), record.begin(), record.end());
+    }
+    return answer;
+}
+
+// The board as it was: every push repaints all of it.
+class WholeBoard : public BenchTable {
+public:
+    void RedrawPushedRows() override { RedrawGrid(); }
+};
+
+template <typename Board>
+std::unique_ptr<Board> MakeBoard(CWnd& host, int top) {
+    auto board = std::make_unique<Board>();
+    board->Create(RECT{0, top, 1600, top + 27 + 20 * kBoardRows}, &host, 0);
+    board->m_hostWindow = &host;
+    for (int id : kColumns) board->AddColumn(id);
+    GridSetup setup;
+    setup.rowCount = 1;
+    setup.fixedRowCount = 1;
+    board->SetupGrid(setup);
+    board->m_rowHeights[0] = 27;
+    board->m_pageAreaHeight = 20 * kBoardRows;
+    CStockParam param;
+    param.Zero();
+    param.m_lKind = 0x100;
+    param.m_code.m_wMarket = 0x1101;
+    board->StoreStockParam(param);
+    board->m_pagedRows = FALSE;
+    std::vector<StockInfo*> stocks;
+    for (int i = 0; i < kBoardStocks; ++i) stocks.push_back(StockAt(0x1101, i));
+    board->SetStockPointers(stocks.data(), kBoardStocks);
+    setup.flags = kSetupRowsFromList | kSetupFillAll;
+    board->SetupGrid(setup);
+    board->ShowWindow(SW_SHOW);
+    board->UpdateWindow();
+    return board;
+}
+
+// One simulated second: the push (when there is one) and the paint.
+void BoardSecond(CVqGridTable& board, const std::vector<BYTE>* push, bool whole) {
+    if (push) Deliver(board, *push);
+    if (push && whole) board.Invalidate();
+    board.UpdateWindow();
+}
+
+bool SameBoards(CVqGridTable& a, CVqGridTable& b) {
+    for (int row = 1; row <= kBoardRows; ++row)
+        for (int column = 0; column < a.GetColumnCount(); ++column)
+            if (a.GetItemText(row, column) != b.GetItemText(row, column)) return false;
+    const ImageData pa = RenderWindowToImage(&a), pb = RenderWindowToImage(&b);
+    return !pa.IsNull() && pa.width == pb.width && pa.height == pb.height && pa.argb == pb.argb;
+}
+
+void LiveBoard(benchmark::State& state) {
+    if (!AfxEnsureUiRuntime()) {
+        state.SkipWithError("no display platform");
+        return;
+    }
+    PrepareProgramFolder();
+    ClearMarkets();
+    AddMarket(0x1101, kBoardStocks);
+    CWnd host;
+    host.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 2 * (27 + 20 * kBoardRows), nullptr,
+                  nullptr);
+    auto cells = MakeBoard<BenchTable>(host, 0);
+    auto whole = MakeBoard<WholeBoard>(host, 27 + 20 * kBoardRows);
+    std::vector<std::vector<BYTE>> pushes;
+    for (int second = 0; second < kSimulatedSeconds; ++second) pushes.push_back(MakeBoardPush(second));
+
+    // Both boards show the same after the same pushes.
+    for (int second = 0; second < 3; ++second) {
+        BoardSecond(*cells, &pushes[static_cast<size_t>(second)], false);
+        BoardSecond(*whole, &pushes[static_cast<size_t>(second)], true);
+    }
+    if (!SameBoards(*cells, *whole)) {
+        state.SkipWithError("the two boards differ");
+        return;
+    }
+    double cellSeconds = 0, wholeSeconds = 0, idleSeconds = 0;
+    for (auto _ : state) {
+        double t0 = ThreadCpuSeconds();
+        for (const auto& push : pushes) BoardSecond(*cells, &push, false);
+        double t1 = ThreadCpuSeconds();
+        cellSeconds += t1 - t0;
+        t0 = ThreadCpuSeconds();
+        for (const auto& push : pushes) BoardSecond(*whole, &push, true);
+        t1 = ThreadCpuSeconds();
+        wholeSeconds += t1 - t0;
+        t0 = ThreadCpuSeconds();
+        for (int second = 0; second < kSimulatedSeconds; ++second) BoardSecond(*cells, nullptr, false);
+        t1 = ThreadCpuSeconds();
+        idleSeconds += t1 - t0;
+    }
+    const double seconds = static_cast<double>(state.iterations()) * kSimulatedSeconds;
+    state.counters["cells_ms_per_push"] = cellSeconds / seconds * 1e3;
+    state.counters["whole_ms_per_push"] = wholeSeconds / seconds * 1e3;
+    state.counters["idle_ms_per_second"] = idleSeconds / seconds * 1e3;
+    state.counters["whole_over_cells"] = cellSeconds > 0 ? wholeSeconds / cellSeconds : 0;
+    cells->DestroyWindow();
+    whole->DestroyWindow();
+    host.DestroyWindow();
+}
+BENCHMARK(LiveBoard)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
