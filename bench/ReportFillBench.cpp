@@ -121,13 +121,14 @@ using BenchTable = Quiet<CVqGridTable>;
 using BenchReport = Quiet<CGridTableReport>;
 
 // A push of the stocks 0.. with prices around their previous close.
-std::vector<BYTE> MakePush(int round) {
+std::vector<BYTE> MakePush(int round, int records = kRecords) {
     std::vector<BYTE> answer(20, 0);
     const uint16_t type = 0x0A01;
-    const int32_t count = kRecords;
+    const int32_t count = records;
     std::memcpy(answer.data(), &type, 2);
     std::memcpy(answer.data() + 16, &count, 4);
-    for (int i = 0; i < kRecords; ++i) {
+    answer.reserve(20 + static_cast<size_t>(records) * 144);
+    for (int i = 0; i < records; ++i) {
         std::vector<BYTE> record(32 + 112, 0);
         const StockCode code = StockAt(0x1101, i)->m_code;
         std::memcpy(record.data(), &code, 8);
@@ -196,32 +197,41 @@ std::vector<std::string> PlainTexts(const BYTE* record, const StockInfo* stock) 
     return out;
 }
 
-std::vector<std::unique_ptr<BenchTable>> MakeGrids(CWnd& host) {
-    std::vector<std::unique_ptr<BenchTable>> grids;
+// A board of rows on screen listing the first stocks of the market; shown
+// and painted once when asked.
+template <typename Board>
+std::unique_ptr<Board> MakeBoard(CWnd& host, int top, int rows, int stocks, bool shown) {
+    auto board = std::make_unique<Board>();
+    board->Create(RECT{0, top, 1600, top + 27 + 20 * rows}, &host, 0);
+    board->m_hostWindow = &host;
+    for (int id : kColumns) board->AddColumn(id);
+    GridSetup setup;
+    setup.rowCount = 1;
+    setup.fixedRowCount = 1;
+    board->SetupGrid(setup);
+    board->m_rowHeights[0] = 27;
+    board->m_pageAreaHeight = 20 * rows;
     CStockParam param;
     param.Zero();
     param.m_lKind = 0x100;
     param.m_code.m_wMarket = 0x1101;
-    for (int g = 0; g < kGrids; ++g) {
-        auto grid = std::make_unique<BenchTable>();
-        grid->Create(RECT{0, 0, 1600, 27 + 20 * kVisibleRows}, &host, 0);
-        grid->m_hostWindow = &host;
-        for (int id : kColumns) grid->AddColumn(id);
-        GridSetup setup;
-        setup.rowCount = 1;
-        setup.fixedRowCount = 1;
-        grid->SetupGrid(setup);
-        grid->m_rowHeights[0] = 27;
-        grid->m_pageAreaHeight = 20 * kVisibleRows;
-        grid->StoreStockParam(param);
-        grid->m_pagedRows = FALSE;
-        std::vector<StockInfo*> stocks;
-        for (int i = 0; i < kRecords; ++i) stocks.push_back(StockAt(0x1101, i));
-        grid->SetStockPointers(stocks.data(), kRecords);
-        setup.flags = kSetupRowsFromList | kSetupFillAll;
-        grid->SetupGrid(setup);
-        grids.push_back(std::move(grid));
+    board->StoreStockParam(param);
+    board->m_pagedRows = FALSE;
+    std::vector<StockInfo*> list;
+    for (int i = 0; i < stocks; ++i) list.push_back(StockAt(0x1101, i));
+    board->SetStockPointers(list.data(), stocks);
+    setup.flags = kSetupRowsFromList | kSetupFillAll;
+    board->SetupGrid(setup);
+    if (shown) {
+        board->ShowWindow(SW_SHOW);
+        board->UpdateWindow();
     }
+    return board;
+}
+
+std::vector<std::unique_ptr<BenchTable>> MakeGrids(CWnd& host) {
+    std::vector<std::unique_ptr<BenchTable>> grids;
+    for (int g = 0; g < kGrids; ++g) grids.push_back(MakeBoard<BenchTable>(host, 0, kVisibleRows, kRecords, false));
     return grids;
 }
 
@@ -369,61 +379,11 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A push of every stock of the board, each price moved by the second.
-std::vector<BYTE> MakeBoardPush(int second) {
-    std::vector<BYTE> answer(20, 0);
-    const uint16_t type = 0x0A01;
-    const int16_t count = kBoardStocks;
-    std::memcpy(answer.data(), &type, 2);
-    std::memcpy(answer.data() + 16, &count, 2);
-    answer.reserve(20 + static_cast<size_t>(kBoardStocks) * 144);
-    for (int i = 0; i < kBoardStocks; ++i) {
-        std::vector<BYTE> record(32 + 112, 0);
-        const StockCode code = StockAt(0x1101, i)->m_code;
-        std::memcpy(record.data(), &code, 8);
-        auto put = [&](int offset, int32_t value) { std::memcpy(record.data() + 32 + offset, &value, 4); };
-        const int32_t price = 1000 + i + ((i * 7 + second) % 11) - 5;
-        for (int field = 0; field < 26; ++field) put(4 * field, price + field);
-        put(16, 100000 + 100 * i + second);  // volume
-        put(104, 100);
-        answer.insert(answer.end(), record.begin(), record.end());
-    }
-    return answer;
-}
-
 // The board as it was: every push repaints all of it.
 class WholeBoard : public BenchTable {
 public:
     void RedrawPushedRows() override { RedrawGrid(); }
 };
-
-template <typename Board>
-std::unique_ptr<Board> MakeBoard(CWnd& host, int top) {
-    auto board = std::make_unique<Board>();
-    board->Create(RECT{0, top, 1600, top + 27 + 20 * kBoardRows}, &host, 0);
-    board->m_hostWindow = &host;
-    for (int id : kColumns) board->AddColumn(id);
-    GridSetup setup;
-    setup.rowCount = 1;
-    setup.fixedRowCount = 1;
-    board->SetupGrid(setup);
-    board->m_rowHeights[0] = 27;
-    board->m_pageAreaHeight = 20 * kBoardRows;
-    CStockParam param;
-    param.Zero();
-    param.m_lKind = 0x100;
-    param.m_code.m_wMarket = 0x1101;
-    board->StoreStockParam(param);
-    board->m_pagedRows = FALSE;
-    std::vector<StockInfo*> stocks;
-    for (int i = 0; i < kBoardStocks; ++i) stocks.push_back(StockAt(0x1101, i));
-    board->SetStockPointers(stocks.data(), kBoardStocks);
-    setup.flags = kSetupRowsFromList | kSetupFillAll;
-    board->SetupGrid(setup);
-    board->ShowWindow(SW_SHOW);
-    board->UpdateWindow();
-    return board;
-}
 
 // One simulated second: the push (when there is one) and the paint.
 void BoardSecond(CVqGridTable& board, const std::vector<BYTE>* push, bool whole) {
@@ -451,10 +411,10 @@ void LiveBoard(benchmark::State& state) {
     CWnd host;
     host.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 2 * (27 + 20 * kBoardRows), nullptr,
                   nullptr);
-    auto cells = MakeBoard<BenchTable>(host, 0);
-    auto whole = MakeBoard<WholeBoard>(host, 27 + 20 * kBoardRows);
+    auto cells = MakeBoard<BenchTable>(host, 0, kBoardRows, kBoardStocks, true);
+    auto whole = MakeBoard<WholeBoard>(host, 27 + 20 * kBoardRows, kBoardRows, kBoardStocks, true);
     std::vector<std::vector<BYTE>> pushes;
-    for (int second = 0; second < kSimulatedSeconds; ++second) pushes.push_back(MakeBoardPush(second));
+    for (int second = 0; second < kSimulatedSeconds; ++second) pushes.push_back(MakePush(second, kBoardStocks));
 
     // Both boards show the same after the same pushes.
     for (int second = 0; second < 3; ++second) {

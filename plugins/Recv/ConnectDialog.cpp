@@ -25,10 +25,6 @@ DialogTemplate ConnectTemplate() {
     return t;
 }
 
-CString Line(const CommSettings& record) {
-    return CString::Formatted("%s  %s:%u", record.m_szName, record.m_szAddress, static_cast<unsigned>(record.m_wPort));
-}
-
 CString LoginText(const char* field) { return CString(std::string_view(field, strnlen(field, 64))); }
 
 }  // namespace
@@ -54,7 +50,7 @@ void ConnectDialog::Fill(const CString& select) {
     CListBox* list = List();
     if (!list) return;
     list->ResetContent();
-    for (int i = 0; i < m_book.Count(); ++i) list->AddString(Line(m_book.Record(i)).GetString());
+    for (int i = 0; i < m_book.Count(); ++i) list->AddString(ServerRecordBook::ListLine(m_book.Record(i)).GetString());
     const int index = m_book.Find(select);
     list->SetCurSel(index >= 0 ? index : (m_book.Count() > 0 ? 0 : -1));
     ShowLogin();

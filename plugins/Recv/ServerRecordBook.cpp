@@ -54,6 +54,11 @@ int ServerRecordBook::ClassOfName(const char* name) {
     return 0;
 }
 
+CString ServerRecordBook::ListLine(const CommSettings& record) {
+    return FieldText(record.m_szName, kNameField) + "  " + FieldText(record.m_szAddress, kAddressField) +
+           CString::Formatted(":%u", static_cast<unsigned>(record.m_wPort));
+}
+
 void ServerRecordBook::Load(int serverClass) {
     m_entries.clear();
     m_removed.clear();

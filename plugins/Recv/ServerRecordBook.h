@@ -50,6 +50,8 @@ public:
 
     // The class of a record name by its leading class text, 0 for none.
     static int ClassOfName(const char* name);
+    // A record as the dialogs list it: "name  address:port".
+    static CString ListLine(const CommSettings& record);
 
 private:
     struct Entry {

@@ -31,10 +31,6 @@ DialogTemplate SettingsTemplate() {
     return t;
 }
 
-CString Line(const CommSettings& record) {
-    return CString::Formatted("%s  %s:%u", record.m_szName, record.m_szAddress, static_cast<unsigned>(record.m_wPort));
-}
-
 CString Trimmed(CString text) {
     text.Trim();
     return text;
@@ -62,7 +58,7 @@ void ServerSettingsDialog::Fill(int select) {
     CListBox* list = List();
     if (!list) return;
     list->ResetContent();
-    for (int i = 0; i < m_book.Count(); ++i) list->AddString(Line(m_book.Record(i)).GetString());
+    for (int i = 0; i < m_book.Count(); ++i) list->AddString(ServerRecordBook::ListLine(m_book.Record(i)).GetString());
     list->SetCurSel(select);
     ShowSelected();
 }
