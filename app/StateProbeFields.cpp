@@ -96,6 +96,7 @@
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "html/views/VqHtmlView.h"
 #include "platform/StateProbe.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ToolBar.h"
@@ -902,6 +903,27 @@ void InstallStateProbeFields() {
         CString text;
         focus->GetWindowText(text);
         return gbk::ToUtf8(text.GetString());
+    });
+    // The active window's caption and the rows of each of its list boxes,
+    // the selected row marked "*": "连接主站|行情本机  127.0.0.1:7709*;..."
+    // (lists separated by "|"); empty without an active window.
+    RegisterField("dialog.lists", [] {
+        CWnd* active = CWnd::GetActiveWindow();
+        if (!active || !active->GetSafeHwnd()) return std::string();
+        CString caption;
+        active->GetWindowText(caption);
+        std::string text = gbk::ToUtf8(caption.GetString());
+        for (CWnd* child = active->GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
+            auto* list = dynamic_cast<CListBox*>(child);
+            if (!list) continue;
+            text += '|';
+            for (int i = 0; i < list->GetCount(); ++i) {
+                CString row;
+                list->GetText(i, row);
+                text += (i ? ";" : "") + gbk::ToUtf8(row.GetString()) + (i == list->GetCurSel() ? "*" : "");
+            }
+        }
+        return text;
     });
     // The text of the login's own prompt (the welcome page the server sent);
     // empty while none is open.

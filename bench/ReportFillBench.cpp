@@ -8,7 +8,15 @@
 //   switch cached by the file's size and time (the same answers, also
 //   after the file is edited).
 // - OpenList: a quote report listing a 5,000-stock market.
+// - LiveBoard: a board of 5,000 stocks with 40 rows on screen, fed one push
+//   of all 5,000 quotes a simulated second for 60 simulated seconds, each
+//   push painted: the GUI thread's CPU time when a push paints the cells it
+//   changed (the board as it is) against a board repainted whole on every
+//   push (as it was), and against the same board with no pushes. Both
+//   boards first show the same texts and the same picture.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstring>
 #include <filesystem>
@@ -33,6 +41,7 @@
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -112,13 +121,14 @@ using BenchTable = Quiet<CVqGridTable>;
 using BenchReport = Quiet<CGridTableReport>;
 
 // A push of the stocks 0.. with prices around their previous close.
-std::vector<BYTE> MakePush(int round) {
+std::vector<BYTE> MakePush(int round, int records = kRecords) {
     std::vector<BYTE> answer(20, 0);
     const uint16_t type = 0x0A01;
-    const int32_t count = kRecords;
+    const int32_t count = records;
     std::memcpy(answer.data(), &type, 2);
     std::memcpy(answer.data() + 16, &count, 4);
-    for (int i = 0; i < kRecords; ++i) {
+    answer.reserve(20 + static_cast<size_t>(records) * 144);
+    for (int i = 0; i < records; ++i) {
         std::vector<BYTE> record(32 + 112, 0);
         const StockCode code = StockAt(0x1101, i)->m_code;
         std::memcpy(record.data(), &code, 8);
@@ -187,32 +197,41 @@ std::vector<std::string> PlainTexts(const BYTE* record, const StockInfo* stock) 
     return out;
 }
 
-std::vector<std::unique_ptr<BenchTable>> MakeGrids(CWnd& host) {
-    std::vector<std::unique_ptr<BenchTable>> grids;
+// A board of rows on screen listing the first stocks of the market; shown
+// and painted once when asked.
+template <typename Board>
+std::unique_ptr<Board> MakeBoard(CWnd& host, int top, int rows, int stocks, bool shown) {
+    auto board = std::make_unique<Board>();
+    board->Create(RECT{0, top, 1600, top + 27 + 20 * rows}, &host, 0);
+    board->m_hostWindow = &host;
+    for (int id : kColumns) board->AddColumn(id);
+    GridSetup setup;
+    setup.rowCount = 1;
+    setup.fixedRowCount = 1;
+    board->SetupGrid(setup);
+    board->m_rowHeights[0] = 27;
+    board->m_pageAreaHeight = 20 * rows;
     CStockParam param;
     param.Zero();
     param.m_lKind = 0x100;
     param.m_code.m_wMarket = 0x1101;
-    for (int g = 0; g < kGrids; ++g) {
-        auto grid = std::make_unique<BenchTable>();
-        grid->Create(RECT{0, 0, 1600, 27 + 20 * kVisibleRows}, &host, 0);
-        grid->m_hostWindow = &host;
-        for (int id : kColumns) grid->AddColumn(id);
-        GridSetup setup;
-        setup.rowCount = 1;
-        setup.fixedRowCount = 1;
-        grid->SetupGrid(setup);
-        grid->m_rowHeights[0] = 27;
-        grid->m_pageAreaHeight = 20 * kVisibleRows;
-        grid->StoreStockParam(param);
-        grid->m_pagedRows = FALSE;
-        std::vector<StockInfo*> stocks;
-        for (int i = 0; i < kRecords; ++i) stocks.push_back(StockAt(0x1101, i));
-        grid->SetStockPointers(stocks.data(), kRecords);
-        setup.flags = kSetupRowsFromList | kSetupFillAll;
-        grid->SetupGrid(setup);
-        grids.push_back(std::move(grid));
+    board->StoreStockParam(param);
+    board->m_pagedRows = FALSE;
+    std::vector<StockInfo*> list;
+    for (int i = 0; i < stocks; ++i) list.push_back(StockAt(0x1101, i));
+    board->SetStockPointers(list.data(), stocks);
+    setup.flags = kSetupRowsFromList | kSetupFillAll;
+    board->SetupGrid(setup);
+    if (shown) {
+        board->ShowWindow(SW_SHOW);
+        board->UpdateWindow();
     }
+    return board;
+}
+
+std::vector<std::unique_ptr<BenchTable>> MakeGrids(CWnd& host) {
+    std::vector<std::unique_ptr<BenchTable>> grids;
+    for (int g = 0; g < kGrids; ++g) grids.push_back(MakeBoard<BenchTable>(host, 0, kVisibleRows, kRecords, false));
     return grids;
 }
 
@@ -349,5 +368,87 @@ void OpenList(benchmark::State& state) {
     host.DestroyWindow();
 }
 BENCHMARK(OpenList)->Unit(benchmark::kMillisecond);
+
+constexpr int kBoardStocks = 5000;
+constexpr int kBoardRows = 40;
+constexpr int kSimulatedSeconds = 60;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The board as it was: every push repaints all of it.
+class WholeBoard : public BenchTable {
+public:
+    void RedrawPushedRows() override { RedrawGrid(); }
+};
+
+// One simulated second: the push (when there is one) and the paint.
+void BoardSecond(CVqGridTable& board, const std::vector<BYTE>* push, bool whole) {
+    if (push) Deliver(board, *push);
+    if (push && whole) board.Invalidate();
+    board.UpdateWindow();
+}
+
+bool SameBoards(CVqGridTable& a, CVqGridTable& b) {
+    for (int row = 1; row <= kBoardRows; ++row)
+        for (int column = 0; column < a.GetColumnCount(); ++column)
+            if (a.GetItemText(row, column) != b.GetItemText(row, column)) return false;
+    const ImageData pa = RenderWindowToImage(&a), pb = RenderWindowToImage(&b);
+    return !pa.IsNull() && pa.width == pb.width && pa.height == pb.height && pa.argb == pb.argb;
+}
+
+void LiveBoard(benchmark::State& state) {
+    if (!AfxEnsureUiRuntime()) {
+        state.SkipWithError("no display platform");
+        return;
+    }
+    PrepareProgramFolder();
+    ClearMarkets();
+    AddMarket(0x1101, kBoardStocks);
+    CWnd host;
+    host.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 2 * (27 + 20 * kBoardRows), nullptr,
+                  nullptr);
+    auto cells = MakeBoard<BenchTable>(host, 0, kBoardRows, kBoardStocks, true);
+    auto whole = MakeBoard<WholeBoard>(host, 27 + 20 * kBoardRows, kBoardRows, kBoardStocks, true);
+    std::vector<std::vector<BYTE>> pushes;
+    for (int second = 0; second < kSimulatedSeconds; ++second) pushes.push_back(MakePush(second, kBoardStocks));
+
+    // Both boards show the same after the same pushes.
+    for (int second = 0; second < 3; ++second) {
+        BoardSecond(*cells, &pushes[static_cast<size_t>(second)], false);
+        BoardSecond(*whole, &pushes[static_cast<size_t>(second)], true);
+    }
+    if (!SameBoards(*cells, *whole)) {
+        state.SkipWithError("the two boards differ");
+        return;
+    }
+    double cellSeconds = 0, wholeSeconds = 0, idleSeconds = 0;
+    for (auto _ : state) {
+        double t0 = ThreadCpuSeconds();
+        for (const auto& push : pushes) BoardSecond(*cells, &push, false);
+        double t1 = ThreadCpuSeconds();
+        cellSeconds += t1 - t0;
+        t0 = ThreadCpuSeconds();
+        for (const auto& push : pushes) BoardSecond(*whole, &push, true);
+        t1 = ThreadCpuSeconds();
+        wholeSeconds += t1 - t0;
+        t0 = ThreadCpuSeconds();
+        for (int second = 0; second < kSimulatedSeconds; ++second) BoardSecond(*cells, nullptr, false);
+        t1 = ThreadCpuSeconds();
+        idleSeconds += t1 - t0;
+    }
+    const double seconds = static_cast<double>(state.iterations()) * kSimulatedSeconds;
+    state.counters["cells_ms_per_push"] = cellSeconds / seconds * 1e3;
+    state.counters["whole_ms_per_push"] = wholeSeconds / seconds * 1e3;
+    state.counters["idle_ms_per_second"] = idleSeconds / seconds * 1e3;
+    state.counters["whole_over_cells"] = cellSeconds > 0 ? wholeSeconds / cellSeconds : 0;
+    cells->DestroyWindow();
+    whole->DestroyWindow();
+    host.DestroyWindow();
+}
+BENCHMARK(LiveBoard)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

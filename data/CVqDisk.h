@@ -146,6 +146,10 @@ public:
     void AnswerMinuteDetail(const RequestHeader* request, int length);
     // Clears the 310-byte buffer; 1 when the stock's slot was read.
     static int ReadFenRecord(const StockCode* code, uint8_t* slot);
+    // One 32-byte entry of the status bar's index answer (0x0A02): the code
+    // and the index quote from its slot; the code alone when it has none.
+    static constexpr int kTickerEntrySize = 32;
+    static void FillTickerEntry(const StockCode& code, uint8_t* entry);
 
     // True when the header's type matches (expected 0 matches any) and the
     // body it announces is at least minimum bytes (count 0: type only).

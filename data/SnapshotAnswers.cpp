@@ -179,20 +179,24 @@ void CVqDisk::AnswerMajorIndexes(const RequestHeader* request) {
         if (!index) continue;
         if (!GetMarketInfoOfType(index->m_code.m_wMarket)) return;
         if (!GetFenFileOfStock(&index->m_code)) continue;
-        uint8_t* out = answer + 20 + 32 * item++;
-        StoreUnaligned(out, index->m_code);
-        uint8_t slot[kFenSlotSize];
-        if (!ReadFenRecord(&index->m_code, slot)) continue;
-        const uint8_t* body = slot + kSlotBodyOffset;
-        for (int k = 0; k < 3; ++k) std::memcpy(out + 8 + 4 * k, body + 12 + 4 * k, 4);
-        std::memcpy(out + 20, body + 24, 2);
-        std::memcpy(out + 22, body + 26, 2);
-        std::memcpy(out + 24, body + 42, 2);
-        std::memcpy(out + 26, body + 44, 2);
-        std::memcpy(out + 28, body + 46, 2);
-        std::memcpy(out + 30, body + 58, 2);
+        FillTickerEntry(index->m_code, answer + 20 + kTickerEntrySize * item++);
     }
     SendAnswer(answer, sizeof answer);
+}
+
+void CVqDisk::FillTickerEntry(const StockCode& code, uint8_t* out) {
+    std::memset(out, 0, kTickerEntrySize);
+    StoreUnaligned(out, code);
+    uint8_t slot[kFenSlotSize];
+    if (!ReadFenRecord(&code, slot)) return;
+    const uint8_t* body = slot + kSlotBodyOffset;
+    for (int k = 0; k < 3; ++k) std::memcpy(out + 8 + 4 * k, body + 12 + 4 * k, 4);
+    std::memcpy(out + 20, body + 24, 2);
+    std::memcpy(out + 22, body + 26, 2);
+    std::memcpy(out + 24, body + 42, 2);
+    std::memcpy(out + 26, body + 44, 2);
+    std::memcpy(out + 28, body + 46, 2);
+    std::memcpy(out + 30, body + 58, 2);
 }
 
 void CVqDisk::HandleSnapshotRequest(const RequestHeader* request, int length) {

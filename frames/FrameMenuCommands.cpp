@@ -38,6 +38,7 @@
 #include "controls/SettingDialogHooks.h"
 #include "controls/SettingsSheetOpener.h"
 #include "controls/TipDlg.h"
+#include "comm/CommChannel.h"
 #include "comm/CommManager.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/FrameDataAccess.h"
@@ -821,9 +822,33 @@ void CVqChildFrame::OpenConnectDialog() {
         ShowMissingWindowNotice(this, "连接主站");
         return;
     }
-    quotes->ShowOptions(1, 0, nullptr);
-    manager->AskToConnect();
-    OnCommSettings();
+    // The reconnect timers stop while the trader chooses; a cancelled
+    // dialog gives back the ones that ran.
+    std::vector<CCommChannel*> timed;
+    for (const auto& [serverClass, channel] : manager->Channels())
+        if (channel->m_nTimerId) timed.push_back(channel.get());
+    manager->EnableReconnectTimers(false);
+    if (!quotes->ShowOptions(1, 0, nullptr)) {
+        for (CCommChannel* channel : timed) channel->SetReconnectTimer(true);
+        return;
+    }
+    ConnectChosenServers(*manager, *quotes);
+}
+
+void CVqChildFrame::ConnectChosenServers(CCommManager& manager, CCommConnection& quotes) {
+    // Served markets and connected classes are learnt again from the new
+    // servers' logins.
+    SetServedMarketMask(-1, 0);
+    manager.AskToConnect();
+    if (CEnvironment* env = GetEnvironment(); env && env->LoadWindowStyle()) ApplyPageStyle();
+    if (CProfileIni().LoadSiteInfo(GetSiteBlock())) {
+        manager.m_bShowSummary = 1;
+        manager.ReconnectClass(GetSiteBlock().MainClass(), 1);
+    } else {
+        quotes.Disconnect();
+        ::ReconnectQuotes(&quotes);
+    }
+    manager.EnableReconnectTimers(true);
 }
 
 int CVqChildFrame::OnCommSettings() {

@@ -196,7 +196,12 @@ void CVqChildFrame::RequestPageDataAgain() {
     PageReRequestScope raised;
     RequestPageData();
 }
-int CVqChildFrame::DisconnectAll() { return ++m_disconnects, 1; }
+
+int CVqChildFrame::DisconnectAll() {
+    ++m_disconnects;
+    ::DisconnectAll();
+    return 1;
+}
 
 LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {
     if (LRESULT result = 0; RunCompileDataHandlers(this, code, parameter, &result)) return result;

@@ -129,6 +129,9 @@ public:
     // 30004 (连接主站): the communication plug-in's connect dialog, then the
     // connection; without the plug-in the trader is told.
     void OpenConnectDialog();
+    // After the connect dialog: the class tables cleared, the page style
+    // and the site block read again, every class connected anew.
+    void ConnectChosenServers(class CCommManager& manager, class CCommConnection& quotes);
     // TRUE when the price alarm list exists and answers 1 to "Compile
     // Data" code 5.
     int IsAlarmListActive();
@@ -416,6 +419,8 @@ public:
     // The same, with the re-request flag raised while the page asks (after
     // the account answer), so the pages know their data is asked again.
     void RequestPageDataAgain();
+    // 30005 (断开连接): stops the reconnect timers and disconnects every
+    // class; the pages keep what they show.
     virtual int DisconnectAll();
     int m_reconnects = 0;
     int m_disconnects = 0;

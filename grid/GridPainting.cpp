@@ -148,13 +148,20 @@ BOOL CVqGridCtrl::GetCellRangeRect(const CellRange& range, CRect& rect) {
     return TRUE;
 }
 
+bool CVqGridCtrl::NeedsPainting(const CRect& rect) const { return !m_paintRegion || m_paintRegion->RectVisible(&rect); }
+
 void CVqGridCtrl::OnDraw(CDC* target, BOOL printing) {
     // The painters draw print colours while this is set.
     struct PrintingScope {
         BOOL& flag;
-        ~PrintingScope() { flag = FALSE; }
-    } printingScope{m_printing};
+        const CDC*& region;
+        ~PrintingScope() {
+            flag = FALSE;
+            region = nullptr;
+        }
+    } printingScope{m_printing, m_paintRegion};
     m_printing = printing;
+    m_paintRegion = printing ? nullptr : target;
     CMemDC memory(target, nullptr, printing);
     CDC* dc = memory.Draw();
     dc->SetBkMode(TRANSPARENT);
@@ -259,6 +266,10 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
     y = fixedHeight;
     for (int row = topLeft.row; row <= lastRow; ++row) {
         const int height = GetRowHeight(row);
+        if (!NeedsPainting(CRect(area.left, y, area.right, y + height))) {
+            y += height;
+            continue;
+        }
         int x = xOffset;
         for (int column = 0; column < m_fixedColumns; ++column) {
             const int width = GetColumnWidth(column);
@@ -277,6 +288,10 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
     y = fixedHeight;
     for (int row = topLeft.row; row <= lastRow; ++row) {
         const int height = GetRowHeight(row);
+        if (!NeedsPainting(CRect(area.left, y, area.right, y + height))) {
+            y += height;
+            continue;
+        }
         int x = xOffset + fixedWidth;
         for (int column = topLeft.col; column <= lastColumn; ++column) {
             const int width = GetColumnWidth(column);
@@ -290,6 +305,10 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
                     if (pastEdge) code = 5;
                     if (block == m_columnBlocks - 1) rect.right += 4;
                 }
+            }
+            if (!NeedsPainting(CRect(x, y, std::max(x + width, rect.right + 1), y + height))) {
+                x += width;
+                continue;
             }
             auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
             if (columnObject) {

@@ -532,6 +532,11 @@ public:
     std::map<uint16_t, CString> m_captionOverrides;
     // Set while OnDraw paints for a printer: print colours, no fills.
     BOOL m_printing = FALSE;
+    // The DC OnDraw paints for, while it does: cells outside its region
+    // keep the pixels they have, so a paint after a few changed cells draws
+    // those cells and not the whole board. Null: every cell is drawn.
+    const CDC* m_paintRegion = nullptr;
+    bool NeedsPainting(const CRect& rect) const;
     // The painted form of the grid's own window bars.
     std::unique_ptr<CGridOwnScrollBars> m_ownBars;
     bool m_syncingOwnBars = false;

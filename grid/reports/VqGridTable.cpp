@@ -352,6 +352,8 @@ void CVqGridTable::OnTimer(UINT_PTR id) {
         if (GetActiveChildFrame() == GetParentChildFrame()) {
             KillTimer(id);
             m_redrawTimer = 0;
+            m_pushedRows.clear();
+            m_pushedCells.clear();
             if (GetSafeHwnd()) Invalidate();
         }
         return;

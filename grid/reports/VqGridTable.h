@@ -300,6 +300,10 @@ public:
     virtual void RedrawGrid() {
         if (GetSafeHwnd()) Invalidate();
     }
+    // The redraw after pushes: the cells that pushes drew in the change
+    // colours since the last one are painted again; the rest of the board
+    // has not changed.
+    virtual void RedrawPushedRows();
 
     // ---- helpers of the Parts above ---------------------------------------
     int FindColumnIndex(int id) const;
@@ -365,6 +369,10 @@ public:
     std::vector<CGridColumn*> m_columns;
     std::unordered_map<uint16_t, int> m_columnIndexById;
     UINT_PTR m_redrawTimer = 0;
+    // Rows that pushes filled since the last redraw (in push order), and
+    // the cells they changed.
+    std::vector<int> m_pushedRows;
+    std::vector<CellId> m_pushedCells;
     UINT_PTR m_fillTimer = 0;
     int m_pendingFillCount = 0;
     UINT_PTR m_refreshTimer = 0;

@@ -263,14 +263,18 @@ void CVqGridTable::FillPushRecords(const BYTE* answer, int length, int count) {
     for (int offset : offsets) {
         const StockCode code = LoadUnaligned<StockCode>(answer + offset);
         int row = -1;
-        if (const StockInfo* stock = FindStockRow(&code, &row))
+        if (const StockInfo* stock = FindStockRow(&code, &row)) {
             FillAnswerRecord(row, stock, answer + offset, highlight, kPushCellFlags);
+            m_pushedRows.push_back(row);
+        }
     }
     if (IsSortColumnMoved() && ReSortMovedRows()) {
         // The changed cells were marked for painting where their rows stood
         // before the sort: the whole board is painted again now.
         if (m_redrawTimer != 0 && GetSafeHwnd()) KillTimer(kPushRedrawTimerId);
         m_redrawTimer = 0;
+        m_pushedRows.clear();
+        m_pushedCells.clear();
         RedrawGrid();
         return;
     }
@@ -279,8 +283,17 @@ void CVqGridTable::FillPushRecords(const BYTE* answer, int length, int count) {
         if (GetSafeHwnd()) SetTimer(kPushRedrawTimerId, kPushRedrawDelayMs);
     } else {
         m_redrawTimer = 0;
-        RedrawGrid();
+        RedrawPushedRows();
     }
+}
+
+void CVqGridTable::RedrawPushedRows() {
+    std::vector<CellId> cells;
+    cells.swap(m_pushedCells);
+    m_pushedRows.clear();
+    if (!GetSafeHwnd()) return;
+    for (const CellId& cell : cells)
+        if (cell.row < GetRowCount() && cell.col < GetColumnCount()) InvalidateCell(cell);
 }
 
 void CVqGridTable::OnExtendedStatsAnswer(const BYTE* answer, int length) {

@@ -490,7 +490,10 @@ int CVqGridTable::StoreCellText(int row, int index, const char* text, WORD flags
 }
 
 void CVqGridTable::RedrawCellNow(int row, int column, const void*) {
-    if (GetSafeHwnd()) InvalidateCell(CellId{row, column});
+    if (!GetSafeHwnd()) return;
+    InvalidateCell(CellId{row, column});
+    // Bounded: a board shows at most a few thousand cells.
+    if (m_pushedCells.size() < 65536) m_pushedCells.push_back(CellId{row, column});
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "platform/ui/detail/DcPrivate.h"
 #include "platform/ui/detail/UiPrivate.h"
@@ -14,13 +16,38 @@ using namespace uidetail;
 
 namespace {
 
+// Advances of short texts by font: shaping a text to measure it costs far
+// more than looking it up, and a quote board measures the same few
+// thousand numbers again with every push. Per thread, emptied when full.
+class AdvanceCache {
+public:
+    static constexpr size_t kMaxEntries = 16384;
+    static constexpr int kMaxLength = 32;  // longer texts are measured each time
+
+    static int Advance(const LOGFONT& font, const QFontMetrics& fm, const QString& s) {
+        if (s.size() > kMaxLength) return fm.horizontalAdvance(s);
+        thread_local std::unordered_map<std::string, int> cache;
+        std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+        key.append(reinterpret_cast<const char*>(s.utf16()), static_cast<size_t>(s.size()) * sizeof(char16_t));
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+        if (cache.size() >= kMaxEntries) cache.clear();
+        const int advance = fm.horizontalAdvance(s);
+        cache.emplace(std::move(key), advance);
+        return advance;
+    }
+};
+
 struct TextCtx {
+    LOGFONT logFont;
     QFont font;
     QFontMetrics fm;
     int charExtra;
-    explicit TextCtx(const DcState& st) : font(MakeQFont(st.font)), fm(font), charExtra(st.charExtra) {}
+    explicit TextCtx(const DcState& st)
+        : logFont(st.font), font(MakeQFont(st.font)), fm(font), charExtra(st.charExtra) {}
     int Height() const { return fm.ascent() + fm.descent(); }
-    int Width(const QString& s) const { return fm.horizontalAdvance(s) + charExtra * static_cast<int>(s.size()); }
+    int Width(const QString& s) const {
+        return AdvanceCache::Advance(logFont, fm, s) + charExtra * static_cast<int>(s.size());
+    }
 };
 
 bool IsCjk(QChar c) { return c.unicode() >= 0x2E80; }

@@ -15,6 +15,7 @@
 #include "platform/CString.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "plugins/Recv/CommOptionsDialogs.h"
 #include "plugins/Recv/RecvSession.h"
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -121,7 +122,10 @@ Sessions& AllSessions() {
 
 }  // namespace
 
-PLUGIN_EXPORT int NuvCommInit(const char* iniPath, CommSettings* settings) { return settings ? 1 : 0; }
+PLUGIN_EXPORT int NuvCommInit(const char* iniPath, CommSettings* settings) {
+    SetCommIniPath(iniPath);
+    return settings ? 1 : 0;
+}
 
 PLUGIN_EXPORT int NuvConnect(CommSettings* settings) {
     if (!settings || settings->m_wPort == 0 || settings->m_szAddress[0] == '\0') return 0;
@@ -160,14 +164,9 @@ PLUGIN_EXPORT int NuvGetLastError(DWORD, char* buffer) {
     return static_cast<int>(text.size());
 }
 
-PLUGIN_EXPORT int NuvSetCommOptions(void*, CommSettings* settings, intptr_t, int mode, void* parameter) {
-    if (mode == 1 || mode == 2) {
-        // The connect (1) and settings (2) dialogs are not built yet: the
-        // trader is told instead of nothing happening.
-        const CString text = CString::Formatted("“%s”窗口尚未提供。", mode == 1 ? "连接主站" : "通讯设置");
-        MessageBox(nullptr, text, "提示", MB_OK | MB_ICONINFORMATION);
-        return 0;
-    }
+PLUGIN_EXPORT int NuvSetCommOptions(void*, CommSettings* settings, intptr_t owner, int mode, void* parameter) {
+    // 1: the connect dialog, 2: the server settings.
+    if (mode == 1 || mode == 2) return RunCommOptionsDialog(mode, settings, owner);
     if (mode != 0x200 || !settings || !parameter) return 0;
     const auto* option = static_cast<const SendPacketOption*>(parameter);
     // The settings' handle slot names the caller's connection, whose first

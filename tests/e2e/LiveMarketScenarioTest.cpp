@@ -13,14 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
@@ -553,3 +556,129 @@ TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesI
     session.Screenshot("alarm-list");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
+
+namespace {
+
+// 系统 opened by its key, once the menu is up (under load a key can arrive
+// before the window takes it), then the item's key or keys.
+bool ChooseFromSystemMenu(e2e::Session& session, const std::vector<std::string>& keys) {
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+        const size_t windows = session.Windows().size();
+        session.Key("alt+s");
+        open = session.WaitUntil([&] { return session.Windows().size() > windows; }, std::chrono::milliseconds(5000));
+        if (!open) session.Key("Escape");
+    }
+    if (open) session.Keys(keys);
+    return open;
+}
+
+// 断开连接 puts the lamp out and keeps the board's values (no reconnect
+// behind the trader's back); 连接主站 lists the folder's server with its
+// address and port, and 连接 logs in to it again. 通讯设置 refuses a port
+// above 65535 with a message and stores a good server, which the connect
+// dialog lists after a restart.
+TEST_F(LiveMarketScenario, TheSystemMenuDisconnectsConnectsAndEditsTheServers) {
+    const std::string connectTitle = e2e::Utf8(u8"连接主站"), settingsTitle = e2e::Utf8(u8"通讯设置");
+    const std::string notice = e2e::Utf8(u8"提示");
+    ASSERT_TRUE(ChooseFromSystemMenu(session, {"d"}));
+    ASSERT_TRUE(session.WaitForField("status.connection", kLampOffline, std::chrono::milliseconds(10000)))
+        << session.ProbeField("status.connection");
+    const std::string kept = session.ProbeField("board.quotes");
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const int logins = server.Logins();
+    EXPECT_EQ(session.ProbeField("status.connection"), kLampOffline) << "no reconnect after 断开连接";
+    EXPECT_EQ(session.ProbeField("board.quotes"), kept) << "the board keeps its values";
+    session.Screenshot("menu-disconnected");
+
+    ASSERT_TRUE(ChooseFromSystemMenu(session, {"c"}));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(connectTitle); })) << "连接主站 opens its dialog";
+    const std::string listed = connectTitle + "|" + e2e::Utf8(u8"行情本机") + "  127.0.0.1:" +
+                               std::to_string(server.Port()) + "*";
+    EXPECT_EQ(session.ProbeField("dialog.lists"), listed);
+    session.Screenshot("connect-dialog");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() > logins; }, std::chrono::milliseconds(20000)))
+        << session.Log();
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("status.connection") != kLampOffline; },
+                                  std::chrono::milliseconds(10000)));
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.quotes") != kept; },
+                                  std::chrono::milliseconds(15000)))
+        << "the board moves again";
+    session.Screenshot("menu-connected");
+
+    // 通讯设置 (the fourth item from the menu's end): the list first, then
+    // name, address and port, then 添加.
+    ASSERT_TRUE(ChooseFromSystemMenu(session, {"Up", "Up", "Up", "Up", "Return"}));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(settingsTitle); })) << "通讯设置 opens its dialog";
+    session.Keys({"Tab", "End"});
+    session.Type("B");
+    session.Keys({"Tab", "Tab", "ctrl+a"});
+    session.Type("70000");
+    session.Keys({"Tab", "Return"});
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(notice); })) << "port 70000 is refused";
+    session.Screenshot("settings-refused");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(notice); }));
+    // The refusal left the port selected in its field.
+    session.Key("ctrl+a");
+    session.Type("7710");
+    session.Keys({"Tab", "Return"});
+    const std::string added = e2e::Utf8(u8"行情本机B") + "  127.0.0.1:7710*";
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("dialog.lists").find(added) != std::string::npos; }))
+        << session.ProbeField("dialog.lists");
+    session.Screenshot("settings-added");
+    session.Keys({"Tab", "Tab", "Tab", "Return"});
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settingsTitle); })) << "确定 closes it";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+
+    // After a restart the connect dialog lists both servers.
+    e2e::Session again;
+    e2e::SessionOptions options = e2e::RestartOn(session.Home());
+    ASSERT_TRUE(again.Start(options)) << again.Error();
+    ASSERT_TRUE(ChooseFromSystemMenu(again, {"c"}));
+    ASSERT_TRUE(again.WaitUntil([&] { return again.HasWindow(connectTitle); }));
+    EXPECT_NE(again.ProbeField("dialog.lists").find(e2e::Utf8(u8"行情本机B") + "  127.0.0.1:7710"), std::string::npos)
+        << again.ProbeField("dialog.lists");
+    again.Screenshot("connect-after-restart");
+    again.Key("Escape");
+    EXPECT_TRUE(again.WaitUntil([&] { return !again.HasWindow(connectTitle); })) << "Esc cancels";
+    EXPECT_EQ(again.Stop(), 0) << again.Log();
+}
+
+}  // namespace
+
+namespace {
+
+// The status bar's first ticker value (沪), 0 before it shows one.
+double ShanghaiTicker(const std::string& tickers) {
+    const size_t bar = tickers.find('|');
+    return bar == std::string::npos ? 0 : std::atof(tickers.c_str() + bar + 1);
+}
+
+// The status bar's 沪 follows the pushes: it leaves the folder's value and,
+// sampled as the market moves, equals the price of 1A0001 on its intraday
+// page at least twice with different values (the two are pushed in the
+// same second, as different answers).
+TEST_F(LiveMarketScenario, TheStatusBarsIndexFollowsThePushes) {
+    ASSERT_TRUE(session.ShowStock("1A0001")) << session.ProbeField("page.stock");
+    std::set<std::string> matched;
+    const bool followed = session.WaitUntil(
+        [&] {
+            const double ticker = ShanghaiTicker(session.ProbeField("status.tickers"));
+            const double price = std::atof(session.ProbeField("quote.price").c_str());
+            for (const double unit : {100.0, 1000.0})
+                if (ticker > 0 && std::abs(ticker - price / unit) < 0.005) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.2f", ticker);
+                    matched.insert(text);
+                }
+            return matched.size() >= 2;
+        },
+        std::chrono::milliseconds(30000));
+    session.Screenshot("status-tickers");
+    EXPECT_TRUE(followed) << session.ProbeField("status.tickers") << " / " << session.ProbeField("quote.price");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace

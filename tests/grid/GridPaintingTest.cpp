@@ -21,6 +21,32 @@ TEST_F(GridPaintingTest, OnlyTheVisibleBandIsPainted) {
     }
 }
 
+// A paint after one cell changed draws that cell: the rest of the board
+// keeps its pixels, so that a push costs what it changed on screen.
+TEST_F(GridPaintingTest, APaintDrawsTheCellsOfItsRegionOnly) {
+    Make(400, 227, 10);
+    m_grid->ShowWindow(SW_SHOW);
+    m_grid->Invalidate();
+    m_grid->UpdateWindow();
+    EXPECT_EQ(m_grid->dataCells, 30) << "a whole paint draws every visible data cell";
+    struct Case {
+        const char* what;
+        std::vector<CellId> cells;
+        int drawn;
+    } cases[] = {
+        {"one data cell", {{3, 2}}, 1},
+        {"two cells of two rows", {{1, 1}, {9, 3}}, 2},
+        {"a fixed cell draws its row's fixed part only", {{5, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        m_grid->dataCells = 0;
+        for (const CellId& cell : c.cells) m_grid->InvalidateCell(cell);
+        m_grid->UpdateWindow();
+        EXPECT_EQ(m_grid->dataCells, c.drawn) << c.what;
+    }
+    m_grid->DestroyWindow();
+}
+
 TEST_F(GridPaintingTest, ScrollableTextsTakeTheirSignColour) {
     Make(400, 227, 3);
     struct Case {

@@ -441,4 +441,18 @@ std::string StoreAnswerer::Quotes(const RequestHeader& head, const std::vector<S
     return answer;
 }
 
+std::string StoreAnswerer::Tickers(const RequestHeader& head, const std::vector<StockCode>& codes) {
+    if (codes.empty()) return {};
+    RequestHeader answer{};
+    std::memcpy(&answer, &head, 16);
+    answer.m_nCount = static_cast<short>(std::min<size_t>(codes.size(), 0x7FFF));
+    std::string packet(reinterpret_cast<const char*>(&answer), sizeof answer);
+    packet.resize(sizeof answer + static_cast<size_t>(CVqDisk::kTickerEntrySize) * static_cast<size_t>(answer.m_nCount));
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
+    for (int i = 0; i < answer.m_nCount; ++i)
+        CVqDisk::FillTickerEntry(codes[static_cast<size_t>(i)],
+                                 reinterpret_cast<uint8_t*>(packet.data()) + sizeof answer + CVqDisk::kTickerEntrySize * i);
+    return packet;
+}
+
 }  // namespace quoteserver

@@ -107,6 +107,9 @@ public:
     // The real-time records of the codes as the quote request (0x0201)
     // answers them, under the given head: type, index, key.
     std::string Quotes(const RequestHeader& head, const std::vector<StockCode>& codes);
+    // The status bar's index answer (0x0A02) for the codes: a 20-byte head
+    // with the count, then one 32-byte entry a code.
+    std::string Tickers(const RequestHeader& head, const std::vector<StockCode>& codes);
 
 private:
     std::unique_ptr<CVqDisk> m_disk;

@@ -28,8 +28,9 @@ struct QuoteServer::Client {
     // The codes pushed to it, under the server's lock: those of its code
     // lists (0x0A01), pushed as 0x0A01 answers, and those of its push
     // requests (0x0A03), pushed as 0x0A03 answers (the alarm list and the
-    // ticker take only those).
-    std::vector<StockCode> subscribed[2];
+    // ticker take only those), and those of the status bar's index list
+    // (0x0A02), pushed as its index answers.
+    std::vector<StockCode> subscribed[3];
     // It asked for the large-order table (0x0901): large trades are pushed
     // to it from then on.
     std::atomic<bool> largeOrders{false};
@@ -41,7 +42,8 @@ constexpr uint16_t kMultiPacket = 0x8FFE;
 constexpr uint16_t kDayTrend = 0x0304;
 constexpr uint16_t kLeadDayTrend = 0x0309;
 constexpr int kMaxSubscribed = 20000;
-constexpr uint16_t kPushTypes[2] = {0x0A01, 0x0A03};
+constexpr uint16_t kPushTypes[3] = {0x0A01, 0x0A03, 0x0A02};
+constexpr int kTickerList = 2;
 // The 4-byte block a side connection sends after each batch.
 constexpr uint16_t kBatchEndMarker = 0x1905;
 constexpr size_t kBatchEndMarkerSize = 4;
@@ -162,7 +164,7 @@ void QuoteServer::PushLoop() {
             std::lock_guard<std::mutex> g(m_lock);
             for (auto& c : m_clients) {
                 if (!c->loggedIn) continue;
-                for (int list = 0; list < 2; ++list) {
+                for (int list = 0; list < 3; ++list) {
                     std::vector<StockCode> codes;
                     for (const StockCode& code : c->subscribed[list])
                         if (movedKeys.count(std::string(reinterpret_cast<const char*>(&code), sizeof code)))
@@ -174,7 +176,8 @@ void QuoteServer::PushLoop() {
         for (auto& [client, type, codes] : targets) {
             RequestHeader head{};
             head.m_wType = type;
-            std::string push = WithCountFault(m_store->Quotes(head, codes));
+            std::string push = WithCountFault(type == kPushTypes[kTickerList] ? m_store->Tickers(head, codes)
+                                                                              : m_store->Quotes(head, codes));
             if (!push.empty() && SendAnswer(*client, std::move(push))) ++m_pushes;
         }
         if (!targets.empty()) Notify();
@@ -354,7 +357,8 @@ std::string QuoteServer::WithCountFault(std::string answer) {
 
 void QuoteServer::Subscribe(Client& client, const RequestHeader& head, ByteReader& reader) {
     std::lock_guard<std::mutex> g(m_lock);
-    std::vector<StockCode>& subscribed = client.subscribed[head.m_wType == kPushTypes[1] ? 1 : 0];
+    const int list = head.m_wType == kPushTypes[1] ? 1 : head.m_wType == kPushTypes[kTickerList] ? kTickerList : 0;
+    std::vector<StockCode>& subscribed = client.subscribed[list];
     for (int i = 0; i < head.m_nCount && reader.CanRead(sizeof(StockCode)); ++i) {
         const auto code = reader.Read<StockCode>();
         if (static_cast<int>(subscribed.size()) >= kMaxSubscribed) break;
@@ -405,17 +409,19 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
         return {BuildServiceListAnswer(head, list, ServiceRequestStamp(request) == list.stamp)};
     }
     case 0x0A01:
+    case 0x0A02:
     case 0x0A03:
         if (!m_store) break;
         {
             // Code lists: the codes are pushed from now on; the real-time
-            // request is answered at once as well.
+            // request and the index list are answered at once as well.
             ByteReader codeReader = reader;
             Subscribe(client, head, codeReader);
             if (head.m_wType == 0x0A03) return {};
             std::vector<StockCode> codes;
             for (int i = 0; i < head.m_nCount && reader.CanRead(sizeof(StockCode)); ++i)
                 codes.push_back(reader.Read<StockCode>());
+            if (head.m_wType == 0x0A02) return {m_store->Tickers(head, codes)};
             return {WithCountFault(m_store->Quotes(head, codes))};
         }
     case 0x0A10: {

@@ -69,14 +69,17 @@ TEST_F(ReportAnswersTest, ALyingCountDropsTheWholeAnswer) {
     EXPECT_EQ(grid.redraws, 0);
 }
 
-TEST_F(ReportAnswersTest, APushWithinTwoSecondsOfTheLastRedrawsAtOnce) {
+// The redraw at once is for the rows the pushes filled, not the whole
+// board: a push costs what it changed on screen.
+TEST_F(ReportAnswersTest, APushWithinTwoSecondsOfTheLastRedrawsItsRowsAtOnce) {
     RecordingTable& grid = Table();
     Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600000", 1010)}));
     EXPECT_EQ(grid.m_redrawTimer, kPushRedrawTimerId);
     EXPECT_NE(kPushRedrawTimerId, kPageKeyTimerId);
     const int before = grid.redraws;
-    Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600000", 1020)}));
-    EXPECT_EQ(grid.redraws, before + 1);
+    Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600001", 1020)}));
+    EXPECT_EQ(grid.redraws, before) << "no whole-board redraw";
+    EXPECT_EQ(grid.redrawnRows, (std::vector<int>{1, 2})) << "the rows of both pushes";
     EXPECT_EQ(grid.m_redrawTimer, 0u);
     EXPECT_GT(grid.cellRedraws, 0);  // pushed cells draw at once in the change style
 }

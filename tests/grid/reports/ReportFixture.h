@@ -38,6 +38,10 @@ public:
         return 1;
     }
     void RedrawGrid() override { ++redraws; }
+    void RedrawPushedRows() override {
+        redrawnRows = this->m_pushedRows;
+        this->m_pushedRows.clear();
+    }
     void RedrawCellNow(int, int, const void*) override { ++cellRedraws; }
     void OnLButtonDblClk(UINT flags, CPoint point) override {
         doubleClicks.push_back(flags);
@@ -53,6 +57,7 @@ public:
     std::vector<UINT> doubleClicks;
     int redraws = 0;
     int cellRedraws = 0;
+    std::vector<int> redrawnRows;  // the pushed rows the last push redraw was for
 };
 using RecordingTable = Recording<CVqGridTable>;
 using RecordingReport = Recording<CGridTableReport>;
