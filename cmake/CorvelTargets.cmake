@@ -23,9 +23,14 @@ endfunction()
 
 # One GoogleTest executable per tests/<folder>, registered with CTest.
 function(corvel_test_folder name)
-  cmake_parse_arguments(ARG "" "PROCESSORS" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROCESSORS;TIMEOUT" "LINK" ${ARGN})
   if(NOT ARG_PROCESSORS)
     set(ARG_PROCESSORS 1)
+  endif()
+  # Without its own limit a case takes the run's (./test gives 300 s).
+  set(timeout_property)
+  if(ARG_TIMEOUT)
+    set(timeout_property TIMEOUT ${ARG_TIMEOUT})
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
@@ -37,6 +42,6 @@ function(corvel_test_folder name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     # One variable only: discovery splits a list into property names. The
     # rest of the test environment is set by tests/support/TestEnvironment.cpp.
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" PROCESSORS ${ARG_PROCESSORS}
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" PROCESSORS ${ARG_PROCESSORS} ${timeout_property}
     DISCOVERY_TIMEOUT 60)
 endfunction()
