@@ -16,7 +16,6 @@
 #include "pages/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/ViewCutPage.h"
-#include "bars/tabs/NuvCoolTab.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Clipboard.h"
@@ -111,7 +110,6 @@ BOOL CInfoTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 namespace {
 constexpr SHORT kInfoBackColour = 83;  // 资讯背景颜色
 constexpr SHORT kInfoTextColour = 84;  // 资讯前景颜色
-constexpr DWORD kIndexListTab = 0x1000;  // the page's fixed item "^"
 
 COLORREF EnvironmentColour(SHORT id, COLORREF fallback) {
     CEnvironment* env = GetEnvironment();
@@ -437,13 +435,12 @@ LRESULT CInfoTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kInfoTextMessage) {
         // The title and the stock are the page's: its tab strip shows them.
         auto* info = dynamic_cast<CViewInfo*>(HostPage());
-        CNuvCoolTab* tabs = info ? info->GetIndexTabs() : nullptr;
         if (wParam == kInfoTextTitle) {
             m_title = lParam ? reinterpret_cast<const char*>(lParam) : "";
-            if (tabs) tabs->SetItemTextById(static_cast<int>(kIndexListTab), (m_title + "^").GetString());
+            if (info) info->ShowTitleOnListTab(m_title);
         } else if (wParam == kInfoTextStock) {
             if (lParam) std::memcpy(&m_stock, reinterpret_cast<const void*>(lParam), sizeof m_stock);
-            if (lParam && tabs) tabs->SetStock(m_stock);
+            if (lParam && info) info->KeepStockInTabs(m_stock);
         } else if (wParam == kInfoTextClear) {
             SetWindowText("");
         }
