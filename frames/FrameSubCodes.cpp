@@ -22,7 +22,6 @@
 #include "frames/FrameSubCodes.h"
 #include "frames/InfoServiceDialogHooks.h"
 #include "frames/KeyboardWizard.h"
-#include "frames/PageReRequest.h"
 #include "frames/RequestSending.h"
 #include "frames/StockListRequests.h"
 #include "frames/QuoteGroupRoute.h"
