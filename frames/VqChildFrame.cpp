@@ -30,6 +30,7 @@
 #include "frames/TaskCodes.h"
 #include "frames/WindowRelayRecord.h"
 #include "pages/PageRegistry.h"
+#include "frames/PageReRequest.h"
 #include "pages/PageRequests.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"

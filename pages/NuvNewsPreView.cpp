@@ -10,6 +10,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogBar.h"
 #include "platform/ui/PrintInfo.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Resources.h"
 
 IMPLEMENT_DYNCREATE(CNuvNewsPreView, CView)
@@ -17,6 +18,7 @@ IMPLEMENT_DYNCREATE(CNuvNewsPreView, CView)
 namespace {
 
 constexpr UINT kPrintWndId = 426;
+constexpr UINT kFilePrintCommand = 0xE107;  // 打印(&P)...
 constexpr UINT kPreviewPaneId = 0xE900;
 constexpr UINT kPreviewBarId = 0xE802;
 constexpr DWORD kMenuBarStyle = 0x5000281C;
@@ -294,7 +296,9 @@ BOOL CNuvNewsPreView::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     switch (id) {
     case ID_PRINT:
-        if (m_pSource && ::IsWindow(m_pSource->GetSafeHwnd())) m_pSource->OnFilePrint();
+        // The main window prints what is in front, as its own print command does.
+        if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->GetSafeHwnd()))
+            main->SendMessage(WM_COMMAND, kFilePrintCommand, 0);
         OnPreviewClose();
         return TRUE;
     case ID_ZOOM_IN:

@@ -60,14 +60,6 @@ CViewCutPage* PageOf(HWND hwnd) { return dynamic_cast<CViewCutPage*>(CWnd::FromH
 
 bool IsPageRequestInProgress() { return g_requestInProgress; }
 
-namespace {
-bool g_reRequestRaised = false;
-}  // namespace
-
-bool IsPageReRequestRaised() { return g_reRequestRaised; }
-PageReRequestScope::PageReRequestScope() { g_reRequestRaised = true; }
-PageReRequestScope::~PageReRequestScope() { g_reRequestRaised = false; }
-
 void InstallPageCodeCollector() {
     SetPageCodeCollector([](CVqChildFrame* frame, std::vector<StockInfo*>& codes, int serial) {
         PageRequestSource source = PageRequestSourceOf(frame);

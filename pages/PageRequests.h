@@ -55,15 +55,3 @@ void InstallPageCodeCollector();
 
 // True while RequestPageData runs.
 bool IsPageRequestInProgress();
-
-// The re-request flag: raised while a frame's page asks for its data again
-// after the account answer, so that the views can tell such a request from
-// one of their own; a scope raises it and clears it however it ends.
-bool IsPageReRequestRaised();
-class PageReRequestScope {
-public:
-    PageReRequestScope();
-    ~PageReRequestScope();
-    PageReRequestScope(const PageReRequestScope&) = delete;
-    PageReRequestScope& operator=(const PageReRequestScope&) = delete;
-};

@@ -76,6 +76,7 @@ public:
     void SetSkinPrefix(const char* prefix) { m_skinPrefix = prefix ? prefix : ""; }
     const CString& GetSkinPrefix() const { return m_skinPrefix; }
     void SetStock(const StockCode& code) { m_stock = code; }
+    const StockCode& GetStock() const { return m_stock; }
     // The tab font (not owned); the window font when none is set.
     void SetTabFont(CFont* font) { m_font = font; }
     // The shared style block the strip is painted with (not owned): an

@@ -32,6 +32,14 @@ void WriteColumnGroup(const char* name, CListBox* list) {
     });
 }
 
+// A deleted scheme that the profile names as the current one is current no
+// more: a later apply would read a section that is gone.
+void ForgetCurrentScheme(const char* name, int kind) {
+    const CString profile = GetMainProfilePath();
+    if (GetPrivateProfileCString("system", GetTemplFileName(kind), "", profile) == name)
+        WritePrivateProfileString("system", GetTemplFileName(kind), nullptr, profile);
+}
+
 }  // namespace
 
 bool IsSchemeNameUsable(const CString& name) {
@@ -42,6 +50,7 @@ void WriteTemplSection(const char* name, CListBox* list, int kind) {
     if (!name || !*name) return;
     if (kind == kSchemeColumnGroups) {
         WriteColumnGroup(name, list);
+        if (!list || list->GetCount() == 0) ForgetCurrentScheme(name, kind);
         return;
     }
     CEnvironment& env = *GetEnvironment();
@@ -90,7 +99,5 @@ void WriteTemplSection(const char* name, CListBox* list, int kind) {
             env.SaveTemplateNames("", name, "");
         return;
     }
-    const CString profile = GetMainProfilePath();
-    if (GetPrivateProfileCString("system", GetTemplFileName(kind), "", profile) == name)
-        WritePrivateProfileString("system", GetTemplFileName(kind), nullptr, profile);
+    ForgetCurrentScheme(name, kind);
 }

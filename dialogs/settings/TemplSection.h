@@ -13,8 +13,8 @@ class CListBox;
 // with the colour lines in the list's order followed by the line of every
 // option item of the environment, so options not listed (the parameter
 // pages' values) are kept. With at least one row the scheme becomes the
-// current colour (or font) scheme; with none a current scheme of that name
-// is forgotten.
+// current colour (or font) scheme; with none a current scheme (or column
+// group) of that name is forgotten.
 void WriteTemplSection(const char* name, CListBox* list, int kind);
 
 // True when an INI section can hold the name: not empty and without '[',

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/DirectoryTable.h"
@@ -223,6 +224,9 @@ BOOL CVqHtmlView::RunMenuCommand(const char* text) {
         chooser.m_pResult = &record;
         if (chooser.DoModal() != IDOK) return FALSE;
     }
+    // The multi-chart page takes the category alone: the code a picker may
+    // have left goes.
+    if (target == kMultiPage) std::memset(record.m_code.m_szCode, 0, sizeof record.m_code.m_szCode);
     m_lastParam = record;
     auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(target));
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;

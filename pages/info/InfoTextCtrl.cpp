@@ -433,10 +433,14 @@ LRESULT CInfoTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_scrollStep = 0;
     }
     if (message == kInfoTextMessage) {
+        // The title and the stock are the page's: its tab strip shows them.
+        auto* info = dynamic_cast<CViewInfo*>(HostPage());
         if (wParam == kInfoTextTitle) {
             m_title = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            if (info) info->ShowTitleOnListTab(m_title);
         } else if (wParam == kInfoTextStock) {
             if (lParam) std::memcpy(&m_stock, reinterpret_cast<const void*>(lParam), sizeof m_stock);
+            if (lParam && info) info->KeepStockInTabs(m_stock);
         } else if (wParam == kInfoTextClear) {
             SetWindowText("");
         }

@@ -182,6 +182,14 @@ CViewInfo::~CViewInfo() {
 
 // ---- panes ------------------------------------------------------------------------------
 
+void CViewInfo::ShowTitleOnListTab(const CString& title) {
+    if (m_tabs) m_tabs->SetItemTextById(static_cast<int>(kIndexListItem), (title + "^").GetString());
+}
+
+void CViewInfo::KeepStockInTabs(const StockCode& code) {
+    if (m_tabs) m_tabs->SetStock(code);
+}
+
 void CViewInfo::CreatePanes() {
     if (m_tabs || m_textPane || !GetSafeHwnd()) return;
     m_tabs = CreateCoolTab(this, kIndexTabStyle, "");

@@ -98,6 +98,10 @@ public:
     CWnd* BrowserWindow() const;
     CInfoTextCtrl* GetTextPane() const { return m_textPane.get(); }
     CNuvCoolTab* GetIndexTabs() const { return m_tabs; }
+    // What the text pane hands the page: the title on the list item ("^"
+    // after it) and the stock kept in the tab strip.
+    void ShowTitleOnListTab(const CString& title);
+    void KeepStockInTabs(const StockCode& code);
     const std::vector<InfoItem>& GetIndexRecords() const { return m_records; }
     int GetRememberedTab() const { return m_rememberedTab; }
     const CString& GetKeyFormat() const { return m_keyFormat; }

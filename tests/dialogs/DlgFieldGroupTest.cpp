@@ -3,7 +3,9 @@
 // name with the key fields at the head, the system groups, and deleting.
 #include "dialogs/layout/DlgFieldGroup.h"
 
+#include "app/MainProfile.h"
 #include "controls/DlgPublicInput.h"
+#include "platform/Profile.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/dialogs/ColumnDialogsFixture.h"
 #include "tests/support/InputAnswers.h"
@@ -138,6 +140,26 @@ TEST_F(DlgFieldGroupTest, SystemGroupsStayAndOthersGoWhenEmptied) {
     EXPECT_EQ(SectionNames(GroupFile()), (Texts{"期货", "股票"}));  // 股票 written again last
     EXPECT_EQ(Section("期货", GroupFile()), (Pairs{{"0", "10152"}}));
     EXPECT_EQ(Section("股票", GroupFile()), (Pairs{{"0", "10073"}, {"1", "10047"}, {"2", "10058"}}));
+}
+
+// Deleting the group the profile names as the current one forgets it there
+// too; another group named there stays.
+TEST_F(DlgFieldGroupTest, DeletingTheCurrentGroupLeavesTheProfileNamingNone) {
+    WriteGroupFile("[股票]\n0=10073\n[我的]\n0=10049\n[他的]\n0=10047\n");
+    const CString profile = GetMainProfilePath();
+    WritePrivateProfileString("system", "TableColGroup.cfg", "我的", profile);
+    Run([&](Scripted& d) {
+        Select(d.FieldGroups(), "他的");
+        boxes.QueueResult(IDYES);
+        Click(d, CDlgFieldGroup::IDC_DELETE);
+        EXPECT_EQ(GetPrivateProfileCString("system", "TableColGroup.cfg", "", profile), CString("我的"));
+        Select(d.FieldGroups(), "我的");
+        boxes.QueueResult(IDYES);
+        Click(d, CDlgFieldGroup::IDC_DELETE);
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(SectionNames(GroupFile()), (Texts{"股票"}));
+    EXPECT_EQ(GetPrivateProfileCString("system", "TableColGroup.cfg", "", profile), CString(""));
 }
 
 TEST_F(DlgFieldGroupTest, AddAllAndMovesUpAndDown) {

@@ -1,6 +1,7 @@
 // The scrolling ticker through the real window: it scrolls the demo news in
 // the status bar; its context menu floats it as a 400-pixel strip in the
-// middle of the screen, turns it into four lines and docks it again.
+// middle of the screen, turns it into four lines and docks it again; a
+// floating ticker dragged by its grip comes back where it was left.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,6 +69,30 @@ TEST_F(TickerScenario, TheMenuFloatsTheTickerMidScreenTurnsItIntoLinesAndDocksIt
     ASSERT_TRUE(session.WaitUntil([&] { return Rect(l, t, r, b) && t > 900; })) << session.ProbeField("ticker.rect");
     session.Screenshot("ticker-docked-again");
     EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// Dragged by its grip, the floating ticker keeps its new place in the
+// settings and comes back there after the program is started again.
+TEST_F(TickerScenario, AFloatingTickerDraggedByItsGripComesBackThereAfterARestart) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("ticker.rect").empty(); })) << session.Log();
+    ASSERT_TRUE(Choose(3, kFloating, true)) << session.Log();
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(session.WaitUntil([&] { return Rect(l, t, r, b) && r - l == 400; })) << session.ProbeField("ticker.rect");
+    const int left = l, top = t;
+    session.Drag(l + 6, t + 6, l + 6 + 123, t + 6 + 77);
+    ASSERT_TRUE(session.WaitUntil([&] { return Rect(l, t, r, b) && l == left + 123 && t == top + 77; }))
+        << session.ProbeField("ticker.rect") << " from " << left << "," << top;
+    session.Screenshot("ticker-dragged");
+    const std::string moved = session.ProbeField("ticker.rect");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+
+    e2e::Session again;
+    ASSERT_TRUE(again.Start(e2e::RestartOn(session.Home()))) << again.Error();
+    ASSERT_TRUE(again.WaitForField("ticker.rect", moved)) << again.ProbeField("ticker.rect") << " wanted " << moved;
+    EXPECT_EQ(kFloating, static_cast<int>(std::strtol(again.ProbeField("ticker.flags").c_str(), nullptr, 16)) & kFloating);
+    again.Screenshot("ticker-after-restart");
+    EXPECT_EQ(0, again.Stop()) << again.Log();
 }
 
 }  // namespace

@@ -187,6 +187,37 @@ TEST_F(PrintFixture, PreviewBarEditsTheProgramWidePrintSettingsAsTheyAreTyped) {
     EXPECT_EQ(nullptr, view->m_pPreviewFrame);
 }
 
+namespace {
+// A main window that keeps the commands it is sent.
+class CommandLog : public CWnd {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+}  // namespace
+
+// 打印 in the preview asks the main window to print and closes the preview.
+TEST_F(PrintFixture, PreviewPrintAsksTheMainWindowAndCloses) {
+    view->SendMessage(WM_COMMAND, 57609, 0);
+    auto* frame = static_cast<CNuvPrintWnd*>(view->m_pPreviewFrame);
+    ASSERT_NE(frame, nullptr);
+    CNuvNewsPreView* preview = frame->m_pPreview;
+    ASSERT_NE(preview, nullptr);
+    CommandLog log;
+    ASSERT_TRUE(log.CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    CWnd* savedMain = app.m_pMainWnd;
+    app.m_pMainWnd = &log;
+    preview->SendMessage(WM_COMMAND, CNuvNewsPreView::ID_PRINT, 0);
+    app.m_pMainWnd = savedMain;
+    ProcessPendingEvents();
+    EXPECT_EQ(log.commands, std::vector<UINT>{0xE107});
+    EXPECT_EQ(nullptr, view->m_pPreviewFrame);
+    log.DestroyWindow();
+}
+
 TEST_F(PrintFixture, PreviewPagesThroughTheSourcesPagesOnly) {
     view->SendMessage(WM_COMMAND, 57609, 0);
     auto* frame = static_cast<CNuvPrintWnd*>(view->m_pPreviewFrame);

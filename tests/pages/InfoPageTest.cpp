@@ -208,6 +208,13 @@ TEST_F(InfoPageTest, AnAddressTemplateOpensInLowerCaseAnyOtherValueIsAskedFor) {
     EXPECT_EQ(sent[0].code.GetCode(), CString("600000"));
     EXPECT_EQ(page->GetInfoTitle(), CString("浦发银行"));
     EXPECT_EQ(page->GetHtmlMode(), 0);
+    // The text pane put the title on the page's list item and the stock in its strip.
+    CNuvCoolTab* tabs = page->GetIndexTabs();
+    ASSERT_NE(tabs, nullptr);
+    CoolTabItem* list = tabs->GetFixedItem(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->caption, CString("浦发银行^"));
+    EXPECT_EQ(tabs->GetStock().GetCode(), CString("600000"));
 }
 
 TEST_F(InfoPageTest, TextsGoToTheTextPaneHtmlAndAddressesToTheBrowser) {
