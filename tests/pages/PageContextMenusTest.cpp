@@ -136,23 +136,23 @@ TEST_F(PageContextMenusTest, TheReportGridEditsTheBlockMenu) {
     };
     const std::vector<Case> cases = {
         {"column settings stay with a grid that offers them",
-         {true, "CVqGridTable", true, -1, false}, false, {"设置显示字段..."}, {}},
+         {true, "CVqGridTable", true, -1, false, ""}, false, {"设置显示字段..."}, {}},
         {"a phase report adds its item after the separator at 9",
-         {true, "CGridPhaseReport", true, -1, false}, false, {"更改参数设置"}, {}},
+         {true, "CGridPhaseReport", true, -1, false, ""}, false, {"更改参数设置"}, {}},
         {"a strength report adds its day counts and its dates",
-         {true, "CGridIntensityReport", true, -1, false}, false, {"时间股票设置", "设定强度参数"}, {}},
+         {true, "CGridIntensityReport", true, -1, false, ""}, false, {"时间股票设置", "设定强度参数"}, {}},
         {"a user block list offers removal, export and import instead of the own-block item",
-         {true, "CVqGridTable", false, 0x300, false}, true,
+         {true, "CVqGridTable", false, 0x300, false, ""}, true,
          {"从板块中删除", "从文件导入..."}, {"加入到自选板块\tIns"}},
         {"a table page's grid is its one content: the same without a chart object",
-         {true, "CVqGridTable", false, 0x300, false}, false,
+         {true, "CVqGridTable", false, 0x300, false, ""}, false,
          {"从板块中删除", "从文件导入..."}, {"加入到自选板块\tIns"}},
         {"the export names the block, not the window's title",
          {true, "CVqGridTable", false, 0x300, false, "自选板块"}, true, {"导出自选板块"}, {}},
         {"another list only imports",
-         {true, "CVqGridTable", false, 0x100, false}, true, {"从文件导入..."}, {"批量加入自选...", "从板块中删除"}},
+         {true, "CVqGridTable", false, 0x100, false, ""}, true, {"从文件导入..."}, {"批量加入自选...", "从板块中删除"}},
         {"trade history on its last day steps back only",
-         {true, "CGridHisBuySellOrder", false, -1, false}, false, {"前一日", "选择日期"}, {"后一日"}},
+         {true, "CGridHisBuySellOrder", false, -1, false, ""}, false, {"前一日", "选择日期"}, {"后一日"}},
     };
     pagetest::FakeObject mainCut;
     for (const Case& c : cases) {
@@ -174,16 +174,16 @@ TEST_F(PageContextMenusTest, TheReportGridEditsTheBlockMenu) {
     // days come at 3, in reading order.
     menus.clear();
     GridPage* page = StockPage<GridPage>(105);
-    page->grid = {true, "CGridPhaseReport", true, -1, false};
+    page->grid = {true, "CGridPhaseReport", true, -1, false, ""};
     page->BuildBlockContextMenu(0, CPoint(5, 5));
     EXPECT_EQ(menus.at(0).Find("更改参数设置"), 10);
     menus.clear();
-    page->grid = {true, "CGridIntensityReport", true, -1, false};
+    page->grid = {true, "CGridIntensityReport", true, -1, false, ""};
     page->BuildBlockContextMenu(0, CPoint(5, 5));
     EXPECT_EQ(menus.at(0).Find("时间股票设置"), 10);
     EXPECT_EQ(menus.at(0).Find("设定强度参数"), 11);
     menus.clear();
-    page->grid = {true, "CGridHisBuySellOrder", false, -1, true};
+    page->grid = {true, "CGridHisBuySellOrder", false, -1, true, ""};
     page->BuildBlockContextMenu(0, CPoint(5, 5));
     const std::vector<std::string> days(menus.at(0).texts.begin() + 3, menus.at(0).texts.begin() + 7);
     EXPECT_EQ(days, (std::vector<std::string>{"前一日", "后一日", "选择日期", ""}));
@@ -194,7 +194,7 @@ TEST_F(PageContextMenusTest, BackMenuDetailPagesAndTheOwnBlockTitle) {
     // items at the top, the groups parted by separators (none at the end:
     // it would show as an empty band).
     GridPage* page = StockPage<GridPage>(105);
-    page->grid = {true, "CGridTechSortResult", false, -1, false};
+    page->grid = {true, "CGridTechSortResult", false, -1, false, ""};
     page->BuildBlockContextMenu(31906, CPoint(5, 5));
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0].texts, (std::vector<std::string>{"返回(&B)", "添加分析指标", "", "更改分析指标", "",
