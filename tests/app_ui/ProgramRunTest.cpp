@@ -77,8 +77,11 @@ void StoreUnusableFontZoom(const std::string& home) {
 void ExpectExitStepsRan(const std::string& home) {
     std::string profile = testsupport::ReadFileBytes(home + "Setting/CorvelStar.ini");
     EXPECT_NE(profile.find("除权设置=0"), std::string::npos) << profile;
+    // The program keeps the user's store of its program folder apart.
     registry::SetStoreFolderForTesting(home + "config/CorvelStar");
+    registry::SetStoreScope(home);
     auto zoom = registry::GetBinary(registry::Root::CurrentUser, kFontSettingsKey, kFontZoomValue);
+    registry::SetStoreScope("");
     registry::SetStoreFolderForTesting("");
     ASSERT_TRUE(zoom);
     float one = 1.0f;

@@ -7,14 +7,46 @@
 // the test link (tests/CMakeLists.txt).
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 extern "C" __attribute__((used, visibility("default"))) int corvel_test_environment_anchor() { return 0; }
 
 // Priority 101 runs before ordinary static constructors, so nothing has read
 // the time zone or started Qt yet.
+namespace {
+
+// Each test process keeps the user's store (the file-backed registry under
+// XDG_CONFIG_HOME) in a folder of its own: ctest runs many test programs at
+// once, and a shared store let one case read another process's saved state.
+std::string g_configFolder;
+pid_t g_configOwner = 0;
+
+void RemoveConfigFolder() {
+    // A forked child that exits must not take its parent's folder away.
+    if (g_configFolder.empty() || getpid() != g_configOwner) return;
+    std::error_code ec;
+    std::filesystem::remove_all(g_configFolder, ec);
+}
+
+void UsePrivateConfigFolder() {
+    char pattern[] = "/tmp/corvel-test-config.XXXXXX";
+    if (!mkdtemp(pattern)) return;  // the shared folder then, as before
+    g_configFolder = pattern;
+    g_configOwner = getpid();
+    setenv("XDG_CONFIG_HOME", pattern, 1);
+    atexit(RemoveConfigFolder);
+}
+
+}  // namespace
+
 __attribute__((constructor(101))) static void SetTestEnvironment() {
     setenv("TZ", "Asia/Shanghai", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UsePrivateConfigFolder();
 }
 
 #if defined(__SANITIZE_ADDRESS__)  // the sanitizer build turns on both checkers
