@@ -7,8 +7,8 @@
 // the test link (tests/CMakeLists.txt).
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <string>
 #include <system_error>
 
 #include <unistd.h>
@@ -22,12 +22,14 @@ namespace {
 // Each test process keeps the user's store (the file-backed registry under
 // XDG_CONFIG_HOME) in a folder of its own: ctest runs many test programs at
 // once, and a shared store let one case read another process's saved state.
-std::string g_configFolder;
+// A plain array: a std::string here would be destroyed before the exit
+// handler runs (its destructor is registered after the handler).
+char g_configFolder[64] = {};
 pid_t g_configOwner = 0;
 
 void RemoveConfigFolder() {
     // A forked child that exits must not take its parent's folder away.
-    if (g_configFolder.empty() || getpid() != g_configOwner) return;
+    if (g_configFolder[0] == '\0' || getpid() != g_configOwner) return;
     std::error_code ec;
     std::filesystem::remove_all(g_configFolder, ec);
 }
@@ -35,7 +37,7 @@ void RemoveConfigFolder() {
 void UsePrivateConfigFolder() {
     char pattern[] = "/tmp/corvel-test-config.XXXXXX";
     if (!mkdtemp(pattern)) return;  // the shared folder then, as before
-    g_configFolder = pattern;
+    std::memcpy(g_configFolder, pattern, sizeof pattern);
     g_configOwner = getpid();
     setenv("XDG_CONFIG_HOME", pattern, 1);
     atexit(RemoveConfigFolder);
