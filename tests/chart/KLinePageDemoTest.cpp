@@ -18,6 +18,8 @@
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameDataSinkBase.h"
+#include "frames/RequestSending.h"
+#include "chart/framework/RequestQuoteData.h"
 #include "platform/Path.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/RenderImage.h"
@@ -53,7 +55,7 @@ protected:
         StoreTest::SetUp();
         demodata::DemoOptions options;
         options.stocksPerMarket = 10;
-        options.dayCount = 260;
+        options.dayCount = days;
         options.minuteDays = 1;
         ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
         WireFormulaLibrary();
@@ -73,7 +75,9 @@ protected:
     }
     // The page's requests go to the local channel; its answers come back
     // to the page as the page view hands them on.
-    void Request() {
+    // connection: the handle the answers come by (the local store's unless
+    // a test plays a quote server).
+    void Request(DWORD connection = 0) {
         const int serial = NextRequestSerial(1);
         RequestStockList codes;
         RequestPacketList packets;
@@ -87,7 +91,7 @@ protected:
         ASSERT_FALSE(answers.empty());
         for (const auto& answer : answers) {
             CommNotify n;
-            n.m_hConnection = handle;
+            n.m_hConnection = connection ? connection : handle;
             n.m_dwEvent = 32;
             n.m_state = kCommDataComplete;
             n.m_dwTotal = static_cast<DWORD>(answer.size());
@@ -104,6 +108,7 @@ protected:
         return dc.GetImageData();
     }
 
+    int days = 260;
     DWORD handle = 0;
     WideHost host;
     CFrameDataSinkBase sink;
@@ -190,6 +195,95 @@ TEST_F(KLinePageDemoTest, DayBarsFromTheLocalChannelAreDrawn) {
     // The picture, to look at: the scratch folder's kline-600000.png.
     EXPECT_TRUE(SaveImageDataToPng(image, (home + "kline-600000.png").c_str()));
     if (const char* out = std::getenv("KLINE_PNG")) SaveImageDataToPng(image, out);
+}
+
+// ---- the whole stored history ----
+
+// A demo folder of 783 days: more than the 300 bars of a first request to a
+// quote server.
+class KLineWholeHistoryTest : public KLinePageDemoTest {
+protected:
+    KLineWholeHistoryTest() { days = kStoredDays; }
+    void TearDown() override {
+        SetServerRequestRecorder(nullptr);
+        DiscardPendingRequests();
+        KLinePageDemoTest::TearDown();
+    }
+    void Open(const char* code) {
+        KLinePageArgs args;
+        args.host = &host;
+        args.stock = Stock(code);
+        page = std::make_unique<CCutTechAnalysis>(args);
+        ASSERT_EQ(page->OnInitialUpdate(&host, 1), 1);
+    }
+    static StockInfo* Stock(const char* code) {
+        const StockCode wanted = marketfixtures::Code(0x1101, code);
+        return FindStock(&wanted, false);
+    }
+    // Requests go to a quote server, played by the store's own answer code
+    // over the same folder (as the loopback server answers).
+    void PlayServer() {
+        SetServerRequestRecorder([](const void*, int length, int, int) { return length; });
+    }
+    int Bars() const { return page->m_pMainBuffer->m_nBarCount; }
+    uint32_t FirstDate() const { return page->m_pMainBuffer->GetBars()[0].m_dwDate; }
+
+    static constexpr int kStoredDays = 783;
+    static constexpr DWORD kServerConnection = 0x51;
+};
+
+// Offline the local store answers: a stock typed on a K-line page, as the
+// page view hands it on, and each period the F8 ring reaches load every
+// stored bar, as the first stock of the page does.
+TEST_F(KLineWholeHistoryTest, ATypedStockAndThePeriodRingLoadTheWholeStoredHistory) {
+    Open("600000");
+    Request();
+    EXPECT_EQ(Bars(), kStoredDays);
+    const uint32_t oldest = FirstDate();
+
+    ASSERT_NE(Stock("600001"), nullptr);
+    page->ChangeStock(Stock("600001"));
+    Request();
+    EXPECT_EQ(Bars(), kStoredDays) << "a typed stock";
+    EXPECT_EQ(FirstDate(), oldest);
+
+    // Once round the ring: 7 8 9 1 2 3 4 5, back to 6 (the day).
+    for (const UINT period : {7u, 8u, 1u, 2u, 5u, 6u}) {
+        page->OnPageKey(VK_F8, period, period);
+        Request();
+        ASSERT_GT(Bars(), 0) << period;
+    }
+    EXPECT_EQ(page->m_nPeriodCode, 6);
+    EXPECT_EQ(Bars(), kStoredDays) << "the day bars after the ring";
+    EXPECT_EQ(FirstDate(), oldest);
+}
+
+// On a quote server the first request asks for 300 bars; zooming out past
+// them, or moving left past the first, asks for a window reaching further
+// back, until the server has no more.
+TEST_F(KLineWholeHistoryTest, OnAServerTheWindowGrowsWhenTheTraderZoomsOrMovesPastTheHeldBars) {
+    PlayServer();
+    Open("600001");
+    Request(kServerConnection);
+    ASSERT_EQ(Bars(), 300);
+
+    auto* kline = page->FindFigure(kMainKLineKey);
+    ASSERT_NE(kline, nullptr);
+    for (int i = 0; i < 20 && kline->m_nVisibleCount < Bars(); ++i) page->OnPageKey(VK_DOWN, 0, 0);
+    ASSERT_GE(kline->m_nVisibleCount, Bars()) << "every held bar in view";
+    page->OnPageKey(VK_DOWN, 0, 0);
+    Request(kServerConnection);
+    EXPECT_GT(Bars(), 300) << "zoomed out past the held bars";
+    const int afterZoom = Bars();
+
+    for (int i = 0; i < 10 && Bars() < kStoredDays; ++i) {
+        page->OnPageKey(VK_LEFT, 0, 0);
+        Request(kServerConnection);
+    }
+    EXPECT_GT(Bars(), afterZoom) << "moved left past the first bar";
+    EXPECT_EQ(Bars(), kStoredDays);
+    const std::vector<BarRecord> held(page->m_pMainBuffer->GetBars(), page->m_pMainBuffer->GetBars() + Bars());
+    for (size_t i = 1; i < held.size(); ++i) ASSERT_LT(held[i - 1].m_dwDate, held[i].m_dwDate) << "each day once";
 }
 
 }  // namespace
