@@ -511,6 +511,7 @@ int CCutTechAnalysis::ChangeStock(const StockInfo* record) {
     m_bInfoLoaded = m_bInfoShown = 0;
     m_barRequest.m_wHeld = 0;
     m_barRequest.m_nStart = 0;
+    m_wWidenedWindow = 0;
     if (CDrawTechKLine* net = FindFigure(kNetValueFigureId)) {
         const WORD market = record->m_code.m_wMarket;
         const int kind = market & 0xF;

@@ -66,8 +66,14 @@ int CCutTechAnalysis::NextPeriodCode(int period) {
 
 void CCutTechAnalysis::RequestMoreBars() {
     if (GetRequestedCount() <= 0) return;
+    if (BarsComeFromServer()) WidenBarWindow();
     m_bRequestsSent = FALSE;
     SendRequests(NextRequestSerial(0), TRUE);
+}
+
+BOOL CCutTechAnalysis::ShowsEveryHeldBar() const {
+    auto* main = dynamic_cast<CDrawTechKLine*>(GetMainFigure());
+    return main && main->m_nBarCount > 0 && main->m_nBarCount <= main->m_nVisibleCount;
 }
 
 // ---- the page's own keys ----
@@ -359,7 +365,7 @@ int CCutTechAnalysis::OnPageKey(UINT key, UINT a, UINT b) {
             m_rcPrev = m_rect;
             host->RedrawObject(this);
         }
-        if (key == kKeyDown && zoomed) RequestMoreBars();
+        if (key == kKeyDown && (zoomed || ShowsEveryHeldBar())) RequestMoreBars();
         return 1;
     }
     case kKeyF1:

@@ -21,6 +21,7 @@
 #include "formula/FormulaDataHost.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
+#include "frames/RequestSending.h"
 
 namespace {
 
@@ -90,6 +91,13 @@ RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int seri
             m_barRequest.m_wCount = kFirstRequestMinimum;
         if (m_barRequest.m_wCount < 30) m_barRequest.m_wCount = kContinuationMinimum;
         if (m_barRequest.m_wCount > 32767) m_barRequest.m_wCount = kLargestCount;
+        if (!BarsComeFromServer()) {
+            // The local store answers from the stored files: the whole
+            // history, so that every road to a stock or period shows it all.
+            m_barRequest.m_wCount = kLargestCount;
+        } else if (m_barRequest.m_nStart == 0 && m_barRequest.m_wCount < m_wWidenedWindow) {
+            m_barRequest.m_wCount = m_wWidenedWindow;
+        }
         m_barRequest.m_code = *code;
     }
     RequestPacket packet(kBarRequestSize, 0);
@@ -108,6 +116,21 @@ RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int seri
     block.m_code = *code;
     std::memcpy(packet.data() + 20, &block, sizeof block);
     return packet;
+}
+
+BOOL CCutTechAnalysis::BarsComeFromServer() const {
+    const StockInfo* stock = GetStockRecord();
+    return stock && HasServerConnection(GetServerClassOfMarket(&stock->m_code));
+}
+
+void CCutTechAnalysis::WidenBarWindow() {
+    const int held = m_pMainBuffer ? m_pMainBuffer->m_nSecondCount : 0;
+    int more = kFirstRequestMinimum;
+    if (auto* main = dynamic_cast<CDrawTechKLine*>(GetMainFigure())) more = std::max(more, main->GetNeededBars());
+    m_wWidenedWindow = static_cast<uint16_t>(std::min(held + more, kLargestCount));
+    // Asked from the newest bar, the window reaches past the held bars
+    // whichever continuation the server keeps.
+    m_barRequest.m_nStart = 0;
 }
 
 RequestPacket CCutTechAnalysis::BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) {
@@ -234,6 +257,7 @@ void CCutTechAnalysis::Refresh() {
     m_bRequestsSent = FALSE;
     m_barRequest.m_wHeld = 0;
     m_barRequest.m_nStart = 0;
+    m_wWidenedWindow = 0;
     const int32_t position = m_pMainBuffer->m_nPageWord;
     m_pMainBuffer->m_nPageWord = 0;
     SendRequests(-1, FALSE);

@@ -422,6 +422,13 @@ public:
     // Asks for the bars again from the start.
     void Refresh() override;
     int GetRequestedCount() const { return m_barRequest.m_nStart == -1 ? 0 : m_barRequest.m_wCount; }
+    // Whether the page's bar requests reach a quote server; else the local
+    // store answers them from the stored files.
+    BOOL BarsComeFromServer() const;
+    // A server's window of bars reaching past those held: the next main
+    // request asks from the newest bar for the held bars and at least 300
+    // more (or what the widest view needs).
+    void WidenBarWindow();
 
     // ---- answers ----
     void OnData(const CommNotify* notify, CVqView* view) override;
@@ -730,6 +737,9 @@ public:
     // current serial (bar requests only); nothing when the server has no
     // more bars.
     void RequestMoreBars();
+    // Every bar the main figure holds is in view: zooming out further
+    // needs older bars.
+    BOOL ShowsEveryHeldBar() const;
     // Period cycle of F8: 1 .. 9 and back to 1, 10 goes to 6.
     static int NextPeriodCode(int period);
     // Applies the record to every figure; the page takes the largest zoom
@@ -764,6 +774,10 @@ public:
     CDrawTechKLine* m_pMainFigure = nullptr;
     CDrawTechKLine* m_pBottomFigure = nullptr;
     BarRequestBlock m_barRequest{};
+    // The least count of the next main request to a server after the
+    // trader zoomed or moved past the held bars (0: none); cleared when the
+    // stock or period loads anew.
+    uint16_t m_wWidenedWindow = 0;
     BOOL m_bRequestsSent = FALSE;
     // The program's off-screen picture waits for the page's first bars.
     bool m_bHoldsScreenshot = false;

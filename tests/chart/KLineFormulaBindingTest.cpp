@@ -2,6 +2,7 @@
 // request asks for by the indicators' look-back, a figure set naming the
 // formula type, and a page-wide formula update.
 #include "KLinePageFixture.h"
+#include "PlayedQuoteServer.h"
 
 #include "chart/figures/DragObjManager.h"
 #include "platform/ui/Messages.h"
@@ -26,10 +27,11 @@ protected:
     }
 };
 
-// The first bar request of the default page: the largest parameter below
-// 360 of any figure's indicator, plus the visible count (1 without bars);
-// at least 300.
+// The first bar request of the default page to a quote server: the largest
+// parameter below 360 of any figure's indicator, plus the visible count (1
+// without bars); at least 300.
 TEST_F(KLineFormulaBindingTest, TheBarRequestCoversTheIndicatorsLookBack) {
+    const charttest::PlayedQuoteServer server;
     struct Case {
         const char* volume;
         int count;

@@ -18,7 +18,6 @@
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameDataSinkBase.h"
-#include "frames/RequestSending.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "platform/Path.h"
 #include "platform/ui/Dc.h"
@@ -26,6 +25,7 @@
 #include "tests/data/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/demodata/DemoDataMaker.h"
+#include "PlayedQuoteServer.h"
 #include "TestPageView.h"
 
 namespace {
@@ -205,7 +205,6 @@ class KLineWholeHistoryTest : public KLinePageDemoTest {
 protected:
     KLineWholeHistoryTest() { days = kStoredDays; }
     void TearDown() override {
-        SetServerRequestRecorder(nullptr);
         DiscardPendingRequests();
         KLinePageDemoTest::TearDown();
     }
@@ -219,11 +218,6 @@ protected:
     static StockInfo* Stock(const char* code) {
         const StockCode wanted = marketfixtures::Code(0x1101, code);
         return FindStock(&wanted, false);
-    }
-    // Requests go to a quote server, played by the store's own answer code
-    // over the same folder (as the loopback server answers).
-    void PlayServer() {
-        SetServerRequestRecorder([](const void*, int length, int, int) { return length; });
     }
     int Bars() const { return page->m_pMainBuffer->m_nBarCount; }
     uint32_t FirstDate() const { return page->m_pMainBuffer->GetBars()[0].m_dwDate; }
@@ -262,7 +256,9 @@ TEST_F(KLineWholeHistoryTest, ATypedStockAndThePeriodRingLoadTheWholeStoredHisto
 // them, or moving left past the first, asks for a window reaching further
 // back, until the server has no more.
 TEST_F(KLineWholeHistoryTest, OnAServerTheWindowGrowsWhenTheTraderZoomsOrMovesPastTheHeldBars) {
-    PlayServer();
+    // The server is played by the store's own answer code over the same
+    // folder, as the loopback server answers.
+    const charttest::PlayedQuoteServer server;
     Open("600001");
     Request(kServerConnection);
     ASSERT_EQ(Bars(), 300);

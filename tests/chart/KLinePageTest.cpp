@@ -39,6 +39,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/data/StoreFixtures.h"
 #include "ButtonFolder.h"
+#include "PlayedQuoteServer.h"
 #include "TestPageView.h"
 
 using marketfixtures::AddMarket;
@@ -342,6 +343,7 @@ std::vector<BYTE> Bytes(std::initializer_list<int> values) {
 }
 
 TEST_F(KLinePageTest, BarRequestBytesAndCountRules) {
+    const charttest::PlayedQuoteServer server;
     auto page = Make(0x1101);
     ASSERT_FALSE(page->m_pDataSource->HasFlag(kExRightsForward | kExRightsBackward)) << "ex-rights option off";
     const StockCode code = Code(0x1101, "600000");
@@ -390,7 +392,29 @@ TEST_F(KLinePageTest, BarRequestBytesAndCountRules) {
     EXPECT_TRUE(Make(0x1101, 3, 6, 1)->MakeKLineRequest(&code, 5, TRUE).empty());
 }
 
+// Without a server the local store answers from the stored files: every
+// request of the page's stock asks for the whole history.
+TEST_F(KLinePageTest, BarRequestsToTheLocalStoreAskForTheWholeHistory) {
+    auto page = Make(0x1101);
+    const StockCode code = Code(0x1101, "600000");
+    auto* main = page->FindFigure(kMainKLineKey);
+    struct Case {
+        int visible, held, start;
+    };
+    for (const Case& c : {Case{120, 0, 0}, Case{1200, 0, 0}, Case{100, 500, 0}, Case{100, 0, 200}}) {
+        page->m_barRequest.m_nStart = c.start;
+        page->m_barRequest.m_wCount = 12;
+        main->m_nVisibleCount = c.visible;
+        main->m_nBarCount = c.held;
+        const RequestPacket packet = page->MakeKLineRequest(&code, 5, TRUE);
+        uint16_t count = 0;
+        std::memcpy(&count, packet.data() + 28, 2);
+        EXPECT_EQ(count, 32000) << c.visible << " " << c.held << " " << c.start;
+    }
+}
+
 TEST_F(KLinePageTest, OverlayFirstRequestAsksFromTheStart) {
+    const charttest::PlayedQuoteServer server;
     auto page = Make(0x1101);
     page->ChangeStock(&stock);
     auto overlay = std::make_unique<CBarBuffer>();
