@@ -1,6 +1,7 @@
 // A trader's files and chart layout through the real window: an exit after
 // paging another stock's chart or after the multi-period page leaves every
-// bar file as it was, a window squeezed and restored keeps the K-line
+// bar file as it was, a stock typed on a K-line page and the period ring
+// show every stored day, a window squeezed and restored keeps the K-line
 // panels, runs leave no stray files in the program folder, and a start and
 // an exit that change nothing write no file of it.
 #include <gtest/gtest.h>
@@ -95,6 +96,76 @@ TEST(TraderDataScenario, AnExitFromTheMultiPeriodPageKeepsEveryDataFileByteForBy
     EXPECT_NE(session.ProbeField("multi.panes").find("105:9:600000"), std::string::npos) << "the multi-day pane";
     std::this_thread::sleep_for(std::chrono::seconds(2));  // every pane has its bars
     session.Screenshot("multi-period");
+    session.Keys({"alt+s", "x"});
+    session.Key("y");
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+}
+
+// The title of the K-line's period in front ("日线" of "日线,783,20241231").
+std::string PeriodTitle(const e2e::Session& session) {
+    const std::vector<std::string> parts = e2e::Split(session.ProbeField("kline.period"), ',');
+    return parts.size() == 3 && std::atoi(parts[1].c_str()) > 0 ? parts[0] : std::string();
+}
+
+// The demo day file of a stock holds 783 days up to the last of 2024.
+constexpr const char* kWholeDayHistory = "日线,783,20241231";
+
+// A stock typed on a K-line page shows every stored day, as the first
+// stock opened from the board does; zooming out shows them all, and the
+// exit leaves every data file as it was.
+TEST(TraderDataScenario, AStockTypedOnAKLinePageShowsItsWholeHistory) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::map<std::string, std::string> before = e2e::FolderBytes(session.Path("data"));
+    ASSERT_FALSE(before.empty());
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitForField("kline.period", kWholeDayHistory)) << session.ProbeField("kline.period");
+    ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
+    EXPECT_EQ(session.ProbeField("page.id"), "105") << "still the K-line page";
+    EXPECT_TRUE(session.WaitForField("kline.period", kWholeDayHistory)) << session.ProbeField("kline.period");
+    for (int i = 0; i < 10; ++i) session.Key("Down");
+    EXPECT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("kline.bars").c_str()) > 700; }))
+        << "bars in view: " << session.ProbeField("kline.bars");
+    EXPECT_EQ(session.ProbeField("kline.period"), kWholeDayHistory);
+    session.Screenshot("typed-zoomed-out");
+    session.Keys({"alt+s", "x"});
+    session.Key("y");
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+}
+
+// Once round the periods with F8 and back with F7, the day chart shows
+// every stored day again; the exit leaves every data file as it was.
+TEST(TraderDataScenario, OnceRoundThePeriodsTheDayChartKeepsItsWholeHistory) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::map<std::string, std::string> before = e2e::FolderBytes(session.Path("data"));
+    ASSERT_FALSE(before.empty());
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitForField("kline.period", kWholeDayHistory)) << session.ProbeField("kline.period");
+    // Nine periods in the ring: each key shows the next one with its bars.
+    for (const char* key : {"F8", "F7"}) {
+        std::vector<std::string> seen;
+        for (int step = 0; step < 9; ++step) {
+            const std::string shown = PeriodTitle(session);
+            session.Key(key);
+            ASSERT_TRUE(session.WaitUntil([&] {
+                const std::string now = PeriodTitle(session);
+                return !now.empty() && now != shown;
+            })) << key << " step " << step << ": " << session.ProbeField("kline.period");
+            seen.push_back(PeriodTitle(session));
+        }
+        EXPECT_EQ(seen.back(), "日线") << key;
+        EXPECT_TRUE(session.WaitForField("kline.period", kWholeDayHistory)) << key << ": " << session.ProbeField("kline.period");
+    }
+    session.Screenshot("round-the-periods");
     session.Keys({"alt+s", "x"});
     session.Key("y");
     EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
