@@ -5,7 +5,8 @@
 // and a server back on the same port is logged in to again and moves the
 // board again; a board sorted by 涨幅% takes the new order as prices move;
 // a price alarm just above the price fires when the market crosses it; the
-// K-line day page's last bar closes at the quote's price after each refresh.
+// K-line day page's last bar closes at the quote's price after each refresh,
+// and zooming out past the server's first window of bars brings older ones.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -278,6 +279,31 @@ TEST_F(LiveMarketScenario, ALiveDayIsAppendedAndNoStoredDayChanges) {
     ASSERT_TRUE(after.count(shares));
     EXPECT_EQ(after.at(shares).size(), before.at(shares).size() + 40) << "the shown stock traded";
     EXPECT_GE(appended, 1);
+}
+
+// The K-line's bar count of the period in front ("日线,300,20250101" -> 300).
+int KLineBarCount(const e2e::Session& session) {
+    const std::vector<std::string> parts = e2e::Split(session.ProbeField("kline.period"), ',');
+    return parts.size() == 3 ? std::atoi(parts[1].c_str()) : 0;
+}
+
+// A stock typed on the K-line page gets the server's first window of 300
+// days; zooming out past them asks the server for a window reaching
+// further back, until every stored day and the live one are shown.
+TEST_F(LiveMarketScenario, ZoomingOutPastTheServersBarsBringsTheOlderDays) {
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.WaitUntil([&] { return KLineBarCount(session) >= 300; }, std::chrono::milliseconds(15000)))
+        << session.ProbeField("kline.period");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(KLineBarCount(session), 300) << "the server's first window";
+    for (int i = 0; i < 10; ++i) session.Key("Down");
+    EXPECT_TRUE(session.WaitUntil([&] { return KLineBarCount(session) == 784; }, std::chrono::milliseconds(15000)))
+        << session.ProbeField("kline.period");
+    EXPECT_EQ(e2e::Split(session.ProbeField("kline.period"), ',').back(), "20250101") << "the live day last";
+    session.Screenshot("live-zoomed-out");
 }
 
 // Enter on an earlier K-line bar opens the history-day viewer, whose chart
