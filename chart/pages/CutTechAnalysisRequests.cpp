@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DataRequest.h"
+#include "app/PacketRecords.h"
 #include "app/PeriodTable.h"
 #include "app/ScreenshotGate.h"
 #include "app/RequestHeader.h"

@@ -394,8 +394,8 @@ public:
 
     // ---- requests ----
     // The 44-byte bar request of code (first: the page's own stock, with the
-    // count rules); empty for a compact page, no code or a period without
-    // bar cycle.
+    // count rules; the local store is asked for the whole stored history);
+    // empty for a compact page, no code or a period without bar cycle.
     RequestPacket MakeKLineRequest(const StockCode* code, int serial, BOOL first);
     // The main bar request; the overlay requests and the formula stocks'
     // requests go to packets.
