@@ -141,7 +141,8 @@ CString GetCurrentInfoProvider() {
     std::vector<CString> sections;
     const bool listed = ListIniSectionNames(GetDirectory(DIR_SETTING) + "infopath.ini", sections) > 0;
     if (stored.IsEmpty()) {
-        if (listed) SetCurrentInfoProvider(sections.front(), true);
+        // The default until the trader chooses one: nothing to keep yet.
+        if (listed) SetCurrentInfoProvider(sections.front(), false);
     } else {
         SetCurrentInfoProvider(stored, false);
         const bool known = std::any_of(sections.begin(), sections.end(),

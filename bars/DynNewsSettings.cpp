@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/GbkText.h"
@@ -27,6 +28,13 @@ DynNewsSettings MakeDefaults() {
 DynNewsSettings& Settings() {
     static DynNewsSettings settings = MakeDefaults();
     return settings;
+}
+
+// The settings as the first ticker started with them (after its start-up
+// adjustments); none before.
+std::optional<DynNewsSettings>& KeptSettings() {
+    static std::optional<DynNewsSettings> kept;
+    return kept;
 }
 
 std::unique_ptr<CFont>& FontSlot() {
@@ -76,6 +84,7 @@ DynNewsSettings& GetDynNewsSettings() { return Settings(); }
 
 void ResetDynNewsSettings() {
     Settings() = MakeDefaults();
+    KeptSettings().reset();
     ReleaseDynNewsShared();
 }
 
@@ -100,8 +109,19 @@ BOOL LoadDynNewsSettings() {
 
 BOOL SaveDynNewsSettings() {
     CWinApp* app = AfxGetApp();
-    return app && app->WriteProfileBinary("NuvDynNews", "NuvDynNews", reinterpret_cast<const BYTE*>(&Settings()),
-                                         sizeof(DynNewsSettings));
+    if (!app) return FALSE;
+    const DynNewsSettings& now = Settings();
+    // Unchanged since the ticker started: nothing to keep.
+    if (KeptSettings() && std::memcmp(&*KeptSettings(), &now, sizeof now) == 0) return TRUE;
+    if (!app->WriteProfileBinary("NuvDynNews", "NuvDynNews", reinterpret_cast<const BYTE*>(&now),
+                                 sizeof(DynNewsSettings)))
+        return FALSE;
+    KeptSettings() = now;
+    return TRUE;
+}
+
+void KeepDynNewsSettingsAsStarted() {
+    if (!KeptSettings()) KeptSettings() = Settings();
 }
 
 std::vector<UINT>& DynNewsColumns() {

@@ -46,7 +46,11 @@ static_assert(sizeof(DynNewsSettings) == 316);
 
 DynNewsSettings& GetDynNewsSettings();
 BOOL LoadDynNewsSettings();
+// Writes the settings to the profile unless they are as the first ticker
+// started with them (KeepDynNewsSettingsAsStarted), so a run that changes
+// nothing writes nothing.
 BOOL SaveDynNewsSettings();
+void KeepDynNewsSettingsAsStarted();
 // Back to the defaults (tests).
 void ResetDynNewsSettings();
 

@@ -178,6 +178,7 @@ CDynNewsWnd* CreateDynNewsWnd(CWnd* host, CWnd* mainWindow, const char*, DynNews
     if (s.flags & kDynNewsFloating) PlaceFloating(window.get(), !IsRectEmpty(&s.floating));
     window->ReloadItems();
     window->Layout();
+    KeepDynNewsSettingsAsStarted();
     CDynNewsWnd* raw = window.get();
     g.windows.push_back(std::move(window));
     return raw;

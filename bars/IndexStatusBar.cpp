@@ -260,7 +260,7 @@ void CIndexStatusBar::OnDestroy() {
     KillTimer(kRotationTimer);
     KillTimer(kBottomPageTimer);
     KillTimer(kFirstRequestTimer);
-    if (IndexTickerTable* table = GetIndexTickerTable()) table->Save();
+    if (IndexTickerTable* table = GetIndexTickerTable()) table->SaveIfChanged();
     DeleteIndexTickerTable();
     CWnd::OnDestroy();
 }

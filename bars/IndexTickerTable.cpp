@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ArchiveHeader.h"
 #include "app/DirectoryTable.h"
@@ -18,6 +21,11 @@
 #include "platform/ui/WinApp.h"
 
 namespace {
+
+// The show flags of the third and fourth tickers, in the program's profile.
+constexpr const char* kShowSection = "指数状态条";
+constexpr const char* kShowThirdKey = "是否显示第三个指数";
+constexpr const char* kShowFourthKey = "是否显示第四个指数";
 
 constexpr int kMajorIndexNumbers[IndexTickerTable::kTickers] = {18, 27, 16, 27};
 constexpr WORD kClassMask = 0xF000;
@@ -183,8 +191,8 @@ CString IndexTickerTable::FilePath() { return GetDirectory(DIR_USER_DEFINE_INDEX
 
 bool IndexTickerTable::Load() {
     if (CWinApp* app = AfxGetApp()) {
-        m_showThird = app->GetProfileInt("指数状态条", "是否显示第三个指数", 0) != 0;
-        m_showFourth = app->GetProfileInt("指数状态条", "是否显示第四个指数", 0) != 0;
+        m_showThird = app->GetProfileInt(kShowSection, kShowThirdKey, 0) != 0;
+        m_showFourth = app->GetProfileInt(kShowSection, kShowFourthKey, 0) != 0;
     }
     const CString path = FilePath();
     std::string bytes;
@@ -213,11 +221,7 @@ bool IndexTickerTable::Load() {
     return true;
 }
 
-bool IndexTickerTable::Save() const {
-    if (CWinApp* app = AfxGetApp()) {
-        app->WriteProfileInt("指数状态条", "是否显示第三个指数", m_showThird ? 1 : 0);
-        app->WriteProfileInt("指数状态条", "是否显示第四个指数", m_showFourth ? 1 : 0);
-    }
+std::string IndexTickerTable::Serialized() const {
     CMemFile memory;
     try {
         CArchive ar(&memory, CArchive::store);
@@ -231,11 +235,42 @@ bool IndexTickerTable::Save() const {
                 stock.Serialize(ar);
             }
     } catch (const CArchiveException&) {
-        return false;
+        return {};
     }
     std::string bytes(static_cast<size_t>(memory.GetLength()), '\0');
     memory.SeekToBegin();
     memory.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+void IndexTickerTable::SaveShowFlags(bool onlyChanged) const {
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    const std::pair<const char*, bool> flags[] = {{kShowThirdKey, m_showThird}, {kShowFourthKey, m_showFourth}};
+    for (const auto& [key, shown] : flags)
+        if (!onlyChanged || (app->GetProfileInt(kShowSection, key, 0) != 0) != shown)
+            app->WriteProfileInt(kShowSection, key, shown ? 1 : 0);
+}
+
+bool IndexTickerTable::Save() const {
+    SaveShowFlags(false);
+    const std::string bytes = Serialized();
+    return !bytes.empty() && atomicfile::WriteFile(FilePath().str(), bytes);
+}
+
+bool IndexTickerTable::SaveIfChanged() const {
+    SaveShowFlags(true);
+    const std::string bytes = Serialized();
+    if (bytes.empty()) return false;
+    std::string kept;
+    if (files::Exists(FilePath().str())) {
+        if (files::ReadAll(FilePath().str(), kept) && kept == bytes) return true;
+    } else {
+        IndexTickerTable defaults;
+        std::vector<StockInfo*> stocks;
+        defaults.CollectStocks(stocks);
+        if (defaults.Serialized() == bytes) return true;
+    }
     return atomicfile::WriteFile(FilePath().str(), bytes);
 }
 

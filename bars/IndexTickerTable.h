@@ -84,6 +84,11 @@ public:
     // (".bad") and the defaults stay; false then, and when there is none.
     bool Load();
     bool Save() const;
+    // Saves only what differs from what is kept: the table when its bytes
+    // differ from the file's, or, without a file, from the defaults' (the
+    // major indices, five seconds); a show flag when it differs from the
+    // profile's. A close with nothing changed writes nothing.
+    bool SaveIfChanged() const;
     static CString FilePath();
 
     const std::array<TickerCell, kCells>& Cells() const { return m_cells; }
@@ -95,6 +100,9 @@ public:
 
 private:
     Entry* Find(const StockCode& code, int* ticker);
+    // The file's bytes for the table; empty when it cannot be stored.
+    std::string Serialized() const;
+    void SaveShowFlags(bool onlyChanged) const;
     void Format(int ticker, const StockInfo& stock, const IndexQuote& quote);
 
     std::array<std::array<Entry, kCandidates>, kTickers> m_candidates{};

@@ -312,6 +312,7 @@ void PutColumnDef(CColumnGroup* group, int id, CColumnDef* def) {
     const auto key = static_cast<uint16_t>(id);
     auto found = group->columns.find(key);
     if (found != group->columns.end()) {
+        ForgetColumnProperty(found->second);
         delete found->second;
         group->columns.erase(found);
         delete def;
@@ -319,4 +320,5 @@ void PutColumnDef(CColumnGroup* group, int id, CColumnDef* def) {
     }
     group->order.push_back(key);
     group->columns[key] = def;
+    RememberColumnProperty(def);
 }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/DirectoryTable.h"
@@ -55,20 +57,39 @@ int8_t ClampWidth(int32_t width) {
 // The definition's line; the configured width follows the width written.
 // A profile value loses its leading blanks when read, so the caption is
 // written without them: the next run reads and writes the same line.
-CString FormatColumnProperty(CColumnDef* def) {
-    def->m_configuredWidth = def->m_width;
+CString PropertyText(const CColumnDef* def) {
     CString caption = def->m_caption;
     caption.TrimLeft();
     return CString::Formatted("%s;%i;%i;%i;%i;%i;%i", caption.GetString(), def->m_cellMask, def->m_cellFormat,
                               def->m_columnMask, def->m_headerFormat, def->m_colorId, static_cast<int>(def->m_width));
 }
 
-// All lines of a group in one replace of the file rather than one per id.
+// The definition's line; the configured width follows the width written.
+CString FormatColumnProperty(CColumnDef* def) {
+    def->m_configuredWidth = def->m_width;
+    return PropertyText(def);
+}
+
+// The line of each persisted definition as registered (read from the file,
+// or the defaults when the file has none): a definition unchanged since
+// is not written back, so a run that changes nothing writes nothing.
+std::unordered_map<const CColumnDef*, CString>& RegisteredLines() {
+    static std::unordered_map<const CColumnDef*, CString> lines;
+    return lines;
+}
+
+bool ChangedSinceRegistered(const CColumnDef* def) {
+    const auto found = RegisteredLines().find(def);
+    return found == RegisteredLines().end() || found->second != PropertyText(def);
+}
+
+// All lines of a group in one replace of the file rather than one per id;
+// only the definitions changed since they were registered.
 void WriteColumnGroup(CColumnGroup* group, const char* groupName) {
     std::vector<std::pair<CString, CString>> lines;
     for (uint16_t id : group->order) {
         auto found = group->columns.find(id);
-        if (found == group->columns.end() || !found->second) continue;
+        if (found == group->columns.end() || !found->second || !ChangedSinceRegistered(found->second)) continue;
         lines.emplace_back(CString::Formatted("%d", id), FormatColumnProperty(found->second));
     }
     if (lines.empty()) return;
@@ -109,11 +130,18 @@ void RegisterColumnDef(CColumnGroup* group, int id, CColumnDef* def, const char*
             CString text;
             if (AfxLoadString(static_cast<UINT>(id), text)) def->m_caption = text;
         }
+        if (group->TestFlags(kColumnGroupPersist)) RememberColumnProperty(def);
     }
     const auto key = static_cast<uint16_t>(id);
     group->order.push_back(key);
     group->columns[key] = def;
 }
+
+void RememberColumnProperty(const CColumnDef* def) {
+    if (def) RegisteredLines()[def] = PropertyText(def);
+}
+
+void ForgetColumnProperty(const CColumnDef* def) { RegisteredLines().erase(def); }
 
 void WriteColumnProperty(int id, CColumnDef* def, const char* section, const char* file) {
     if (!def) return;
@@ -143,7 +171,10 @@ void FreeColumnGroup(const char* groupName) {
     CColumnGroup* group = LookupColumnGroup(groupName);
     if (!group) return;
     if (group->TestFlags(kColumnGroupPersist)) WriteColumnGroup(group, groupName);
-    for (auto& entry : group->columns) delete entry.second;
+    for (auto& entry : group->columns) {
+        ForgetColumnProperty(entry.second);
+        delete entry.second;
+    }
     group->columns.clear();
     GetColumnCatalogue().erase(CString(groupName));
     delete group;
@@ -156,6 +187,7 @@ void DeleteColumnDef(int id) {
     auto found = group->columns.find(key);
     if (found == group->columns.end()) return;
     WriteIniString(GetColumnGroupName(id), CString::Formatted("%d", id), nullptr, GetMainProfilePath());
+    ForgetColumnProperty(found->second);
     delete found->second;
     group->columns.erase(found);
 }

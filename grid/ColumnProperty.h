@@ -23,6 +23,11 @@ BOOL ReadColumnProperty(const char* section, int id, CString& value);
 // definition and enters it in the group; a null definition maps the id to
 // nothing.
 void RegisterColumnDef(CColumnGroup* group, int id, CColumnDef* def, const char* groupName);
+// The line of a definition as entered, and forgetting it before the
+// definition is deleted: the close writes a persisted group's definitions
+// back only when they changed since they were entered.
+void RememberColumnProperty(const CColumnDef* def);
+void ForgetColumnProperty(const CColumnDef* def);
 // Writes the definition's line (section: the id's group name when null;
 // file: the default when null). Sets the configured width first.
 void WriteColumnProperty(int id, CColumnDef* def, const char* section = nullptr, const char* file = nullptr);

@@ -515,7 +515,9 @@ void CTabManagerWnd::OpenPageGroup(const char* name, BOOL openFirst) {
             return any;
         });
     if (openFirst && !first.IsEmpty() && g_hooks.openFirstPage) g_hooks.openFirstPage(first);
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kGroupSection, kGroupSection, group.GetString());
+    // The group is remembered when it is not the one the profile gives.
+    if (CWinApp* app = AfxGetApp(); app && app->GetProfileString(kGroupSection, kGroupSection, kDefaultGroup) != group)
+        app->WriteProfileString(kGroupSection, kGroupSection, group.GetString());
     if (m_pTabStrip) m_pTabStrip->Invalidate();
 }
 

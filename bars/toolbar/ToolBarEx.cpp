@@ -98,7 +98,9 @@ CToolBarEx::CToolBarEx() : m_ctrl(this), m_registryKey(kRegistryKey) {
 }
 
 CToolBarEx::~CToolBarEx() {
-    WriteIniInt(kOptionSection, kOptionKey, g_textOption, GetMainProfilePath().GetString());
+    // Written only when changed: the profile keeps no option nobody set.
+    if (g_textOption != ReadTextOption())
+        WriteIniInt(kOptionSection, kOptionKey, g_textOption, GetMainProfilePath().GetString());
 }
 
 int CToolBarEx::GetTextOptions() { return g_textOption; }

@@ -63,6 +63,14 @@ TEST_F(InfoRequestsTest, TreeRequestsResolveTheirPathOrGiveNothing) {
     EXPECT_TRUE(MakeInfoTreeRequest(nullptr, 0, 0x0504, "a.txt", 0, nullptr, "", "", "").empty());
 }
 
+// Nothing chosen yet: the first provider of infopath.ini is taken, and the
+// main profile is not written for it.
+TEST_F(InfoRequestsTest, TheFirstListedProviderIsTakenWithoutBeingStored) {
+    testsupport::WriteFileBytes(m_home + "Setting/infopath.ini", "[甲]\r\na=1\r\n[乙]\r\na=2\r\n");
+    EXPECT_EQ("甲", GetCurrentInfoProvider());
+    EXPECT_FALSE(files::Exists(GetMainProfilePath().view()));
+}
+
 TEST_F(InfoRequestsTest, ItemRequestsCarryTheItemsTextAndPath) {
     testsupport::WriteFileBytes(m_home + "Setting/infopath.ini", "[甲]\r\n上证特色资讯路径=x;News/$jys/%s;html\r\n");
     StockCode code{};

@@ -64,7 +64,8 @@ std::string Program() { return BinFolder() + "/corvelstar"; }
 
 // A stored zoom that cannot be used reads as 1.0; the environment's
 // destructor writes the zoom back as a 4-byte float, so the value's size
-// shows whether the destructor ran.
+// shows whether the destructor ran. It is stored where a program folder
+// without a store of its own reads it: the store every folder shared.
 void StoreUnusableFontZoom(const std::string& home) {
     registry::SetStoreFolderForTesting(home + "config/CorvelStar");
     const char unusable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -73,7 +74,8 @@ void StoreUnusableFontZoom(const std::string& home) {
 }
 
 // The exit steps ran: the ex-rights mode is in the profile, and the
-// environment's destructor stored the font zoom.
+// environment's destructor stored the font zoom in the program folder's own
+// store.
 void ExpectExitStepsRan(const std::string& home) {
     std::string profile = testsupport::ReadFileBytes(home + "Setting/CorvelStar.ini");
     EXPECT_NE(profile.find("除权设置=0"), std::string::npos) << profile;

@@ -413,6 +413,30 @@ TEST_F(DynNewsWndTest, AFloatingTickerReopensWhereItWasMoved) {
     EXPECT_EQ(CRect(123, 77, 473, 103), window);
 }
 
+// A ticker closed with the settings it started with writes none; one whose
+// settings changed writes them.
+TEST_F(DynNewsWndTest, ATickerClosedWithItsSettingsUnchangedWritesNone) {
+    std::unique_ptr<CWinApp> ownApp;
+    if (!AfxGetApp()) ownApp = std::make_unique<CWinApp>();
+    const CString profile = GetDirectory(DIR_SETTING) + "dynnews-unchanged.ini";
+    AfxGetApp()->m_pszProfileName = profile.GetString();
+    struct ProfileReset {
+        ~ProfileReset() { AfxGetApp()->m_pszProfileName = nullptr; }
+    } reset;
+    ResetDynNewsSettings();
+    ASSERT_NE(nullptr, CreateDynNewsWnd(&host, &main, "dynnews.ini", nullptr));
+    DestroyDynNewsWnd(nullptr);
+    EXPECT_FALSE(files::Exists(profile.view()));
+
+    ASSERT_NE(nullptr, CreateDynNewsWnd(&host, &main, "dynnews.ini", nullptr));
+    GetDynNewsSettings().flags ^= kDynNewsNews;
+    const uint16_t changed = GetDynNewsSettings().flags;
+    DestroyDynNewsWnd(nullptr);
+    ResetDynNewsSettings();
+    ASSERT_TRUE(LoadDynNewsSettings());
+    EXPECT_EQ(changed, GetDynNewsSettings().flags);
+}
+
 TEST_F(DynNewsWndTest, OnAStripThatFitsTheHoverPausesWithTheHandAndAStillClickOpensWithoutTurning) {
     WriteNews("[a]\r\n1=甲\r\n2=乙\r\n3=http://example.invalid/a\r\n");
     CDynNewsWnd* ticker = Create(kDynNewsSingleLine | kDynNewsNews);

@@ -270,6 +270,29 @@ TEST_F(IndexStatusBarTest, TickerSettingsRestartTheCycleAndTheTableFileKeepsThem
     EXPECT_TRUE(files::Exists((IndexTickerTable::FilePath() + ".bad").str()));
 }
 
+// A bar closed with its defaults makes no table file and writes no show
+// flag; a candidate changed since is kept at the close.
+TEST_F(IndexStatusBarTest, ABarClosedWithNothingChangedWritesNothing) {
+    const CString profile = AfxGetApp() && AfxGetApp()->m_pszProfileName ? CString(AfxGetApp()->m_pszProfileName)
+                                                                          : CString();
+    const bool hadProfile = !profile.IsEmpty() && files::Exists(profile.str());
+    CreateBar();
+    bar->DestroyWindow();
+    EXPECT_FALSE(files::Exists(IndexTickerTable::FilePath().str()));
+    if (!profile.IsEmpty()) {
+        EXPECT_EQ(hadProfile, files::Exists(profile.str()));
+        EXPECT_EQ(GetPrivateProfileCString("指数状态条", "是否显示第三个指数", "none", profile.GetString()), "none");
+    }
+
+    CreateBar();
+    const StockCode code = Code(0x1100, "1A0007");
+    GetIndexTickerTable()->SetCandidate(1, 2, FindStock(&code, false));
+    bar->DestroyWindow();
+    IndexTickerTable& loaded = CreateIndexTickerTable();
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(CString("1A0007"), loaded.Candidate(1, 2).stock.m_code.GetCode());
+}
+
 TEST_F(IndexStatusBarTest, AShortRotationInTheFileBecomesTwoSeconds) {
     {
         IndexTickerTable& table = CreateIndexTickerTable();

@@ -153,6 +153,19 @@ TEST_F(TabManagerWndTest, TheCurrentGroupComesFromTheProfileElseTheFirstSection)
     }
 }
 
+// The group shown is written to the profile only when it differs from the
+// one the profile gives: opening the default group writes nothing.
+TEST_F(TabManagerWndTest, TheDefaultGroupIsNotWrittenToTheProfile) {
+    Settings("[Tab设置]\r\n页面管理是否显示=1\r\n", "[甲]\r\n资讯=资讯\r\n[当前打开分组]\r\n行情=行情\r\n");
+    testsupport::WriteFileBytes(profile, "");
+    {
+        CTabManagerWnd local;
+        ASSERT_TRUE(local.Attach(frame, nullptr, TRUE));
+        local.Detach();
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(profile), "");
+}
+
 TEST_F(TabManagerWndTest, TheStripTakesItsBandFromTheClientArea) {
     struct Case {
         int arrangement;

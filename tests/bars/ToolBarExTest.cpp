@@ -15,6 +15,7 @@
 #include "app/ProfileIni.h"
 #include "bars/toolbar/CustomizeDialog.h"
 #include "bars/toolbar/MenuXPToolBar.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/SysColors.h"
@@ -119,6 +120,18 @@ TEST_F(ToolBarExTest, TheStoredTextOptionIsTakenAndAnythingElseIsNoLabels) {
         SelectiveBar probe;
         EXPECT_EQ(c.expected, CToolBarEx::GetTextOptions()) << (c.stored ? c.stored : "missing");
     }
+}
+
+// The text option is written when a bar goes only when it differs from
+// the profile's: a run that changes nothing makes no profile entry.
+TEST_F(ToolBarExTest, TheTextOptionIsWrittenOnlyWhenItChanged) {
+    { SelectiveBar untouched; }
+    EXPECT_FALSE(files::Exists(m_profile));
+    {
+        SelectiveBar changed;
+        changed.SetTextOptions(CToolBarEx::kTextRight, FALSE);
+    }
+    EXPECT_EQ(GetPrivateProfileInt("工具条", "工具条-DispText", -1, m_profile.c_str()), 1u);
 }
 
 TEST_F(ToolBarExTest, TextOptionsGiveLabelsBelowSelectivelyRightOrNone) {

@@ -100,6 +100,24 @@ bool EnsureDemoHome(std::string& folder, std::string& error) {
     return ready;
 }
 
+// Copies the demo folder to folder; the tip's "show at start-up" switch is
+// turned off in the program's profile unless the tip is wanted.
+bool CopyDemo(const std::string& folder, bool tipOfTheDay, std::string& error) {
+    std::string demo;
+    if (!EnsureDemoHome(demo, error)) return false;
+    // cp and rm are several times faster than std::filesystem on the
+    // demo folder's 4,000 files.
+    if (std::system(("cp -r " + Quote(demo) + " " + Quote(folder)).c_str()) != 0) {
+        error = "cannot copy the demo folder";
+        return false;
+    }
+    std::error_code ignored;
+    fs::remove(folder + "/.e2e-stamp", ignored);
+    if (!tipOfTheDay)
+        std::ofstream(folder + "/Setting/CorvelStar.ini", std::ios::binary | std::ios::app) << "\r\n[Tip]\r\nStartUp=1\r\n";
+    return true;
+}
+
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
@@ -175,23 +193,10 @@ bool Session::Start(const SessionOptions& options) {
         return false;
     }
     m_scratch = pattern;
-    m_home = m_scratch + "/home";
+    m_home = options.home.empty() ? m_scratch + "/home" : options.home;
     m_probe = m_scratch + "/probe.txt";
     fs::create_directories(m_scratch + "/shots");
-    std::string demo;
-    if (!EnsureDemoHome(demo, m_error)) return false;
-    // cp and rm are several times faster than std::filesystem on the
-    // demo folder's 4,000 files.
-    if (std::system(("cp -r " + Quote(demo) + " " + Quote(m_home)).c_str()) != 0) {
-        m_error = "cannot copy the demo folder";
-        return false;
-    }
-    std::error_code ignored;
-    fs::remove(m_home + "/.e2e-stamp", ignored);
-    if (!options.tipOfTheDay) {
-        // The tip's "show at start-up" switch, in the program's profile.
-        std::ofstream(m_home + "/Setting/CorvelStar.ini", std::ios::binary | std::ios::app) << "\r\n[Tip]\r\nStartUp=1\r\n";
-    }
+    if (options.home.empty() && !CopyDemo(m_home, options.tipOfTheDay, m_error)) return false;
     if (options.prepareHome) options.prepareHome(m_home);
     if (!StartDisplay()) return false;
     if (!StartTerminal(options)) return false;
@@ -679,6 +684,8 @@ void Session::EndProcess(pid_t& pid, milliseconds grace) {
     }
     pid = -1;
 }
+
+bool CopyDemoHome(const std::string& folder, std::string& error) { return CopyDemo(folder, false, error); }
 
 SessionOptions RestartOn(const std::string& previousHome) {
     SessionOptions options;

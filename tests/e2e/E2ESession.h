@@ -44,11 +44,20 @@ struct SessionOptions {
     std::vector<std::string> arguments;
     // More environment variables for the terminal (name, value).
     std::vector<std::pair<std::string, std::string>> environment;
+    // Runs on this program folder in place instead of on a scratch copy of
+    // the demo folder (a restart that keeps the folder's path, or a folder on
+    // a file system of the scenario's own). The session does not change it
+    // before the start (prepareHome aside) and never removes it.
+    std::string home;
 };
 
 // Options for a restart on the same program folder: the new session's
 // scratch folder starts as a copy of the folder another session left.
 SessionOptions RestartOn(const std::string& previousHome);
+
+// Copies this build's demo program folder to folder (which must not exist),
+// the tip of the day switched off as Start does; false with the reason.
+bool CopyDemoHome(const std::string& folder, std::string& error);
 
 // A top-level window on the display (mapped ones only).
 struct Window {

@@ -201,8 +201,8 @@ std::map<std::string, std::string> RunWithNothingDone(e2e::Session& session, e2e
 }
 
 // A start on a fresh demo folder and an exit with nothing done make no block
-// list copy, user list or information file and leave the server settings as
-// they are; a second such run, on what the first left, writes no file of the
+// list copy, user list or information file, no settings file or profile
+// entry holding only defaults, and leave the server settings as they are; a second such run, on what the first left, writes no file of the
 // program folder at all. Offline, nothing is dialled.
 TEST(TraderDataScenario, AStartAndAnExitThatChangeNothingWriteNoFile) {
     E2E_SKIP_UNLESS_AVAILABLE();
@@ -213,6 +213,16 @@ TEST(TraderDataScenario, AStartAndAnExitThatChangeNothingWriteNoFile) {
     for (const std::string& name : ChangedBesidesTheRunLog(fresh, left)) {
         EXPECT_NE(name.rfind("Block/", 0), 0u) << name;
         EXPECT_NE(name, "Setting/Communication.ini");
+    }
+    // Nor a file or profile entry holding only what the program starts with:
+    // the index table, the ticker's settings, the tool bar's text option, the
+    // tab group, the information provider, columns never shown.
+    EXPECT_EQ(left.count("UserDefineIndex/UserDefineIndex.dat"), 0u);
+    const std::string profile = left.count("Setting/CorvelStar.ini") ? left.at("Setting/CorvelStar.ini") : "";
+    for (const char* section : {"[NuvDynNews]", "[指数状态条]", "[工具条]", "[TAB页面分组]", "[资讯商配置]"})
+        EXPECT_EQ(profile.find(section), std::string::npos) << section;
+    if (left.count("Setting/ColProperty.cfg")) {
+        EXPECT_EQ(left.at("Setting/ColProperty.cfg").find("[明细表]"), std::string::npos);
     }
     EXPECT_EQ(first.Log().find("Connection refused"), std::string::npos) << "no connection attempt offline";
 

@@ -1,4 +1,5 @@
 #include "grid/GridColumn.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "tests/support/TestSupport.h"
 #include "tests/grid/CatalogueFixture.h"
@@ -7,15 +8,20 @@ namespace {
 
 using ColumnPropertyTest = CatalogueFixture;
 
-TEST_F(ColumnPropertyTest, ARunWithoutAFileWritesEveryDefinitionBack) {
+// A run that changes no definition makes no file; a run that changes one
+// writes that definition's line, and only it.
+TEST_F(ColumnPropertyTest, ARunWritesOnlyTheDefinitionsItChanged) {
+    BuildColumnCatalogue();
+    FreeColumnCatalogue();
+    EXPECT_FALSE(files::Exists(GetColumnPropertyFile().view()));
+
     BuildColumnCatalogue();
     EXPECT_EQ(GetColumnCaption(10047), "名称");
     { CGridColumn name(10047); }
     FreeColumnCatalogue();
     EXPECT_EQ(PropertyValue("股票行情字段", 10047), "名称;117;39;65909;21;-1;8");
-    EXPECT_EQ(PropertyValue("股票行情字段", 10049), "现价;117;38;-1;-1;-1;8");
-    EXPECT_EQ(PropertyValue("明细表", 11081), "11081;38;38;-1;-1;-1;8");
-    EXPECT_EQ(PropertyValue("自定义", 11523), "11523;117;38;373;38;-1;8");
+    EXPECT_EQ(PropertyValue("股票行情字段", 10049), "");
+    EXPECT_EQ(PropertyValue("明细表", 11081), "");
     BuildColumnCatalogue();  // read back: the stored mask stays
     EXPECT_EQ(FindColumnDef(10047)->m_columnMask, 0x10175);
 }
@@ -59,6 +65,7 @@ TEST_F(ColumnPropertyTest, LinesOverrideCaptionsAndProperties) {
 // read gives it back).
 TEST_F(ColumnPropertyTest, ASecondRunWritesTheSameFile) {
     BuildColumnCatalogue();
+    { CGridColumn price(10049); price.SetWidth(12); }
     FreeColumnCatalogue();
     const std::string first = testsupport::ReadFileBytes(path::ToNative(GetColumnPropertyFile().str()));
     ASSERT_FALSE(first.empty());
@@ -98,6 +105,7 @@ TEST_F(ColumnPropertyTest, DeletingACustomColumnClearsItsMarkButKeepsItsLine) {
 
 TEST_F(ColumnPropertyTest, TheMainWindowsCloseFreesTheCatalogue) {
     BuildColumnCatalogue();
+    { CGridColumn price(10049); price.SetWidth(12); }
     ReleaseColumnCatalogue();
     EXPECT_TRUE(GetColumnCatalogue().empty());
     EXPECT_FALSE(PropertyValue("股票行情字段", 10049).IsEmpty());
