@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
@@ -369,6 +370,53 @@ TEST_F(DemoDataTest, TheIndexMinuteAnswersCarryItsMembersBreadth) {
         amount = At<float>(minutes, 28 + 16 * m);
         EXPECT_LE(At<int16_t>(minutes, 32 + 16 * m) + At<int16_t>(minutes, 34 + 16 * m), 3) << m;
     }
+}
+
+// Every index's minute line of every stored day opens at the day's open,
+// closes at its close, touches its high and low, and moves gently from one
+// minute to the next: an index line has no cliff. Each index has a name of
+// its own.
+TEST_F(DemoDataTest, IndexMinuteLinesFollowTheirDayBarsWithoutCliffs) {
+    demodata::DemoOptions options = SmallOptions();
+    options.stocksPerMarket = 12;
+    options.minuteDays = 5;
+    ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+    std::vector<StockInfo*> indexes;
+    for (uint16_t kind : {uint16_t{0x1100}, uint16_t{0x1200}, uint16_t{0x110E}}) CollectKindStocks(kind, indexes);
+    ASSERT_GE(indexes.size(), 6u);
+    std::set<std::string> names;
+    for (const StockInfo* index : indexes) {
+        const std::string code = index->m_code.GetCode().GetString();
+        names.insert(index->GetName().GetString());
+        const auto days = ReadBars(index->m_code, kDataDayBars);
+        const auto minutes = ReadBars(index->m_code, kDataMinuteBars);
+        ASSERT_EQ(minutes.size(), 240u * 5) << code;
+        for (size_t d = 0; d < 5; ++d) {
+            const BarRecord& day = days[days.size() - 5 + d];
+            const BarRecord* line = &minutes[240 * d];
+            EXPECT_EQ(line[0].m_nOpen, day.m_nOpen) << code << " day " << d;
+            EXPECT_EQ(line[239].m_nClose, day.m_nClose) << code << " day " << d;
+            int32_t high = line[0].m_nHigh, low = line[0].m_nLow, before = day.m_nOpen, steepest = 0;
+            int steepestAt = 0;
+            for (int m = 0; m < 240; ++m) {
+                high = std::max(high, line[m].m_nHigh);
+                low = std::min(low, line[m].m_nLow);
+                if (std::abs(line[m].m_nClose - before) > steepest) {
+                    steepest = std::abs(line[m].m_nClose - before);
+                    steepestAt = m;
+                }
+                before = line[m].m_nClose;
+            }
+            EXPECT_EQ(high, day.m_nHigh) << code << " day " << d;
+            EXPECT_EQ(low, day.m_nLow) << code << " day " << d;
+            // At most 0.25 % of the open in a minute (a 2 % day moves about
+            // 0.01 % a minute on average).
+            EXPECT_LE(int64_t{steepest} * 400, int64_t{day.m_nOpen})
+                << code << " day " << d << " minute " << steepestAt << " moves " << steepest;
+        }
+    }
+    EXPECT_EQ(names.size(), indexes.size()) << "every index named apart";
+    for (const char* name : {"上证指数", "深证成指"}) EXPECT_EQ(names.count(name), 1u) << name;
 }
 
 TEST_F(DemoDataTest, PeriodFilesTicksAndReferenceData) {

@@ -137,23 +137,66 @@ std::string MakeName(DemoRandom& random) {
     return name;
 }
 
-// One-minute bars of a day from open to close inside [low, high]: the price
-// wanders from one turning point to the next (the high and the low each
-// reached once, at random minutes), and volume is heavier after the open
-// and before the close; the day bar's volume and amount are spread exactly.
-std::vector<BarRecord> MinuteBars(DemoRandom& random, int32_t date, const BarRecord& day) {
-    std::vector<BarRecord> bars(kMinutesPerDay);
-    // Turning points in time order: the high and the low, then the close.
+// A point the day's price line passes: reached at the close of a minute.
+struct Turn {
+    int minute;
+    int64_t price;
+};
+
+// Turning points of a share's day in time order: the high and the low at
+// minutes drawn freely (two adjacent ones make a steep minute), then the
+// close.
+std::vector<Turn> DrawnTurns(DemoRandom& random, const BarRecord& day) {
     int highAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
     int lowAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
     if (lowAt == highAt) lowAt = highAt == 1 ? 2 : highAt - 1;
-    struct Turn {
-        int minute;
-        int64_t price;
-    };
     std::vector<Turn> turns = {{highAt, day.m_nHigh}, {lowAt, day.m_nLow}};
     if (lowAt < highAt) std::swap(turns[0], turns[1]);
     turns.push_back({kMinutesPerDay - 1, day.m_nClose});
+    return turns;
+}
+
+// Turning points of an index's day: the high and the low in the order of
+// the shorter path from the open to the close, and every leg (open to the
+// first, first to second, second to the close) given at least 60 % of the
+// minutes its share of the path's length asks for; the rest of the day is
+// cut at two drawn points. So no leg is much steeper than the whole day's
+// path, and the line has no cliff where an index would have none. Draws two
+// numbers, as DrawnTurns does, so the data made after it stay as they are.
+std::vector<Turn> PacedTurns(DemoRandom& random, const BarRecord& day) {
+    const uint64_t firstCut = random.Next(), secondCut = random.Next();
+    const int64_t open = day.m_nOpen, high = day.m_nHigh, low = day.m_nLow, close = day.m_nClose;
+    const int64_t highFirstPath = (high - open) + (close - low), lowFirstPath = (open - low) + (high - close);
+    const bool highFirst = highFirstPath < lowFirstPath || (highFirstPath == lowFirstPath && firstCut % 2 == 0);
+    const int64_t first = highFirst ? high : low, second = highFirst ? low : high;
+    const int64_t legs[3] = {std::abs(first - open) + 1, std::abs(second - first) + 1, std::abs(close - second) + 1};
+    const int64_t path = legs[0] + legs[1] + legs[2];
+    int minutes[3];
+    int given = 0;
+    for (int i = 0; i < 3; ++i) {
+        minutes[i] = std::max(1, static_cast<int>(int64_t{kMinutesPerDay} * 6 * legs[i] / (10 * path)));
+        given += minutes[i];
+    }
+    const int rest = kMinutesPerDay - given;
+    const int a = static_cast<int>(firstCut % static_cast<uint64_t>(rest + 1));
+    const int b = static_cast<int>(secondCut % static_cast<uint64_t>(rest + 1));
+    minutes[0] += std::min(a, b);
+    minutes[1] += std::max(a, b) - std::min(a, b);
+    minutes[2] += rest - std::max(a, b);
+    // Leg 0 runs from the open to the close of minute minutes[0] - 1.
+    const int firstAt = minutes[0] - 1, secondAt = firstAt + minutes[1];
+    return {{firstAt, first}, {secondAt, second}, {kMinutesPerDay - 1, close}};
+}
+
+// One-minute bars of a day from open to close inside [low, high]: the price
+// wanders from one turning point to the next (the high and the low each
+// reached once; paced: at minutes that keep an index's legs gentle), and
+// volume is heavier after the open and before the close; the day bar's
+// volume and amount are spread exactly.
+std::vector<BarRecord> MinuteBars(DemoRandom& random, int32_t date, const BarRecord& day, bool paced = false) {
+    std::vector<BarRecord> bars(kMinutesPerDay);
+    // Turning points in time order: the high and the low, then the close.
+    const std::vector<Turn> turns = paced ? PacedTurns(random, day) : DrawnTurns(random, day);
     // A step's noise: about 0.05 % of the price, at least a tick.
     const int64_t noise = std::max<int64_t>(1, day.m_nClose * 5 / 10000 / kTick);
     // Volume weights: a U over the day with some scatter.
@@ -364,7 +407,7 @@ void MakeIndexBars(DemoRandom& random, Stock& index, const std::vector<const Sto
         BarRecord b = DayBar(random, days[i], close, 1, moveBp);
         b.m_dwVolume = static_cast<uint32_t>(std::min<int64_t>(lots, 0x7FFFFFFF));
         b.m_nAmount = static_cast<int32_t>(std::min<int64_t>(lots * 100 * (b.m_nClose / kPriceUnit) / 1000, 0x7FFFFFFF));
-        if (i + static_cast<size_t>(minuteDays) >= n) index.minutes.push_back(MinuteBars(random, days[i], b));
+        if (i + static_cast<size_t>(minuteDays) >= n) index.minutes.push_back(MinuteBars(random, days[i], b, true));
         index.days.push_back(b);
         close = b.m_nClose;
     }
@@ -1301,11 +1344,16 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         const char* name;
         int firstCode;
         const char* indexCodes[3];
+        // As the index pages of the menus name them: the market's leading
+        // index, its A share and its B share index.
+        const char* indexNames[3];
         const char* indexKind;
         const char* shareKind;
     };
-    const MarketPlan plans[] = {{0x1100, "上证演示", 600000, {"1A0001", "1A0002", "1A0003"}, "上证指数", "上证A股"},
-                                {0x1200, "深证演示", 1, {"2A01", "2A02", "2A03"}, "深证指数", "深证A股"}};
+    const MarketPlan plans[] = {{0x1100, "上证演示", 600000, {"1A0001", "1A0002", "1A0003"},
+                                 {"上证指数", "上证A指", "上证B指"}, "上证指数", "上证A股"},
+                                {0x1200, "深证演示", 1, {"2A01", "2A02", "2A03"}, {"深证成指", "深证A指", "深证B指"},
+                                 "深证指数", "深证A股"}};
     // Both markets are made first: the block indexes follow members of both.
     std::vector<Stock> marketStocks[std::size(plans)], marketIndexes[std::size(plans)];
     for (size_t p = 0; p < std::size(plans); ++p) {
@@ -1328,7 +1376,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             index.index = true;
             index.code.m_wMarket = plan.type;
             index.code.SetCodeText(plan.indexCodes[k]);
-            index.name = std::string(std::string(k == 0 ? "综合" : k == 1 ? "成份" : "百强") + "演示");
+            index.name = plan.indexNames[k];
             std::vector<const Stock*> members;
             for (size_t i = static_cast<size_t>(k); i < stocks.size(); i += static_cast<size_t>(k + 1))
                 members.push_back(&stocks[i]);

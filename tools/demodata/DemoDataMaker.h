@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 17;
+constexpr int kMakerVersion = 18;
 
 struct DemoOptions {
     uint64_t seed = 20241231;
