@@ -192,6 +192,65 @@ TEST_F(FolderQuoteServerTest, APastDayTrendIsBuiltFromThatDaysMinuteBars) {
     EXPECT_EQ(got.size(), sizeof(RequestHeader));
 }
 
+// While the market moves, today's day trend (the small charts beside a
+// page ask for it, the lead indexes under 0x0309) is the live day: its
+// date, the minutes traded so far and the last price, so that pushes go on
+// from it; a past day is still answered from the stored bars.
+TEST_F(FolderQuoteServerTest, TodaysDayTrendOfAMovingMarketIsTheLiveDay) {
+    const int32_t stored = GetMarketInfo(0x1100)->Head().m_lDate;
+    quoteserver::SimulatorOptions market;
+    market.seed = 3;
+    market.startSecond = 9 * 3600 + 30 * 60;
+    market.nextTradingDay = true;
+    m_simulator = std::make_unique<quoteserver::MarketSimulator>(market);
+    {
+        std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
+        ASSERT_GT(m_simulator->Load(), 0);
+        m_simulator->AdvanceTo(9 * 3600 + 40 * 60 + 30);  // the 11th minute
+    }
+    QuoteServerOptions options;
+    options.fromStore = true;
+    options.simulator = m_simulator.get();
+    options.speed = 0;  // the test moves the market
+    m_server = std::make_unique<QuoteServer>(options);
+    ASSERT_NE(m_server->Start(), 0);
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(m_server->Port()));
+    ASSERT_TRUE(client.LogIn());
+    const int32_t today = quoteserver::NextTradingDay(stored);
+    for (const auto& [type, code] : {std::pair{uint16_t{0x0309}, kIndex}, std::pair{uint16_t{0x0304}, kShares}}) {
+        SCOPED_TRACE(code.GetCode().GetString());
+        ASSERT_TRUE(client.Send(Packet(type, code, CodeBody(code, 12))));
+        std::string got;
+        ASSERT_TRUE(client.NextData(got));
+        ASSERT_GE(got.size(), 140u);
+        EXPECT_EQ(At<uint16_t>(got, 0), type);
+        EXPECT_EQ(At<int32_t>(got, 16), today);
+        const StockInfo* stock = FindStock(&code, false);
+        ASSERT_NE(stock, nullptr);
+        EXPECT_EQ(At<int32_t>(got, 20), stock->m_lPrevClose);
+        EXPECT_EQ(At<int32_t>(got, 24), stock->m_lPrevClose) << "the new day opens at the close";
+        const int32_t last = m_simulator->LastPrice(code);
+        EXPECT_EQ(At<int32_t>(got, 36), last);
+        const int points = At<int16_t>(got, 136);
+        ASSERT_EQ(points, 12) << "the open and eleven minutes";
+        ASSERT_EQ(got.size(), 140u + 20 * 12);
+        EXPECT_EQ(At<int32_t>(got, 140), stock->m_lPrevClose);
+        EXPECT_EQ(At<int32_t>(got, 140 + 20 * 11), last);
+        EXPECT_EQ(At<uint32_t>(got, 140 + 20 * 11 + 4), At<uint32_t>(got, 24 + 16)) << "the quote's volume";
+        for (int p = 1; p < points; ++p)
+            EXPECT_GE(At<uint32_t>(got, 140 + 20 * p + 4), At<uint32_t>(got, 140 + 20 * (p - 1) + 4)) << p;
+    }
+    // A stored day by its date: its minute bars.
+    std::string pastDay = CodeBody(kShares, 12);
+    std::memcpy(pastDay.data() + 8, &stored, 4);
+    ASSERT_TRUE(client.Send(Packet(0x0304, kShares, pastDay)));
+    std::string got;
+    ASSERT_TRUE(client.NextData(got));
+    EXPECT_EQ(At<int32_t>(got, 16), stored);
+    EXPECT_EQ(At<int16_t>(got, 136), 241);
+}
+
 TEST_F(FolderQuoteServerTest, AMultiPacketIsAnsweredPartByPart) {
     const std::string first = Packet(0x0201, kShares, CodeBody(kShares), 1);
     const std::string second = Packet(0x0301, kIndex, CodeBody(kIndex));

@@ -197,6 +197,24 @@ uint64_t NextRandom(uint64_t& state) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
+// The stock's quote slot as it stands at the second: the common record
+// (24 bytes) and the body (112 bytes).
+void QuoteRecord(const MarketSimulator::Stock& s, int second, uint8_t* common, uint8_t* body) {
+    std::memcpy(body, s.storedBody.data(), s.storedBody.size());
+    Put<int16_t>(common, static_cast<int16_t>(s.minute));
+    Put<int16_t>(common + 2, static_cast<int16_t>(s.second));
+    Put<int32_t>(common + 4, s.lastVolume);
+    Put<int32_t>(common + 8, static_cast<int32_t>(std::min<int64_t>(s.outer, 0x7FFFFFFF)));
+    Put<int32_t>(common + 12, static_cast<int32_t>(std::min<int64_t>(s.inner, 0x7FFFFFFF)));
+    const int64_t days = CalendarDayNumber(s.date / 10000, s.date / 100 % 100, s.date % 100);
+    Put<int32_t>(common + 20, static_cast<int32_t>(days * 86400 + second - 8 * 3600));
+    Put<int32_t>(body, s.open);
+    Put<int32_t>(body + 4, s.high);
+    Put<int32_t>(body + 8, s.low);
+    Put<int32_t>(body + 12, s.last);
+    WriteMovedFields(s, common, body);
+}
+
 int Range(uint64_t& state, int low, int high) {
     return low + static_cast<int>(NextRandom(state) % static_cast<uint64_t>(high - low + 1));
 }
@@ -277,6 +295,24 @@ int MarketSimulator::MinutesTraded(const StockCode& code) const {
     return s && s->opened ? std::max(s->minute, 0) : 0;
 }
 
+bool MarketSimulator::Today(const StockCode& code, LiveDay& day) const {
+    const Stock* s = Find(code);
+    if (!s) return false;
+    day = LiveDay{};
+    day.date = s->date;
+    day.prevClose = s->prevClose;
+    if (!s->opened) {
+        // Before the open the slot still holds the stored quote.
+        std::memcpy(day.body.data(), s->storedBody.data(), day.body.size());
+        return true;
+    }
+    uint8_t common[24] = {};
+    QuoteRecord(*s, m_second, common, day.body.data());
+    day.prices = s->minutePrice;
+    day.volumes = s->minuteVolume;
+    return true;
+}
+
 std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
     second = std::min(second, 86399);
     std::vector<char> changed(m_stocks.size(), 0);
@@ -317,19 +353,7 @@ std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
         codes.push_back(s.code);
         // The quote slot: common record and body, as a quote answer files them.
         uint8_t common[24] = {}, body[112] = {};
-        std::memcpy(body, s.storedBody.data(), sizeof body);
-        Put<int16_t>(common, static_cast<int16_t>(s.minute));
-        Put<int16_t>(common + 2, static_cast<int16_t>(s.second));
-        Put<int32_t>(common + 4, s.lastVolume);
-        Put<int32_t>(common + 8, static_cast<int32_t>(std::min<int64_t>(s.outer, 0x7FFFFFFF)));
-        Put<int32_t>(common + 12, static_cast<int32_t>(std::min<int64_t>(s.inner, 0x7FFFFFFF)));
-        const int64_t days = CalendarDayNumber(s.date / 10000, s.date / 100 % 100, s.date % 100);
-        Put<int32_t>(common + 20, static_cast<int32_t>(days * 86400 + m_second - 8 * 3600));
-        Put<int32_t>(body, s.open);
-        Put<int32_t>(body + 4, s.high);
-        Put<int32_t>(body + 8, s.low);
-        Put<int32_t>(body + 12, s.last);
-        WriteMovedFields(s, common, body);
+        QuoteRecord(s, m_second, common, body);
         const int size = std::min(RealtimeBodySize(s.code), 112);
         CVqDisk::WriteFenSlotPart(&s.code, body, 24, size);
         CVqDisk::WriteFenSlotPart(&s.code, common, 0, 24);

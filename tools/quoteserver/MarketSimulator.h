@@ -23,6 +23,7 @@
 // give the same market. Callers hold quoteserver::StoreLock().
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +41,17 @@ struct LargeTrade {
     int16_t minute = 0;
     int32_t price = 0;
     uint32_t shares = 0;
+};
+
+// A stock's day as it runs: the market's date, the previous close, the
+// quote body as the pushes carry it, and the open with every traded
+// minute's last price and running volume (shares; none before the open).
+struct LiveDay {
+    int32_t date = 0;
+    int32_t prevClose = 0;
+    std::array<uint8_t, 112> body{};
+    std::vector<int32_t> prices;
+    std::vector<uint32_t> volumes;
 };
 
 struct SimulatorOptions {
@@ -80,6 +92,8 @@ public:
     int32_t PriceMinutesBefore(const StockCode& code, int minutes) const;
     // The trading minutes the stock's day has run; 0 before it opened.
     int MinutesTraded(const StockCode& code) const;
+    // The stock's day so far; false for an unknown code.
+    bool Today(const StockCode& code, LiveDay& day) const;
 
     struct Stock;
 

@@ -19,8 +19,8 @@ constexpr size_t kHeadSize = 20, kQuoteSize = 116, kBodySize = 112, kPointSize =
 constexpr size_t kCountOffset = kHeadSize + kQuoteSize;  // 136
 constexpr int kMaxPoints = 0x7FFF;
 
-template <typename T>
-void Put(std::string& bytes, size_t offset, T value) {
+template <typename Bytes, typename T>
+void Put(Bytes& bytes, size_t offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
@@ -69,30 +69,37 @@ std::string BuildPastDayTrend(const std::string& request) {
         }
     }
 
-    const size_t points = ofDay.size() + 1;
-    std::string answer(kCountOffset + 4 + points * kPointSize, '\0');
-    std::memcpy(answer.data(), request.data(), 16);  // type, index, operator, key, code
-    Put(answer, 16, day);  // the date takes the count's place of other answers
-    Put(answer, kHeadSize, prevClose);
-    const size_t body = kHeadSize + 4;
-    Put(answer, body + 0, dayBar.m_nOpen);
-    Put(answer, body + 4, dayBar.m_nHigh);
-    Put(answer, body + 8, dayBar.m_nLow);
-    Put(answer, body + 12, dayBar.m_nClose);
-    Put(answer, body + 16, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{dayBar.m_dwVolume} * 100, 0xFFFFFFFFu)));
-    static_assert(body + kBodySize == kCountOffset);
-    Put(answer, kCountOffset, static_cast<int16_t>(points));
+    std::array<uint8_t, kBodySize> body{};
+    Put(body, 0, dayBar.m_nOpen);
+    Put(body, 4, dayBar.m_nHigh);
+    Put(body, 8, dayBar.m_nLow);
+    Put(body, 12, dayBar.m_nClose);
+    Put(body, 16, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{dayBar.m_dwVolume} * 100, 0xFFFFFFFFu)));
 
     // The open, then every minute's close with the running volume in shares.
-    size_t at = kCountOffset + 4;
+    std::vector<DayTrendPoint> points{{ofDay.front().m_nOpen, 0}};
     uint64_t volume = 0;
-    Put(answer, at, ofDay.front().m_nOpen);
-    at += kPointSize;
     for (const BarRecord& m : ofDay) {
         volume += uint64_t{m.m_dwVolume} * 100;
-        Put(answer, at, m.m_nClose);
-        Put(answer, at + 4, static_cast<uint32_t>(std::min<uint64_t>(volume, 0xFFFFFFFFu)));
-        at += kPointSize;
+        points.push_back({m.m_nClose, static_cast<uint32_t>(std::min<uint64_t>(volume, 0xFFFFFFFFu))});
+    }
+    return BuildDayTrendAnswer(request, day, prevClose, body, points);
+}
+
+std::string BuildDayTrendAnswer(const std::string& request, int32_t date, int32_t prevClose,
+                                const std::array<uint8_t, kBodySize>& body, const std::vector<DayTrendPoint>& points) {
+    if (request.size() < 16) return {};
+    const size_t count = std::min(points.size(), static_cast<size_t>(kMaxPoints));
+    std::string answer(kCountOffset + 4 + count * kPointSize, '\0');
+    std::memcpy(answer.data(), request.data(), 16);  // type, index, operator, key, code
+    Put(answer, 16, date);
+    Put(answer, kHeadSize, prevClose);
+    std::memcpy(answer.data() + kHeadSize + 4, body.data(), body.size());
+    static_assert(kHeadSize + 4 + kBodySize == kCountOffset);
+    Put(answer, kCountOffset, static_cast<int16_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        Put(answer, kCountOffset + 4 + i * kPointSize, points[i].price);
+        Put(answer, kCountOffset + 8 + i * kPointSize, points[i].volume);
     }
     return answer;
 }

@@ -5,9 +5,25 @@
 // the count, then the open and every minute's close with the running volume.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quoteserver {
+
+// A point of a day trend: the price and the day's running volume (shares).
+struct DayTrendPoint {
+    int32_t price = 0;
+    uint32_t volume = 0;
+};
+
+// A day trend answer under the request's type, key and code: the date at 16
+// (in the count's place of other answers), the previous close, the 112-byte
+// quote body, the count at 136 and 20 bytes a point (price, running volume,
+// 12 zero bytes: no lead value). At most 0x7FFF points are sent.
+std::string BuildDayTrendAnswer(const std::string& request, int32_t date, int32_t prevClose,
+                                const std::array<uint8_t, 112>& body, const std::vector<DayTrendPoint>& points);
 
 // The answer under the request's own type, or empty when the request names
 // no date or the store holds no minute of that day.

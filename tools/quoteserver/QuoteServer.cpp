@@ -484,6 +484,7 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     }
     if (m_store) {
         if (head.m_wType == kDayTrend) {
+            if (std::string live = AnswerLiveDayTrend(request); !live.empty()) return {live};
             if (std::string past = quoteserver::BuildPastDayTrend(request); !past.empty()) return {past};
         }
         FlushRequestStocks(request);
@@ -546,6 +547,7 @@ int32_t QuoteServer::TradeCount(const StockCode& code) {
 // A lead index's day trend is the stored day trend under its own type: the
 // store answers day trends of the other stocks only.
 std::vector<std::string> QuoteServer::AnswerLeadDayTrend(const std::string& request) {
+    if (std::string live = AnswerLiveDayTrend(request); !live.empty()) return {live};
     if (std::string past = quoteserver::BuildPastDayTrend(request); !past.empty()) return {past};
     std::string asDayTrend = request;
     const uint16_t dayTrend = kDayTrend;
@@ -561,6 +563,24 @@ std::vector<std::string> QuoteServer::AnswerLeadDayTrend(const std::string& requ
     ByteReader reader(request);
     const RequestHeader answer = AnswerHeadFor(reader.Read<RequestHeader>(), kLeadDayTrend);
     return {std::string(reinterpret_cast<const char*>(&answer), sizeof answer)};
+}
+
+std::string QuoteServer::AnswerLiveDayTrend(const std::string& request) {
+    if (!m_options.simulator || request.size() < sizeof(RequestHeader) + 12) return {};
+    StockCode code;
+    int32_t date = 0;
+    std::memcpy(&code, request.data() + sizeof(RequestHeader), sizeof code);
+    std::memcpy(&date, request.data() + sizeof(RequestHeader) + 8, sizeof date);
+    quoteserver::LiveDay day;
+    {
+        std::lock_guard<std::recursive_mutex> guard(quoteserver::StoreLock());
+        if (!m_options.simulator->Today(code, day)) return {};
+    }
+    if (date != 0 && date != day.date) return {};
+    std::vector<quoteserver::DayTrendPoint> points;
+    for (size_t i = 0; i < day.prices.size() && i < day.volumes.size(); ++i)
+        points.push_back({day.prices[i], day.volumes[i]});
+    return quoteserver::BuildDayTrendAnswer(request, day.date, day.prevClose, day.body, points);
 }
 
 bool QuoteServer::SendHostile(Client& client, std::string answer) {

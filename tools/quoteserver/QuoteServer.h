@@ -136,6 +136,10 @@ private:
     std::vector<std::string> Answers(Client& client, const std::string& request);
     std::vector<std::string> AnswerOne(Client& client, const std::string& request);
     std::vector<std::string> AnswerLeadDayTrend(const std::string& request);
+    // Today's day trend (the request names day 0 or the market's date) of a
+    // stock of the moving market, as it runs; empty without a moving market
+    // or for a stock it does not move.
+    std::string AnswerLiveDayTrend(const std::string& request);
     std::string AnswerPanelStatistics(const RequestHeader& head, const std::string& request);
     std::string AnswerRanking(uint16_t type, const std::string& request);
     int32_t TradeCount(const StockCode& code);
