@@ -45,6 +45,7 @@
 #include "chart/framework/VqView.h"
 #include "platform/GbkText.h"
 #include "chart/regions/CutBase.h"
+#include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/panels/CutRBottom.h"
@@ -1063,6 +1064,20 @@ void InstallStateProbeFields() {
         value.Trim();
         return std::string(stock->m_code.GetCode().GetString()) + "|" + gbk::ToUtf8(value.GetString());
     });
+    // The strip's index trend (tab 指): "code|date|minutes" of the index
+    // day it draws; empty on other tabs.
+    RegisterField("right.indextrend", [] {
+        CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+        CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
+        CCutRMainManager* manager = view ? view->GetManager() : nullptr;
+        CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
+        auto* trend = bottom ? dynamic_cast<CCutStockTrend*>(bottom->GetTabCut(rtab::kIndexTrend)) : nullptr;
+        const StockInfo* stock = trend ? trend->GetStockRecord() : nullptr;
+        if (!stock) return std::string();
+        const auto* day = static_cast<const IntradayDayHead*>(trend->GetHistoryDayData());
+        return std::string(stock->m_code.GetCode().GetString()) + "|" + std::to_string(day ? day->date : 0) + "|" +
+               std::to_string(trend->GetMinuteCount());
+    });
     RegisterField("kline.panels", [] { return KLinePanels(); });
     RegisterField("kline.params", [] { return KLineParams(); });
     RegisterField("kline.bottomtabs", [] { return BottomTabs(); });
@@ -1380,6 +1395,26 @@ void InstallStateProbeFields() {
         page->ClientToScreen(&title);
         return std::to_string(title.left) + "," + std::to_string(title.top) + "," + std::to_string(title.right) +
                "," + std::to_string(title.bottom);
+    });
+    // The largest move between adjacent minutes of the intraday or index
+    // chart in front, in its price units: "minutes,largest move,first
+    // price"; empty on other pages.
+    RegisterField("trend.steepest", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        CVqBase* cut = view ? view->GetCurrentCut() : nullptr;
+        std::vector<int32_t> prices;
+        if (auto* index = dynamic_cast<CCutMajorIndexTrend*>(cut)) {
+            for (int i = 0; i < index->m_nCount && static_cast<size_t>(i) < index->m_points.size(); ++i)
+                prices.push_back(index->m_points[static_cast<size_t>(i)].price);
+        } else if (auto* trend = dynamic_cast<CCutStockTrend*>(cut)) {
+            for (int i = 0; i < trend->GetMinuteCount() && static_cast<size_t>(i) < trend->m_priceSlots.size(); ++i)
+                prices.push_back(trend->m_priceSlots[static_cast<size_t>(i)].price);
+        }
+        if (prices.empty()) return std::string();
+        int64_t steepest = 0;
+        for (size_t i = 1; i < prices.size(); ++i)
+            steepest = std::max<int64_t>(steepest, std::abs(int64_t{prices[i]} - prices[i - 1]));
+        return std::to_string(prices.size()) + "," + std::to_string(steepest) + "," + std::to_string(prices.front());
     });
     // The minutes the intraday chart in front holds.
     RegisterField("trend.minutes", [] {

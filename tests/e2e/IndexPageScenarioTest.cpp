@@ -1,17 +1,30 @@
 // The market index pages through the real window: F3 and F4 on the board
-// open the Shanghai and Shenzhen leading pages with the day's minutes, the
-// index in the status bar opens its page, and Esc goes back to the board.
+// open the Shanghai and Shenzhen leading pages with the day's minutes (a
+// line without a cliff), the index in the status bar opens its page, and
+// Esc goes back to the board.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 
 namespace {
 
 bool HasMinutes(const e2e::Session& session) { return std::atoi(session.ProbeField("chart.minutes").c_str()) > 0; }
+
+// The index line of the page in front runs the whole day without a cliff:
+// 241 points, none more than 0.25 % of the open from the one before (the
+// probe's "minutes,largest move,first price").
+bool RunsWithoutACliff(const e2e::Session& session, std::string& steepest) {
+    steepest = session.ProbeField("trend.steepest");
+    const std::vector<std::string> parts = e2e::Split(steepest, ',');
+    if (parts.size() != 3) return false;
+    const long minutes = std::atol(parts[0].c_str()), move = std::atol(parts[1].c_str()), first = std::atol(parts[2].c_str());
+    return minutes == 241 && first > 0 && move * 400 <= first;
+}
 
 TEST(IndexPageScenario, F3AndF4OnTheBoardOpenTheLeadingIndexPages) {
     E2E_SKIP_UNLESS_AVAILABLE();
@@ -25,6 +38,8 @@ TEST(IndexPageScenario, F3AndF4OnTheBoardOpenTheLeadingIndexPages) {
     EXPECT_TRUE(session.WaitForField("chart.cut", "CCutMajorIndexTrend")) << session.ProbeField("chart.cut");
     EXPECT_EQ(session.ProbeField("page.stock"), "1A0001");
     EXPECT_TRUE(session.WaitUntil([&] { return HasMinutes(session); })) << session.ProbeField("chart.minutes");
+    std::string steepest;
+    EXPECT_TRUE(session.WaitUntil([&] { return RunsWithoutACliff(session, steepest); })) << steepest;
     session.Screenshot("index-lead-1A0001");
 
     session.Key("F4");
@@ -32,6 +47,7 @@ TEST(IndexPageScenario, F3AndF4OnTheBoardOpenTheLeadingIndexPages) {
     EXPECT_TRUE(session.WaitForField("chart.cut", "CCutMajorIndexTrend"));
     EXPECT_NE(session.ProbeField("page.stock"), "1A0001");
     EXPECT_TRUE(session.WaitUntil([&] { return HasMinutes(session); })) << session.ProbeField("chart.minutes");
+    EXPECT_TRUE(session.WaitUntil([&] { return RunsWithoutACliff(session, steepest); })) << steepest;
     session.Screenshot("index-lead-shenzhen");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }

@@ -28,6 +28,7 @@
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
+#include "tests/e2e/RightStripControl.h"
 
 namespace {
 
@@ -704,6 +705,51 @@ TEST_F(LiveMarketScenario, TheStatusBarsIndexFollowsThePushes) {
         std::chrono::milliseconds(30000));
     session.Screenshot("status-tickers");
     EXPECT_TRUE(followed) << session.ProbeField("status.tickers") << " / " << session.ProbeField("quote.price");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace
+
+namespace {
+
+// "code|date|minutes" of the strip's index trend, split; false while the
+// strip draws none.
+bool IndexTrend(const e2e::Session& session, std::string& code, long& date, int& minutes) {
+    const std::vector<std::string> parts = e2e::Split(session.ProbeField("right.indextrend"), '|');
+    if (parts.size() != 3) return false;
+    code = parts[0];
+    date = std::atol(parts[1].c_str());
+    minutes = std::atoi(parts[2].c_str());
+    return true;
+}
+
+// Beside 600000's intraday page the strip's 指 tab draws 1A0001's live day:
+// the date the server trades, and its line ends at the current minute, as
+// the page's own line does, and goes on as the market moves.
+TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    ASSERT_TRUE(e2e::ShowStrip(session)) << session.ProbeField("right.strip");
+    ASSERT_TRUE(e2e::ChooseTab(session, e2e::Utf8(u8"指"), "40004")) << session.ProbeField("right.tabs");
+    std::string code;
+    long date = 0;
+    int minutes = 0, own = 0;
+    auto current = [&] {
+        own = std::atoi(session.ProbeField("trend.minutes").c_str());
+        return IndexTrend(session, code, date, minutes) && own > 1 && std::abs(minutes - own) <= 1;
+    };
+    ASSERT_TRUE(session.WaitUntil(current, std::chrono::milliseconds(15000)))
+        << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
+    EXPECT_EQ(code, "1A0001");
+    EXPECT_EQ(date, 20250101) << "the day the server trades, not the stored one";
+    EXPECT_LT(minutes, 241);
+    session.Screenshot("strip-index-live-1");
+    // Two simulated minutes later the line has grown with the pushes.
+    const int before = minutes;
+    EXPECT_TRUE(session.WaitUntil([&] { return current() && minutes >= before + 2; }, std::chrono::milliseconds(15000)))
+        << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
+    session.Screenshot("strip-index-live-2");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

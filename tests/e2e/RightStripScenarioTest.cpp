@@ -10,19 +10,17 @@
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
+#include "tests/e2e/RightStripControl.h"
 
 namespace {
 
+using e2e::ChooseTab;
+using e2e::ClickRect;
+using e2e::StripRect;
+using e2e::TabCentre;
+
 // The page-tab manager frames the pages' area with a 2-pixel edge.
 constexpr int kClientEdge = 2;
-
-// Clicks the centre of a probe rectangle; false when there is none.
-bool ClickRect(e2e::Session& session, const std::string& rect) {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (!e2e::Session::ParseRect(rect, left, top, right, bottom)) return false;
-    session.Click((left + right) / 2, (top + bottom) / 2);
-    return true;
-}
 
 TEST(RightStripScenario, TheIntradayPageTogglesItsRightStrip) {
     E2E_SKIP_UNLESS_AVAILABLE();
@@ -68,15 +66,6 @@ TEST(RightStripScenario, TheIntradayPageTogglesItsRightStrip) {
     // No notice came up on the way.
     EXPECT_FALSE(session.HasWindow(e2e::Utf8(u8"提示")));
     EXPECT_EQ(session.Stop(), 0) << session.Log();
-}
-
-// The strip's view rectangle from the probe ("code,l,t,r,b"); false while
-// the strip is hidden.
-bool StripRect(e2e::Session& session, int& left, int& top, int& right, int& bottom) {
-    const std::string strip = session.ProbeField("right.strip");
-    const size_t comma = strip.find(',');
-    return comma != std::string::npos &&
-           e2e::Session::ParseRect(strip.substr(comma + 1), left, top, right, bottom);
 }
 
 // The width kept for a market class in the main profile's 右小图宽度
@@ -146,28 +135,6 @@ TEST(RightStripScenario, TheKLineRightBarIsDraggedWiderAndKeepsItsWidth) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
     // The bar is the strip and its one-pixel edge.
     EXPECT_EQ(StoredWidth(session, "4096"), kept + 1);
-}
-
-// The centre of a tab of the strip from the probe ("caption@x,y|..."); false
-// without that tab.
-bool TabCentre(e2e::Session& session, const std::string& caption, int& x, int& y) {
-    const std::string tabs = "|" + session.ProbeField("right.tabs");
-    const size_t at = tabs.find("|" + caption + "@");
-    if (at == std::string::npos) return false;
-    return std::sscanf(tabs.c_str() + at + caption.size() + 2, "%d,%d", &x, &y) == 2;
-}
-
-// Clicks the tab until the strip shows its panel (a first click may only
-// bring the pointer there).
-bool ChooseTab(e2e::Session& session, const std::string& caption, const std::string& panel) {
-    auto chosen = [&] { return session.ProbeField("right.panel") == panel; };
-    for (int tries = 0; tries < 3 && !chosen(); ++tries) {
-        int x = 0, y = 0;
-        if (!TabCentre(session, caption, x, y)) return false;
-        session.Click(x, y);
-        session.WaitUntil(chosen, e2e::milliseconds(4000));
-    }
-    return chosen();
 }
 
 // The K-line page's right bar offers the table panels of a stock and the

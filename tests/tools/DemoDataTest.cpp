@@ -355,6 +355,17 @@ TEST_F(DemoDataTest, TheIndexMinuteAnswersCarryItsMembersBreadth) {
         changed += At<int16_t>(lead, 100 + 16 * p + 8) != 0 ? 1 : 0;
     }
     EXPECT_GT(changed, 0) << "the members' average change";
+    // The quote body ends the day where the points end: the leading change
+    // at 42, the rising and falling members at 44 and 46 (the index pages
+    // read a push's body so); the day trend carries the leading change of
+    // every point as its lead value.
+    for (const size_t at : {size_t{8}, size_t{10}, size_t{12}})
+        EXPECT_EQ(At<int16_t>(trend, 44 + 42 + at - 8), At<int16_t>(lead, 100 + 16 * 240 + at)) << at;
+    const std::string dayTrend = ask(0x0304);
+    ASSERT_EQ(At<int16_t>(dayTrend, 136), 241);
+    ASSERT_EQ(dayTrend.size(), 140u + 241 * 20);
+    for (size_t p = 0; p < 241; ++p)
+        EXPECT_EQ(At<float>(dayTrend, 140 + 20 * p + 8), static_cast<float>(At<int16_t>(lead, 100 + 16 * p + 8))) << p;
 
     // The index detail's day minute by minute: each trading minute's close
     // and running volume as the trend has them, a growing amount and the

@@ -240,6 +240,13 @@ TEST_F(FolderQuoteServerTest, TodaysDayTrendOfAMovingMarketIsTheLiveDay) {
         EXPECT_EQ(At<uint32_t>(got, 140 + 20 * 11 + 4), At<uint32_t>(got, 24 + 16)) << "the quote's volume";
         for (int p = 1; p < points; ++p)
             EXPECT_GE(At<uint32_t>(got, 140 + 20 * p + 4), At<uint32_t>(got, 140 + 20 * (p - 1) + 4)) << p;
+        if (type != 0x0309) continue;
+        // The index's leading change (its own change, in 1/10000 of the
+        // previous close) at every point and in the body, as pushes carry it.
+        const int change = static_cast<int>(int64_t{last - stock->m_lPrevClose} * 10000 / stock->m_lPrevClose);
+        EXPECT_EQ(At<int16_t>(got, 24 + 42), change);
+        EXPECT_EQ(At<float>(got, 140 + 20 * 11 + 8), static_cast<float>(change));
+        EXPECT_EQ(At<float>(got, 140 + 8), 0.0f) << "the open of a day opening at the close";
     }
     // A stored day by its date: its minute bars.
     std::string pastDay = CodeBody(kShares, 12);

@@ -160,6 +160,21 @@ TEST_F(MarketSimulatorTest, FlushedMinutesTicksAndDayBarFollowThePrice) {
         // The running volume in shares, as the quote's (pushes go on from it).
         EXPECT_EQ(At<uint32_t>(trend[0], 156 + 8 * (points - 1) + 4), At<uint32_t>(QuoteBody(code), 16));
 
+        if (code.m_wMarket == kIndex.m_wMarket) {
+            // The leading line runs with the index from the open (the pushed
+            // body carries the same change), so it has no step where pushes
+            // take over from the answer.
+            const std::vector<std::string> lead = Local(Packet(0x0702, code, CodeBytes(code)));
+            ASSERT_EQ(lead.size(), 1u);
+            ASSERT_EQ(At<int16_t>(lead[0], 96), 12);
+            const int32_t prevClose = FindStock(&code, false)->m_lPrevClose;
+            for (int p = 0; p < 12; ++p) {
+                const int32_t price = At<int32_t>(lead[0], 100 + 16 * p);
+                EXPECT_EQ(At<int16_t>(lead[0], 108 + 16 * p), int64_t{price - prevClose} * 10000 / prevClose) << p;
+            }
+            EXPECT_EQ(At<int16_t>(QuoteBody(code), 42), At<int16_t>(lead[0], 108 + 16 * 11));
+        }
+
         const std::vector<std::string> ticks = Local(Packet(0x0603, code, CodeBytes(code) + std::string("\x12\x00", 2)));
         ASSERT_EQ(ticks.size(), 1u);
         const int32_t tickCount = At<int32_t>(ticks[0], 16);

@@ -114,10 +114,8 @@ struct Stock {
     int32_t avgVolume5 = 0;
     int32_t baseLots = 0;
     std::vector<ExRightsEvent> events;
-    // Indexes: today's rising, falling and member counts and the breadth
-    // values A (rising share), B (falling share) and C (unchanged share),
-    // in per mille.
-    int16_t rising = 0, falling = 0, members = 0, breadthA = 0, breadthB = 0, breadthC = 0;
+    // Indexes: today's rising, falling and member counts.
+    int16_t rising = 0, falling = 0, members = 0;
     // Indexes: today's points, the open first (241).
     std::vector<IndexMinute> breadthMinutes;
 };
@@ -424,11 +422,6 @@ void MakeIndexBars(DemoRandom& random, Stock& index, const std::vector<const Sto
     index.falling = static_cast<int16_t>(falling);
     index.members = static_cast<int16_t>(total);
     index.breadthMinutes = MinuteBreadth(members);
-    if (total > 0) {
-        index.breadthA = static_cast<int16_t>(rising * 1000 / total);
-        index.breadthB = static_cast<int16_t>(falling * 1000 / total);
-        index.breadthC = static_cast<int16_t>((total - rising - falling) * 1000 / total);
-    }
 }
 
 MarketKindInfo Kind(const char* name, uint16_t type, int first, int count) {
@@ -694,10 +687,13 @@ void StoreDayTrend(CVqDisk& store, const Stock& s, int32_t date, const std::stri
     Put(trend, 16, date);  // the date takes the count's place of other answers
     Append(trend, static_cast<int16_t>(kMinutesPerDay + 1));
     Append(trend, int16_t{0});
-    for (const TrendPoint& point : TodayTrend(s)) {
-        Append(trend, point.price);
-        Append(trend, point.volume);
-        trend.append(12, '\0');
+    const std::vector<TrendPoint> points = TodayTrend(s);
+    for (size_t p = 0; p < points.size(); ++p) {
+        Append(trend, points[p].price);
+        Append(trend, points[p].volume);
+        // An index's lead value: the members' average change at the point.
+        Append(trend, p < s.breadthMinutes.size() ? static_cast<float>(s.breadthMinutes[p].lead) : 0.0f);
+        trend.append(8, '\0');
     }
     Store(store, trend);
 }
@@ -878,9 +874,13 @@ void StockMarketBody(const Stock& s, std::string& body) {
     } else {
         Put(body, 24, s.rising);
         Put(body, 26, s.falling);
-        Put(body, 42, s.breadthA);
-        Put(body, 44, s.breadthB);
-        Put(body, 46, s.breadthC);
+        // The day's last point: the leading change (1/10000 of the previous
+        // close) and the rising and falling members, as the index pages read
+        // them from a pushed body.
+        const IndexMinute last = s.breadthMinutes.empty() ? IndexMinute{} : s.breadthMinutes.back();
+        Put(body, 42, last.lead);
+        Put(body, 44, last.rising);
+        Put(body, 46, last.falling);
         Put(body, 58, s.members);
         Put(body, 76, int32_t{100});
     }

@@ -138,6 +138,7 @@ void WriteMovedFields(const MarketSimulator::Stock& s, uint8_t* common, uint8_t*
     Put<uint32_t>(body + 16, shares);
     Put<float>(body + 20, static_cast<float>(s.index ? s.amount / 100.0 : s.amount));
     if (s.index) {
+        Put<int16_t>(body + 42, LeadingChange(s.last, s.prevClose));
         Put<int32_t>(body + 76, 100);
         return;
     }
@@ -301,6 +302,7 @@ bool MarketSimulator::Today(const StockCode& code, LiveDay& day) const {
     day = LiveDay{};
     day.date = s->date;
     day.prevClose = s->prevClose;
+    day.index = s->index;
     if (!s->opened) {
         // Before the open the slot still holds the stored quote.
         std::memcpy(day.body.data(), s->storedBody.data(), day.body.size());
@@ -435,6 +437,12 @@ void MarketSimulator::Flush(const StockCode& code) {
         const int32_t average =
             s.volume > 0 ? static_cast<int32_t>(s.amount * 1000.0 / static_cast<double>(s.volume)) : s.open;
         Put<int32_t>(record + 20, average);
+        if (s.index) {
+            // The index minute answers' leading change and members, as the
+            // pushed body carries them.
+            Put<int16_t>(record + 24, LeadingChange(s.minutePrice[static_cast<size_t>(m)], s.prevClose));
+            std::memcpy(record + 26, s.storedBody.data() + 44, 4);
+        }
     }
     const int capacity = std::max(static_cast<int>(block.size()), kFenTickArea + kFenMinuteRecord * 241);
     // The store writes the minutes of a block longer than the tick area and
@@ -483,6 +491,11 @@ void MarketSimulator::Flush(const StockCode& code) {
     request.m_nKind = kDataDayBars;
     request.m_code = s.code;
     CVqDisk::SaveBarsAfterHours(&request, bars.data(), static_cast<int>(bars.size()));
+}
+
+int16_t LeadingChange(int32_t price, int32_t prevClose) {
+    if (prevClose <= 0) return 0;
+    return static_cast<int16_t>(std::clamp<int64_t>(int64_t{price - prevClose} * 10000 / prevClose, -32000, 32000));
 }
 
 int ParseClock(const std::string& text) {

@@ -49,6 +49,7 @@ struct LargeTrade {
 struct LiveDay {
     int32_t date = 0;
     int32_t prevClose = 0;
+    bool index = false;
     std::array<uint8_t, 112> body{};
     std::vector<int32_t> prices;
     std::vector<uint32_t> volumes;
@@ -115,6 +116,11 @@ private:
 // The weekday after a yyyymmdd date (Saturdays and Sundays skipped); 0 for
 // a date that is not one.
 int32_t NextTradingDay(int32_t date);
+
+// An index's leading change at a price: its change from the previous close
+// in 1/10000 of it (the moving market has no members' average, so the
+// index's own change stands in); 0 without a previous close.
+int16_t LeadingChange(int32_t price, int32_t prevClose);
 
 // "HH:MM" or "HH:MM:SS" as seconds of the day; -1 when it is not a time.
 int ParseClock(const std::string& text);

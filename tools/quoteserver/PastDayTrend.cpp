@@ -100,6 +100,7 @@ std::string BuildDayTrendAnswer(const std::string& request, int32_t date, int32_
     for (size_t i = 0; i < count; ++i) {
         Put(answer, kCountOffset + 4 + i * kPointSize, points[i].price);
         Put(answer, kCountOffset + 8 + i * kPointSize, points[i].volume);
+        Put(answer, kCountOffset + 12 + i * kPointSize, points[i].lead);
     }
     return answer;
 }

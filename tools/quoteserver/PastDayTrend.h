@@ -12,16 +12,19 @@
 
 namespace quoteserver {
 
-// A point of a day trend: the price and the day's running volume (shares).
+// A point of a day trend: the price, the day's running volume (shares) and
+// an index's leading change (1/10000 of the previous close; the lead value
+// of a lead index's day trend).
 struct DayTrendPoint {
     int32_t price = 0;
     uint32_t volume = 0;
+    float lead = 0;
 };
 
 // A day trend answer under the request's type, key and code: the date at 16
 // (in the count's place of other answers), the previous close, the 112-byte
 // quote body, the count at 136 and 20 bytes a point (price, running volume,
-// 12 zero bytes: no lead value). At most 0x7FFF points are sent.
+// lead value, 8 zero bytes). At most 0x7FFF points are sent.
 std::string BuildDayTrendAnswer(const std::string& request, int32_t date, int32_t prevClose,
                                 const std::array<uint8_t, 112>& body, const std::vector<DayTrendPoint>& points);
 

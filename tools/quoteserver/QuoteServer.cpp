@@ -579,7 +579,8 @@ std::string QuoteServer::AnswerLiveDayTrend(const std::string& request) {
     if (date != 0 && date != day.date) return {};
     std::vector<quoteserver::DayTrendPoint> points;
     for (size_t i = 0; i < day.prices.size() && i < day.volumes.size(); ++i)
-        points.push_back({day.prices[i], day.volumes[i]});
+        points.push_back({day.prices[i], day.volumes[i],
+                          day.index ? static_cast<float>(quoteserver::LeadingChange(day.prices[i], day.prevClose)) : 0.0f});
     return quoteserver::BuildDayTrendAnswer(request, day.date, day.prevClose, day.body, points);
 }
 
