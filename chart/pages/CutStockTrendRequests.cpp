@@ -124,6 +124,9 @@ void CCutStockTrend::Refresh() {
         RequestStockList panelCodes;
         RequestPacket p = panel->BuildRequests(serial, panelCodes, packets);
         if (!p.empty()) packets.push_back(std::move(p));
+        // The strip's stocks (its index tab's index) stay among the pushed
+        // codes when the page asks again.
+        codes.insert(codes.end(), panelCodes.begin(), panelCodes.end());
     };
     if (TestState(kTick | kHistory) && !TestState(kMultiDay)) {
         RequestPacket p = BuildPagePacket(serial, nullptr, 0, &packets);

@@ -209,7 +209,11 @@ void CCutRBottom::RequestData() {
     Append(packets, BuildTabRequests(serial, rtab::kQuote, codes, packets));
     if (m_pHost) m_pHost->CollectObjects(codes);
     if (codes.empty() && m_pStock) codes.push_back(m_pStock.get());
-    RequestQuoteData(serial, packets, codes, 0x801);
+    // The index tab draws another stock than the page's: its code joins the
+    // page's pushed codes (a plain send would leave it out, and its trend
+    // would stop at the minute the tab opened).
+    const bool otherStock = m_nCommand == rtab::kIndexTrend && m_pIndexTrend;
+    RequestQuoteData(serial, packets, codes, otherStock ? 1 : 0x801);
 }
 
 // ---- stock ----

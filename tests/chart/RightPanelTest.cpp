@@ -334,6 +334,17 @@ TEST_F(RightPanelTest, TheIndexTabAsksForTheIndexInformationItShowsOverItsTrend)
                 std::memcmp(&group[at + 8], &indexCode, sizeof(StockCode)) == 0)
                 asked = true;
     EXPECT_TRUE(asked) << "the information panel's quote was not asked for";
+    // The index joins the pushed codes, so its trend goes on with the market.
+    bool pushed = false;
+    for (const std::vector<BYTE>& group : sent)
+        for (size_t at = 0; at + 20 <= group.size(); ++at) {
+            if (LoadUnaligned<WORD>(&group[at]) != 0x0A01) continue;
+            const int count = LoadUnaligned<int16_t>(&group[at + 16]);
+            for (int i = 0; i < count && at + 28 + 8 * static_cast<size_t>(i) <= group.size(); ++i)
+                if (std::memcmp(&group[at + 20 + 8 * static_cast<size_t>(i)], &indexCode, sizeof(StockCode)) == 0)
+                    pushed = true;
+        }
+    EXPECT_TRUE(pushed) << "the index is not in the pushed codes";
 
     StockInfo next;
     next.m_code = Code(kStockType, "600001");

@@ -731,7 +731,7 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
     ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
     ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
     ASSERT_TRUE(e2e::ShowStrip(session)) << session.ProbeField("right.strip");
-    ASSERT_TRUE(e2e::ChooseTab(session, e2e::Utf8(u8"指"), "40004")) << session.ProbeField("right.tabs");
+    ASSERT_TRUE(e2e::ChooseTab(session, "指", "40004")) << session.ProbeField("right.tabs");
     std::string code;
     long date = 0;
     int minutes = 0, own = 0;
