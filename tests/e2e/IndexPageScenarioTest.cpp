@@ -26,6 +26,25 @@ bool RunsWithoutACliff(const e2e::Session& session, std::string& steepest) {
     return minutes == 241 && first > 0 && move * 400 <= first;
 }
 
+// The tallest column of the index line's white pixels in the upper chart
+// of the maximised index page (inside its axes, below its title). A minute
+// spans about six columns: a gentle step draws one to three pixels a column,
+// a step of half a percent a dozen.
+int TallestLineColumn(const ImageData& shot) {
+    int tallest = 0;
+    for (int x = 90; x < std::min(1480, shot.width); ++x) {
+        int top = -1, bottom = -1;
+        for (int y = 90; y < std::min(620, shot.height); ++y) {
+            const COLORREF c = shot.ColorAt(x, y);
+            if (GetRValue(c) < 200 || GetGValue(c) < 200 || GetBValue(c) < 200) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        if (top >= 0) tallest = std::max(tallest, bottom - top);
+    }
+    return tallest;
+}
+
 TEST(IndexPageScenario, F3AndF4OnTheBoardOpenTheLeadingIndexPages) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -40,7 +59,12 @@ TEST(IndexPageScenario, F3AndF4OnTheBoardOpenTheLeadingIndexPages) {
     EXPECT_TRUE(session.WaitUntil([&] { return HasMinutes(session); })) << session.ProbeField("chart.minutes");
     std::string steepest;
     EXPECT_TRUE(session.WaitUntil([&] { return RunsWithoutACliff(session, steepest); })) << steepest;
-    session.Screenshot("index-lead-1A0001");
+    // Drawn so: no column of the line is taller than a gentle step's.
+    int tallest = 0;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        tallest = TallestLineColumn(session.Screenshot("index-lead-1A0001"));
+        return tallest > 0 && tallest < 6;
+    })) << tallest;
 
     session.Key("F4");
     ASSERT_TRUE(session.WaitForField("page.id", "27")) << session.ProbeField("page.id");
@@ -48,7 +72,10 @@ TEST(IndexPageScenario, F3AndF4OnTheBoardOpenTheLeadingIndexPages) {
     EXPECT_NE(session.ProbeField("page.stock"), "1A0001");
     EXPECT_TRUE(session.WaitUntil([&] { return HasMinutes(session); })) << session.ProbeField("chart.minutes");
     EXPECT_TRUE(session.WaitUntil([&] { return RunsWithoutACliff(session, steepest); })) << steepest;
-    session.Screenshot("index-lead-shenzhen");
+    EXPECT_TRUE(session.WaitUntil([&] {
+        tallest = TallestLineColumn(session.Screenshot("index-lead-shenzhen"));
+        return tallest > 0 && tallest < 6;
+    })) << tallest;
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -3,6 +3,7 @@
 // stored one-minute bars of that day, in the layout of today's day trend:
 // the head with the date at 16, the previous close and the day's quote body,
 // the count, then the open and every minute's close with the running volume.
+// The layout's builder serves today's live day as well (QuoteServer).
 #pragma once
 
 #include <array>
