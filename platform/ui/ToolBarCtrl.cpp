@@ -190,6 +190,10 @@ void ShowTip(CWnd* w, BarState& s, int index, POINT pt) {
     if (!IsWindow(h)) return;
     s.shownTip = text;
     if (text.IsEmpty()) return;
+    // The bar is one tool whose text follows the button under the mouse:
+    // another button is another tip, sized and placed anew.
+    MSG leave{h, WM_MOUSELEAVE, 0, 0, 0, {}};
+    s.tips->RelayEvent(&leave);
     s.tips->UpdateTipText(text, w);
     MSG msg{h, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y), 0, {}};
     s.tips->RelayEvent(&msg);
@@ -560,6 +564,12 @@ bool ToolBarDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r)
         case WM_LBUTTONDOWN: {
             const int hit = HitIndex(w, s, CPoint(lParam));
             *r = 0;
+            // A press takes the tip away, as on any tool.
+            s.shownTip.Empty();
+            if (s.tips) {
+                MSG press{h, WM_LBUTTONDOWN, wParam, lParam, 0, {}};
+                s.tips->RelayEvent(&press);
+            }
             if (hit < 0 || Separator(s.buttons[static_cast<size_t>(hit)]) || !Enabled(s.buttons[static_cast<size_t>(hit)]))
                 return true;
             if (OnDropDownPress(w, s, hit, CPoint(lParam)) || !IsWindow(h)) return true;

@@ -39,6 +39,7 @@ void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool) {
     for (size_t i = 0; i < m_tools.size(); ++i)
         if (m_tools[i].hwnd == pWnd->GetSafeHwnd() && m_tools[i].id == nIDTool) {
             if (m_shown == static_cast<int>(i)) Pop();
+            m_spent = -1;
             m_tools.erase(m_tools.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
@@ -75,6 +76,12 @@ CString CToolTipCtrl::TextOf(const Tool& tool) {
     return CString(info.szText);
 }
 
+void CToolTipCtrl::SetDelayTime(DWORD dwDuration, int iTime) {
+    if (dwDuration != TTDT_AUTOPOP) return;
+    m_autoPop = iTime < 0 ? kDefaultAutoPop : static_cast<UINT>(iTime);
+    if (m_shown >= 0 && m_hWnd) SetTimer(kAutoPopTimer, m_autoPop, nullptr);
+}
+
 void CToolTipCtrl::Show(int index, POINT screen) {
     const CString text = TextOf(m_tools[static_cast<size_t>(index)]);
     if (text.IsEmpty()) {
@@ -95,12 +102,29 @@ void CToolTipCtrl::Show(int index, POINT screen) {
     SetWindowPos(&wndTopMost, x, y, width, height, SWP_NOACTIVATE);
     ShowWindow(SW_SHOWNOACTIVATE);
     Invalidate();
+    SetTimer(kAutoPopTimer, m_autoPop, nullptr);
 }
 
 void CToolTipCtrl::Pop() {
     m_shown = -1;
     m_shownText.Empty();
-    if (m_hWnd) ShowWindow(SW_HIDE);
+    if (!m_hWnd) return;
+    KillTimer(kAutoPopTimer);
+    ShowWindow(SW_HIDE);
+}
+
+// A button or the tip's time: the tip goes and stays away from its tool.
+void CToolTipCtrl::TakeAway() {
+    if (m_shown >= 0) m_spent = m_shown;
+    Pop();
+}
+
+void CToolTipCtrl::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kAutoPopTimer) {
+        CWnd::OnTimer(nIDEvent);
+        return;
+    }
+    TakeAway();
 }
 
 void CToolTipCtrl::RelayEvent(LPMSG lpMsg) {
@@ -115,6 +139,8 @@ void CToolTipCtrl::RelayEvent(LPMSG lpMsg) {
                 RECT area = t.rect;
                 if (!t.hasRect) ::GetClientRect(t.hwnd, &area);
                 if (!CRect(area).PtInRect(pt)) continue;
+                if (m_spent == static_cast<int>(i)) return;
+                m_spent = -1;
                 if (m_shown != static_cast<int>(i)) {
                     POINT screen = pt;
                     ::ClientToScreen(t.hwnd, &screen);
@@ -122,15 +148,20 @@ void CToolTipCtrl::RelayEvent(LPMSG lpMsg) {
                 }
                 return;
             }
+            m_spent = -1;
             Pop();
             return;
         }
+        case WM_MOUSELEAVE:
+            m_spent = -1;
+            Pop();
+            return;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP: Pop(); return;
+        case WM_MBUTTONUP: TakeAway(); return;
         default: return;
     }
 }

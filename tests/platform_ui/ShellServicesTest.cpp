@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "platform/SysColors.h"
 #include "platform/ui/CommonDialogs.h"
@@ -62,6 +63,51 @@ TEST(ShellServices, TooltipAsksForCallbackTextsAndHidesOnAPress) {
     tip.Activate(FALSE);
     tip.RelayEvent(&move);
     EXPECT_TRUE(tip.ShownText().IsEmpty()) << "inactive";
+    owner.DestroyWindow();
+}
+
+// A tip a press or its time took away stays away while the mouse stays on
+// its tool, and shows again once the mouse has left the tool and come back.
+TEST(ShellServices, ATipGoneByAPressOrItsTimeComesBackOnlyAfterTheMouseLeft) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 60, nullptr, nullptr));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&owner));
+    const RECT left{0, 0, 100, 60}, right{100, 0, 200, 60};
+    ASSERT_TRUE(tip.AddTool(&owner, "添加", &left, 1));
+    ASSERT_TRUE(tip.AddTool(&owner, "删除", &right, 2));
+    auto relay = [&](UINT message, int x) {
+        MSG msg{owner.GetSafeHwnd(), message, 0, MAKELPARAM(x, 10), 0, {0, 0}};
+        tip.RelayEvent(&msg);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> takeAway;
+    } cases[] = {
+        {"a press", [&] { relay(WM_LBUTTONDOWN, 20); }},
+        {"a right press", [&] { relay(WM_RBUTTONDOWN, 20); }},
+        {"its time", [&] {
+             tip.SetDelayTime(TTDT_AUTOPOP, 30);
+             ProcessPendingEvents(80);
+         }},
+    };
+    for (const Case& c : cases) {
+        tip.SetDelayTime(TTDT_AUTOPOP, 10000);
+        relay(WM_MOUSEMOVE, 20);
+        ASSERT_EQ(tip.ShownText(), CString("添加")) << c.what;
+        c.takeAway();
+        EXPECT_TRUE(tip.ShownText().IsEmpty()) << c.what;
+        EXPECT_FALSE(tip.IsWindowVisible()) << c.what;
+        relay(WM_MOUSEMOVE, 30);
+        EXPECT_TRUE(tip.ShownText().IsEmpty()) << "not again on the same tool after " << c.what;
+        relay(WM_MOUSEMOVE, 150);
+        EXPECT_EQ(tip.ShownText(), CString("删除")) << "another tool shows its tip after " << c.what;
+        relay(WM_MOUSELEAVE, 150);
+        EXPECT_TRUE(tip.ShownText().IsEmpty()) << "the mouse left the window";
+    }
+    relay(WM_MOUSEMOVE, 20);
+    EXPECT_EQ(tip.ShownText(), CString("添加")) << "back on the first tool";
     owner.DestroyWindow();
 }
 
