@@ -67,6 +67,8 @@ public:
     static constexpr UINT_PTR kHideTimer = 257;
     // How long a note stays without an auto-hide time of the tooltip.
     static constexpr UINT kNoteMilliseconds = 4000;
+    // The id of the window-less tool a note is while it shows.
+    static constexpr UINT kNoteToolId = 0xFFFFFFFEu;
     static constexpr UINT kDisplayNotify = 1124;
     struct NamedImage {
         CString name;
@@ -122,7 +124,12 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void HideTooltip();
     // Shows a text (and an icon) at once, below the rectangle's left corner
-    // (screen), with its own behaviour word; the owner may be null.
+    // (screen), with its own behaviour word; the owner may be null. The
+    // rectangle is the note's tool while it shows: a click or a key, the
+    // mouse leaving it, or the note's time hide the note. The same note sent
+    // again (its owner does on every mouse move) keeps a shown note as it is
+    // and does not bring back one a click, a key or its time hid until the
+    // mouse has left the rectangle.
     void ShowNote(CWnd* owner, const CString& text, HICON icon, const CRect& rect, DWORD behaviour);
     BOOL IsCursorOverTooltip() const;
     int GetPendingTool() const { return m_nPendingTool; }
@@ -220,8 +227,15 @@ protected:
     CSize m_sizeIcon{0, 0};
     CSize m_sizeText{0, 0};
     RichToolInfo m_shown;
+    // A note hidden by a click, a key or its time while the mouse stays in
+    // its rectangle.
+    bool m_noteSpent = false;
 
 private:
+    int NoteTool() const { return FindToolById(kNoteToolId); }
+    bool ShowsNote() const;
+    void SpendNote();
+    void DropNote();
     struct Pass;
     void ApplyTag(Pass& p, const CString& text, int& pos, CString name);
     void SelectFont(Pass& p);

@@ -233,7 +233,10 @@ int CRichTooltip::FindToolAtPoint(CPoint point) {
 void CRichTooltip::RelayEvent(const MSG* pMsg) {
     if (!pMsg || m_tools.empty() || !m_pParent) return;
     if (pMsg->message != WM_MOUSEMOVE) {
-        if (HidesTip(pMsg->message)) HideTooltip();
+        if (HidesTip(pMsg->message)) {
+            SpendNote();
+            HideTooltip();
+        }
         return;
     }
     CPoint point(static_cast<SHORT>(LOWORD(pMsg->lParam)), static_cast<SHORT>(HIWORD(pMsg->lParam)));
@@ -244,6 +247,8 @@ void CRichTooltip::RelayEvent(const MSG* pMsg) {
     CPoint client = point;
     m_pParent->ScreenToClient(&client);
     const int tool = FindToolAtPoint(client);
+    // Inside a note's rectangle its owner decides: it sends the note again.
+    if (tool >= 0 && tool == NoteTool()) return;
     if (tool >= 0 && tool == m_nDisplayedTool) {
         if (IsWindowVisible() && (m_dwBehaviour & kKeepInTool)) return;
         if (m_dwBehaviour & kRestartInTool)
@@ -256,8 +261,21 @@ void CRichTooltip::RelayEvent(const MSG* pMsg) {
         if (IsCursorOverTooltip() && (m_dwBehaviour & kKeepInTool)) return;
         HideTooltip();
         m_nPendingTool = m_nDisplayedTool = -1;
+        DropNote();
         if (m_dwBehaviour & kRemoveOnLeave) RemoveAllTools();
     }
+}
+
+bool CRichTooltip::ShowsNote() const { return m_hWnd && IsWindowVisible() && m_shown.nID == kNoteToolId; }
+
+void CRichTooltip::SpendNote() {
+    if (ShowsNote() && NoteTool() >= 0) m_noteSpent = true;
+}
+
+void CRichTooltip::DropNote() {
+    const int note = NoteTool();
+    if (note >= 0) m_tools.erase(m_tools.begin() + static_cast<std::ptrdiff_t>(note));
+    m_noteSpent = false;
 }
 
 BOOL CRichTooltip::PreTranslateMessage(MSG* pMsg) {
@@ -274,16 +292,26 @@ void CRichTooltip::HideTooltip() {
 
 void CRichTooltip::ShowNote(CWnd* owner, const CString& text, HICON icon, const CRect& rect, DWORD behaviour) {
     if (!m_hWnd || (text.IsEmpty() && !icon)) return;
+    const int current = NoteTool();
+    if (current >= 0) {
+        const RichToolInfo& last = m_tools[static_cast<size_t>(current)];
+        const bool sameText = last.text == text && last.hIcon == icon;
+        if (sameText && (m_noteSpent || (ShowsNote() && CRect(last.rect) == rect))) return;
+    }
     HideTooltip();
+    m_noteSpent = false;
     RichToolInfo note;
-    note.hWnd = owner ? owner->GetSafeHwnd() : nullptr;
+    note.nID = kNoteToolId;
     note.rect = rect;
     note.hIcon = icon;
     note.text = text;
     note.behaviour = behaviour;
     note.overrides = 0x10;
+    SetTool(note);  // window-less: found again by its id
+    note.hWnd = owner ? owner->GetSafeHwnd() : nullptr;
     m_shown = note;
-    m_nPendingTool = m_nDisplayedTool = -1;
+    m_nPendingTool = -1;
+    m_nDisplayedTool = NoteTool();
     ShowToolAt(CPoint(rect.left, rect.bottom));
     // A note always goes again: after the auto-hide time, else after a
     // few seconds (nothing else closes it).
@@ -315,6 +343,7 @@ void CRichTooltip::OnTimer(UINT_PTR nIDEvent) {
         if (m_nAutoHide && !(m_dwBehaviour & kNoAutoHide)) SetTimer(kHideTimer, m_nAutoHide);
     } else if (nIDEvent == kHideTimer) {
         if (IsCursorOverTooltip() && IsWindowVisible() && (m_dwBehaviour & kKeepWhileOver)) return;
+        SpendNote();
         HideTooltip();
     } else {
         CWnd::OnTimer(nIDEvent);

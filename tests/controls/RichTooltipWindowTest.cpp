@@ -193,6 +193,74 @@ TEST_F(TooltipWindowTest, ANoteIsPaintedWithItsText) {
     tip.HideTooltip();
 }
 
+// A note is the tip of a button the mouse is over: its owner sends it again
+// on every move. It stays while the mouse is in its rectangle, and goes on
+// a click or a key, when the mouse leaves the rectangle, or after its time;
+// a note gone by a click or its time does not come back until the mouse has
+// left its rectangle.
+TEST_F(TooltipWindowTest, ANoteGoesOnAClickOrAKeyAndStaysGoneWhileTheMouseStays) {
+    tip.RemoveAllTools();  // as the main window's tip: notes only
+    const CRect button(300, 120, 340, 140);
+    for (UINT hide : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_RBUTTONDOWN),
+                      static_cast<UINT>(WM_KEYDOWN)}) {
+        MoveTo(320, 130);
+        tip.ShowNote(nullptr, "button tip", nullptr, button, 1000);
+        ASSERT_TRUE(tip.IsWindowVisible()) << hide;
+        MoveTo(321, 131);
+        tip.ShowNote(nullptr, "button tip", nullptr, button, 1000);
+        EXPECT_TRUE(tip.IsWindowVisible()) << "a move inside the button keeps the note " << hide;
+        Relay(hide);
+        EXPECT_FALSE(tip.IsWindowVisible()) << hide;
+        MoveTo(322, 131);
+        tip.ShowNote(nullptr, "button tip", nullptr, button, 1000);
+        EXPECT_FALSE(tip.IsWindowVisible()) << "not again over the same button " << hide;
+        MoveTo(450, 350);  // away from the button
+        EXPECT_FALSE(tip.IsWindowVisible()) << hide;
+    }
+    MoveTo(320, 130);
+    tip.ShowNote(nullptr, "button tip", nullptr, button, 1000);
+    EXPECT_TRUE(tip.IsWindowVisible()) << "back over the button after leaving it";
+    tip.HideTooltip();
+}
+
+TEST_F(TooltipWindowTest, ANoteGoesWhenTheMouseLeavesItsRectangle) {
+    tip.RemoveAllTools();  // as the main window's tip: notes only
+    const CRect button(300, 120, 340, 140);
+    MoveTo(320, 130);
+    tip.ShowNote(nullptr, "button tip", nullptr, button, 1000);
+    ASSERT_TRUE(tip.IsWindowVisible());
+    MoveTo(360, 160);
+    EXPECT_FALSE(tip.IsWindowVisible());
+    EXPECT_EQ(tip.FindToolAtPoint(CPoint(220, 30)), -1) << "the note leaves no tool behind";
+    // A note over another tool's area follows the same rule.
+    MoveTo(200, 170);
+    tip.ShowNote(nullptr, "spot", nullptr, CRect(199, 169, 202, 172), 1000);
+    ASSERT_TRUE(tip.IsWindowVisible());
+    MoveTo(300, 300);
+    EXPECT_FALSE(tip.IsWindowVisible());
+}
+
+TEST_F(TooltipWindowTest, ANoteGoesAfterItsTimeAndIsNotRestartedByTheSameNote) {
+    tip.RemoveAllTools();  // as the main window's tip: notes only
+    const CRect button(300, 120, 340, 140);
+    tip.SetDelayTime(2, 60);
+    MoveTo(320, 130);
+    tip.ShowNote(nullptr, "button tip", nullptr, button, 1000);
+    ASSERT_TRUE(tip.IsWindowVisible());
+    ProcessPendingEvents(35);
+    MoveTo(321, 130);
+    tip.ShowNote(nullptr, "button tip", nullptr, button, 1000);
+    ProcessPendingEvents(45);
+    EXPECT_FALSE(tip.IsWindowVisible()) << "gone after its time, the same note sent again or not";
+    MoveTo(322, 131);
+    tip.ShowNote(nullptr, "button tip", nullptr, button, 1000);
+    EXPECT_FALSE(tip.IsWindowVisible()) << "not again while the mouse stays";
+    // Another text is another tip.
+    tip.ShowNote(nullptr, "other tip", nullptr, button, 1000);
+    EXPECT_TRUE(tip.IsWindowVisible());
+    tip.HideTooltip();
+}
+
 TEST_F(TooltipWindowTest, PaintingDarkensTheShadowThenDrawsBodyBorderAndText) {
     tip.SetColor(24, RGB(128, 128, 128));
     tip.SetColor(25, RGB(1, 2, 3));
