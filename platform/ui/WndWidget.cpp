@@ -15,6 +15,8 @@
 #include <QWheelEvent>
 
 #include "platform/GbkText.h"
+#include "platform/SysColors.h"
+#include "platform/ui/ModalRefusal.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -289,6 +291,81 @@ QWidget* EnabledOwnedWindow(const CWnd* disabled) {
 
 }  // namespace
 
+namespace {
+
+int g_refusedPresses = 0;
+
+// A frame in the active caption's colour drawn over a window's edge, shown
+// and hidden a few times, then gone: a flash that needs no window manager.
+class EdgeFlash : public QWidget {
+public:
+    static constexpr int kToggles = 6;
+    static constexpr int kToggleMs = 90;
+    static constexpr int kWidth = 3;
+
+    explicit EdgeFlash(QWidget* window) : QWidget(window) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setGeometry(window->rect());
+        raise();
+        show();
+        auto* timer = new QTimer(this);
+        QObject::connect(timer, &QTimer::timeout, this, [this, timer] {
+            if (++m_toggles >= kToggles) {
+                timer->stop();
+                deleteLater();
+                return;
+            }
+            setVisible(!isVisible());
+        });
+        timer->start(kToggleMs);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const COLORREF c = GetSysColor(COLOR_ACTIVECAPTION);
+        QPainter p(this);
+        const QColor colour(GetRValue(c), GetGValue(c), GetBValue(c));
+        const QRect r = rect();
+        p.fillRect(QRect(0, 0, r.width(), kWidth), colour);
+        p.fillRect(QRect(0, r.height() - kWidth, r.width(), kWidth), colour);
+        p.fillRect(QRect(0, 0, kWidth, r.height()), colour);
+        p.fillRect(QRect(r.width() - kWidth, 0, kWidth, r.height()), colour);
+    }
+
+private:
+    int m_toggles = 0;
+};
+
+// A press on a window disabled under a modal dialog: the dialog comes to
+// the front with the keyboard and flashes. False when no dialog blocks the
+// window.
+bool RefusePress(const CWnd* disabled) {
+    QWidget* dialog = EnabledOwnedWindow(disabled);
+    if (!dialog) return false;
+    ++g_refusedPresses;
+    dialog->raise();
+    dialog->activateWindow();
+    for (EdgeFlash* old : dialog->findChildren<EdgeFlash*>(Qt::FindDirectChildrenOnly)) delete old;
+    new EdgeFlash(dialog);
+    QApplication::alert(dialog);
+    QApplication::beep();
+    return true;
+}
+
+}  // namespace
+
+// A press that Qt would drop on a disabled window (its children pass it
+// up) is refused here when a modal dialog blocks the window.
+bool WndWidget::event(QEvent* e) {
+    const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    if (press && isWindow() && !isEnabled() && m_owner && m_owner->m_hWnd && RefusePress(m_owner)) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void WndWidget::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && m_owner && isWindow() && isActiveWindow()) {
         // A disabled window (the owner of a modal dialog) is not activated:
@@ -316,3 +393,5 @@ void WndWidget::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 }  // namespace uidetail
+
+int RefusedPressCount() { return uidetail::g_refusedPresses; }

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalLoops.h"
+#include "platform/ui/ModalRefusal.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
@@ -79,6 +80,86 @@ TEST(ModalLoops, WithNoLoopTheExitStepRunsAtOnce) {
     bool ran = false;
     AfterEndingModalLoops([&] { ran = true; });
     EXPECT_TRUE(ran);
+}
+
+// A window that counts the presses it gets.
+class PressCounter : public CWnd {
+public:
+    int presses = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_LBUTTONDOWN) ++presses;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct PressRun {
+    int refused = 0;
+    int ownerPresses = 0;
+    int childPresses = 0;
+    bool dialogActive = false;
+};
+
+// Once up, presses on its owner's child and on its owner itself, then ends.
+class PressingDialog : public CDialog {
+public:
+    PressingDialog(PressCounter& owner, PressCounter& child, PressRun& run)
+        : CDialog(kTemplate, &owner), m_owner(owner), m_child(child), m_run(run) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        guitask::Post([this] {
+            const int before = RefusedPressCount();
+            SimulateClick(&m_child, POINT{5, 5});
+            SimulateDoubleClick(&m_owner, POINT{100, 60});
+            ProcessPendingEvents(20);
+            m_run.refused = RefusedPressCount() - before;
+            m_run.ownerPresses = m_owner.presses;
+            m_run.childPresses = m_child.presses;
+            m_run.dialogActive = CWnd::GetActiveWindow() == this;
+            EndDialog(IDOK);
+        });
+        return TRUE;
+    }
+
+private:
+    PressCounter& m_owner;
+    PressCounter& m_child;
+    PressRun& m_run;
+};
+
+// A press on a window a modal dialog blocks is refused: it reaches neither
+// the window nor its children, and the dialog comes to the front with the
+// keyboard. Once the dialog has gone the window takes presses again.
+TEST(ModalLoops, APressOnTheWindowsAModalDialogBlocksIsRefusedAndRaisesTheDialog) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    DialogTemplate t;
+    t.id = kTemplate;
+    t.caption = "Modal";
+    t.rect = RECT{0, 0, 120, 40};
+    RegisterDialogTemplate(t);
+    PressCounter owner, child;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, owner.GetSafeHwnd(), nullptr));
+    PressRun run;
+    PressingDialog dialog(owner, child, run);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(run.refused, 3) << "the child's press and the owner's two";
+    EXPECT_EQ(run.ownerPresses, 0);
+    EXPECT_EQ(run.childPresses, 0);
+    EXPECT_TRUE(run.dialogActive);
+
+    const int before = RefusedPressCount();
+    SimulateClick(&child, POINT{5, 5});
+    EXPECT_EQ(child.presses, 1) << "no dialog: the press goes through";
+    owner.EnableWindow(FALSE);
+    SimulateClick(&owner, POINT{100, 60});
+    EXPECT_EQ(owner.presses, 0) << "a disabled window without a dialog takes no press either";
+    EXPECT_EQ(RefusedPressCount(), before) << "and nothing is raised";
+    owner.EnableWindow(TRUE);
+    ParkSimulatedMouse();
+    child.DestroyWindow();
+    owner.DestroyWindow();
 }
 
 }  // namespace

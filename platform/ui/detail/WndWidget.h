@@ -21,6 +21,7 @@ public:
     static bool SendKey(CWnd* w, QKeyEvent* e, bool down);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
