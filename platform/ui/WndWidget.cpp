@@ -179,6 +179,36 @@ void WndWidget::paintEvent(QPaintEvent* e) {
     FlushPaintersOn(&im->backing);
     QPainter p(this);
     p.drawImage(e->rect(), im->backing, e->rect());
+    if (m_flashes % 2) PaintFlashEdge(p);
+}
+
+// The frame of a refused press, in the active caption's colour, over the
+// window's edge: shown and hidden a few times, it needs no window manager.
+void WndWidget::FlashEdge() {
+    const bool running = m_flashes > 0;
+    m_flashes = kFlashToggles;
+    update();
+    if (running) return;
+    auto* timer = new QTimer(this);
+    QObject::connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (--m_flashes <= 0) {
+            m_flashes = 0;
+            timer->deleteLater();
+        }
+        update();
+    });
+    timer->start(kFlashToggleMs);
+}
+
+void WndWidget::PaintFlashEdge(QPainter& p) const {
+    const COLORREF c = GetSysColor(COLOR_ACTIVECAPTION);
+    const QColor colour(GetRValue(c), GetGValue(c), GetBValue(c));
+    const QRect r = rect();
+    const int w = kFlashWidth;
+    p.fillRect(QRect(0, 0, r.width(), w), colour);
+    p.fillRect(QRect(0, r.height() - w, r.width(), w), colour);
+    p.fillRect(QRect(0, 0, w, r.height()), colour);
+    p.fillRect(QRect(r.width() - w, 0, w, r.height()), colour);
 }
 
 void WndWidget::resizeEvent(QResizeEvent*) {
@@ -295,48 +325,6 @@ namespace {
 
 int g_refusedPresses = 0;
 
-// A frame in the active caption's colour drawn over a window's edge, shown
-// and hidden a few times, then gone: a flash that needs no window manager.
-class EdgeFlash : public QWidget {
-public:
-    static constexpr int kToggles = 6;
-    static constexpr int kToggleMs = 90;
-    static constexpr int kWidth = 3;
-
-    explicit EdgeFlash(QWidget* window) : QWidget(window) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setGeometry(window->rect());
-        raise();
-        show();
-        auto* timer = new QTimer(this);
-        QObject::connect(timer, &QTimer::timeout, this, [this, timer] {
-            if (++m_toggles >= kToggles) {
-                timer->stop();
-                deleteLater();
-                return;
-            }
-            setVisible(!isVisible());
-        });
-        timer->start(kToggleMs);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const COLORREF c = GetSysColor(COLOR_ACTIVECAPTION);
-        QPainter p(this);
-        const QColor colour(GetRValue(c), GetGValue(c), GetBValue(c));
-        const QRect r = rect();
-        p.fillRect(QRect(0, 0, r.width(), kWidth), colour);
-        p.fillRect(QRect(0, r.height() - kWidth, r.width(), kWidth), colour);
-        p.fillRect(QRect(0, 0, kWidth, r.height()), colour);
-        p.fillRect(QRect(r.width() - kWidth, 0, kWidth, r.height()), colour);
-    }
-
-private:
-    int m_toggles = 0;
-};
-
 // A press on a window disabled under a modal dialog: the dialog comes to
 // the front with the keyboard and flashes. False when no dialog blocks the
 // window.
@@ -346,8 +334,7 @@ bool RefusePress(const CWnd* disabled) {
     ++g_refusedPresses;
     dialog->raise();
     dialog->activateWindow();
-    for (EdgeFlash* old : dialog->findChildren<EdgeFlash*>(Qt::FindDirectChildrenOnly)) delete old;
-    new EdgeFlash(dialog);
+    if (auto* window = dynamic_cast<WndWidget*>(dialog)) window->FlashEdge();
     QApplication::alert(dialog);
     QApplication::beep();
     return true;

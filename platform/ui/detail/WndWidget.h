@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include "platform/ui/Wnd.h"
 
 namespace uidetail {
@@ -19,6 +21,9 @@ public:
     // Mouse and key translation shared with wrapped controls.
     static bool SendMouse(CWnd* w, UINT message, QMouseEvent* e);
     static bool SendKey(CWnd* w, QKeyEvent* e, bool down);
+    // Flashes a frame over the window's edge a few times (a refused press).
+    void FlashEdge();
+    bool Flashing() const { return m_flashes > 0; }
 
 protected:
     bool event(QEvent* e) override;
@@ -43,7 +48,12 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    static constexpr int kFlashToggles = 6;
+    static constexpr int kFlashToggleMs = 90;
+    static constexpr int kFlashWidth = 3;
+    void PaintFlashEdge(QPainter& p) const;
     CWnd* m_owner;
+    int m_flashes = 0;  // toggles left; the frame shows while odd
 };
 
 }  // namespace uidetail
