@@ -18,6 +18,7 @@
 #include "app/InfoServiceTable.h"
 #include "controls/DlgPrompt.h"
 #include "controls/OpenPrompt.h"
+#include "controls/RichTooltip.h"
 #include "controls/TitleToolBarDlg.h"
 #include "frames/ChildFrame.h"
 #include "bars/tabs/NuvCoolTab.h"
@@ -100,6 +101,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ModalRefusal.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/ToolWait.h"
 #include "platform/ui/WinApp.h"
@@ -461,6 +463,40 @@ std::string ChartButtons() {
                 "," + std::to_string(centre.y);
     }
     return text;
+}
+
+// The title buttons of the figures of the active page's chart (添加新的指标图,
+// 最大化/最小化指标图 ...) that are placed, as ChartButtons gives them.
+std::string FigureButtons() {
+    CWnd* page = ActivePage();
+    auto* view = dynamic_cast<CVqView*>(page);
+    auto* cut = view ? dynamic_cast<CCutBase*>(view->GetCurrentCut()) : nullptr;
+    if (!cut) return {};
+    std::string text;
+    for (int f = 0; f < cut->GetChildCount(); ++f) {
+        CVqBase* figure = cut->GetChildAt(f);
+        CObjButtonBar* bar = figure && figure->IsVisible() ? figure->GetTitleButtons() : nullptr;
+        for (int i = 0; bar && i < bar->GetButtonCount(); ++i) {
+            const CObjButton* button = bar->GetButton(i);
+            if (!button || button->IsHidden() || button->rect.IsRectEmpty()) continue;
+            CRect r = view->LogicalToDevice(button->rect);
+            page->ClientToScreen(&r);
+            const CPoint centre = r.CenterPoint();
+            if (!text.empty()) text += ";";
+            text += std::to_string(button->key) + ":" + button->tooltip.GetString() + "@" +
+                    std::to_string(centre.x) + "," + std::to_string(centre.y);
+        }
+    }
+    return text;
+}
+
+// The main window's tip while it shows: its text and window rectangle,
+// "text|l,t,r,b"; empty while hidden.
+std::string MainTipText() {
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CRichTooltip* tip = main ? main->GetTooltip() : nullptr;
+    if (!tip || !tip->GetSafeHwnd() || !tip->IsWindowVisible()) return {};
+    return std::string(tip->GetShownTool().text.GetString()) + "|" + WindowRectText(tip);
 }
 
 // The screen rectangle of the active page's 隐藏/显示右小图 button, empty
@@ -890,6 +926,9 @@ void InstallStateProbeFields() {
     // one marked "*", a sub-menu's items in braces after its text
     // ("显示/隐藏{工具条*,交易}"); empty while none shows.
     RegisterField("popup.menu", [] { return PopupMenuText(GetTrackingMenu()); });
+    RegisterField("main.tip", [] { return MainTipText(); });
+    // Presses refused so far on windows a modal dialog blocked.
+    RegisterField("modal.refused", [] { return std::to_string(RefusedPressCount()); });
     // The focused control's text (an edit box's contents), so a scenario can
     // check that what it typed arrived before it goes on.
     // The class of the window with the keyboard focus ("" without one).
@@ -1022,6 +1061,7 @@ void InstallStateProbeFields() {
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("chart.buttons", [] { return ChartButtons(); });
+    RegisterField("chart.figurebuttons", [] { return FigureButtons(); });
     RegisterField("right.tabs", [] { return RightTabs(); });
     RegisterField("level2.bars", [] { return Level2Bars(); });
     RegisterField("level2.stocks", [] { return Level2Stocks(); });

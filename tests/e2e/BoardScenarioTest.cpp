@@ -65,6 +65,11 @@ TEST_F(BoardScenario, TheMouseMovesTheRowAndTheRightButtonActsOnIt) {
 
     EXPECT_TRUE(session.WaitForField("page.id", "105"));
     EXPECT_EQ(session.ProbeField("page.stock"), "600011");
+    // The click that chose the item went to the menu alone: the K-line
+    // under it places no cross cursor there.
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("kline.bars").empty(); }));
+    session.Screenshot("row-menu-kline");
+    EXPECT_EQ(session.ProbeField("kline.crosscursor"), "");
 }
 
 TEST_F(BoardScenario, HeaderClicksSortAndTheBarPages) {

@@ -1,8 +1,12 @@
 // A K-line page of the demo folder through the real window: its menu offers
-// the folder's common indicators and indicator groups from the start, and
-// the notice of 平移 closes with Esc.
+// the folder's common indicators and indicator groups from the start, the
+// notice of 平移 closes with Esc, and while it is up a tool-bar button is
+// refused as a modal box refuses it: the notice stays in front with the
+// keyboard and the button acts once the notice has gone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -57,4 +61,33 @@ TEST_F(KLineNoticeScenario, ThePanNoticeClosesWithEsc) {
     session.Screenshot("pan-notice");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(notice); })) << "Esc closes the notice";
+}
+
+// The centre of a tool-bar button from a "command@x,y;..." probe value.
+static bool ToolBarButton(const std::string& list, const std::string& command, int& x, int& y) {
+    for (const std::string& item : e2e::Split(list, ';'))
+        if (item.rfind(command + "@", 0) == 0) return std::sscanf(item.c_str() + command.size() + 1, "%d,%d", &x, &y) == 2;
+    return false;
+}
+
+TEST_F(KLineNoticeScenario, WhileTheNoticeIsUpTheToolBarIsRefusedAndTheNoticeKeepsTheKeyboard) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(ToolBarButton(session.ProbeField("toolbar.title"), "30013", x, y)) << session.ProbeField("toolbar.title");
+    const std::string notice = e2e::Utf8(u8"提示");
+    session.Click(kPanButtonX, kPanButtonY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(notice); })) << "平移 tells what it does";
+    const int refused = std::atoi(session.ProbeField("modal.refused").c_str());
+
+    session.Click(x, y);  // 分时 on the title tool bar
+    EXPECT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("modal.refused").c_str()) > refused; }))
+        << "the click is refused, not lost";
+    session.Screenshot("notice-refuses-tool-bar");
+    EXPECT_TRUE(session.HasWindow(notice));
+    EXPECT_EQ(session.ProbeField("page.id"), "105") << "the page stays while the notice is up";
+
+    session.Key("Escape");  // the keyboard is the notice's
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(notice); })) << "Esc closes the notice";
+    session.Click(x, y);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.id") != "105"; }))
+        << "the button acts once the notice has gone";
 }
