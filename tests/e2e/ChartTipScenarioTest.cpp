@@ -64,7 +64,7 @@ protected:
     }
     // No tip shows over a while after a small move that stays near the point.
     bool NoTipAfterAMoveNear(int x, int y) {
-        session.MoveMouse(x + 1, y);
+        session.MoveMouse(x, y + 1);
         std::this_thread::sleep_for(e2e::milliseconds(600));
         session.MoveMouse(x + 2, y + 1);
         std::this_thread::sleep_for(e2e::milliseconds(400));
@@ -91,7 +91,7 @@ TEST_F(ChartTipScenario, TheRightPanelButtonsTipGoesWhenTheMouseLeavesAndOnAClic
 
     session.MoveMouse(x, y);
     ASSERT_TRUE(TipShows("隐藏/显示右小图")) << Tip();
-    session.Click(x, y);
+    session.Click(x + 1, y);  // a pointer that does not move would keep the click waiting
     EXPECT_TRUE(TipGoneAtOnce()) << "the click: " << Tip();
     EXPECT_TRUE(NoTipAfterAMoveNear(x, y)) << Tip();
     session.Screenshot("right-button-clicked");
@@ -107,7 +107,7 @@ TEST_F(ChartTipScenario, TheIndicatorButtonsTipsGoOnTheClick) {
     session.MoveMouse(add.x, add.y);
     ASSERT_TRUE(TipShows("添加新的指标图")) << Tip();
     session.Screenshot("add-figure-tip");
-    session.Click(add.x, add.y);
+    session.Click(add.x + 1, add.y);
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.panels") != panels; })) << "a figure added";
     EXPECT_TRUE(TipGoneAtOnce()) << "the click on 添加新的指标图: " << Tip();
     EXPECT_TRUE(NoTipAfterAMoveNear(add.x, add.y)) << Tip();
@@ -118,7 +118,7 @@ TEST_F(ChartTipScenario, TheIndicatorButtonsTipsGoOnTheClick) {
         << session.ProbeField("chart.figurebuttons");
     session.MoveMouse(maximize.x, maximize.y);
     ASSERT_TRUE(TipShows("最大化/最小化指标图")) << Tip();
-    session.Click(maximize.x, maximize.y);
+    session.Click(maximize.x + 1, maximize.y);
     EXPECT_TRUE(TipGoneAtOnce()) << "the click on 最大化/最小化指标图: " << Tip();
     EXPECT_TRUE(NoTipAfterAMoveNear(maximize.x, maximize.y)) << Tip();
     session.Screenshot("maximize-figure-clicked");

@@ -87,7 +87,7 @@ TEST_F(KLineNoticeScenario, WhileTheNoticeIsUpTheToolBarIsRefusedAndTheNoticeKee
 
     session.Key("Escape");  // the keyboard is the notice's
     ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(notice); })) << "Esc closes the notice";
-    session.Click(x, y);
+    session.Click(x + 1, y);  // a pointer that does not move would keep the click waiting
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.id") != "105"; }))
         << "the button acts once the notice has gone";
 }
