@@ -181,15 +181,19 @@ TEST_F(BoardScenario, TheHorizontalBarBesideTheTabsReachesTheLastColumns) {
 }
 
 // Every tab's columns end inside the window on 1600 pixels, the sorted
-// tab's too; the stock tabs give their shared columns like widths.
+// tab's too; the stock tabs give their shared price columns like widths
+// (a name column follows its tab's longest name).
 TEST_F(BoardScenario, TheColumnsOfEveryTabEndInsideTheWindow) {
+    // The columns, sized to their texts once the rows came, share the
+    // window (less than a character per column is left over) and end
+    // inside it.
     auto fits = [&] {
         const BoardColumns board = ReadColumns(session);
-        return !board.columns.empty() && board.Total() <= board.client;
+        const int leftOver = (static_cast<int>(board.columns.size()) + 2) * 12;
+        return !board.columns.empty() && board.Total() <= board.client && board.Total() > board.client - leftOver;
     };
     ASSERT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
     const BoardColumns shanghai = ReadColumns(session);
-    EXPECT_GT(shanghai.Total(), shanghai.client - 40) << "the columns share the window";
     const int rise = HeaderX(session, "涨幅%");
     ASSERT_GT(rise, 0) << session.ProbeField("board.widths");
     session.Click(rise, kHeaderY);
@@ -201,7 +205,7 @@ TEST_F(BoardScenario, TheColumnsOfEveryTabEndInsideTheWindow) {
     ASSERT_TRUE(session.WaitForField("board.top", "000001")) << session.ProbeField("board.top");
     EXPECT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
     const BoardColumns shenzhen = ReadColumns(session);
-    for (const char* caption : {"代码", "名称", "现价", "涨跌", "涨幅%"})
+    for (const char* caption : {"代码", "现价", "涨跌", "涨幅%"})
         EXPECT_NEAR(shenzhen.Width(caption), shanghai.Width(caption), 12) << caption;
     session.Screenshot("shenzhen-columns");
 

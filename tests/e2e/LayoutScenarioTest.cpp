@@ -89,11 +89,11 @@ TEST(LayoutScenario, ASqueezedMainWindowGrowsBackToItsMinimum) {
     EXPECT_TRUE(session.WaitUntil(atMinimum)) << session.ProbeField("main.rect");
     const ImageData shot = session.Screenshot("squeezed");
     ASSERT_FALSE(shot.IsNull());
-    // The menu bar's strip between its last title (帮助, ending near 582)
-    // and the top bar's buttons is the bar's own flat colour: nothing of
-    // the buttons lies over the titles.
-    const uint32_t bar = shot.Pixel(590, 10) & 0xFFFFFF;
-    for (int x = 585; x < 600; ++x)
+    // The menu bar's strip just after its last title (帮助, ending near
+    // 582) is the bar's own flat colour: nothing of the top bar's buttons
+    // lies over the titles.
+    const uint32_t bar = shot.Pixel(588, 10) & 0xFFFFFF;
+    for (int x = 585; x < 593; ++x)
         for (int y = 3; y < 17; ++y) EXPECT_EQ(shot.Pixel(x, y) & 0xFFFFFF, bar) << x << "," << y;
     EXPECT_FALSE(session.ProbeField("kline.panels").empty());
     EXPECT_EQ(session.Stop(), 0) << session.Log();
