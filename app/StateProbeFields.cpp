@@ -706,6 +706,24 @@ std::string HotSpotPanes() {
     return text;
 }
 
+// 板块热点追踪 in front: its two trend panes (upper, lower) as
+// "submode:minutes", the sub mode the intraday chart's bands follow ('0'
+// price and volume, others a third band); "-" for a pane without a chart.
+std::string HotSpotTrends() {
+    CFLHomeView* home = nullptr;
+    for (CWnd* w = ActivePage(); w && !home; w = w->GetParent()) home = dynamic_cast<CFLHomeView*>(w);
+    if (!home || !home->GetSplitter()) return {};
+    std::string text;
+    for (int row = 0; row < 2; ++row) {
+        CViewBlockPage* pane = home->GetPane(row, 1);
+        auto* trend = pane ? dynamic_cast<CCutStockTrend*>(pane->GetCurrentCut()) : nullptr;
+        text += row ? ";" : "";
+        text += trend ? std::string(1, static_cast<char>(trend->m_nSubMode)) + ":" + std::to_string(trend->GetMinuteCount())
+                      : std::string("-");
+    }
+    return text;
+}
+
 // The ranking grids under the window, in window order: each grid's title
 // strip text and the screen centre of its kind button ("title@x,y", or
 // "title@-" without one), ";"-separated.
@@ -1028,6 +1046,7 @@ void InstallStateProbeFields() {
     RegisterField("multi.panes", [] { return MultiChartPanes(); });
     RegisterField("hotspot.panes", [] { return HotSpotPanes(); });
     RegisterField("hotspot.rows", [] { return HotSpotRows(); });
+    RegisterField("hotspot.trends", [] { return HotSpotTrends(); });
     RegisterField("ranking.grids", [] {
         std::string text;
         if (CWnd* frame = GetActiveChildFrame(nullptr)) CollectRankingGrids(frame, text);
