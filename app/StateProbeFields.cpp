@@ -60,6 +60,7 @@
 #include "chart/pages/NoLocalBarsNote.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "chart/special/DrawSplitBar.h"
+#include "data/PriceRules.h"
 #include "data/StockDataRecord.h"
 #include "dialogs/blocks/PimDlgSrvCondition.h"
 #include "formula/CExpression.h"
@@ -620,6 +621,33 @@ std::string KLineTitles() {
     return text;
 }
 
+// The value cells of the strip's shown quote tables, "caption=text;...".
+std::string RightValues() {
+    CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+    CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
+    CCutRMainManager* manager = view ? view->GetManager() : nullptr;
+    CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
+    std::string text;
+    for (CVqDrawObj* panel : bottom ? bottom->CreatedPanels() : std::vector<CVqDrawObj*>{}) {
+        auto* table = dynamic_cast<CDrawRTable*>(panel);
+        if (!table || !table->IsVisible()) continue;
+        for (int index = 0; index < table->GetCellCount(); ++index) {
+            const int row = table->m_nCols > 0 ? index / table->m_nCols : 0;
+            const CellLayout* layout = row < table->m_arrRowLayouts.GetSize() ? table->m_arrRowLayouts.GetAt(row) : nullptr;
+            CString caption = layout ? CString(layout->caption) : CString();
+            caption.Trim();
+            if (caption.IsEmpty()) continue;
+            CString value;
+            table->GetCellText(index, value);
+            const CellLayout* valueLayout = table->ValueLayoutOf(index);
+            value = CDrawRTable::ShownText(value, valueLayout ? valueLayout->kind : 0);
+            value.Trim();
+            text += (text.empty() ? "" : ";") + std::string(caption.GetString()) + "=" + value.GetString();
+        }
+    }
+    return text;
+}
+
 // The intraday page in front, or null.
 CCutStockTrend* FrontTrend() {
     auto* view = dynamic_cast<CVqView*>(ActivePage());
@@ -711,6 +739,24 @@ std::string HotSpotPanes() {
             const CStockParam& shown = pane->GetPageRequest();
             text += std::to_string(shown.m_lId) + "/" + shown.GetCodeText().GetString();
         }
+    return text;
+}
+
+// 板块热点追踪 in front: its two trend panes (upper, lower) as
+// "submode:minutes", the sub mode the intraday chart's bands follow ('0'
+// price and volume, others a third band); "-" for a pane without a chart.
+std::string HotSpotTrends() {
+    CFLHomeView* home = nullptr;
+    for (CWnd* w = ActivePage(); w && !home; w = w->GetParent()) home = dynamic_cast<CFLHomeView*>(w);
+    if (!home || !home->GetSplitter()) return {};
+    std::string text;
+    for (int row = 0; row < 2; ++row) {
+        CViewBlockPage* pane = home->GetPane(row, 1);
+        auto* trend = pane ? dynamic_cast<CCutStockTrend*>(pane->GetCurrentCut()) : nullptr;
+        text += row ? ";" : "";
+        text += trend ? std::string(1, static_cast<char>(trend->m_nSubMode)) + ":" + std::to_string(trend->GetMinuteCount())
+                      : std::string("-");
+    }
     return text;
 }
 
@@ -1039,6 +1085,7 @@ void InstallStateProbeFields() {
     RegisterField("multi.panes", [] { return MultiChartPanes(); });
     RegisterField("hotspot.panes", [] { return HotSpotPanes(); });
     RegisterField("hotspot.rows", [] { return HotSpotRows(); });
+    RegisterField("hotspot.trends", [] { return HotSpotTrends(); });
     RegisterField("ranking.grids", [] {
         std::string text;
         if (CWnd* frame = GetActiveChildFrame(nullptr)) CollectRankingGrids(frame, text);
@@ -1083,6 +1130,9 @@ void InstallStateProbeFields() {
             if (c == '\n' || c == '\r' || c == '|') c = ' ';
         return std::string(page->IsWindowVisible() ? "1|" : "0|") + page->GetLocationURL().GetString() + "|" + text;
     });
+    // The strip's shown quote tables: each value cell with a caption as
+    // "caption=text" (the text as drawn), ";"-separated.
+    RegisterField("right.values", [] { return RightValues(); });
     // The strip's panel type (3 intraday, 4 K-line, 5-9 the index panels).
     RegisterField("right.kind", [] {
         CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
@@ -1460,6 +1510,19 @@ void InstallStateProbeFields() {
     RegisterField("trend.minutes", [] {
         CCutStockTrend* trend = FrontTrend();
         return trend ? std::to_string(trend->GetMinuteCount()) : std::string();
+    });
+    // The intraday average line's value at the last minute the chart holds,
+    // in yuan with four decimals ("23.6812").
+    RegisterField("trend.average", [] {
+        CCutStockTrend* trend = FrontTrend();
+        const StockInfo* stock = trend ? trend->TrendStock() : nullptr;
+        const int last = trend ? trend->GetMinuteCount() - 1 : -1;
+        if (!stock || last < 0 || static_cast<size_t>(last) >= trend->m_average.size()) return std::string();
+        const LONG unit = GetPriceUnitOfCode(&stock->m_code);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f",
+                      trend->m_average[static_cast<size_t>(last)] / static_cast<double>(unit > 0 ? unit : 1));
+        return std::string(text);
     });
     // The price of the intraday cursor's minute in the stock's price units.
     RegisterField("trend.price", [] {

@@ -115,7 +115,9 @@ constexpr WPARAM kOwnTitleText = 12;
 constexpr uintptr_t kCopyDataMessagingWindow = 1000;
 // "NUV_GET_NUVMAIN" with its own id + 500 carries a pop-up note.
 constexpr UINT kNoteOffset = 500;
-constexpr LONG kMinFrameWidth = 800, kMinFrameHeight = 560;
+// Below this width the top bar's buttons (the page frame's and the page
+// switches) cover the menu bar's last titles.
+constexpr LONG kMinFrameWidth = 920, kMinFrameHeight = 600;
 constexpr WORD kStartStyleFlags = 5;
 // Option bit of the full-screen mode.
 constexpr ULONGLONG kFullScreenOption = 0x100;

@@ -31,6 +31,10 @@ bool CGridPageTable::Build(int total, int areaHeight, int rowHeight) {
         m_pages[static_cast<size_t>(p)] = {static_cast<int>(first),
                                            static_cast<int>(std::min<long long>(first + perScreen - 1, total - 1))};
     }
+    if (m_fullLastPage && pages > 1) {
+        GridPageEntry& last = m_pages.back();
+        last.firstRow = std::max(m_fixedRows, last.lastRow - perScreen + 1);
+    }
     return true;
 }
 

@@ -24,6 +24,10 @@ public:
     int m_rowsPerPage = 0;
     int m_pagedTotal = 0;
     int m_currentPage = 0;
+    // The last page ends at the last row and holds a whole screen of rows
+    // (overlapping the page before it) when the list has that many: a
+    // table that opens at its newest rows opens with every block full.
+    bool m_fullLastPage = false;
 
     int RowsPerScreen() const { return m_blockCount * m_rowsPerPage; }
 

@@ -562,6 +562,9 @@ protected:
     void OnRButtonUp(UINT flags, CPoint point) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    // Digit widths of the fixed-column and scrollable-cell fonts; false
+    // without a window.
+    bool ReadDigitWidths(int& fixed, int& scrollable);
 
 private:
     // Shows the own window bars' state on their painted controls; when a
@@ -611,8 +614,6 @@ private:
     void SetModeCursor(int mode);
     void ClearSelectedState();
     bool HandleHeaderRelease(UINT flags);
-    // Digit widths of the fixed-column and scrollable-cell fonts.
-    bool ReadDigitWidths(int& fixed, int& scrollable);
 
     int m_rowCount = 0;
     int m_fixedRows = 0;

@@ -87,11 +87,16 @@ void CFLHomeView::OnInitialUpdate() {
             ops.linkTable(indexTable, memberTable);
     }
 
-    // The trends take the last description with the intraday kind.
+    // The trends take the last description with the intraday kind. A pane
+    // that shows no chart without a stock still keeps that kind: the stock
+    // its table hands it later opens as the intraday chart the page asks
+    // for, not as a page of the pane's own choosing.
     description.m_lId = kIntradayKind;
     description.m_lKind = kIntradayOption;
-    ShowInPane(indexTrend, description);
-    ShowInPane(memberTrend, description);
+    for (CViewBlockPage* trend : {indexTrend, memberTrend}) {
+        ShowInPane(trend, description);
+        if (trend->GetPageRequest().m_lId == 0) trend->GetPageRequest() = description;
+    }
 
     indexes->AddLinkedView(indexTrend);
     indexes->AddRequestView(indexTrend);

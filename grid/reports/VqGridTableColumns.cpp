@@ -1,6 +1,7 @@
 // CVqGridTable: report columns, grid set-up, filling rows from their stock
 // entries, the cell setters and column widths.
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -572,31 +573,48 @@ void CVqGridTable::RecordTextWidth(int index, int length) {
 void CVqGridTable::AutoSizeColumns() {
     const int count = ColumnCount();
     if (count < 1) return;
-    int total = 0;
-    for (CGridColumn* column : m_columns) total += column->m_fitWidth ? column->m_fitWidth : column->GetWidth();
-    int digitWidth = 7;
-    int clientWidth = 0;
-    if (GetSafeHwnd()) {
-        CClientDC dc(this);
-        digitWidth = std::max(1, static_cast<int>(dc.GetTextExtent(CString("0")).cx));
+    // The width each column gets before its share of the spare, in
+    // characters: its recorded width, else its definition's.
+    std::vector<int> widths(static_cast<size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        CGridColumn* column = m_columns[static_cast<size_t>(index)];
+        int width = column->m_fitWidth ? column->m_fitWidth : column->GetWidth();
+        if (column->m_fitWidth && (column->m_id == 10075 || column->m_id == 10076)) width = 1;
+        else if (column->m_fitWidth && column->m_id == 10058) width = 9;
+        widths[static_cast<size_t>(index)] = width;
+    }
+    int fixedDigit = 7, digit = 7, clientWidth = 0;
+    if (ReadDigitWidths(fixedDigit, digit)) {
+        fixedDigit = std::max(1, fixedDigit);
+        digit = std::max(1, digit);
         CRect client;
         GetClientRect(&client);
         clientWidth = client.Width();
     }
-    const int spare = static_cast<int>((clientWidth - 1.5 * digitWidth) / digitWidth) - total;
+    // The spare is counted in the pixels the columns take in their own
+    // fonts (a character of a fixed column in the fixed font, of the others
+    // in the cells' font, one pixel more per column) and shared out in
+    // characters of the wider font, so columns that fit the window end
+    // inside it.
+    int used = 0;
+    for (int index = 0; index < count; ++index)
+        used += widths[static_cast<size_t>(index)] * (index < GetFixedColumnCount() ? fixedDigit : digit) + 1;
+    const int pixels = clientWidth - (3 * fixedDigit + 1) / 2 - used;
+    const int spare = pixels > 0 ? pixels / std::max(fixedDigit, digit) : 0;
     int share = 0, ones = 0;
     if (spare > 0 && spare < count) ones = spare;
     else share = spare >= count ? spare / count : 0;
     for (int index = 0; index < count; ++index) {
         CGridColumn* column = m_columns[static_cast<size_t>(index)];
         if (!column->m_fitWidth) continue;
-        int width = column->m_fitWidth + share;
-        if (ones > 0) {
-            ++width;
-            --ones;
+        int width = widths[static_cast<size_t>(index)];
+        if (column->m_id != 10075 && column->m_id != 10076 && column->m_id != 10058) {
+            width += share;
+            if (ones > 0) {
+                ++width;
+                --ones;
+            }
         }
-        if (column->m_id == 10075 || column->m_id == 10076) width = 1;
-        else if (column->m_id == 10058) width = 9;
         column->SetWidth(width);
         column->m_fitWidth = 0;
         ResetColumnWidth(index);

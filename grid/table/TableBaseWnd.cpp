@@ -731,6 +731,19 @@ void RegisterBoardProbeFields() {
         CGridColumn* column = g ? g->GetColumn(g->GetTopLeftNonFixedCell().col) : nullptr;
         return column ? std::to_string(column->m_id) : std::string();
     });
+    // The grid's left edge on the screen, its columns' widths in pixels and
+    // its client width, "left|width,width,...|client".
+    stateprobe::RegisterField("board.widths", [grid] {
+        CVqGridTable* g = grid();
+        if (!g || !g->GetSafeHwnd()) return std::string();
+        CRect client;
+        g->GetClientRect(&client);
+        CPoint origin(0, 0);
+        g->ClientToScreen(&origin);
+        std::string text = std::to_string(origin.x) + "|";
+        for (int i = 0; i < g->GetColumnCount(); ++i) text += (i ? "," : "") + std::to_string(g->GetColumnWidth(i));
+        return text + "|" + std::to_string(client.Width());
+    });
     // The horizontal bar's range, page and position ("min,max,page,pos") and
     // its thumb's left and right edges in the bar ("-" without a thumb).
     stateprobe::RegisterField("board.hbar", [] {

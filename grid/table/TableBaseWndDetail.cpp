@@ -22,6 +22,16 @@ namespace {
 // Posted to the window: the page frame is active, the grid asks for its data.
 constexpr UINT kListParamMessage = WM_USER + 1;
 
+// The grid of the detail table on the page in front, or null.
+CVqGridTable* FrontDetailGrid() {
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CWnd* page = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
+    if (!page && frame) page = frame->GetActiveView();
+    auto* cut = dynamic_cast<CViewCutPage*>(page);
+    auto* table = cut ? dynamic_cast<CTableBaseWndDetail*>(cut->GetMainTable()) : nullptr;
+    return table && table->IsGridValid() ? table->GetGrid() : nullptr;
+}
+
 // What the end-to-end tests read of the detail table in front:
 // "kind:code:records:rows" (the records the table holds, the rows on its page).
 void RegisterDetailProbeField() {
@@ -29,18 +39,36 @@ void RegisterDetailProbeField() {
     if (registered) return;
     registered = true;
     stateprobe::RegisterField("detail.table", [] {
-        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
-        CWnd* page = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
-        if (!page && frame) page = frame->GetActiveView();
-        auto* cut = dynamic_cast<CViewCutPage*>(page);
-        auto* table = cut ? dynamic_cast<CTableBaseWndDetail*>(cut->GetMainTable()) : nullptr;
-        CVqGridTable* grid = table && table->IsGridValid() ? table->GetGrid() : nullptr;
-        auto* detail = dynamic_cast<CGridTableDetailBase*>(grid);
+        auto* detail = dynamic_cast<CGridTableDetailBase*>(FrontDetailGrid());
         if (!detail || !detail->GetStockRecord()) return std::string();
         return std::to_string(detail->GetStockParam().m_lId) + ":" +
                std::string(detail->GetStockRecord()->GetCode().GetString()) + ":" +
                std::to_string(std::max(0, detail->m_pages.m_pagedTotal - detail->GetFixedRowCount())) + ":" +
                std::to_string(std::max(0, detail->GetRowCount() - detail->GetFixedRowCount()));
+    });
+    // The price-volume table in front: its levels' 外盘 and 内盘 in shares,
+    // then how many rows of its page show a number in each of the two
+    // columns ("outer,inner|rows,rows"); empty for other tables.
+    stateprobe::RegisterField("detail.spread", [] {
+        auto* spread = dynamic_cast<CGridSpread*>(FrontDetailGrid());
+        if (!spread) return std::string();
+        long long outer = 0, inner = 0;
+        for (const SpreadLevel* level : spread->Levels()) {
+            outer += level->outer;
+            inner += level->inner;
+        }
+        auto shown = [spread](int id) {
+            const int column = spread->FindColumnIndex(id);
+            int rows = 0;
+            for (int row = spread->GetFixedRowCount(); column >= 0 && row < spread->GetRowCount(); ++row) {
+                const CString text = spread->GetItemText(row, column);
+                rows += std::any_of(text.GetString(), text.GetString() + text.GetLength(),
+                                    [](char c) { return c >= '1' && c <= '9'; });
+            }
+            return std::to_string(rows);
+        };
+        return std::to_string(outer) + "," + std::to_string(inner) + "|" + shown(kSpreadOuterColumn) + "," +
+               shown(kSpreadInnerColumn);
     });
     // The title bar's text of the page in front ("" without a title bar).
     stateprobe::RegisterField("detail.title", [] {

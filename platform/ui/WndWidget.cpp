@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "platform/GbkText.h"
+#include "platform/ui/Dialog.h"
 #include "platform/SysColors.h"
 #include "platform/ui/ModalRefusal.h"
 #include "platform/ui/NonClient.h"
@@ -212,7 +213,29 @@ void WndWidget::PaintFlashEdge(QPainter& p) const {
 }
 
 void WndWidget::resizeEvent(QResizeEvent*) {
-    if (m_owner) m_owner->Impl()->NotifyGeometry();
+    if (!m_owner) return;
+    m_owner->Impl()->NotifyGeometry();
+    KeepMinimumSize();
+}
+
+// A window manager keeps a window at the minimum size it asks for; without
+// one (or under one that ignores the hint) an outside resize can squeeze it
+// below, where its bars and panels cover each other. The window then grows
+// back to its minimum.
+void WndWidget::KeepMinimumSize() {
+    const QSize least = minimumSize();
+    if (!isWindow() || !isVisible() || isMinimized() || (width() >= least.width() && height() >= least.height())) {
+        m_growBacks = 0;
+        return;
+    }
+    constexpr int kMostGrowBacks = 3;
+    if (++m_growBacks > kMostGrowBacks) return;
+    QPointer<WndWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_owner || !self->isVisible() || self->isMinimized()) return;
+        const QSize wanted = self->size().expandedTo(self->minimumSize());
+        if (wanted != self->size()) self->resize(wanted);
+    });
 }
 void WndWidget::moveEvent(QMoveEvent*) {
     if (m_owner) m_owner->Impl()->NotifyGeometry();
@@ -301,10 +324,13 @@ void WndWidget::leaveEvent(QEvent*) {
 
 namespace {
 
-// The window that should be active instead of a disabled one: the last
-// visible, enabled top-level window it owns (its modal dialog), or null.
+// The window that should be active instead of a disabled one: a dialog it
+// owns that runs its modal loop (the one that disabled it), else the last
+// visible, enabled top-level window it owns, or null. A modeless window the
+// disabled one also owns never comes up over the modal dialog.
 QWidget* EnabledOwnedWindow(const CWnd* disabled) {
     QWidget* found = nullptr;
+    QWidget* modal = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* ww = dynamic_cast<WndWidget*>(top);
         CWnd* w = ww ? ww->Owner() : nullptr;
@@ -312,11 +338,13 @@ QWidget* EnabledOwnedWindow(const CWnd* disabled) {
         for (CWnd* o = w->GetOwner(); o; o = o->GetOwner()) {
             if (o == disabled) {
                 found = top;
+                auto* dialog = dynamic_cast<CDialog*>(w);
+                if (dialog && (dialog->m_nFlags & WF_MODALLOOP)) modal = top;
                 break;
             }
         }
     }
-    return found;
+    return modal ? modal : found;
 }
 
 }  // namespace

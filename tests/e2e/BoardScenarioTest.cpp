@@ -28,6 +28,48 @@ constexpr int kTabY = 935;
 
 int RowY(int row) { return kFirstRowY + (row - 1) * kRowHeight; }
 
+// The board's columns from the probe: the grid's left edge on the screen,
+// each column's caption and width, and the grid's client width.
+struct BoardColumns {
+    int left = 0, client = 0;
+    std::vector<std::pair<std::string, int>> columns;
+    int Total() const {
+        int total = 0;
+        for (const auto& column : columns) total += column.second;
+        return total;
+    }
+    int Width(const std::string& caption) const {
+        for (const auto& column : columns)
+            if (column.first == caption) return column.second;
+        return -1;
+    }
+};
+
+BoardColumns ReadColumns(const e2e::Session& session) {
+    BoardColumns board;
+    const std::vector<std::string> captions = e2e::Split(session.ProbeField("board.columns"), ',');
+    const std::vector<std::string> parts = e2e::Split(session.ProbeField("board.widths"), '|');
+    if (parts.size() != 3) return board;
+    const std::vector<std::string> widths = e2e::Split(parts[1], ',');
+    if (widths.size() != captions.size()) return board;
+    board.left = std::atoi(parts[0].c_str());
+    board.client = std::atoi(parts[2].c_str());
+    for (size_t i = 0; i < captions.size(); ++i) board.columns.emplace_back(captions[i], std::atoi(widths[i].c_str()));
+    return board;
+}
+
+// The centre of a column's header on the screen (the board at its first
+// columns); -1 without the column.
+int HeaderX(const e2e::Session& session, const std::string& caption) {
+    const BoardColumns board = ReadColumns(session);
+    int x = board.left;
+    for (const auto& [name, width] : board.columns) {
+        if (name == caption) return x + width / 2;
+        x += width;
+    }
+    return -1;
+}
+
 class BoardScenario : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,9 +115,11 @@ TEST_F(BoardScenario, TheMouseMovesTheRowAndTheRightButtonActsOnIt) {
 }
 
 TEST_F(BoardScenario, HeaderClicksSortAndTheBarPages) {
-    session.Click(1225, kHeaderY);  // 涨幅%
+    const int rise = HeaderX(session, "涨幅%");
+    ASSERT_GT(rise, 0) << session.ProbeField("board.widths");
+    session.Click(rise, kHeaderY);
     EXPECT_TRUE(session.WaitForField("board.sort", "10057-"));
-    session.Click(1225, kHeaderY);
+    session.Click(rise, kHeaderY);
     EXPECT_TRUE(session.WaitForField("board.sort", "10057+"));
     session.DoubleClick(375, kHeaderY);  // 现价
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.sort").rfind("10049", 0) == 0; }));
@@ -106,8 +150,11 @@ HorzBar ReadHorzBar(const e2e::Session& session) {
 
 TEST_F(BoardScenario, TheHorizontalBarBesideTheTabsReachesTheLastColumns) {
     // The bar (240 pixels at the right end of the tab band) shows a thumb
-    // as long as the columns are wider than the window.
-    constexpr int kBarLeft = 1600 - 240, kBarY = kTabY - 2;
+    // as long as the columns are wider than the window: on a window of 1000
+    // pixels the board's columns are.
+    constexpr int kWidth = 1000;
+    constexpr int kBarLeft = kWidth - 240, kBarY = kTabY - 2, kRightArrowX = kWidth - 3;
+    session.ResizeMainWindow(kWidth, 1000);
     ASSERT_TRUE(session.WaitUntil([&] { return ReadHorzBar(session).thumbRight > 0; })) << session.ProbeField("board.hbar");
     HorzBar bar = ReadHorzBar(session);
     EXPECT_GT(bar.max + 1, bar.page);
@@ -119,7 +166,7 @@ TEST_F(BoardScenario, TheHorizontalBarBesideTheTabsReachesTheLastColumns) {
     // Dragging the thumb to the right end brings the last columns in, and
     // no further than the last column's right edge.
     const int thumbX = kBarLeft + (bar.thumbLeft + bar.thumbRight) / 2;
-    session.Drag(thumbX, kBarY, 1599, kBarY);
+    session.Drag(thumbX, kBarY, kWidth - 1, kBarY);
     const int limit = bar.max + 1 - bar.page;
     EXPECT_TRUE(session.WaitUntil([&] { return ReadHorzBar(session).pos == limit; })) << session.ProbeField("board.hbar");
     EXPECT_NE(session.ProbeField("board.left"), left);
@@ -129,13 +176,49 @@ TEST_F(BoardScenario, TheHorizontalBarBesideTheTabsReachesTheLastColumns) {
     // back to the first columns; the right arrow steps a column again.
     // (A click at the pointer's own place waits for a move: each is a
     // pixel apart.)
-    for (int i = 0; i < 3; ++i) session.Click(kBarX - 8 + i, kBarY);
+    for (int i = 0; i < 3; ++i) session.Click(kRightArrowX - 8 + i, kBarY);
     EXPECT_EQ(ReadHorzBar(session).pos, limit);
     session.Click(kBarLeft + 16, kBarY);
     EXPECT_TRUE(session.WaitUntil([&] { return ReadHorzBar(session).pos == 0; })) << session.ProbeField("board.hbar");
     EXPECT_EQ(session.ProbeField("board.left"), left);
-    session.Click(kBarX - 5, kBarY);
+    session.Click(kRightArrowX - 5, kBarY);
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.left") != left; }));
+}
+
+// Every tab's columns end inside the window on 1600 pixels, the sorted
+// tab's too; the stock tabs give their shared price columns like widths
+// (a name column follows its tab's longest name).
+TEST_F(BoardScenario, TheColumnsOfEveryTabEndInsideTheWindow) {
+    // The columns, sized to their texts once the rows came, share the
+    // window (less than a character per column is left over) and end
+    // inside it.
+    auto fits = [&] {
+        const BoardColumns board = ReadColumns(session);
+        const int leftOver = (static_cast<int>(board.columns.size()) + 2) * 12;
+        return !board.columns.empty() && board.Total() <= board.client && board.Total() > board.client - leftOver;
+    };
+    ASSERT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
+    const BoardColumns shanghai = ReadColumns(session);
+    const int rise = HeaderX(session, "涨幅%");
+    ASSERT_GT(rise, 0) << session.ProbeField("board.widths");
+    session.Click(rise, kHeaderY);
+    ASSERT_TRUE(session.WaitForField("board.sort", "10057-"));
+    EXPECT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
+    session.Screenshot("sorted-columns");
+
+    session.Click(80, kTabY);  // 深证A股
+    ASSERT_TRUE(session.WaitForField("board.top", "000001")) << session.ProbeField("board.top");
+    EXPECT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
+    const BoardColumns shenzhen = ReadColumns(session);
+    for (const char* caption : {"代码", "现价", "涨跌", "涨幅%"})
+        EXPECT_NEAR(shenzhen.Width(caption), shanghai.Width(caption), 12) << caption;
+    session.Screenshot("shenzhen-columns");
+
+    session.Click(157, kTabY);  // 上证指数
+    ASSERT_TRUE(session.WaitForField("board.top", "1A0001")) << session.ProbeField("board.top");
+    EXPECT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
+    EXPECT_GT(ReadColumns(session).Width("昨收"), 0) << session.ProbeField("board.columns");
+    session.Screenshot("index-columns");
 }
 
 // The texts of "code=金额/换手率" rows of the board, by code.
@@ -205,7 +288,9 @@ TEST_F(BoardScenario, EachTabKeepsItsPlace) {
 // A sorted tab scrolled down: the next tab shows its own rows from its top,
 // unsorted; back on the sorted tab its sort and its place come back.
 TEST_F(BoardScenario, ASortedTabKeepsItsSortAndTheNextTabIsFilled) {
-    session.Click(1225, kHeaderY);  // 涨幅%
+    const int rise = HeaderX(session, "涨幅%");
+    ASSERT_GT(rise, 0) << session.ProbeField("board.widths");
+    session.Click(rise, kHeaderY);
     ASSERT_TRUE(session.WaitForField("board.sort", "10057-"));
     ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("board.top").empty(); }));
     const std::string sortedTop = session.ProbeField("board.top");

@@ -123,6 +123,7 @@ public:
     ImageData Screenshot(const std::string& name);
     // A rectangle "l,t,r,b" of a probe field.
     static bool ParseRect(const std::string& text, int& left, int& top, int& right, int& bottom);
+    // In stacking order, the bottom one first.
     std::vector<Window> Windows() const;
     // Whether a mapped top-level window has this title (UTF-8).
     bool HasWindow(const std::string& titleUtf8) const;

@@ -7,6 +7,7 @@
 // lower table, which lists the block's members ranked by the server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -71,6 +72,12 @@ TEST_F(HotSpotPageScenario, TheBlockIndexesListTheirBlockAndTheTrendFollowsTheCh
     EXPECT_NE(Pane(session.ProbeField("hotspot.panes"), 2).find("/1C"), std::string::npos)
         << session.ProbeField("hotspot.panes");
     session.Screenshot("hotspot-page");
+    // The lower trend shows the selected member as the intraday chart of
+    // two bands, filled, with no empty third band under them.
+    EXPECT_TRUE(session.WaitUntil([this] {
+        const std::string lower = Pane(session.ProbeField("hotspot.trends"), 1);
+        return lower.rfind("0:", 0) == 0 && std::atoi(lower.c_str() + 2) > 0;
+    })) << session.ProbeField("hotspot.trends");
 
     // The second block index, double-clicked, goes to the trend beside it
     // (an index's trend kind) and its block is listed below.

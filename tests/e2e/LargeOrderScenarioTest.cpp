@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
@@ -43,6 +44,13 @@ TEST(LargeOrderScenario, TheWindowListsTheClassAndTakesOnlyAValidNewOne) {
     ASSERT_TRUE(session.WaitUntil([&] { return RowsOfClass(session.ProbeField("orders.window"), "4-8") > 0; }))
         << session.ProbeField("orders.window");
     session.Screenshot("large-orders-4-8");
+    // "width/text,..." per column: the names (the second column) stay inside
+    // their column, none runs into the price beside it.
+    const std::vector<std::string> columns = e2e::Split(session.ProbeField("orders.columns"), ',');
+    ASSERT_GE(columns.size(), 2u) << session.ProbeField("orders.columns");
+    const std::vector<std::string> name = e2e::Split(columns[1], '/');
+    ASSERT_EQ(name.size(), 2u);
+    EXPECT_GT(std::atoi(name[0].c_str()), std::atoi(name[1].c_str()) + 2) << session.ProbeField("orders.columns");
     int x = 0, y = 0;
     ASSERT_TRUE(session.WindowAt(title, x, y));
 

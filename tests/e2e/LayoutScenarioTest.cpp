@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -57,6 +58,44 @@ TEST(LayoutScenario, AMenuClosedWithEscLeavesTheMenuBarAsItWas) {
     // The keys reach the board again.
     session.Type("6");
     EXPECT_TRUE(session.WaitForField("wizard.visible", "1"));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// Squeezed to 380 x 250 by an outside resize (no window manager holds it
+// at its minimum), the main window grows back to the minimum it asks for,
+// where the menu bar keeps its last title clear of the top bar's buttons;
+// the K-line page keeps its panels.
+TEST(LayoutScenario, ASqueezedMainWindowGrowsBackToItsMinimum) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    const std::vector<e2e::Window> windows = session.Windows();
+    const e2e::Window* main = nullptr;
+    for (const e2e::Window& w : windows)
+        if (!main || w.width * w.height > main->width * main->height) main = &w;
+    ASSERT_NE(main, nullptr);
+    int minWidth = 0, minHeight = 0;
+    ASSERT_TRUE(session.MinimumSize(main->id, minWidth, minHeight));
+    EXPECT_GE(minHeight, 600);
+
+    session.ResizeMainWindow(380, 250);
+    auto atMinimum = [&] {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        return e2e::Session::ParseRect(session.ProbeField("main.rect"), left, top, right, bottom) &&
+               right - left == minWidth && bottom - top == minHeight;
+    };
+    EXPECT_TRUE(session.WaitUntil(atMinimum)) << session.ProbeField("main.rect");
+    const ImageData shot = session.Screenshot("squeezed");
+    ASSERT_FALSE(shot.IsNull());
+    // The menu bar's strip just after its last title (帮助, ending near
+    // 582) is the bar's own flat colour: nothing of the top bar's buttons
+    // lies over the titles.
+    const uint32_t bar = shot.Pixel(588, 10) & 0xFFFFFF;
+    for (int x = 585; x < 593; ++x)
+        for (int y = 3; y < 17; ++y) EXPECT_EQ(shot.Pixel(x, y) & 0xFFFFFF, bar) << x << "," << y;
+    EXPECT_FALSE(session.ProbeField("kline.panels").empty());
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -361,9 +361,10 @@ TEST_F(MainFrameTest, OnlyAMaximisedFrameKeepsACaptionStyle) {
     MINMAXINFO info{};
     info.ptMinTrackSize = {100, 100};
     main->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    // The frame never shrinks so far that its bars and panels cover each other.
-    EXPECT_EQ(800, info.ptMinTrackSize.x);
-    EXPECT_EQ(560, info.ptMinTrackSize.y);
+    // The frame never shrinks so far that its bars and panels cover each
+    // other: the menu bar keeps its titles beside the top bar's buttons.
+    EXPECT_EQ(920, info.ptMinTrackSize.x);
+    EXPECT_EQ(600, info.ptMinTrackSize.y);
     EXPECT_EQ(0u, main->GetStyle() & WS_CAPTION);
 }
 

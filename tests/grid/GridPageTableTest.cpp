@@ -36,6 +36,35 @@ TEST(GridPageTable, BuildsPagesOfOneScreenEach) {
     }
 }
 
+// A table that opens at its newest rows fills its last page: it ends at the
+// last row and reaches back a whole screen, over the page before it; a list
+// of one screen or less keeps its one page.
+TEST(GridPageTable, AFullLastPageReachesBackAWholeScreen) {
+    struct Case {
+        const char* name;
+        int blocks, total;
+        Pages pages;
+    };
+    const Case cases[] = {
+        {"two blocks, 12 rows over", 2, 53, {{1, 20}, {21, 40}, {33, 52}}},
+        {"one block", 1, 45, {{1, 10}, {11, 20}, {21, 30}, {31, 40}, {35, 44}}},
+        {"exact pages stay", 2, 41, {{1, 20}, {21, 40}}},
+        {"one short page stays", 2, 13, {{1, 12}}},
+    };
+    for (const Case& c : cases) {
+        CGridPageTable table;
+        table.m_blockCount = c.blocks;
+        table.m_fullLastPage = true;
+        ASSERT_TRUE(table.Build(c.total, 200, 20)) << c.name;
+        EXPECT_EQ(table.Pages(), c.pages) << c.name;
+        // A row appended to a full last page opens the next one.
+        if (table.GetPageCount() > 1) {
+            EXPECT_TRUE(table.AddRowsToLastPage(1)) << c.name;
+            EXPECT_EQ(*table.GetLastPage(), (GridPageEntry{c.total, c.total})) << c.name;
+        }
+    }
+}
+
 TEST(GridPageTable, EntriesHoldRowsBeyondSixteenBits) {
     CGridPageTable table = Table(1, 100001);
     ASSERT_EQ(table.GetPageCount(), 10000);

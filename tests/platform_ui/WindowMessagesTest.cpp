@@ -10,6 +10,7 @@
 
 #include "platform/GuiTask.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
@@ -492,4 +493,44 @@ TEST(Window, AContextMenuAWindowShowedIsNotOfferedToItsParents) {
         parent.DestroyWindow();
     }
     SetPopupTracker({});
+}
+
+namespace {
+
+// A dialog that stands for one in its modal loop: the owner it blocks is
+// disabled and the dialog carries the loop's flag.
+class LoopingDialog : public CDialog {
+public:
+    LoopingDialog() { m_nFlags |= WF_MODALLOOP; }
+};
+
+}  // namespace
+
+// Activating a window a modal dialog has disabled activates the modal
+// dialog, not another window it owns that was made later (a modeless list
+// beside the dialog would otherwise come up over the dialog it must wait for).
+TEST(Window, ActivatingABlockedOwnerActivatesItsModalDialogBeforeItsOtherWindows) {
+    CWnd owner;
+    ASSERT_TRUE(CreateTop(owner));
+    owner.ShowWindow(SW_SHOW);
+    LoopingDialog sheet;
+    ASSERT_TRUE(sheet.CreateEx(0, nullptr, "sheet", WS_POPUP | WS_CAPTION, 40, 40, 200, 100, owner.m_hWnd, nullptr));
+    ActivationCounter list;
+    ASSERT_TRUE(list.CreateEx(0, nullptr, "list", WS_POPUP | WS_CAPTION, 20, 20, 300, 200, owner.m_hWnd, nullptr));
+    sheet.ShowWindow(SW_SHOW);
+    list.ShowWindow(SW_SHOW);
+    owner.EnableWindow(FALSE);
+    sheet.SetActiveWindow();
+    for (int i = 0; i < 20; ++i) AfxPumpPendingMessages();
+    ASSERT_EQ(CWnd::GetActiveWindow(), &sheet);
+    const int listActivations = list.activations;
+
+    owner.SetActiveWindow();
+    for (int i = 0; i < 50; ++i) AfxPumpPendingMessages();
+    EXPECT_EQ(CWnd::GetActiveWindow(), &sheet);
+    EXPECT_EQ(list.activations, listActivations);
+    owner.EnableWindow(TRUE);
+    list.DestroyWindow();
+    sheet.DestroyWindow();
+    owner.DestroyWindow();
 }

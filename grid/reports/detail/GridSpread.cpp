@@ -26,7 +26,7 @@ constexpr int kHead = 20;
 constexpr int kRecordHead = 32;
 
 enum : int {
-    kColPrice = 11066, kColVolume = 11067, kColInner = 11068, kColShare = 11069, kColOuter = 11070,
+    kColPrice = 11066, kColVolume = 11067, kColInner = kSpreadInnerColumn, kColShare = 11069, kColOuter = kSpreadOuterColumn,
     kColTrades = 11095, kColAverage = 11096,
 };
 

@@ -29,6 +29,9 @@ struct SpreadLevel {
     float average = 0;
 };
 
+// The column ids of 外盘 and 内盘.
+constexpr int kSpreadOuterColumn = 11070, kSpreadInnerColumn = 11068;
+
 // The scale of the bar columns: the range the bars are drawn over.
 struct SpreadBarScale {
     int32_t maximum = 0;

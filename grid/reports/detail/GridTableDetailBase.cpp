@@ -29,6 +29,8 @@ constexpr DWORD kNoLinesMultiBlock = 0x4001;
 CGridTableDetailBase::CGridTableDetailBase(CWnd* host) {
     m_pagedRows = TRUE;
     m_hostWindow = host;
+    // The table opens at its newest records: that page shows a whole screen.
+    m_pages.m_fullLastPage = true;
 }
 
 CGridTableDetailBase::~CGridTableDetailBase() = default;

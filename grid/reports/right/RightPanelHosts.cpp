@@ -1,5 +1,6 @@
 #include "grid/reports/right/RightPanelHosts.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "grid/reports/right/GridRightPlacing.h"
 #include "pages/RightPanelMaker.h"
 #include "platform/StateProbe.h"
+#include "platform/ui/Dc.h"
 
 namespace {
 
@@ -39,6 +41,26 @@ void RegisterProbeField() {
         if (!grid) return std::string();
         return std::to_string(grid->GetClassBegin()) + "-" + std::to_string(grid->GetClassEnd()) + ":" +
                std::to_string(grid->GetOrderStocks().size());
+    });
+    // Its columns: each one's width in pixels and the widest text it shows
+    // measured in its cells' font, "width/text,..." (no text runs into the
+    // next column while the text is the narrower).
+    stateprobe::RegisterField("orders.columns", [] {
+        CDlgMassData* window = GetMassDataWindow();
+        CGridMassData* grid = window ? window->GetGrid() : nullptr;
+        if (!grid || !grid->GetSafeHwnd()) return std::string();
+        CClientDC dc(grid);
+        std::string text;
+        for (int column = 0; column < grid->GetColumnCount(); ++column) {
+            int widest = 0;
+            for (int row = 0; row < grid->GetRowCount(); ++row) {
+                CFont* old = dc.SelectObject(grid->GetCellFont(row, column));
+                widest = std::max(widest, static_cast<int>(dc.GetTextExtent(grid->GetItemText(row, column)).cx));
+                dc.SelectObject(old);
+            }
+            text += (column ? "," : "") + std::to_string(grid->GetColumnWidth(column)) + "/" + std::to_string(widest);
+        }
+        return text;
     });
     // The rows of the rights tab that showed a stock last, while it shows:
     // each row's screen rectangle and text, "left,top,right,bottom:text|...".

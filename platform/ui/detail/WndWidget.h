@@ -34,6 +34,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     // A left press on a frameless window's sizing band; true when taken.
     bool OfferBorderPress(QMouseEvent* e);
+    // A top-level window sized below the minimum it asked for grows back.
+    void KeepMinimumSize();
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -54,6 +56,9 @@ private:
     void PaintFlashEdge(QPainter& p) const;
     CWnd* m_owner;
     int m_flashes = 0;  // toggles left; the frame shows while odd
+    // Grow-backs asked for since the window last stood at its minimum or
+    // more: a window manager that keeps refusing is not asked for ever.
+    int m_growBacks = 0;
 };
 
 }  // namespace uidetail

@@ -359,6 +359,29 @@ TEST_F(MassDataTest, TheLargeOrderWindowAppliesOnlyAChangedValidClass) {
     EXPECT_EQ(GetMassDataWindow(), nullptr) << "关闭 closes and frees it";
 }
 
+// Every column of the large-order window is as wide as the texts it shows
+// in the window's own font, names of four characters included, so no text
+// runs into the next column.
+TEST_F(MassDataTest, TheLargeOrderWindowsColumnsHoldTheirTexts) {
+    CDlgMassData* window = OpenMassDataWindow(m_page);
+    ASSERT_NE(window, nullptr);
+    CGridMassData& grid = *window->GetGrid();
+    Deliver(grid, Answer(grid.GetRequestKey(), {Trade(Stock(0x1101, "600000"), 226, 9208, 720, 5),
+                                               Trade(Stock(0x1101, "600001"), 236, 5386, 420, 4)}));
+    ASSERT_EQ(grid.GetRowCount() - grid.GetFixedRowCount(), 2);
+    CClientDC dc(&grid);
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        for (int column = 0; column < grid.GetColumnCount(); ++column) {
+            CFont* old = dc.SelectObject(grid.GetCellFont(row, column));
+            const CString text = grid.GetItemText(row, column);
+            const int needed = static_cast<int>(dc.GetTextExtent(text).cx);
+            dc.SelectObject(old);
+            EXPECT_GT(grid.GetColumnWidth(column), needed + 2) << "row " << row << " column " << column << ": " << text;
+        }
+    const std::string path = PictureFolder() + "large-order-window-names.png";
+    EXPECT_TRUE(RenderWindowToPng(window, path.c_str()));
+}
+
 TEST_F(MassDataTest, EnterOnABlockIndexRowShowsTheBlocksList) {
     StockPage* page = m_page;
     page->stock = Stock(0x1400, "1B0001");

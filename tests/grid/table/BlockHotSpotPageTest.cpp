@@ -133,6 +133,20 @@ TEST_F(BlockHotSpotPageTest, TheStartStateFollowsTheRefreshAndTheFirstAnswerAfte
     page->DestroyWindow();
 }
 
+// Before a stock reaches them the trend panes keep the intraday kind with
+// its two bands (price and volume), so the stock a table hands them opens
+// as that chart, never as a page of another kind or with a third band.
+TEST_F(BlockHotSpotPageTest, TheTrendPanesKeepTheIntradayKindUntilAStockArrives) {
+    CFLHomeView* page = OpenPage();
+    for (int row = 0; row < 2; ++row) {
+        CViewBlockPage* trend = page->GetPane(row, 1);
+        ASSERT_NE(trend, nullptr);
+        EXPECT_EQ(trend->GetPageRequest().m_lId, 96) << "row " << row;
+        EXPECT_EQ(trend->GetPageRequest().m_lKind & 0xFF, '0') << "row " << row;
+    }
+    page->DestroyWindow();
+}
+
 TEST_F(BlockHotSpotPageTest, AnotherBlockSelectedAboveIsListedBelowAndItsTrendFollows) {
     CFLHomeView* page = OpenPage();
     CTableBaseWnd* indexTable = TableOf(page->GetPane(0, 0));

@@ -155,6 +155,34 @@ TEST_F(TableTest, TheHorizontalBarFollowsTheColumnWidthsAndStopsAtTheLastColumn)
     EXPECT_EQ(info.nPos, grid->HorzScrollLimit());
 }
 
+// Columns whose texts fit the window share it: after the autosize the last
+// column ends inside the grid, whatever the fonts of the fixed and the
+// scrollable columns measure, sorted or not, and little of the width is
+// left unused.
+TEST_F(TableTest, ColumnsThatFitShareTheWindowAndTheLastOneShowsWhole) {
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    for (const int width : {1600, 1480}) {
+        CTableBaseWnd& table = Table(&param, nullptr, CRect(0, 0, width, 600));
+        ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+        table.RecalcLayout();
+        CVqGridTable* grid = table.GetGrid();
+        ASSERT_TRUE(grid);
+        CRect client;
+        grid->GetClientRect(&client);
+        for (const bool sorted : {false, true}) {
+            grid->m_sortColumn = sorted ? static_cast<int16_t>(grid->GetColumnCount() - 3) : int16_t{-1};
+            for (int c = 0; c < grid->GetColumnCount(); ++c) grid->RecordTextWidth(c, 7);
+            grid->AutoSizeColumns();
+            const int total = grid->GetTotalColumnWidth();
+            EXPECT_LE(total, client.Width()) << width << (sorted ? " sorted" : "");
+            EXPECT_GT(total, client.Width() - 40) << width << (sorted ? " sorted" : "");
+        }
+        m_window->DestroyWindow();
+        m_window.reset();
+    }
+}
+
 TEST_F(TableTest, DraggingTheSizingBoxWidensTheHorizontalBarWithinItsLimits) {
     WriteSetting("AdvanceFile.cfg", "[Tab设置]\r\n报价表横向滚动条宽度=0\r\n");
     WriteSetting("ReportTab.ini", kTabs);
