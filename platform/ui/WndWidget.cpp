@@ -15,8 +15,8 @@
 #include <QWheelEvent>
 
 #include "platform/GbkText.h"
-#include "platform/ui/Dialog.h"
 #include "platform/SysColors.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/ModalRefusal.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/detail/UiPrivate.h"

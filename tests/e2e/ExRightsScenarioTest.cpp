@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -79,7 +80,17 @@ TEST(ExRightsScenario, BackwardAdjustmentMovesTheCandlesAndTheirIndicatorsTogeth
     auto close = [&] { return std::atof(session.ProbeField("kline.close").c_str()); };
     auto volume = [&] { return IndicatorVolume(session.ProbeField("kline.title")); };
     ASSERT_TRUE(session.WaitUntil([&] { return close() > 0 && volume() > 0; })) << session.ProbeField("kline.title");
-    const double closeBefore = close(), volumeBefore = volume();
+    // The title can show a first value before every bar arrived: take the
+    // volume once it reads the same twice.
+    double volumeBefore = volume();
+    session.WaitUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double again = volume();
+        const bool settled = again == volumeBefore;
+        volumeBefore = again;
+        return settled;
+    });
+    const double closeBefore = close();
 
     // 分析 → 复权 → 后复权.
     for (int attempt = 0; attempt < 3 && close() == closeBefore; ++attempt) {
@@ -89,10 +100,12 @@ TEST(ExRightsScenario, BackwardAdjustmentMovesTheCandlesAndTheirIndicatorsTogeth
     const double closeRatio = close() / closeBefore;
     EXPECT_GT(closeRatio, 1.25) << session.ProbeField("kline.close");
     EXPECT_LT(closeRatio, 1.4) << session.ProbeField("kline.close");
+    // The figures are recomputed after the bars: wait for the settled value
+    // rather than the first one past the old volume.
     double volumeRatio = 0;
     session.WaitUntil([&] {
         volumeRatio = volume() / volumeBefore;
-        return volumeRatio > 1.1;
+        return std::abs(volumeRatio - 1.3) < 0.02;
     });
     session.Screenshot("exrights-backward");
     EXPECT_NEAR(volumeRatio, 1.3, 0.02) << session.ProbeField("kline.title");
