@@ -102,7 +102,9 @@ protected:
     void LabelButtonShowsAfterARestart(bool kline, const std::string& section, const std::string& tip) {
         ASSERT_TRUE(session.Start()) << session.Error();
         ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
-        if (kline) ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+        if (kline) {
+            ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+        }
         ASSERT_NO_FATAL_FAILURE(AddLabelButton("gggl.bmp", tip));
         const std::string file = session.Path("Setting/AdvanceFile.cfg");
         const auto written = [&] {
@@ -117,7 +119,9 @@ protected:
         e2e::Session second;
         ASSERT_TRUE(second.Start(e2e::RestartOn(session.Home()))) << second.Error();
         ASSERT_TRUE(second.ShowStock("600000")) << second.ProbeField("page.stock");
-        if (kline) ASSERT_TRUE(second.ShowKLine()) << second.ProbeField("page.id");
+        if (kline) {
+            ASSERT_TRUE(second.ShowKLine()) << second.ProbeField("page.id");
+        }
         const std::string button = "7:" + tip + "@";
         EXPECT_TRUE(second.WaitUntil([&] { return second.ProbeField("chart.buttons").find(button) != std::string::npos; }))
             << second.ProbeField("chart.buttons") << " on page " << second.ProbeField("page.id");

@@ -425,7 +425,9 @@ TEST_F(HyperToolBarTest, SaveCleansFirstAndWritesTheDocumentWhereTheUserChose) {
             EXPECT_TRUE(saved.empty());
         }
         ASSERT_EQ(messages.size(), c.messages);
-        if (c.messages) EXPECT_EQ(messages[0], "Error saving the file");
+        if (c.messages) {
+            EXPECT_EQ(messages[0], "Error saving the file");
+        }
     }
     SetCommonDialogService(old);
 }
