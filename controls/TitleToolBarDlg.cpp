@@ -53,6 +53,31 @@ CImageList* LoadStrip(const char* file) {
     return list.release();
 }
 
+// 帮助 and 服务 open the addresses of userCheckAddr.cfg [Url]: greyed while
+// the file names none (their prompt then says so).
+CString TitleButtonAddress(UINT id) {
+    const char* key = id == CTitleToolBarDlg::kHelpCommand ? "help" : "service";
+    return GetIniStringDefault("Url", key, GetDirectory(DIR_SETTING) + "userCheckAddr.cfg", "");
+}
+
+void UpdateAddressButtons(CToolBar& bar) {
+    if (!bar.GetSafeHwnd()) return;
+    for (UINT id : {CTitleToolBarDlg::kHelpCommand, CTitleToolBarDlg::kServiceCommand}) {
+        const int index = bar.CommandToIndex(id);
+        if (index < 0) continue;
+        const UINT style = bar.GetButtonStyle(index);
+        const UINT wanted = TitleButtonAddress(id).IsEmpty() ? (style | TBBS_DISABLED) : (style & ~TBBS_DISABLED);
+        if (wanted == style) continue;
+        bar.SetButtonStyle(index, wanted);
+        bar.Invalidate(FALSE);
+    }
+}
+
+ResourceRegistrar s_prompts([] {
+    RegisterStringResource(CTitleToolBarDlg::kHelpCommand, "打开在线帮助\n在线帮助\n没有设置在线帮助的网址");
+    RegisterStringResource(CTitleToolBarDlg::kServiceCommand, "打开服务中心\n服务\n没有设置服务中心的网址");
+});
+
 }  // namespace
 
 CString SubstituteUserInUrl(const CString& address, const CString& user, const CString& password) {
@@ -133,6 +158,7 @@ BOOL CTitleToolBarDlg::OnToolTipText(UINT, NMHDR* header, LRESULT* result) {
 }
 
 BOOL CTitleToolBarDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_IDLEUPDATECMDUI) UpdateAddressButtons(m_wndToolBar);
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && header->code == TTN_NEEDTEXT) return OnToolTipText(0, header, pResult);
@@ -142,7 +168,7 @@ BOOL CTitleToolBarDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 BOOL CTitleToolBarDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kHelpCommand) {
-        const CString address = GetIniStringDefault("Url", "help", GetDirectory(DIR_SETTING) + "userCheckAddr.cfg", "");
+        const CString address = TitleButtonAddress(kHelpCommand);
         if (address.IsEmpty()) return FALSE;
         const CString url = SubstituteUserInUrl(address, GetLoginUser(), GetLoginPassword());
         // A settings file names the page: only web and mail addresses open.
