@@ -506,7 +506,7 @@ thread_local bool t_pressedInPopup = false;
 // Each action carries what its owner is told when it becomes current: the
 // item (command id, or position for a sub-menu), its flags, its menu and the
 // owner window. Greyed items are told too: their prompt says why.
-void TagAction(QAction* act, const MenuItemInfo& item, UINT pos, HMENU hMenu, CWnd* owner) {
+void TagAction(QObject* act, const MenuItemInfo& item, UINT pos, HMENU hMenu, CWnd* owner) {
     act->setProperty("corvelItem", static_cast<uint>((item.flags & MF_POPUP) ? pos : item.id));
     act->setProperty("corvelFlags", static_cast<uint>(item.flags & 0xFFFF));
     act->setProperty("corvelMenu", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hMenu)));
@@ -514,7 +514,7 @@ void TagAction(QAction* act, const MenuItemInfo& item, UINT pos, HMENU hMenu, CW
                      QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(owner ? owner->GetSafeHwnd() : nullptr)));
 }
 
-void SelectAction(QMenu* q, QAction* act) {
+void SelectAction(QMenu* q, QObject* act) {
     if (!q || !act || !act->property("corvelItem").isValid()) return;
     const quintptr key = reinterpret_cast<quintptr>(act);
     if (q->property("corvelSelected").value<quintptr>() == key) return;
@@ -607,7 +607,8 @@ protected:
     }
     void enterEvent(QEnterEvent*) override {
         m_hover = true;
-        SelectAction(MenuOf(), m_action);
+        // A cell of a menu in columns carries its own item; a row its action's.
+        SelectAction(MenuOf(), property("corvelItem").isValid() ? static_cast<QObject*>(this) : m_action);
         // The menu does not see mouse moves over item widgets: make the item
         // current (this also opens its sub-menu).
         if (m_hooks.makeCurrent) {
@@ -842,6 +843,10 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override {
         if (Choosable(m_item) && m_hooks.makeCurrent) m_hooks.makeCurrent();
     }
+    void enterEvent(QEnterEvent*) override {
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* menu = qobject_cast<QMenu*>(up)) return SelectAction(menu, this);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         t_pressedInPopup = true;
         e->accept();
@@ -1049,6 +1054,7 @@ void FillColumns(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, 
                 FillSubMenuOnShow(sub, root, item.hSubMenu, static_cast<UINT>(at), owner, chosen, notify);
                 layout->subMenus[at] = sub;
             }
+            if (!(item.flags & MF_SEPARATOR)) TagAction(cell, item, static_cast<UINT>(at), hMenu, owner);
             layout->cells[r][c] = cell;
             const QSize size = cell->sizeHint();
             widths[c] = std::max(widths[c], size.width());
@@ -1217,17 +1223,27 @@ std::vector<ShownMenuItem> ShownMenuItems() {
     std::vector<ShownMenuItem> items;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || !menu->isVisible()) return items;
+    auto add = [&](const QObject* tagged, const QPoint& centre, const QString& text) {
+        ShownMenuItem item;
+        item.id = tagged->property("corvelItem").toUInt();
+        item.flags = tagged->property("corvelFlags").toUInt();
+        item.text = uidetail::FromQt(text);
+        item.center = POINT{centre.x(), centre.y()};
+        items.push_back(item);
+    };
     for (QAction* act : menu->actions()) {
         if (!act->property("corvelItem").isValid() || !act->isVisible()) continue;
         const QRect r = menu->actionGeometry(act);
-        if (r.isEmpty()) continue;
-        const QPoint centre = menu->mapToGlobal(r.center());
-        ShownMenuItem item;
-        item.id = act->property("corvelItem").toUInt();
-        item.flags = act->property("corvelFlags").toUInt();
-        item.text = uidetail::FromQt(act->text());
-        item.center = POINT{centre.x(), centre.y()};
-        items.push_back(item);
+        if (!r.isEmpty()) add(act, menu->mapToGlobal(r.center()), act->text());
     }
+    // The cells of a menu in columns, column by column as the menu holds them.
+    std::vector<QWidget*> cells;
+    for (QWidget* cell : menu->findChildren<QWidget*>())
+        if (cell->property("corvelItem").isValid() && cell->isVisible()) cells.push_back(cell);
+    std::stable_sort(cells.begin(), cells.end(), [menu](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(menu, QPoint()), pb = b->mapTo(menu, QPoint());
+        return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
+    });
+    for (QWidget* cell : cells) add(cell, cell->mapToGlobal(cell->rect().center()), QString());
     return items;
 }

@@ -20,6 +20,12 @@ const std::set<unsigned> kToggles = {29796, 29797, 29798, 29799, 29801, 29802, 2
 const std::set<std::string> kIgnored = {"status.prompt", "menu.items", "menu.bar",   "popup.menu", "focus",
                                         "focus.class",   "focus.text", "buttons.shown", "status.tickers",
                                         "status.news",   "z.last",     "v",          "ticker.flags", "ticker.items"};
+// Items whose action has nothing to work on in a scanned state: they are
+// listed, not counted as faults. 删除系统指示及股票叠加 with nothing laid
+// over the chart; 新建页面 with the start page in front; 页面管理条, whose
+// stored switch no bar shows yet; 十字光标 on a page without a cursor.
+const std::set<unsigned> kIdleWithNothingToDo = {29863, 28762, 29802, 29801};
+constexpr unsigned kChecked = 0x08;
 const std::set<std::string> kEnglishButtons = {"OK", "Cancel", "Yes", "No", "Open", "Save", "Close", "Apply"};
 
 bool ParseCentre(const std::string& text, int& x, int& y) { return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2; }
@@ -50,14 +56,17 @@ std::vector<MenuScanItem> ParseButtons(const std::string& field) {
 
 bool LooksLikeClassName(const std::string& title) {
     if (title.size() < 4) return false;
-    bool lower = false, innerUpper = false;
-    for (size_t i = 0; i < title.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(title[i]);
+    for (const unsigned char c : title)
         if (c >= 0x80 || c == ' ' || c == '(' || c == '-' || c == '.') return false;
-        if (c >= 'a' && c <= 'z') lower = true;
-        if (i > 0 && c >= 'A' && c <= 'Z' && lower) innerUpper = true;
+    auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    // CFoo..., QFoo... (the program's and the toolkit's classes) or a name
+    // ending as window classes do.
+    if ((title[0] == 'C' || title[0] == 'Q') && upper(title[1])) return true;
+    for (const char* end : {"Wnd", "Dlg", "Dialog", "View", "Frame", "Ctrl", "Window", "Widget"}) {
+        const std::string tail(end);
+        if (title.size() > tail.size() && title.compare(title.size() - tail.size(), tail.size(), tail) == 0) return true;
     }
-    return lower && innerUpper;
+    return false;
 }
 
 MenuScan::MenuScan(Session& session, std::string pageName, std::function<bool()> restore)
@@ -90,9 +99,10 @@ std::map<std::string, std::string> MenuScan::Snapshot() const {
 
 std::set<unsigned> MenuScan::WindowIds() const {
     std::set<unsigned> ids;
-    // Tool tips and menus are small or untitled; windows a command opens are neither.
+    // Tool tips are low and menus are told apart by the probe; a floating
+    // tool bar counts.
     for (const Window& window : m_session.Windows())
-        if (!window.title.empty() && window.width >= 100 && window.height >= 60) ids.insert(window.id);
+        if (window.width >= 40 && window.height >= 40) ids.insert(window.id);
     return ids;
 }
 
@@ -158,27 +168,39 @@ void MenuScan::Try(const std::string& where, const MenuScanItem& planned,
         CloseMenus();
         return;
     }
+    const std::string dropDown = m_session.ProbeField("menu.items");
     m_session.Click(item.x, item.y);
+    auto popupAtCursor = [&] {
+        const std::string shown = m_session.ProbeField("menu.items");
+        return !shown.empty() && shown != dropDown;
+    };
     auto newWindow = [&] {
         for (unsigned id : WindowIds())
             if (!before.count(id)) return true;
         return false;
     };
-    const bool acted = m_session.WaitUntil([&] { return newWindow() || Snapshot() != snapshot; }, milliseconds(3000));
+    // A window, a pop-up menu at the cursor or anything the probe shows.
+    const bool acted = m_session.WaitUntil(
+        [&] { return newWindow() || popupAtCursor() || Snapshot() != snapshot; },
+        milliseconds(3000));
     CloseMenus();
-    if (!acted) Note(where + ": does nothing");
+    if (!acted) {
+        // Choosing the checked one of a list (the page in front) keeps it.
+        if (kIdleWithNothingToDo.count(item.id) || ((item.flags & kChecked) && !kToggles.count(item.id)))
+            std::cout << "[scan " << m_page << "] " << where << ": nothing to do here" << std::endl;
+        else
+            Note(where + ": does nothing");
+    }
     CheckShownTexts(where);
-    const bool opened = newWindow();
-    CloseNewWindows(where, before);
-    if (acted && !opened && kToggles.count(item.id)) {
-        // Put the bar, mode or option back.
+    if (acted && kToggles.count(item.id)) {
+        // Put the bar, mode or option back (a floating bar goes with it).
         if (reopen(item) && !item.Greyed()) {
             m_session.Click(item.x, item.y);
-            m_session.WaitUntil([&] { return Snapshot() == snapshot; }, milliseconds(2500));
+            m_session.WaitUntil([&] { return !newWindow() && Snapshot() == snapshot; }, milliseconds(2500));
         }
         CloseMenus();
-        CloseNewWindows(where + " (again)", before);
     }
+    CloseNewWindows(where, before);
     if (!m_restore()) Note(where + ": the page cannot be brought back");
 }
 

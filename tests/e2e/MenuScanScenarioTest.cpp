@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/MenuScan.h"
 
 namespace {
 
 using e2e::milliseconds;
+
+constexpr unsigned kQuoteBoard = 28768;  // 报价 → 沪深报价
 
 class MenuScanScenario : public ::testing::Test {
 protected:
@@ -32,6 +35,21 @@ protected:
         return session.ProbeField("page.id") == id;
     }
 
+    // 报价 → 沪深报价 brings the board back from a page of its own frame.
+    bool ChooseQuoteBoard() {
+        const std::vector<e2e::MenuScanItem> cells = e2e::ParseButtons(session.ProbeField("menu.bar"));
+        if (cells.empty()) return false;
+        session.Click(cells[0].x, cells[0].y);
+        if (!session.WaitUntil([&] { return !session.ProbeField("menu.items").empty(); }, milliseconds(3000))) return false;
+        for (const e2e::MenuScanItem& item : e2e::ParseMenuItems(session.ProbeField("menu.items")))
+            if (item.id == kQuoteBoard) {
+                session.Click(item.x, item.y);
+                return true;
+            }
+        session.Key("Escape");
+        return false;
+    }
+
     void Report(const e2e::MenuScan& scan) {
         std::string all;
         for (const std::string& finding : scan.Findings()) all += "\n  " + finding;
@@ -49,7 +67,10 @@ TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnTheBoard) {
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
     ASSERT_TRUE(session.WaitForField("board.top", "600000"));
     const std::string board = session.ProbeField("page.id");
-    e2e::MenuScan scan(session, "board", [&] { return BackTo(board, ""); });
+    e2e::MenuScan scan(session, "board", [&] {
+        if (BackTo(board, "")) return true;
+        return ChooseQuoteBoard() && session.WaitForField("page.id", board, milliseconds(4000));
+    });
     scan.ScanMenus();
     scan.ScanTitleToolBar();
     session.Screenshot("scan-board-end");
@@ -60,7 +81,9 @@ TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAKLinePage) {
     ASSERT_TRUE(session.Start()) << session.Error();
     auto kline = [&] {
         if (session.ProbeField("page.id") == "105" && session.ProbeField("page.stock") == "600000") return true;
-        return session.ShowStock("600000") && session.ShowKLine();
+        if (session.ShowStock("600000") && session.ShowKLine()) return true;
+        // From a page that takes no codes: the board first.
+        return ChooseQuoteBoard() && session.ShowStock("600000") && session.ShowKLine();
     };
     ASSERT_TRUE(kline()) << session.ProbeField("page.id");
     e2e::MenuScan scan(session, "K-line", kline);
@@ -75,7 +98,7 @@ TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAnIndexPage) {
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
     session.Key("F3");
     ASSERT_TRUE(session.WaitForField("page.id", "18")) << session.ProbeField("page.id");
-    e2e::MenuScan scan(session, "index", [&] { return BackTo("18", "F3"); });
+    e2e::MenuScan scan(session, "index", [&] { return BackTo("18", "F3") || (ChooseQuoteBoard() && BackTo("18", "F3")); });
     scan.ScanMenus();
     scan.ScanTitleToolBar();
     session.Screenshot("scan-index-end");
