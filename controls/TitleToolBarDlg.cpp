@@ -60,16 +60,27 @@ CString TitleButtonAddress(UINT id) {
     return GetIniStringDefault("Url", key, GetDirectory(DIR_SETTING) + "userCheckAddr.cfg", "");
 }
 
-void UpdateAddressButtons(CToolBar& bar) {
+// Whether a button can be pressed now: 帮助 and 服务 while their address is
+// set, the side bar always, the others as their commands' update rules say
+// for the page in front (平移 only on a K-line ...), as the menus show them.
+bool ButtonEnabled(UINT id) {
+    if (id == CTitleToolBarDlg::kHelpCommand || id == CTitleToolBarDlg::kServiceCommand)
+        return !TitleButtonAddress(id).IsEmpty();
+    CWnd* main = AfxGetMainWnd();
+    if (id == CTitleToolBarDlg::kSideBarCommand || !main || !main->GetSafeHwnd()) return true;
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(main, FALSE);
+    return !ui.m_bEnableChanged || ui.m_bEnabled;
+}
+
+void UpdateButtons(CToolBar& bar) {
     if (!bar.GetSafeHwnd()) return;
-    for (UINT id : {CTitleToolBarDlg::kHelpCommand, CTitleToolBarDlg::kServiceCommand}) {
-        const int index = bar.CommandToIndex(id);
-        if (index < 0) continue;
+    for (int index = 0; index < bar.GetCount(); ++index) {
         const UINT style = bar.GetButtonStyle(index);
-        const UINT wanted = TitleButtonAddress(id).IsEmpty() ? (style | TBBS_DISABLED) : (style & ~TBBS_DISABLED);
-        if (wanted == style) continue;
-        bar.SetButtonStyle(index, wanted);
-        bar.Invalidate(FALSE);
+        if (style & TBBS_SEPARATOR) continue;
+        const UINT wanted = ButtonEnabled(bar.GetItemID(index)) ? (style & ~TBBS_DISABLED) : (style | TBBS_DISABLED);
+        if (wanted != style) bar.SetButtonStyle(index, wanted);
     }
 }
 
@@ -158,7 +169,7 @@ BOOL CTitleToolBarDlg::OnToolTipText(UINT, NMHDR* header, LRESULT* result) {
 }
 
 BOOL CTitleToolBarDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_IDLEUPDATECMDUI) UpdateAddressButtons(m_wndToolBar);
+    if (message == WM_IDLEUPDATECMDUI) UpdateButtons(m_wndToolBar);
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && header->code == TTN_NEEDTEXT) return OnToolTipText(0, header, pResult);
