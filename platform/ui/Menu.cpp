@@ -521,8 +521,9 @@ void SelectAction(QMenu* q, QObject* act) {
     q->setProperty("corvelSelected", QVariant::fromValue<quintptr>(key));
     HWND owner = reinterpret_cast<HWND>(act->property("corvelOwner").value<quintptr>());
     if (!owner || !::IsWindow(owner)) return;
-    const UINT flags = act->property("corvelFlags").toUInt() | MF_HILITE;
-    ::SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(act->property("corvelItem").toUInt()), static_cast<WORD>(flags)),
+    const WORD item = static_cast<WORD>(act->property("corvelItem").toUInt());
+    const WORD flags = static_cast<WORD>(act->property("corvelFlags").toUInt() | MF_HILITE);
+    ::SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(item, flags),
                   static_cast<LPARAM>(act->property("corvelMenu").value<quintptr>()));
 }
 

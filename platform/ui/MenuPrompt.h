@@ -1,13 +1,13 @@
 // The status-bar prompt of menus and tool bars. While a menu is open its
 // owner hears WM_MENUSELECT whenever the current item changes, greyed items
-// included (a greyed item's prompt says why it is greyed) (wParam: the item's command id, or its position for an item that
-// opens a sub-menu, with the item's MF_ flags and MF_HILITE in the high
-// word; lParam: the menu), and once more when the menu closes (high word
-// 0xFFFF, lParam 0). A frame turns these into WM_SETMESSAGESTRING (wParam a
-// command id whose string resource, up to its first "\n", is the prompt;
-// AFX_IDS_IDLEMESSAGE for the idle text; 0 with the text in lParam). A tool
-// bar with CBRS_FLYBY sends the main window the hovered button's prompt the
-// same way, and the idle text when the mouse leaves.
+// included, whose prompt says why they are greyed. wParam: the item's
+// command id (its position for an item that opens a sub-menu) with the
+// item's MF_ flags and MF_HILITE in the high word; lParam: the menu. Once
+// more when the menu closes: high word 0xFFFF, lParam 0. A frame turns these
+// into WM_SETMESSAGESTRING (wParam 0 with the text in lParam, or
+// AFX_IDS_IDLEMESSAGE for the idle text) for its status bar. A tool bar with
+// CBRS_FLYBY sends the main window the hovered button's prompt the same
+// way, and the idle text when the mouse leaves.
 #pragma once
 
 #include <vector>

@@ -194,7 +194,13 @@ void MenuScan::Try(const std::string& where, const MenuScanItem& planned,
     }
     CheckShownTexts(where);
     if (acted && kToggles.count(item.id)) {
-        // Put the bar, mode or option back (a floating bar goes with it).
+        // A notice the switch shows is answered first (a floating bar stays:
+        // choosing the switch again takes it away).
+        for (int press = 0; press < 2 && newWindow() && !m_session.ProbeField("buttons.shown").empty(); ++press) {
+            m_session.Key("Escape");
+            m_session.WaitUntil([&] { return m_session.ProbeField("buttons.shown").empty(); }, milliseconds(2000));
+        }
+        // Put the bar, mode or option back.
         if (reopen(item) && !item.Greyed()) {
             m_session.Click(item.x, item.y);
             m_session.WaitUntil([&] { return !newWindow() && Snapshot() == snapshot; }, milliseconds(2500));
