@@ -211,10 +211,10 @@ void MenuScan::Try(const std::string& where, const MenuScanItem& planned,
     if (!m_restore()) Note(where + ": the page cannot be brought back");
 }
 
-void MenuScan::ScanMenus() {
+void MenuScan::ScanMenus(size_t first, size_t last) {
     const std::vector<MenuScanItem> cells = ParseButtons(m_session.ProbeField("menu.bar"));
     if (cells.empty()) Note("no menu bar");
-    for (size_t cell = 0; cell < cells.size(); ++cell) {
+    for (size_t cell = first; cell < cells.size() && cell <= last; ++cell) {
         std::vector<MenuScanItem> items;
         if (!OpenMenu(static_cast<int>(cell), items)) {
             Note("menu " + std::to_string(cell) + " does not open");

@@ -8,6 +8,7 @@
 // chosen a second time to put it back, and a page left behind is restored.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -37,7 +38,8 @@ public:
     // restore brings the page under scan back to the front (true when it is).
     MenuScan(Session& session, std::string pageName, std::function<bool()> restore);
 
-    void ScanMenus();
+    // The menus from first to last (menu bar positions), all by default.
+    void ScanMenus(size_t first = 0, size_t last = SIZE_MAX);
     void ScanTitleToolBar();
     // Everything the scan found wrong, one line each.
     const std::vector<std::string>& Findings() const { return m_findings; }

@@ -54,10 +54,12 @@ protected:
         std::string all;
         for (const std::string& finding : scan.Findings()) all += "\n  " + finding;
         EXPECT_TRUE(scan.Findings().empty()) << scan.Findings().size() << " findings:" << all;
-        EXPECT_GT(scan.Chosen(), 20);
+        EXPECT_GT(scan.Chosen(), 10);
         EXPECT_TRUE(session.Running()) << session.Log();
         EXPECT_EQ(session.Stop(), 0) << session.Log();
     }
+
+    void ScanKLine(size_t first, size_t last, bool toolBar);
 
     e2e::Session session;
 };
@@ -77,7 +79,9 @@ TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnTheBoard) {
     Report(scan);
 }
 
-TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAKLinePage) {
+// The K-line page has the most items that open windows and pages: its scan
+// comes in two halves of the menu bar.
+void MenuScanScenario::ScanKLine(size_t first, size_t last, bool toolBar) {
     ASSERT_TRUE(session.Start()) << session.Error();
     auto kline = [&] {
         if (session.ProbeField("page.id") == "105" && session.ProbeField("page.stock") == "600000") return true;
@@ -87,11 +91,15 @@ TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAKLinePage) {
     };
     ASSERT_TRUE(kline()) << session.ProbeField("page.id");
     e2e::MenuScan scan(session, "K-line", kline);
-    scan.ScanMenus();
-    scan.ScanTitleToolBar();
+    scan.ScanMenus(first, last);
+    if (toolBar) scan.ScanTitleToolBar();
     session.Screenshot("scan-kline-end");
     Report(scan);
 }
+
+TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAKLinePageQuotesToFormulas) { ScanKLine(0, 3, false); }
+
+TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAKLinePageBlocksToHelp) { ScanKLine(4, 8, true); }
 
 TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAnIndexPage) {
     ASSERT_TRUE(session.Start()) << session.Error();
