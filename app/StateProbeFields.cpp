@@ -88,6 +88,8 @@
 #include "frames/InfoPromptEntry.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
+#include "platform/ui/MenuPrompt.h"
+#include "platform/ui/ShownButtons.h"
 #include "frames/VqChildFrame.h"
 #include "info/VqBrowseWnd.h"
 #include "html/browser/VqHtmlManView.h"
@@ -931,8 +933,36 @@ std::string MainToolBarText() {
     return text;
 }
 
+std::string MenuBarCells() {
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CMenuBarCtrl* bar = main ? main->GetMenuBar() : nullptr;
+    if (!bar || !bar->IsWindowVisible()) return {};
+    std::string text;
+    for (int i = 0; i < bar->GetCellCount(); ++i) {
+        CRect r = bar->GetCellRect(i);
+        bar->ClientToScreen(&r);
+        char cell[40];
+        std::snprintf(cell, sizeof cell, "%s%d@%d,%d", text.empty() ? "" : ";", i, static_cast<int>(r.CenterPoint().x),
+                      static_cast<int>(r.CenterPoint().y));
+        text += cell;
+    }
+    return text;
+}
+
+std::string OpenMenuItems() {
+    std::string text;
+    for (const ShownMenuItem& item : ShownMenuItems()) {
+        char entry[48];
+        std::snprintf(entry, sizeof entry, "%s%u:%x@%d,%d", text.empty() ? "" : ";", item.id, item.flags,
+                      static_cast<int>(item.center.x), static_cast<int>(item.center.y));
+        text += entry;
+    }
+    return text;
+}
+
 // The top title bar's tool bar (打开 ... 帮助, 服务): each button as
-// "command@x,y", its centre on the screen; empty while it does not show.
+// "command@x,y", its centre on the screen, "-" after a greyed one; empty
+// while it does not show.
 std::string TitleToolBarText() {
     auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     CMainFrmTopTitle* title = main ? main->GetTopTitleBar() : nullptr;
@@ -945,8 +975,8 @@ std::string TitleToolBarText() {
         bar.GetItemRect(i, &r);
         bar.ClientToScreen(&r);
         char item[48];
-        std::snprintf(item, sizeof item, "%s%u@%d,%d", text.empty() ? "" : ";", bar.GetItemID(i), r.CenterPoint().x,
-                      r.CenterPoint().y);
+        std::snprintf(item, sizeof item, "%s%u@%d,%d%s", text.empty() ? "" : ";", bar.GetItemID(i), r.CenterPoint().x,
+                      r.CenterPoint().y, (bar.GetButtonStyle(i) & TBBS_DISABLED) ? "-" : "");
         text += item;
     }
     return text;
@@ -964,6 +994,22 @@ void InstallStateProbeFields() {
     });
     RegisterField("toolbar.main", [] { return MainToolBarText(); });
     RegisterField("toolbar.title", [] { return TitleToolBarText(); });
+    // The main menu bar's cells ("index@x,y;...", screen centres), the open
+    // pop-up's items ("id:flags@x,y;...", MF_ flags in hex, a sub-menu's
+    // position for its id) and the prompt the status bar shows in place of
+    // its tickers (the hovered menu item's or tool button's).
+    // The texts of the push buttons on the visible windows, "|" between.
+    RegisterField("buttons.shown", [] {
+        std::string text;
+        for (const CString& button : ShownButtonTexts()) text += (text.empty() ? "" : "|") + std::string(button.GetString());
+        return text;
+    });
+    RegisterField("menu.bar", [] { return MenuBarCells(); });
+    RegisterField("menu.items", [] { return OpenMenuItems(); });
+    RegisterField("status.prompt", [] {
+        CIndexStatusBar* bar = GetIndexStatusBar();
+        return bar ? std::string(bar->MenuPrompt().GetString()) : std::string();
+    });
     RegisterField("page.tabs", [] { return PageTabsText(); });
     RegisterField("infotree.bar", [] { return InfoTreeBarText(); });
     RegisterField("pocket.bar", [] { return PocketBarText(); });

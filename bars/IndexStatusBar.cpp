@@ -420,6 +420,16 @@ void CIndexStatusBar::OnPaint() {
     SelectTickerFont(dc, font);
     dc.SetBkMode(TRANSPARENT);
     if (!(m_nParts & 1)) return;
+    if (!m_prompt.IsEmpty()) {
+        CRect area(m_titleArea.right + 4, client.top, m_iconArea.left - 4, client.bottom);
+        if (area.right <= area.left) area = client;
+        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        dc.DrawText(m_prompt, &area, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+        PaintIcons(dc);
+        PaintClock(dc);
+        PaintLogoAndTitle(dc);
+        return;
+    }
     CRect tickers = client;
     tickers.left = m_titleArea.right;
     if (PaintTickerCells(&dc, tickers, false)) RecalcLayout();
@@ -442,6 +452,12 @@ void CIndexStatusBar::OnPaint() {
     PaintIcons(dc);
     PaintClock(dc);
     PaintLogoAndTitle(dc);
+}
+
+void CIndexStatusBar::SetMenuPrompt(const CString& text) {
+    if (text == m_prompt) return;
+    m_prompt = text;
+    if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
 void CIndexStatusBar::PaintIcons(CDC& dc) {

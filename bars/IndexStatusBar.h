@@ -131,6 +131,10 @@ public:
     void OnTickersUpdated();
     // The scrolling ticker when it is docked in this window.
     CDynNewsWnd* InsideTicker() const;
+    // The prompt of the menu item or tool button under the mouse (a greyed
+    // one's says why), shown in place of the tickers; empty shows them again.
+    void SetMenuPrompt(const CString& text);
+    const CString& MenuPrompt() const { return m_prompt; }
 
 private:
     int LetterWidth() const;
@@ -147,6 +151,7 @@ private:
     int m_tickerEnds[4] = {0, 0, 0, 0};
     CString m_title;
     CString m_clockText;
+    CString m_prompt;
     MarketBreadth m_shanghai, m_shenzhen;
     StatusBarSettings m_settings;
     float m_progress = -1.0f;

@@ -53,6 +53,42 @@ CImageList* LoadStrip(const char* file) {
     return list.release();
 }
 
+// 帮助 and 服务 open the addresses of userCheckAddr.cfg [Url]: greyed while
+// the file names none (their prompt then says so).
+CString TitleButtonAddress(UINT id) {
+    const char* key = id == CTitleToolBarDlg::kHelpCommand ? "help" : "service";
+    return GetIniStringDefault("Url", key, GetDirectory(DIR_SETTING) + "userCheckAddr.cfg", "");
+}
+
+// Whether a button can be pressed now: 帮助 and 服务 while their address is
+// set, the side bar always, the others as their commands' update rules say
+// for the page in front (平移 only on a K-line ...), as the menus show them.
+bool ButtonEnabled(UINT id) {
+    if (id == CTitleToolBarDlg::kHelpCommand || id == CTitleToolBarDlg::kServiceCommand)
+        return !TitleButtonAddress(id).IsEmpty();
+    CWnd* main = AfxGetMainWnd();
+    if (id == CTitleToolBarDlg::kSideBarCommand || !main || !main->GetSafeHwnd()) return true;
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(main, FALSE);
+    return !ui.m_bEnableChanged || ui.m_bEnabled;
+}
+
+void UpdateButtons(CToolBar& bar) {
+    if (!bar.GetSafeHwnd()) return;
+    for (int index = 0; index < bar.GetCount(); ++index) {
+        const UINT style = bar.GetButtonStyle(index);
+        if (style & TBBS_SEPARATOR) continue;
+        const UINT wanted = ButtonEnabled(bar.GetItemID(index)) ? (style & ~TBBS_DISABLED) : (style | TBBS_DISABLED);
+        if (wanted != style) bar.SetButtonStyle(index, wanted);
+    }
+}
+
+ResourceRegistrar s_prompts([] {
+    RegisterStringResource(CTitleToolBarDlg::kHelpCommand, "打开在线帮助\n在线帮助\n没有设置在线帮助的网址");
+    RegisterStringResource(CTitleToolBarDlg::kServiceCommand, "打开服务中心\n服务\n没有设置服务中心的网址");
+});
+
 }  // namespace
 
 CString SubstituteUserInUrl(const CString& address, const CString& user, const CString& password) {
@@ -133,6 +169,7 @@ BOOL CTitleToolBarDlg::OnToolTipText(UINT, NMHDR* header, LRESULT* result) {
 }
 
 BOOL CTitleToolBarDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_IDLEUPDATECMDUI) UpdateButtons(m_wndToolBar);
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && header->code == TTN_NEEDTEXT) return OnToolTipText(0, header, pResult);
@@ -142,7 +179,7 @@ BOOL CTitleToolBarDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 BOOL CTitleToolBarDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kHelpCommand) {
-        const CString address = GetIniStringDefault("Url", "help", GetDirectory(DIR_SETTING) + "userCheckAddr.cfg", "");
+        const CString address = TitleButtonAddress(kHelpCommand);
         if (address.IsEmpty()) return FALSE;
         const CString url = SubstituteUserInUrl(address, GetLoginUser(), GetLoginPassword());
         // A settings file names the page: only web and mail addresses open.

@@ -16,6 +16,7 @@ public:
     enum { IDD = 30874 };
     static constexpr UINT kToolBarId = 0xE800;
     static constexpr UINT kHelpCommand = 57669;
+    static constexpr UINT kServiceCommand = 30451;
     static constexpr UINT kSideBarCommand = 28508;
     static constexpr int kButtonCount = 18;
     static constexpr int kWindowWidth = 500;

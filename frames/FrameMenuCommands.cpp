@@ -76,6 +76,7 @@ constexpr DWORD kExRightsOn = 0x40000, kExRightsBackward = 0x80000;
 constexpr DWORD kFullScreenStyle = 0x80880000, kNormalStyle = 0x00CF0000;
 constexpr UINT kMainToolBarCommand = 29796;
 constexpr UINT kPocketBarCommand = 29884;
+constexpr const char* kNoConnectionText = "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！";
 // The K-line page's period numbers are the commands counted from 29843.
 constexpr UINT kPeriodBase = 29843;
 constexpr UINT kDayCommandKey = 18;
@@ -705,7 +706,14 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
         if (DataManageSheetOpener()) DataManageSheetOpener()(this);
         else ShowMissingWindowNotice(this, "数据维护");
         return true;
-    case 30034: ShowUserGradeDialog(false); return true;
+    case 30034:
+        // The wizard's lists come from the server: offline it would wait for ever.
+        if (CountConnectedClasses() == 0) {
+            ::MessageBox(GetSafeHwnd(), kNoConnectionText, "提示", MB_OK | MB_ICONEXCLAMATION);
+            return true;
+        }
+        ShowUserGradeDialog(false);
+        return true;
     case 30067:
         // 资讯信息: the firm's dialog, in its reservation mode.
         if (auto& open = GetInfoServiceDialogOpeners().firm) {
@@ -799,8 +807,7 @@ void CVqChildFrame::ReinitialiseData() {
     // The cached code tables go only when the servers can send them again:
     // offline they are all the program has.
     if (CountConnectedClasses() == 0) {
-        ::MessageBox(GetSafeHwnd(), "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", "提示",
-                     MB_OK | MB_ICONEXCLAMATION);
+        ::MessageBox(GetSafeHwnd(), kNoConnectionText, "提示", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // The markets' minute files live in the second folder: they are closed

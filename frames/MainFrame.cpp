@@ -40,6 +40,7 @@
 #include "frames/FrameLookup.h"
 #include "bars/IndexStatusBar.h"
 #include "frames/IndexStatusHost.h"
+#include "platform/ui/MenuPrompt.h"
 #include "frames/LiveScreenshotHold.h"
 #include "frames/MainFrameExit.h"
 #include "frames/MainMenus.h"
@@ -387,6 +388,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return CMDIFrameWnd::WindowProc(message, wParam, lParam);
         case WM_HOTKEY:
             OnMainHotKey(this, static_cast<int>(wParam));
+            return 0;
+        case WM_SETMESSAGESTRING:
+            // Menu and tool-bar prompts show in the status bar.
+            if (CIndexStatusBar* status = GetIndexStatusBar()) status->SetMenuPrompt(MessageStringText(wParam, lParam));
             return 0;
         case WM_SYSCOLORCHANGE:
         case WM_SETTINGCHANGE:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frames/ChildFrame.h"
+#include "frames/CommandPrompts.h"
 #include "data/StockInfo.h"
 #include "platform/BmpFormat.h"
 #include "frames/VqChildFrame.h"
@@ -193,6 +194,7 @@ void RegisterAll() {
                 {29850, "周线图\n周线"},    {29851, "月线图\n月线"},     {29862, "选择指标\n指标"},
                 {29864, "选股系统\n选股"},  {30000, "系统设置\n设置"}};
     for (const auto& tip : tips) RegisterStringResource(tip.id, tip.text);
+    RegisterCommandPrompts();
 }
 
 }  // namespace

@@ -123,6 +123,10 @@ BOOL CCatchScreenDlg::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
     g_shown = this;
     SetWindowPos(&wndTopMost, 0, 0, m_nScreenWidth, m_nScreenHeight, SWP_SHOWWINDOW);
+    // Shown over everything: the keyboard comes along, so that Esc ends the
+    // capture before any click.
+    SetForegroundWindow();
+    SetFocus();
     m_tip.m_pOwner = this;
     m_tip.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 10 + kTipWidth, 10 + kTipHeight), this, IDC_TIP);
     m_tip.SetFont(GetFont(), FALSE);

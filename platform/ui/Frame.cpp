@@ -7,6 +7,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/MenuBar.h"
+#include "platform/ui/MenuPrompt.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
@@ -655,9 +656,49 @@ void RepaintCaptionBars(CWnd* parent) {
 
 }  // namespace
 
+CString MessageStringText(WPARAM id, LPARAM text) {
+    if (id == 0) return text ? CString(reinterpret_cast<LPCTSTR>(text)) : CString();
+    return FirstField(static_cast<UINT>(id));
+}
+
+CString CommandPrompt(UINT id, bool greyed) {
+    const CString full = LoadStringResource(id);
+    const int tip = full.Find('\n');
+    if (tip < 0) return full;
+    const int reason = full.Find('\n', tip + 1);
+    if (greyed && reason >= 0 && reason + 1 < full.GetLength()) return full.Mid(reason + 1);
+    return full.Left(tip);
+}
+
 BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_SETMESSAGESTRING || message == WM_IDLEUPDATECMDUI) {
+    if (message == WM_IDLEUPDATECMDUI) {
         *pResult = 0;
+        return TRUE;
+    }
+    if (message == WM_MENUSELECT) {
+        // The current item's prompt; an item that opens a sub-menu, a
+        // separator and the closed menu show the idle text.
+        const UINT flags = HIWORD(wParam);
+        const bool command = !(flags == 0xFFFF && lParam == 0) && !(flags & (MF_POPUP | MF_SEPARATOR));
+        if (command) {
+            const CString text = CommandPrompt(LOWORD(wParam), (flags & (MF_GRAYED | MF_DISABLED)) != 0);
+            SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+        } else {
+            SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+        }
+        *pResult = 0;
+        return TRUE;
+    }
+    if (message == WM_SETMESSAGESTRING) {
+        *pResult = 0;
+        if (CWnd::OnWndMsg(message, wParam, lParam, pResult)) return TRUE;
+        // A page frame's prompt goes to the main window's bar.
+        if (GetStyle() & WS_CHILD) {
+            if (CWnd* main = AfxGetMainWnd(); main && main != this && main->GetSafeHwnd())
+                *pResult = main->SendMessage(message, wParam, lParam);
+            return TRUE;
+        }
+        if (CWnd* bar = GetDescendantWindow(AFX_IDW_STATUS_BAR)) bar->SetWindowText(MessageStringText(wParam, lParam));
         return TRUE;
     }
     const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, pResult);

@@ -1,5 +1,6 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/EndMenu.h"
+#include "platform/ui/MenuPrompt.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -500,6 +501,55 @@ struct CellHooks {
 // under the cursor chooses nothing.
 thread_local bool t_pressedInPopup = false;
 
+// ---- the current item's prompt (WM_MENUSELECT) ----
+//
+// Each action carries what its owner is told when it becomes current: the
+// item (command id, or position for a sub-menu), its flags, its menu and the
+// owner window. Greyed items are told too: their prompt says why.
+void TagAction(QObject* act, const MenuItemInfo& item, UINT pos, HMENU hMenu, CWnd* owner) {
+    act->setProperty("corvelItem", static_cast<uint>((item.flags & MF_POPUP) ? pos : item.id));
+    act->setProperty("corvelFlags", static_cast<uint>(item.flags & 0xFFFF));
+    act->setProperty("corvelMenu", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hMenu)));
+    act->setProperty("corvelOwner",
+                     QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(owner ? owner->GetSafeHwnd() : nullptr)));
+}
+
+void SelectAction(QMenu* q, QObject* act) {
+    if (!q || !act || !act->property("corvelItem").isValid()) return;
+    const quintptr key = reinterpret_cast<quintptr>(act);
+    if (q->property("corvelSelected").value<quintptr>() == key) return;
+    q->setProperty("corvelSelected", QVariant::fromValue<quintptr>(key));
+    HWND owner = reinterpret_cast<HWND>(act->property("corvelOwner").value<quintptr>());
+    if (!owner || !::IsWindow(owner)) return;
+    const WORD item = static_cast<WORD>(act->property("corvelItem").toUInt());
+    const WORD flags = static_cast<WORD>(act->property("corvelFlags").toUInt() | MF_HILITE);
+    ::SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(item, flags),
+                  static_cast<LPARAM>(act->property("corvelMenu").value<quintptr>()));
+}
+
+// The menu's own current item follows mouse and keys but skips greyed
+// items: the mouse over a plain item is watched here as well.
+class MenuSelectFilter : public QObject {
+public:
+    explicit MenuSelectFilter(QMenu* menu) : QObject(menu), m_menu(menu) {
+        QObject::connect(menu, &QMenu::hovered, this, [this](QAction* act) { SelectAction(m_menu, act); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_menu && event->type() == QEvent::MouseMove)
+            SelectAction(m_menu, m_menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        return false;
+    }
+
+private:
+    QMenu* m_menu;
+};
+
+void WatchMenuSelect(QMenu* q) {
+    if (q->property("corvelMenuSelect").toBool()) return;
+    q->setProperty("corvelMenuSelect", true);
+    q->installEventFilter(new MenuSelectFilter(q));
+}
+
 class OwnerDrawnItem : public QWidget {
 public:
     OwnerDrawnItem(CMenu* root, HMENU hMenu, const MenuItemInfo& item, CWnd* owner, QWidgetAction* action,
@@ -558,6 +608,8 @@ protected:
     }
     void enterEvent(QEnterEvent*) override {
         m_hover = true;
+        // A cell of a menu in columns carries its own item; a row its action's.
+        SelectAction(MenuOf(), property("corvelItem").isValid() ? static_cast<QObject*>(this) : m_action);
         // The menu does not see mouse moves over item widgets: make the item
         // current (this also opens its sub-menu).
         if (m_hooks.makeCurrent) {
@@ -792,6 +844,10 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override {
         if (Choosable(m_item) && m_hooks.makeCurrent) m_hooks.makeCurrent();
     }
+    void enterEvent(QEnterEvent*) override {
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* menu = qobject_cast<QMenu*>(up)) return SelectAction(menu, this);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         t_pressedInPopup = true;
         e->accept();
@@ -999,6 +1055,7 @@ void FillColumns(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, 
                 FillSubMenuOnShow(sub, root, item.hSubMenu, static_cast<UINT>(at), owner, chosen, notify);
                 layout->subMenus[at] = sub;
             }
+            if (!(item.flags & MF_SEPARATOR)) TagAction(cell, item, static_cast<UINT>(at), hMenu, owner);
             layout->cells[r][c] = cell;
             const QSize size = cell->sizeHint();
             widths[c] = std::max(widths[c], size.width());
@@ -1038,6 +1095,7 @@ void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bo
         return;
     }
     WatchMenuChars(q, hMenu, owner);
+    WatchMenuSelect(q);
     UINT pos = 0;
     // A copy: an owner's WM_INITMENUPOPUP may change the items while a
     // popup of this menu opens.
@@ -1052,6 +1110,7 @@ void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bo
             // Repaint when the current item changes (mouse or keys).
             QObject::connect(q, &QMenu::hovered, widget, [widget] { widget->update(); });
             act->setEnabled(!disabled && !(item.flags & MF_SEPARATOR));
+            if (!(item.flags & MF_SEPARATOR)) TagAction(act, item, itemPos, hMenu, owner);
             if (item.flags & MF_POPUP) {
                 auto* sub = new QMenu(q);
                 FillSubMenuOnShow(sub, root, item.hSubMenu, itemPos, owner, chosen, notify);
@@ -1070,11 +1129,13 @@ void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bo
         if (item.flags & MF_POPUP) {
             QMenu* sub = q->addMenu(uidetail::ToQt(item.text.GetString()));
             sub->setEnabled(!disabled);
+            TagAction(sub->menuAction(), item, itemPos, hMenu, owner);
             FillSubMenuOnShow(sub, root, item.hSubMenu, itemPos, owner, chosen, notify);
             continue;
         }
         QAction* act = q->addAction(uidetail::ToQt(item.text.GetString()));
         act->setEnabled(!disabled);
+        TagAction(act, item, itemPos, hMenu, owner);
         if (item.flags & MF_CHECKED) {
             act->setCheckable(true);
             act->setChecked(true);
@@ -1152,7 +1213,38 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
     else if (AfxEnsureUiRuntime())
         chosen = TrackWithQt(req);
     SetTrackingState(oldWnd, oldMenu);
+    // The menu closed: the owner's prompt goes back to its idle text.
+    if (pWnd && pWnd->GetSafeHwnd()) pWnd->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     if (nFlags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
     if (chosen && pWnd && pWnd->GetSafeHwnd()) ::PostMessage(pWnd->GetSafeHwnd(), WM_COMMAND, chosen, 0);
     return chosen ? TRUE : FALSE;
+}
+
+std::vector<ShownMenuItem> ShownMenuItems() {
+    std::vector<ShownMenuItem> items;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) return items;
+    auto add = [&](const QObject* tagged, const QPoint& centre, const QString& text) {
+        ShownMenuItem item;
+        item.id = tagged->property("corvelItem").toUInt();
+        item.flags = tagged->property("corvelFlags").toUInt();
+        item.text = uidetail::FromQt(text);
+        item.center = POINT{centre.x(), centre.y()};
+        items.push_back(item);
+    };
+    for (QAction* act : menu->actions()) {
+        if (!act->property("corvelItem").isValid() || !act->isVisible()) continue;
+        const QRect r = menu->actionGeometry(act);
+        if (!r.isEmpty()) add(act, menu->mapToGlobal(r.center()), act->text());
+    }
+    // The cells of a menu in columns, column by column as the menu holds them.
+    std::vector<QWidget*> cells;
+    for (QWidget* cell : menu->findChildren<QWidget*>())
+        if (cell->property("corvelItem").isValid() && cell->isVisible()) cells.push_back(cell);
+    std::stable_sort(cells.begin(), cells.end(), [menu](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(menu, QPoint()), pb = b->mapTo(menu, QPoint());
+        return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
+    });
+    for (QWidget* cell : cells) add(cell, cell->mapToGlobal(cell->rect().center()), QString());
+    return items;
 }

@@ -1,5 +1,7 @@
 // Message boxes through one replaceable service.
 #include <QMessageBox>
+
+#include <algorithm>
 #include <QPointer>
 #include <QPushButton>
 
@@ -50,9 +52,12 @@ public:
         }
         const size_t def = std::min<size_t>((type & MB_DEFMASK) >> 8, made.size() - 1);
         box.setDefaultButton(made[def].first);
-        // Esc answers 取消, or closes a box whose one button is 确定.
+        // Esc answers 取消, a question without 取消 with 否, or closes a box
+        // whose one button is 确定: every box closes with Esc.
+        const bool hasCancel = std::any_of(made.begin(), made.end(), [](const auto& b) { return b.second == IDCANCEL; });
         for (const auto& [button, id] : made)
-            if (id == IDCANCEL || (made.size() == 1 && id == IDOK)) box.setEscapeButton(button);
+            if (id == IDCANCEL || (!hasCancel && id == IDNO) || (made.size() == 1 && id == IDOK))
+                box.setEscapeButton(button);
         if (type & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
         NoteActivity();
         box.exec();

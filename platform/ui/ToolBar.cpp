@@ -11,8 +11,10 @@
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/MenuPrompt.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ToolTipCtrl.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -254,6 +256,26 @@ void CToolBar::OnPaint() {
     for (int i = 0; i < GetCount(); ++i) PaintButton(dc, i);
 }
 
+namespace {
+
+// A bar with CBRS_FLYBY has the main window show the prompt of the button
+// under the mouse (greyed ones too: the prompt says why), its idle text
+// for none.
+void ShowFlyByPrompt(CToolBar* bar, int index) {
+    if (!(bar->GetBarStyle() & CBRS_FLYBY)) return;
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->GetSafeHwnd() || main == bar) return;
+    const UINT id = index >= 0 ? bar->GetItemID(index) : 0;
+    if (!id) {
+        main->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+        return;
+    }
+    const CString text = CommandPrompt(id, (bar->GetButtonStyle(index) & TBBS_DISABLED) != 0);
+    main->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+}
+
+}  // namespace
+
 void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
     const int hot = HitTest(point);
     if (hot != m_hot) {
@@ -263,6 +285,7 @@ void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
         }
         m_hot = hot;
         Invalidate(FALSE);
+        ShowFlyByPrompt(this, hot);
     }
     CControlBar::OnMouseMove(nFlags, point);
 }
@@ -271,6 +294,7 @@ void CToolBar::OnMouseLeave() {
     if (m_hot >= 0) {
         m_hot = -1;
         Invalidate(FALSE);
+        ShowFlyByPrompt(this, -1);
     }
     CControlBar::OnMouseLeave();
 }

@@ -207,19 +207,24 @@ TEST_F(FrameMenusScenario, TheTickerItemHidesAndShowsTheStatusBarsTicker) {
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
-// 系统 → 连接到资讯... opens the information service's user-grade wizard
-// (it used to say the window was missing).
-TEST_F(FrameMenusScenario, ConnectingToTheInformationServiceOpensTheUserGradeWizard) {
+// 系统 → 连接到资讯... offline says at once that it needs a connection: the
+// user-grade wizard, whose lists come from the server, would wait for ever
+// (InfoServiceScenario opens it on a live server).
+TEST_F(FrameMenusScenario, ConnectingToTheInformationServiceOfflineSaysItNeedsAConnection) {
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
-    const std::string wizard = e2e::Utf8(u8"用户等级申请向导");
+    const std::string wizard = e2e::Utf8(u8"用户等级申请向导"), notice = e2e::Utf8(u8"提示");
     // The first item is current once the menu opens; offline 断开连接 is
     // greyed, so one step down reaches 连接到资讯.
     session.Keys({"alt+s", "Down"});
     session.Screenshot("menu-system");
     session.Key("Return");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(wizard); })) << session.Log();
-    session.Screenshot("user-grade-wizard");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(notice); })) << session.Log();
+    EXPECT_FALSE(session.HasWindow(wizard));
+    session.Screenshot("info-service-offline");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(notice); }));
+    EXPECT_FALSE(session.HasWindow(wizard));
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

@@ -22,6 +22,7 @@
 #include "frames/CompileDataHandlers.h"
 #include "frames/ConditionStockRequest.h"
 #include "frames/FrameMenuCommands.h"
+#include "frames/InfoServiceDialogHooks.h"
 #include "frames/InitialTransfer.h"
 #include "frames/RequestSending.h"
 #include "frames/ChangePasswordDialogHook.h"
@@ -346,17 +347,25 @@ TEST_F(FrameMenuCommandsTest, SettingsCommandsOpenTheSheetOnTheirPage) {
 
 // The system menu offline, without the communication plug-in: each item
 // says what it cannot do; the cached code tables stay, since nothing could
-// send them again; 断开资讯连接, which does nothing, is greyed.
+// send them again; 断开资讯连接, which does nothing, is greyed; 连接到资讯
+// says at once that it needs a connection instead of a wizard that would
+// wait for ever on its lists.
 TEST_F(FrameMenuCommandsTest, SystemItemsOfflineSayWhatTheyCannotDo) {
     PageInFront(105, 4);
     const std::string table = path::ToNative((GetDirectory(DIR_INIT_DAT) + "4352.int").str());
     testsupport::WriteFileBytes(table, "codes");
-    for (UINT id : {29894u, 30004u, 30022u}) Menu(id);
-    ASSERT_EQ(boxes.calls.size(), 3u);
+    int wizards = 0;
+    auto previous = GetInfoServiceDialogOpeners().userGrade;
+    GetInfoServiceDialogOpeners().userGrade = [&](int) { ++wizards; };
+    for (UINT id : {29894u, 30004u, 30022u, 30034u}) Menu(id);
+    GetInfoServiceDialogOpeners().userGrade = previous;
+    ASSERT_EQ(boxes.calls.size(), 4u);
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()),
               "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！");
     EXPECT_EQ(std::string(boxes.calls[1].text.GetString()), "“连接主站”窗口尚未提供。");
     EXPECT_EQ(std::string(boxes.calls[2].text.GetString()), "“通讯设置”窗口尚未提供。");
+    EXPECT_EQ(boxes.calls[3].text, boxes.calls[0].text);
+    EXPECT_EQ(wizards, 0);
     EXPECT_EQ(testsupport::ReadFileBytes(table), "codes");
     EXPECT_FALSE(Update(30035).m_bEnabled);
 }
