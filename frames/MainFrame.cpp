@@ -51,6 +51,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/HotKeys.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PendingBlocks.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 
@@ -686,6 +687,10 @@ void CMainFrame::OnClose() {
         return;  // the window stays
     }
     g_exitRunning = true;
+    // The connections read no more, and what they queued for the windows
+    // goes unread: the exit steps neither wait behind a flood nor feed it
+    // to windows about to close.
+    PendingBlocks::StopAllProducers();
     TellCompanionBrowserOfExit();
     g_closing = true;
     SetProgramClosing(true);

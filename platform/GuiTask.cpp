@@ -1,6 +1,8 @@
 #include "platform/GuiTask.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -33,6 +35,9 @@ struct State {
     bool hasGui = false;
     std::thread::id gui;
     std::function<void()> wake;
+    // A wake is on its way to the event loop: more hand-overs need no other
+    // one, so that one loop pass serves one bounded pass, not one per task.
+    bool wakePending = false;
     uint64_t notifySeq = 0;
     std::atomic<int> guiWaiting{0};
 };
@@ -52,7 +57,10 @@ void Enqueue(Task task) {
     {
         std::lock_guard<std::mutex> g(s.lock);
         s.queue.push_back(std::move(task));
-        wake = s.wake;
+        if (s.wake && !s.wakePending) {
+            s.wakePending = true;
+            wake = s.wake;
+        }
     }
     s.guiCv.notify_all();
     if (wake) wake();
@@ -112,14 +120,19 @@ size_t PendingCount() {
     return s.queue.size();
 }
 
-int ServePendingGuiTasks() {
+namespace {
+
+// Runs what was queued when it started, but at most maxTasks of it and,
+// once the time until has passed, nothing more (a long task ends the pass
+// after it). Only on the GUI thread.
+int Serve(size_t maxTasks, std::chrono::steady_clock::time_point until) {
     State& s = S();
     size_t budget;
     {
         std::lock_guard<std::mutex> g(s.lock);
         if (s.hasGui && s.gui != std::this_thread::get_id()) return 0;
         // Only what is queued now: a task that posts again runs next time.
-        budget = s.queue.size();
+        budget = std::min(s.queue.size(), maxTasks);
     }
     int ran = 0;
     while (budget-- > 0) {
@@ -147,9 +160,42 @@ int ServePendingGuiTasks() {
             }
             s.doneCv.notify_all();
         }
+        if (std::chrono::steady_clock::now() >= until) break;
     }
     return ran;
 }
+
+}  // namespace
+
+int ServePendingGuiTasks() {
+    {
+        // Everything queued runs now: whatever comes next asks for a wake
+        // of its own (one still on its way only serves an empty pass).
+        State& s = S();
+        std::lock_guard<std::mutex> g(s.lock);
+        if (!s.hasGui || s.gui == std::this_thread::get_id()) s.wakePending = false;
+    }
+    return Serve(SIZE_MAX, std::chrono::steady_clock::time_point::max());
+}
+
+namespace detail {
+
+int ServeTaskPass(size_t maxTasks, std::chrono::milliseconds maxTime) {
+    State& s = S();
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        // The next wake is asked for before this pass runs: what the pass
+        // leaves runs in the loop's next round, after the events waiting now,
+        // and a nested loop (a dialog a task opens) serves it meanwhile.
+        s.wakePending = !s.queue.empty() && s.wake;
+        if (s.wakePending) wake = s.wake;
+    }
+    if (wake) wake();
+    return Serve(maxTasks, std::chrono::steady_clock::now() + maxTime);
+}
+
+}  // namespace detail
 
 bool WaitServingGui(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     using clock = std::chrono::steady_clock;
@@ -167,7 +213,9 @@ bool WaitServingGui(const std::function<bool()>& done, std::chrono::milliseconds
             std::lock_guard<std::mutex> g(s.lock);
             seq = s.notifySeq;
         }
-        ServePendingGuiTasks();
+        // A bounded pass, so that a flood queued meanwhile cannot keep a
+        // wait whose condition is met from returning.
+        Serve(detail::kPassTasks, clock::now() + detail::kPassTime);
         // done() is evaluated once per round and its answer returned as it
         // is: a condition that consumes (an automatic-reset event) must not
         // be asked twice.
@@ -189,6 +237,7 @@ void SetWakeFunction(std::function<void()> wake) {
         std::lock_guard<std::mutex> g(s.lock);
         s.wake = wake;
         pending = !s.queue.empty();
+        s.wakePending = pending && wake;
     }
     if (wake && pending) wake();
 }

@@ -3,6 +3,7 @@
 // worker ended.
 #pragma once
 
+#include <cstddef>
 #include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
 
 #include "platform/Sync.h"
@@ -10,6 +11,18 @@
 namespace guitask::detail {
 
 void NotifyWaiters();
+
+// What one pass of the event loop over the hand-overs may take at most.
+constexpr size_t kPassTasks = 512;
+constexpr std::chrono::milliseconds kPassTime{20};
+
+// One bounded pass of the event loop over the hand-overs: what was queued
+// when it started, but at most maxTasks of it and nothing more once maxTime
+// has passed. While hand-overs wait it asks for the loop's next wake before
+// it runs, so what it leaves runs in the next round, and input, painting,
+// timers and a close request get their turn between passes however much a
+// flooding producer has queued. Returns how many ran.
+int ServeTaskPass(size_t maxTasks = kPassTasks, std::chrono::milliseconds maxTime = kPassTime);
 
 // A wait's timeout in milliseconds as WaitServingGui takes it (INFINITE:
 // for ever).

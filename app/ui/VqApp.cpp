@@ -44,6 +44,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PendingBlocks.h"
 #include "platform/ui/RenderImage.h"
 
 BEGIN_MESSAGE_MAP(CVqApp, CVqWinApp)
@@ -251,6 +252,10 @@ void CVqApp::StartListening() {
     // message box open at that moment is cancelled first: the command that
     // waits on it must not go on with its windows gone.
     auto closeOnGuiThread = [mainWindow] {
+        // Nothing more is read from the servers from here on, and what they
+        // sent that waits for the GUI goes unread: the close does not queue
+        // behind a flooding server.
+        PendingBlocks::StopAllProducers();
         guitask::Post([mainWindow] {
             AfterEndingModalLoops([mainWindow] {
                 if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(mainWindow))) frame->CloseWithoutAsking();

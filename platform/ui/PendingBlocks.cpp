@@ -1,5 +1,13 @@
 #include "platform/ui/PendingBlocks.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> g_producersStopped{false};
+
+}  // namespace
+
 PendingBlocks::PendingBlocks(size_t maxBlocks, size_t maxBytes) : m_maxBlocks(maxBlocks), m_maxBytes(maxBytes) {}
 
 std::shared_ptr<PendingBlocks> PendingBlocks::Create(size_t maxBlocks, size_t maxBytes) {
@@ -23,5 +31,15 @@ void PendingBlocks::Done(size_t bytes) {
 
 bool PendingBlocks::WaitForRoom(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> g(m_lock);
-    return m_room.wait_for(g, timeout, [this] { return m_blocks <= m_maxBlocks && m_bytes <= m_maxBytes; });
+    // A stopped producer still waits out its timeout: its caller loops on
+    // false until it is told to end, and must not spin meanwhile.
+    return m_room.wait_for(g, timeout, [this] {
+        return !g_producersStopped.load() && m_blocks <= m_maxBlocks && m_bytes <= m_maxBytes;
+    });
 }
+
+void PendingBlocks::StopAllProducers() { g_producersStopped = true; }
+
+bool PendingBlocks::ProducersStopped() { return g_producersStopped.load(); }
+
+void PendingBlocks::ResetProducersForTesting() { g_producersStopped = false; }

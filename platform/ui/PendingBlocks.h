@@ -3,6 +3,11 @@
 // reading while the GUI is behind instead of queueing without bound. The
 // count is the platform's own: the GUI side never runs the producer's code
 // (a plug-in may unload while its blocks wait).
+//
+// When the program closes, StopAllProducers holds every producer for good:
+// each waits at its next WaitForRoom (so nothing more is read from its
+// source), and the blocks still queued are freed unread, so the exit steps
+// neither wait behind a flood already queued nor feed it to closing windows.
 #pragma once
 
 #include <condition_variable>
@@ -22,8 +27,15 @@ public:
     // Counts a block as handled (or dropped) by the GUI.
     void Done(size_t bytes);
     // Waits up to timeout until both counts are within their limits; true
-    // when they are.
+    // when they are. Always false (after the timeout) once the producers
+    // are stopped.
     bool WaitForRoom(std::chrono::milliseconds timeout);
+
+    // Holds every producer, now and later, from any thread (the program is
+    // closing). Cannot be undone but by the tests' reset.
+    static void StopAllProducers();
+    static bool ProducersStopped();
+    static void ResetProducersForTesting();
 
 private:
     PendingBlocks(size_t maxBlocks, size_t maxBytes);

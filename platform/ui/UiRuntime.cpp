@@ -21,6 +21,7 @@
 
 #include "platform/GbkText.h"
 #include "platform/GuiTask.h"
+#include "platform/GuiTaskInternal.h"
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
 #include "platform/ui/KeyStateOverride.h"
@@ -105,7 +106,7 @@ bool Dispatcher::event(QEvent* e) {
         return true;
     }
     if (e->type() == kWakeEvent) {
-        guitask::ServePendingGuiTasks();
+        guitask::detail::ServeTaskPass();
         return true;
     }
     return QObject::event(e);

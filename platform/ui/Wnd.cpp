@@ -1577,7 +1577,9 @@ BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block, s
     }
     pending->Add(bytes);
     guitask::Post([hWnd, message, wParam, block, bytes, pending] {
-        if (CWnd* w = CWnd::FromHandle(hWnd)) CallWndProc(w, message, wParam, reinterpret_cast<LPARAM>(block));
+        // Once the program closes, what a producer queued goes unread.
+        if (!PendingBlocks::ProducersStopped())
+            if (CWnd* w = CWnd::FromHandle(hWnd)) CallWndProc(w, message, wParam, reinterpret_cast<LPARAM>(block));
         std::free(block);
         pending->Done(bytes);
     });

@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/PendingBlocks.h"
 #include "tests/support/TestSupport.h"
 
 // One start-up of the application object in a fresh program folder, with
@@ -62,6 +63,7 @@ protected:
         app->ExitInstance();
         app.reset();
         TakePendingQuit();  // the closed main window asked the (absent) loop to end
+        PendingBlocks::ResetProducersForTesting();  // and stopped them for good
         registry::SetStoreFolderForTesting("");
     }
     std::string Setting() const { return home + "Setting/"; }

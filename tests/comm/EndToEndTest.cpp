@@ -11,6 +11,7 @@
 #include "platform/DynLib.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PendingBlocks.h"
 #include "platform/ui/Wnd.h"
 #include "tests/comm/CommFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -118,6 +119,7 @@ protected:
         ASSERT_NE(m_b.Start(), 0);
     }
     void TearDown() override {
+        PendingBlocks::ResetProducersForTesting();
         if (m_manager) m_manager->CloseAll();
         m_window.manager = nullptr;
         m_manager.reset();
@@ -410,6 +412,46 @@ TEST_F(EndToEndTest, AFloodingServerWaitsWhileTheGuiIsBehind) {
     EXPECT_GT(waiting, 100u) << "the flood reached the GUI's queue";
     const int before = m_sink.Count(kCommEventData);
     EXPECT_TRUE(WaitFor([&] { return stopped && m_sink.Count(kCommEventData) > before + 100; }, 15000));
+    pusher.join();
+}
+
+// The program's close stops the connections first: a flooding server's
+// session reads nothing more, and what it had queued for the GUI is freed
+// unread, so the exit steps wait behind no flood (the close came 7-9 s
+// after it was asked for).
+TEST_F(EndToEndTest, AClosingProgramNeitherReadsNorHandsOnAFlood) {
+    LogIn();
+    std::atomic<bool> stop{false}, stopped{false};
+    std::atomic<int> pushes{0};
+    std::thread pusher([&] {
+        const std::string packet = RealtimeRequest(9, {0x1101, 0x1101});
+        while (!stop) {
+            m_a.Push(packet);
+            ++pushes;
+        }
+        stopped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the GUI serves nothing meanwhile
+    ASSERT_GT(guitask::PendingCount(), 100u) << "the flood reached the GUI's queue";
+    const int handled = m_sink.Count(kCommEventData);
+
+    PendingBlocks::StopAllProducers();
+    Serve();
+    EXPECT_EQ(m_sink.Count(kCommEventData), handled) << "what was queued went to the window";
+    EXPECT_TRUE(WaitFor([] { return guitask::PendingCount() == 0; }, 2000));
+    // The session reads no more: nothing new reaches the queue, and the
+    // server's pushes stall on the full link.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(guitask::PendingCount(), 1u) << "the session read on";
+    const int stalledAt = pushes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(pushes.load(), stalledAt) << "the server could still send";
+    Serve();
+    EXPECT_EQ(m_sink.Count(kCommEventData), handled);
+
+    PendingBlocks::ResetProducersForTesting();  // the session reads again, so the pusher ends
+    stop = true;
+    EXPECT_TRUE(WaitFor([&] { return stopped.load(); }, 15000));
     pusher.join();
 }
 

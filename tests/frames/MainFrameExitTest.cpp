@@ -24,6 +24,7 @@
 #include "platform/Path.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/HotKeys.h"
+#include "platform/ui/PendingBlocks.h"
 #include "tests/frames/MainFrameFixture.h"
 
 using namespace mainframetest;
@@ -31,10 +32,15 @@ using namespace mainframetest;
 namespace {
 
 std::vector<uint32_t> g_compCodes;
+// Whether the connections had stopped reading when the closing command
+// (one of the exit steps) reached the formula plug-in.
+bool g_readingStoppedAtClosing = false;
 
 void* RecordingOpenExpress(int, ExpressParam* param) {
-    if (const auto* request = param ? handles::ResolveAs<ExpressRequest>(param->request) : nullptr)
+    if (const auto* request = param ? handles::ResolveAs<ExpressRequest>(param->request) : nullptr) {
         g_compCodes.push_back(request->operation);
+        if (request->operation == kCompMainClosing) g_readingStoppedAtClosing = PendingBlocks::ProducersStopped();
+    }
     return nullptr;
 }
 
@@ -52,6 +58,7 @@ struct MainFrameExitTest : MainFrameFixture {
         savedEntry = g_pCompDll->m_pNuvOpenExpress;
         g_pCompDll->m_pNuvOpenExpress = RecordingOpenExpress;
         g_compCodes.clear();
+        g_readingStoppedAtClosing = false;
     }
     void TearDown() override {
         if (g_pCompDll) g_pCompDll->m_pNuvOpenExpress = savedEntry;  // closing deletes the wrapper
@@ -185,6 +192,7 @@ TEST_F(MainFrameExitTest, ANoToTheExitQuestionRunsNoneOfTheClosingSteps) {
     main->SendMessage(WM_CLOSE);
     EXPECT_TRUE(::IsWindow(main->GetSafeHwnd()));
     EXPECT_TRUE(g_compCodes.empty());
+    EXPECT_FALSE(PendingBlocks::ProducersStopped()) << "the connections read on in the window that stays";
     EnvOptionItem* option = GetEnvironment()->FindOptionByKey(26211);
     ASSERT_NE(option, nullptr);
     option->value = "0";
@@ -203,6 +211,7 @@ TEST_F(MainFrameExitTest, ANoToTheExitQuestionRunsNoneOfTheClosingSteps) {
     app.m_pMainWnd = main;
     EXPECT_EQ(asked, boxes.calls.size());
     EXPECT_EQ(std::vector<uint32_t>{2512}, g_compCodes);
+    EXPECT_TRUE(g_readingStoppedAtClosing) << "the connections stop reading before the exit steps";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/PendingBlocks.h"
 
 namespace mainframetest {
 
@@ -108,6 +109,7 @@ struct MainFrameFixture : ::testing::Test {
         DestroyCommManager();  // the wiring made channels to this main window
         DestroyDynNewsWnd(nullptr);  // a floating ticker outlives its main window
         TakePendingQuit();           // a closed main window asked the (absent) loop to end
+        PendingBlocks::ResetProducersForTesting();  // a closed main window stopped them for good
     }
 };
 

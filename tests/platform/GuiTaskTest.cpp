@@ -1,4 +1,5 @@
 #include "platform/GuiTask.h"
+#include "platform/GuiTaskInternal.h"
 #include "platform/Sync.h"
 #include "platform/Thread.h"
 
@@ -107,4 +108,50 @@ TEST_F(GuiTask, WakeFunctionIsCalledForHandOversFromWorkers) {
     EXPECT_TRUE(worker.Join(5000));
     EXPECT_GE(wakes.load(), 2);
     EXPECT_FALSE(guitask::WaitServingGui([] { return false; }, std::chrono::milliseconds(20)));
+}
+
+// The event loop serves the hand-overs in bounded passes: a flood of
+// thousands queued ahead of a close request, input or painting no longer
+// runs in one go. Each pass asks for the next wake before it runs, so what
+// it leaves (or what a dialog opened by one of its tasks waits for) runs in
+// the loop's next round.
+TEST_F(GuiTask, TheEventLoopServesBoundedPassesAndAsksForTheNext) {
+    int wakes = 0;
+    guitask::SetWakeFunction([&] { ++wakes; });
+    std::vector<int> order;
+    for (int i = 0; i < 2000; ++i) guitask::Post([&order, i] { order.push_back(i); });
+    EXPECT_EQ(wakes, 1) << "one wake for a queue, not one per hand-over";
+
+    EXPECT_EQ(guitask::detail::ServeTaskPass(), static_cast<int>(guitask::detail::kPassTasks));
+    EXPECT_EQ(guitask::PendingCount(), 2000u - guitask::detail::kPassTasks);
+    EXPECT_EQ(wakes, 2) << "the rest is served in the next round";
+    int passes = 1;
+    while (guitask::PendingCount() > 0 && passes < 100) {
+        guitask::detail::ServeTaskPass();
+        ++passes;
+    }
+    EXPECT_EQ(passes, 4);
+    ASSERT_EQ(order.size(), 2000u);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(order[static_cast<size_t>(i)], i) << "in the order posted";
+    guitask::detail::ServeTaskPass();  // the wake the last pass asked for finds nothing
+    const int settled = wakes;
+    guitask::Post([] {});
+    EXPECT_EQ(wakes, settled + 1) << "an empty queue asks again";
+
+    // Slow hand-overs end a pass on time: at most one past the pass's time.
+    guitask::ServePendingGuiTasks();
+    for (int i = 0; i < 50; ++i) guitask::Post([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    const int ran = guitask::detail::ServeTaskPass(guitask::detail::kPassTasks, std::chrono::milliseconds(20));
+    EXPECT_GE(ran, 1);
+    EXPECT_LE(ran, 5);
+}
+
+// A GUI-side wait returns once its condition holds, even with a flood
+// queued behind the hand-over that met it.
+TEST_F(GuiTask, AWaitReturnsWithoutServingAWholeFlood) {
+    bool met = false;
+    guitask::Post([&] { met = true; });
+    for (int i = 0; i < 20000; ++i) guitask::Post([] {});
+    EXPECT_TRUE(guitask::WaitServingGui([&] { return met; }, std::chrono::seconds(5)));
+    EXPECT_GE(guitask::PendingCount(), 20000u - guitask::detail::kPassTasks);
 }

@@ -90,3 +90,16 @@ TEST(HostileMix, EachFaultDamagesAsItsNameSays) {
 }
 
 }  // namespace
+
+TEST(HostileMix, OneFaultOnlyWhenNamed) {
+    EXPECT_EQ(quoteserver::HostileFaultOfName("flood"), HostileFault::Flood);
+    EXPECT_EQ(quoteserver::HostileFaultOfName("close-midway"), HostileFault::CloseMidway);
+    EXPECT_EQ(quoteserver::HostileFaultOfName("none"), HostileFault::None);
+    EXPECT_EQ(quoteserver::HostileFaultOfName("floods"), HostileFault::None);
+    HostileMix floods(7, 100, HostileFault::Flood);
+    for (int i = 0; i < 50; ++i) {
+        const HostileMix::Outcome out = floods.Apply(Answer(64));
+        EXPECT_EQ(out.fault, HostileFault::Flood);
+        EXPECT_GE(out.answers.size(), 101u);
+    }
+}

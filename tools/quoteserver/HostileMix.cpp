@@ -32,8 +32,15 @@ const char* HostileFaultName(HostileFault fault) {
     return "";
 }
 
-HostileMix::HostileMix(uint64_t seed, int percent)
-    : m_random(seed), m_percent(percent < 0 ? 0 : percent > 100 ? 100 : percent), m_counts(8, 0) {}
+HostileFault HostileFaultOfName(const char* name) {
+    for (int i = 1; i <= static_cast<int>(HostileFault::CloseMidway); ++i)
+        if (name && std::strcmp(name, HostileFaultName(static_cast<HostileFault>(i))) == 0)
+            return static_cast<HostileFault>(i);
+    return HostileFault::None;
+}
+
+HostileMix::HostileMix(uint64_t seed, int percent, HostileFault only)
+    : m_random(seed), m_percent(percent < 0 ? 0 : percent > 100 ? 100 : percent), m_only(only), m_counts(8, 0) {}
 
 uint32_t HostileMix::Below(uint32_t bound) { return bound ? static_cast<uint32_t>(m_random() % bound) : 0; }
 
@@ -96,6 +103,7 @@ HostileMix::Outcome HostileMix::Apply(std::string answer) {
         return out;
     }
     out.fault = static_cast<HostileFault>(1 + Below(7));
+    if (m_only != HostileFault::None) out.fault = m_only;
     ++m_counts[static_cast<size_t>(out.fault)];
     switch (out.fault) {
         case HostileFault::Cut: answer.resize(Below(static_cast<uint32_t>(answer.size()))); break;

@@ -24,11 +24,14 @@ enum class HostileFault {
 };
 
 const char* HostileFaultName(HostileFault fault);
+// The fault of a name as HostileFaultName gives it; None for any other.
+HostileFault HostileFaultOfName(const char* name);
 
 class HostileMix {
 public:
-    // percent of the answers (0-100) get a fault.
-    HostileMix(uint64_t seed, int percent);
+    // percent of the answers (0-100) get a fault; with only set, every
+    // fault is that one (a server that only floods, say).
+    HostileMix(uint64_t seed, int percent, HostileFault only = HostileFault::None);
 
     struct Outcome {
         HostileFault fault = HostileFault::None;
@@ -50,6 +53,7 @@ private:
     mutable std::mutex m_lock;
     std::mt19937_64 m_random;
     int m_percent;
+    HostileFault m_only;
     std::vector<int> m_counts;
 };
 

@@ -84,7 +84,8 @@ QuoteServer::QuoteServer(QuoteServerOptions options) : m_options(std::move(optio
         m_options.login.flags = quoteserver::FolderMarketMask();
     }
     if (m_options.hostileSeed != 0)
-        m_hostile = std::make_unique<quoteserver::HostileMix>(m_options.hostileSeed, m_options.hostilePercent);
+        m_hostile = std::make_unique<quoteserver::HostileMix>(m_options.hostileSeed, m_options.hostilePercent,
+                                                               m_options.hostileOnly);
 }
 
 QuoteServer::~QuoteServer() { Stop(); }

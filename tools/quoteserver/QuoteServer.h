@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/ByteReader.h"
+#include "tools/quoteserver/HostileMix.h"
 #include "tools/quoteserver/PublishedItems.h"
 #include "platform/Socket.h"
 #include "tools/quoteserver/ServerAnswers.h"
 
 namespace quoteserver {
-class HostileMix;
 class MarketSimulator;
 struct LargeTrade;
 class StoreAnswerer;
@@ -79,6 +79,8 @@ struct QuoteServerOptions {
     // pushes go out damaged by the fault mix of this seed (HostileMix.h).
     uint64_t hostileSeed = 0;
     int hostilePercent = 20;
+    // Set: every damaged answer gets this one fault.
+    quoteserver::HostileFault hostileOnly = quoteserver::HostileFault::None;
 };
 
 class QuoteServer {

@@ -15,7 +15,9 @@
 // or make the next answer misbehave (RunCommand). With --hostile SEED, after
 // each normal login a seeded share of the answers (--hostile-percent, default
 // 20) goes out damaged: cut, with lying counts, random bytes or wild prices,
-// followed by an unasked file answer, flooded, or cut midway by a close.
+// followed by an unasked file answer, flooded, or cut midway by a close;
+// --hostile-only NAME gives every damaged answer that one fault (flood, cut,
+// lying-count, random-bytes, wild-prices, unasked-file, close-midway).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +47,7 @@ struct Arguments {
     bool userServer = false;
     uint64_t hostileSeed = 0;
     int hostilePercent = 20;
+    quoteserver::HostileFault hostileOnly = quoteserver::HostileFault::None;
 };
 
 bool ParseNumber(const char* text, long low, long high, long& out) {
@@ -79,6 +82,9 @@ bool Parse(int argc, char** argv, Arguments& args) {
                    ParseNumber(argv[i + 1], 0, 100, number)) {
             args.hostilePercent = static_cast<int>(number);
             ++i;
+        } else if (std::strcmp(argv[i], "--hostile-only") == 0 && hasValue) {
+            args.hostileOnly = quoteserver::HostileFaultOfName(argv[++i]);
+            if (args.hostileOnly == quoteserver::HostileFault::None) return false;
         } else if (std::strcmp(argv[i], "--speed") == 0 && hasValue) {
             char* end = nullptr;
             args.speed = std::strtod(argv[++i], &end);
@@ -174,7 +180,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, args)) {
         std::fprintf(stderr,
                      "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N] [--user-server]\n"
-                     "                          [--hostile SEED [--hostile-percent P]] [--trace]\n");
+                     "                          [--hostile SEED [--hostile-percent P] [--hostile-only FAULT]] [--trace]\n");
         return 2;
     }
     QuoteServerOptions options;
@@ -183,6 +189,7 @@ int main(int argc, char** argv) {
     options.userServerLogin = args.userServer;
     options.hostileSeed = args.hostileSeed;
     options.hostilePercent = args.hostilePercent;
+    options.hostileOnly = args.hostileOnly;
     std::string copy;
     std::unique_ptr<quoteserver::MarketSimulator> simulator;
     if (!args.home.empty()) {
