@@ -325,7 +325,7 @@ public:
     void PrintFooter(CDC* dc, CPrintInfo* info);
     // Kind 2: a picture (0 written, -1 after the failure message); any other
     // kind: tab-separated text (TRUE written, FALSE not).
-    int SaveToTextFile(const char* file, int kind, int unused = 0);
+    virtual int SaveToTextFile(const char* file, int kind, int unused = 0);
     // Comma-separated text, asking before an existing file is replaced;
     // FALSE when declined or not written.
     BOOL SaveToCsvFile(const char* file);
