@@ -542,6 +542,9 @@ public:
     bool m_syncingOwnBars = false;
 
 protected:
+    // The tab-separated text of SaveToTextFile (TRUE written; FALSE after
+    // the failure message), with a leading 序 field when numberRows.
+    int WriteTextExport(const char* file, bool numberRows);
     int OnCreate(LPCREATESTRUCT createStruct) override;
     void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
@@ -572,8 +575,9 @@ private:
     void PrintRowCells(CDC* dc, int row, const CRect& band, const CellRange& range, const CRect& visible, int margin,
                        bool firstRowOfPage);
     // The texts of all rows, fields separated; closeEveryField puts the
-    // separator after the last field too.
-    std::string BuildExportText(char separator, bool closeEveryField);
+    // separator after the last field too; numberRows puts a 序 field first
+    // (the data rows counted from 1).
+    std::string BuildExportText(char separator, bool closeEveryField, bool numberRows = false);
     // A cell's text as the export writes it: what the trader reads.
     CString GetExportText(int row, int column);
     void DrawFixedCellLines(CDC* dc, CRect& rect, UINT position, CGridColumn* columnObject);

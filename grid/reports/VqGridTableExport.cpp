@@ -29,7 +29,9 @@ int CVqGridTable::SaveToTextFile(const char* file, int kind, int unused) {
     if (kind == 2 || !m_pagedRows || !file || !*file) return CVqGridCtrl::SaveToTextFile(file, kind, unused);
     ShownRows shown;
     const bool complete = ShowWholeList(shown);
-    const int result = complete ? CVqGridCtrl::SaveToTextFile(file, kind, unused) : FALSE;
+    // The rows are numbered in the list's order: by the 序 column, else by
+    // a 序 field the file puts first.
+    const int result = complete ? WriteTextExport(file, FindColumnIndex(10073) < 0) : FALSE;
     RestoreShownRows(shown);
     if (!complete) AfxMessageBox("导出失败：没有收到全部行的行情数据，文件未写出。");
     return result;

@@ -286,17 +286,18 @@ TEST_F(BoardScenario, ExportFromTheSystemMenuWritesTheRows) {
     // The rows read as on screen: plain prices, no colour marks, no caption
     // for the information-mine column.
     const std::string text = e2e::ReadBytes(path);
-    EXPECT_EQ(text.rfind("\t", 0), 0u) << "the information-mine column has no caption";
+    // The rows are numbered (序), then the information-mine column without a caption.
+    EXPECT_EQ(text.rfind("\xd0\xf2\t\t", 0), 0u) << "序, then the information-mine column has no caption";
     EXPECT_EQ(text.find("10076"), std::string::npos) << "no column id as a caption";
-    const size_t start = text.find("\r\n\t600000\t");
+    const size_t start = text.find("\r\n1\t\t600000\t");
     ASSERT_NE(start, std::string::npos);
     const std::string row = text.substr(start + 2, text.find("\r\n", start + 2) - start - 2);
     std::vector<std::string> fields;
     for (size_t from = 0, tab; (tab = row.find('\t', from)) != std::string::npos; from = tab + 1)
         fields.push_back(row.substr(from, tab - from));
-    ASSERT_GE(fields.size(), 6u);
-    EXPECT_TRUE(fields[5].size() > 0 && std::isdigit(static_cast<unsigned char>(fields[5][0])))
-        << "现价 is a plain number: " << fields[5];
+    ASSERT_GE(fields.size(), 7u);
+    EXPECT_TRUE(fields[6].size() > 0 && std::isdigit(static_cast<unsigned char>(fields[6][0])))
+        << "现价 is a plain number: " << fields[6];
     for (const std::string& field : fields) EXPECT_NE(field.rfind("+", 0), 0u) << "no colour mark: " << field;
 }
 

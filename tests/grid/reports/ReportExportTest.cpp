@@ -32,13 +32,14 @@ public:
 class ReportExportTest : public ReportFixture {
 protected:
     // 25 listed stocks on pages of 10 rows, the second page on screen.
-    AnsweringTable& Board(bool sortedByPrice) {
+    AnsweringTable& Board(bool sortedByPrice, bool withSequence = true) {
         AddShanghai(25);
         m_grid = std::make_unique<AnsweringTable>();
         AnsweringTable& grid = *m_grid;
         EXPECT_NE(grid.Create(RECT{0, 0, 860, 227}, m_frame, 0), 0u);
         grid.m_hostWindow = m_frame;
-        for (int id : {10073, 10058, 10047, 10049}) grid.AddColumn(id);
+        if (withSequence) grid.AddColumn(10073);
+        for (int id : {10058, 10047, 10049}) grid.AddColumn(id);
         GridSetup setup;
         setup.rowCount = 1;
         setup.fixedRowCount = 1;
@@ -115,8 +116,9 @@ TEST_F(ReportExportTest, AServerSortedBoardWritesTheWholeListInTheServersOrder) 
     EXPECT_EQ(At<int16_t>(grid.sends[1].packets.back(), 22), 10) << "the second page";
 }
 
-TEST_F(ReportExportTest, AnUnsortedBoardAsksForEveryListedStock) {
-    AnsweringTable& grid = Board(false);
+// The quote board's columns have no 序: the file puts one first.
+TEST_F(ReportExportTest, AnUnsortedBoardAsksForEveryListedStockAndNumbersTheRows) {
+    AnsweringTable& grid = Board(false, false);
     grid.answer = [](const std::vector<BYTE>& request, BYTE serial) {
         const int count = At<int16_t>(request, 16);
         if (At<uint16_t>(request, 0) != 0x0E05 || count != 25) return std::vector<BYTE>();
@@ -131,6 +133,7 @@ TEST_F(ReportExportTest, AnUnsortedBoardAsksForEveryListedStock) {
     ASSERT_EQ(grid.SaveToTextFile(path.c_str(), 0), TRUE);
     const std::vector<std::string> lines = Lines(path);
     ASSERT_EQ(lines.size(), 26u);
+    EXPECT_EQ(lines[0].rfind("\xd0\xf2\t\xb4\xfa\xc2\xeb\t", 0), 0u) << "序, then 代码";
     for (int i = 1; i <= 25; ++i) {
         const std::vector<std::string>::value_type& line = lines[static_cast<size_t>(i)];
         EXPECT_EQ(line.rfind(std::to_string(i) + "\t" + CString::Formatted("%06d", 600000 + i - 1).GetString(), 0), 0u)
