@@ -189,7 +189,8 @@ public:
     int SaveToTextFile(const char* file, int kind, int unused = 0) override;
     // Asks for the quotes of every listed stock, in the server's sort when
     // the board is sorted by the server; 1 when a request went out, 0 when
-    // the grid has nothing to ask (its rows come from what it holds).
+    // the grid has nothing to ask or nobody to ask (no quote server, no
+    // local store): its rows come from what it holds.
     virtual int SendWholeListRequest();
     // The block command "导出": asks for a text file and writes the listed
     // stocks, one "type code name" line each; the number written, -1 when

@@ -9,13 +9,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "chart/framework/RequestQuoteData.h"
+#include "data/LocalDataChannel.h"
 #include "data/StockInfo.h"
+#include "frames/RequestSending.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/VqGridTable.h"
 #include "platform/ByteReader.h"
-#include "platform/Time.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessagePump.h"
 
@@ -49,10 +51,11 @@ bool CVqGridTable::ShowWholeList(ShownRows& shown) {
     ShowRowRange(m_pages.GetCurrentPage());
     const int answered = m_answersFilled;
     if (!SendWholeListRequest()) return true;
-    const ULONGLONG deadline = GetTickCount64() + m_wholeListWaitMs;
-    while (m_answersFilled == answered) {
-        if (GetTickCount64() >= deadline) return false;
-        AfxPumpMessagesExceptInput(5);
+    // Counted in sleeps, not by the program's clock (which tests may stop).
+    constexpr int kStepMs = 5;
+    for (unsigned waited = 0; m_answersFilled == answered; waited += kStepMs) {
+        if (waited >= m_wholeListWaitMs) return false;
+        AfxPumpMessagesExceptInput(kStepMs);
     }
     // A board sorted here (by name, code or a finance field) sorts the whole
     // list as it sorts a page.
@@ -94,6 +97,9 @@ int CVqGridTable::SendWholeListRequest() {
     case 0x400: break;
     default: return 0;  // not a list of stocks the server quotes
     }
+    // Neither a quote server nor the local store: nobody would answer, and
+    // the board shows no quotes beyond what it holds.
+    if (!IsClassOpen(kServerClassQuotes) && GetLocalStoreHandle() == 0) return 0;
     const BYTE serial = static_cast<BYTE>(NextRequestSerial(1));
     const bool serverSorted = m_sortColumn >= 0 && GetColumn(m_sortColumn) && !IsLocallySorted();
     std::vector<BYTE> packet;

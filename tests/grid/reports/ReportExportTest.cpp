@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "data/LocalDataChannel.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/grid/reports/ReportFixture.h"
 #include "tests/support/TestSupport.h"
@@ -33,6 +34,7 @@ class ReportExportTest : public ReportFixture {
 protected:
     // 25 listed stocks on pages of 10 rows, the second page on screen.
     AnsweringTable& Board(bool sortedByPrice, bool withSequence = true) {
+        SetLocalStoreHandle(0x4321);  // the local store answers offline
         AddShanghai(25);
         m_grid = std::make_unique<AnsweringTable>();
         AnsweringTable& grid = *m_grid;
@@ -74,6 +76,7 @@ protected:
     }
     std::string Path(const char* name) { return testsupport::MakeScratchDir("report-export") + name; }
     void TearDown() override {
+        SetLocalStoreHandle(0);
         m_grid.reset();
         ReportFixture::TearDown();
     }
@@ -155,6 +158,20 @@ TEST_F(ReportExportTest, WithoutTheQuotesNothingIsWrittenAndTheTraderIsTold) {
     EXPECT_NE(boxes.calls[0].text.Find("\xb5\xbc\xb3\xf6\xca\xa7\xb0\xdc"), -1) << "导出失败";
     EXPECT_EQ(grid.m_pages.m_currentPage, 1);
     EXPECT_EQ(grid.GetRowCount(), 11);
+}
+
+// Offline without the local store nobody can answer: the rows are written
+// as the grid holds them, at once.
+TEST_F(ReportExportTest, WithNobodyToAskTheListIsWrittenAsHeld) {
+    AnsweringTable& grid = Board(true, false);
+    SetLocalStoreHandle(0);
+    const std::string path = Path("held.txt");
+    ASSERT_EQ(grid.SaveToTextFile(path.c_str(), 0), TRUE);
+    EXPECT_EQ(grid.sends.size(), 1u) << "only the page on screen, asked for again";
+    const std::vector<std::string> lines = Lines(path);
+    ASSERT_EQ(lines.size(), 26u);
+    EXPECT_EQ(lines[25].rfind("25\t600024\t", 0), 0u) << lines[25];
+    EXPECT_EQ(grid.m_pages.m_currentPage, 1);
 }
 
 }  // namespace
