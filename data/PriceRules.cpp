@@ -1,5 +1,6 @@
 #include "data/PriceRules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,21 @@ int ForexDecimals(long long quotient) {
     if (quotient >= 100) return 2;
     if (quotient >= 10) return 3;
     return 4;
+}
+
+// Positive and, for a positive reference, within factor of it either way.
+bool IsWithinFactor(int64_t price, int64_t reference, int64_t factor) {
+    if (price <= 0) return false;
+    if (reference <= 0) return true;
+    return price <= reference * factor && price * factor >= reference;
+}
+
+// The kinds of the stocks class that trade under a daily limit.
+constexpr int kKindAShares = 1, kKindBShares = 2, kKindFunds = 4, kKindSmallBoard = 6, kKindGrowthBoard = 0xB;
+
+// Indexes (block indexes too) and futures: no limit, but a bounded day.
+bool MovesLikeAnIndex(MarketType type) {
+    return MarketClassOf(type) == kMarketClassFutures || IsIndexType(type) || (type & 0xFF00) == kMarketBlockIndex;
 }
 
 }  // namespace
@@ -147,13 +163,61 @@ int GetStockLotSize(const StockCode* code, const void* body, size_t bodyLength) 
 }
 
 bool IsPlausiblePrice(int64_t price, int64_t reference) {
-    if (price <= 0) return false;
-    if (reference <= 0) return true;
-    return price <= reference * kMaxPriceStepFactor && price * kMaxPriceStepFactor >= reference;
+    return IsWithinFactor(price, reference, kMaxPriceStepFactor);
 }
 
-int32_t PlausibleAnswerPrice(int32_t price, int64_t reference, int& dropped) {
-    if (price == 0 || IsPlausiblePrice(price, reference)) return price;
+namespace {
+
+// The smallest price step of the code, in price units (at least 1).
+int64_t PriceTick(const StockCode& code) {
+    int64_t tick = GetPriceUnitOfCode(&code);
+    for (int i = GetPriceDecimals(&code); i > 0 && tick > 1; --i) tick /= 10;
+    return std::max<int64_t>(tick, 1);
+}
+
+// The median close of the five newest bars: a reference that one damaged
+// bar among them cannot move.
+int64_t MedianCloseOfNewest(const BarRecord* bars, int count) {
+    std::vector<int64_t> closes;
+    for (int i = count - 1; i >= 0 && closes.size() < 5; --i) closes.push_back(bars[i].m_nClose);
+    auto middle = closes.begin() + static_cast<std::ptrdiff_t>(closes.size() / 2);
+    std::nth_element(closes.begin(), middle, closes.end());
+    return *middle;
+}
+
+}  // namespace
+
+int DailyLimitPercent(const StockCode& code, const char* name, size_t nameSize) {
+    const MarketType type = code.m_wMarket;
+    if (MarketClassOf(type) != kMarketClassStocks || MovesLikeAnIndex(type)) return 0;
+    const int kind = KindOf(type);
+    if (kind != kKindAShares && kind != kKindBShares && kind != kKindFunds && kind != kKindSmallBoard &&
+        kind != kKindGrowthBoard)
+        return 0;
+    const std::string_view text(code.m_szCode, strnlen(code.m_szCode, sizeof code.m_szCode));
+    if (kind == kKindGrowthBoard) return 20;
+    for (const char* prefix : {"300", "301", "688", "689"})
+        if (text.starts_with(prefix)) return 20;
+    if (name && std::string_view(name, strnlen(name, nameSize)).find("ST") != std::string_view::npos) return 5;
+    return 10;
+}
+
+bool IsPlausibleDayPrice(int64_t price, int64_t prevClose, const StockInfo* stock) {
+    if (price <= 0) return false;
+    if (prevClose <= 0) return true;
+    if (!stock) return IsWithinFactor(price, prevClose, kUnlimitedDayStepFactor);
+    const StockCode& code = stock->m_code;
+    int percent = DailyLimitPercent(code, stock->m_szName, sizeof stock->m_szName);
+    if (percent == 0) {
+        if (!MovesLikeAnIndex(code.m_wMarket)) return IsWithinFactor(price, prevClose, kUnlimitedDayStepFactor);
+        percent = kUnlimitedDayMovePercent;
+    }
+    const int64_t band = (prevClose * (percent * 10 + 5) + 999) / 1000 + PriceTick(code);
+    return price >= prevClose - band && price <= prevClose + band;
+}
+
+int32_t PlausibleAnswerPrice(int32_t price, int64_t prevClose, const StockInfo* stock, int& dropped) {
+    if (price == 0 || IsPlausibleDayPrice(price, prevClose, stock)) return price;
     ++dropped;
     return 0;
 }
@@ -164,15 +228,24 @@ void ReportDroppedAnswerPrices(int dropped) {
 
 int KeepPlausibleBars(BarRecord* bars, int count, int64_t reference) {
     if (!bars || count <= 0) return 0;
+    if (reference <= 0) reference = MedianCloseOfNewest(bars, count);
     // Marked newest first, then moved down over the dropped ones.
     std::vector<bool> keep(static_cast<size_t>(count), false);
     for (int i = count - 1; i >= 0; --i) {
         const BarRecord& bar = bars[i];
-        keep[static_cast<size_t>(i)] = IsPlausiblePrice(bar.m_nClose, reference) &&
-                                       IsPlausiblePrice(bar.m_nOpen, bar.m_nClose) &&
-                                       IsPlausiblePrice(bar.m_nHigh, bar.m_nClose) &&
-                                       IsPlausiblePrice(bar.m_nLow, bar.m_nClose);
-        if (keep[static_cast<size_t>(i)]) reference = bar.m_nClose;
+        bool kept = IsWithinFactor(bar.m_nClose, reference, kMaxBarStepFactor) &&
+                    IsWithinFactor(bar.m_nOpen, bar.m_nClose, kMaxBarRangeFactor) &&
+                    IsWithinFactor(bar.m_nHigh, bar.m_nClose, kMaxBarRangeFactor) &&
+                    IsWithinFactor(bar.m_nLow, bar.m_nClose, kMaxBarRangeFactor);
+        // A lone spike: far from the bars on both sides, which agree.
+        if (kept && i > 0 && reference > 0) {
+            const int64_t older = bars[i - 1].m_nClose;
+            kept = IsWithinFactor(bar.m_nClose, reference, kMaxBarSpikeFactor) ||
+                   IsWithinFactor(bar.m_nClose, older, kMaxBarSpikeFactor) ||
+                   !IsWithinFactor(older, reference, kMaxBarSpikeFactor);
+        }
+        keep[static_cast<size_t>(i)] = kept;
+        if (kept) reference = bar.m_nClose;
     }
     int kept = 0;
     for (int i = 0; i < count; ++i)

@@ -29,22 +29,47 @@ int GetLotSizeOfCode(const StockCode* code, int16_t lot);
 int GetStockLotSize(const StockCode* code, const void* body, size_t bodyLength);
 int NormalizeLotSize(MarketType type, int16_t lot);
 
-// The widest step between a traded price and its reference (the previous
-// close) that a market's day can make. Daily limits are at most 20 %, and
-// the unlimited first days of a new listing stay far inside a factor of
-// 100, so a price beyond it is damage, never a trade.
+// The widest step between a price and its reference that no damage check
+// may refuse: neither above reference x 100 nor below reference / 100.
 inline constexpr int64_t kMaxPriceStepFactor = 100;
-// True when the price can have been traded: positive and, for a positive
-// reference, neither above reference x 100 nor below reference / 100.
+// True when the price is positive and, for a positive reference, within
+// kMaxPriceStepFactor of it either way.
 bool IsPlausiblePrice(int64_t price, int64_t reference);
+
+// A day's trades stay inside the market's daily limit around the previous
+// close: 10 % for shares and funds, 5 % for a name marked "ST", 20 % for the
+// growth boards (创业板 kind, codes 300/301 and 688/689). The result is 0
+// for markets without a daily limit.
+int DailyLimitPercent(const StockCode& code, const char* name, size_t nameSize);
+// Markets without a limit: indexes and futures move far less than this in a
+// day; Hong Kong, foreign markets, bonds and the rest are held only to a
+// factor around the previous close (a crash of -80 % is a real day there).
+inline constexpr int kUnlimitedDayMovePercent = 40;
+inline constexpr int64_t kUnlimitedDayStepFactor = 10;
+// True when a trade of the stock's day can have been at the price: within
+// its daily band around the previous close, widened by half a percent and
+// one price tick for the rounding of a limit price. Without a previous
+// close only a positive price is asked for; a null stock gets the wide
+// factor.
+bool IsPlausibleDayPrice(int64_t price, int64_t prevClose, const StockInfo* stock);
 // The price of a minute or tick answer as a chart takes it: 0 (no price, the
-// minute before is carried) for one IsPlausiblePrice refuses, counted in
+// minute before is carried) for one IsPlausibleDayPrice refuses, counted in
 // dropped; a 0 price stays 0 uncounted.
-int32_t PlausibleAnswerPrice(int32_t price, int64_t reference, int& dropped);
+int32_t PlausibleAnswerPrice(int32_t price, int64_t prevClose, const StockInfo* stock, int& dropped);
 // One run-log line for the prices an answer lost, when it lost any.
 void ReportDroppedAnswerPrices(int dropped);
-// Keeps, in place and in order, the bars whose open, high, low and close are
-// plausible and returns their count. Walking from the newest bar back, each
-// bar's reference is the close of the newer bar kept, and the newest bar's
-// is reference (0: none).
+
+// Bars move more than a day's limit: ex-rights days of unadjusted history
+// halve a price or more (ten for one even divides it by ten), weeks and
+// months add days up. What no bar does: close beyond kMaxBarStepFactor of
+// the bar after it, span a range beyond kMaxBarRangeFactor of its close, or
+// stand alone beyond kMaxBarSpikeFactor of both its neighbours while they
+// agree (a price shifted by a digit, a bar at 30 times its neighbours).
+inline constexpr int64_t kMaxBarStepFactor = 20;
+inline constexpr int64_t kMaxBarRangeFactor = 5;
+inline constexpr int64_t kMaxBarSpikeFactor = 5;
+// Keeps, in place and in order, the bars the rules above accept and returns
+// their count. Walking from the newest bar back, each bar's reference is the
+// close of the newer bar kept; the newest bar's is reference, or without
+// one (0) the median close of the newest five bars.
 int KeepPlausibleBars(BarRecord* bars, int count, int64_t reference);

@@ -7,7 +7,8 @@
 // drops (a price below the previous close is stored as "-23.48" and shown
 // green as 23.48), keeping a '-' where the column shows direction, and the
 // "<sub>" markup; a cell the painter leaves blank (the information-mine
-// columns' headers) is written empty. Lines end in CR LF. The files are written whole (write
+// columns' headers) is written empty, the 序 header (an icon) as "序".
+// Lines end in CR LF. The files are written whole (write
 // then rename), so a failed export leaves any earlier file as it was.
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ namespace {
 
 void Append(std::string& out, const CString& text) { out.append(text.GetString(), static_cast<size_t>(text.GetLength())); }
 
+constexpr int kSequenceColumnId = 10073;  // 序
+
 void ReportNotSaved(const char* file) {
     CString text;
     text.Format("表格内容未能保存到文件：%s", file);
@@ -41,6 +44,8 @@ CString CVqGridCtrl::GetExportText(int row, int column) {
     if (!columnObject) return text;
     GridItem item;
     item.text = text;
+    // The 序 header is drawn as an icon; the file names it.
+    if (row < m_fixedRows && columnObject->m_id == kSequenceColumnId) return "序";
     if (IsInertCell(nullptr, row, column, CRect(), item, columnObject)) return CString();  // never drawn
     if (row < m_fixedRows) return text;
     text = gridpaint::WithoutSubscripts(text);
@@ -52,12 +57,16 @@ CString CVqGridCtrl::GetExportText(int row, int column) {
     return text == " " ? CString() : text;
 }
 
-std::string CVqGridCtrl::BuildExportText(char separator, bool closeEveryField) {
+std::string CVqGridCtrl::BuildExportText(char separator, bool closeEveryField, bool numberRows) {
     std::vector<int> shown;
     for (int column = 0; column < GetColumnCount(); ++column)
         if (GetColumnWidth(column) > 0) shown.push_back(column);
     std::string out;
     for (int row = 0; row < GetRowCount(); ++row) {
+        if (numberRows) {
+            Append(out, row < m_fixedRows ? CString("序") : CString::Formatted("%d", row - m_fixedRows + 1));
+            out.push_back(separator);
+        }
         for (size_t i = 0; i < shown.size(); ++i) {
             Append(out, GetExportText(row, shown[i]));
             if (closeEveryField || i + 1 < shown.size()) out.push_back(separator);
@@ -75,8 +84,12 @@ int CVqGridCtrl::SaveToTextFile(const char* file, int kind, int) {
         AfxMessageBox("保存失败");
         return -1;
     }
+    return WriteTextExport(file, false);
+}
+
+int CVqGridCtrl::WriteTextExport(const char* file, bool numberRows) {
     if (!file || !*file) return FALSE;
-    if (!atomicfile::WriteFile(file, BuildExportText('\t', true))) {
+    if (!atomicfile::WriteFile(file, BuildExportText('\t', true, numberRows))) {
         ReportNotSaved(file);
         return FALSE;
     }

@@ -325,7 +325,7 @@ public:
     void PrintFooter(CDC* dc, CPrintInfo* info);
     // Kind 2: a picture (0 written, -1 after the failure message); any other
     // kind: tab-separated text (TRUE written, FALSE not).
-    int SaveToTextFile(const char* file, int kind, int unused = 0);
+    virtual int SaveToTextFile(const char* file, int kind, int unused = 0);
     // Comma-separated text, asking before an existing file is replaced;
     // FALSE when declined or not written.
     BOOL SaveToCsvFile(const char* file);
@@ -542,6 +542,9 @@ public:
     bool m_syncingOwnBars = false;
 
 protected:
+    // The tab-separated text of SaveToTextFile (TRUE written; FALSE after
+    // the failure message), with a leading 序 field when numberRows.
+    int WriteTextExport(const char* file, bool numberRows);
     int OnCreate(LPCREATESTRUCT createStruct) override;
     void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
@@ -575,8 +578,9 @@ private:
     void PrintRowCells(CDC* dc, int row, const CRect& band, const CellRange& range, const CRect& visible, int margin,
                        bool firstRowOfPage);
     // The texts of all rows, fields separated; closeEveryField puts the
-    // separator after the last field too.
-    std::string BuildExportText(char separator, bool closeEveryField);
+    // separator after the last field too; numberRows puts a 序 field first
+    // (the data rows counted from 1).
+    std::string BuildExportText(char separator, bool closeEveryField, bool numberRows = false);
     // A cell's text as the export writes it: what the trader reads.
     CString GetExportText(int row, int column);
     void DrawFixedCellLines(CDC* dc, CRect& rect, UINT position, CGridColumn* columnObject);

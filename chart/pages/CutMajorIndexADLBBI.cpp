@@ -10,6 +10,7 @@
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/special/DrawHSplitBar.h"
+#include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "platform/Archive.h"
 
@@ -183,11 +184,13 @@ void CCutMajorIndexADLBBI::OnFullAnswer(const IntradayPacket& p) {
     const bool adl = type == 0x0704 && m_pLineFigure && !IsLongShortPage();
     const bool longShort = type == 0x0705 && IsLongShortPage();
     const bool force = type == 0x0706 && IsForcePage();
+    int dropped = 0;
     for (int i = 0; i < m_nCount; ++i) {
         const size_t m = static_cast<size_t>(i);
         const int at = kAnswerEntries + size * i;
-        const int32_t price = p.At<int32_t>(at);
-        const uint32_t total = p.At<uint32_t>(at + 4);
+        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), m_pStock->m_lPrevClose, m_pStock.get(), dropped);
+        // A dropped minute trades nothing: its total is not taken either.
+        const uint32_t total = price == 0 && p.At<int32_t>(at) != 0 ? 0 : p.At<uint32_t>(at + 4);
         m_points[m].flags = 0;
         int64_t volume = 0;
         if (total != 0) {
@@ -209,6 +212,7 @@ void CCutMajorIndexADLBBI::OnFullAnswer(const IntradayPacket& p) {
             repeatZero(m_third[1], p.At<int32_t>(at + 12));
         }
     }
+    ReportDroppedAnswerPrices(dropped);
     m_nBasePrice = m_pStock->m_lPrevClose;
     FeedAll(0, p.At<int32_t>(kAnswerValueA), p.At<int32_t>(kAnswerValueB));
     m_rcPrev = m_rect;
@@ -228,6 +232,11 @@ void CCutMajorIndexADLBBI::OnPush(const CommNotify* answer) {
     const IntradayPacket r{record, static_cast<int>(end - record)};
     const int minute = r.At<uint16_t>(kPushMinute);
     if (minute >= m_nCapacity) return;
+    if (const int32_t price = r.At<int32_t>(kPushBody + kBodyPrice);
+        price != 0 && !IsPlausibleDayPrice(price, m_pStock->m_lPrevClose, m_pStock.get())) {
+        ReportDroppedAnswerPrices(1);
+        return;
+    }
     const int oldCount = m_nCount;
     if (minute >= m_nCount) {
         while (m_nCount < minute) {

@@ -11,6 +11,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/IntradayPacket.h"
+#include "data/PriceRules.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
 
@@ -115,10 +116,12 @@ void CCutMajorIndexTrend::OnTrendAnswer(const IntradayPacket& p) {
     m_nCount = p.Clamp(p.At<int16_t>(kAnswerCount), kAnswerEntries, kTrendEntry, m_nCapacity);
     m_dLastTotal = 0.0;
     const int32_t answerClose = p.At<int32_t>(kAnswerPrevClose);
+    int dropped = 0;
     for (int i = 0; i < m_nCount; ++i) {
         const int at = kAnswerEntries + kTrendEntry * i;
-        const int32_t price = p.At<int32_t>(at);
-        const uint32_t total = p.At<uint32_t>(at + 4);
+        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), m_pStock->m_lPrevClose, m_pStock.get(), dropped);
+        // A dropped minute trades nothing: its total is not taken either.
+        const uint32_t total = price == 0 && p.At<int32_t>(at) != 0 ? 0 : p.At<uint32_t>(at + 4);
         int64_t volume = 0;
         if (total > 0) {
             volume = static_cast<int64_t>(total) - static_cast<int64_t>(m_dLastTotal);
@@ -136,6 +139,7 @@ void CCutMajorIndexTrend::OnTrendAnswer(const IntradayPacket& p) {
             m_points[i].price = price;
         }
     }
+    ReportDroppedAnswerPrices(dropped);
     m_nBasePrice = m_pStock->m_lPrevClose;
     FeedFigures(0, p.At<int32_t>(kAnswerValueA), p.At<int32_t>(kAnswerValueB));
     m_rcPrev = m_rect;
@@ -152,10 +156,11 @@ void CCutMajorIndexTrend::OnLeadingAnswer(const IntradayPacket& p) {
     const int prevClose = m_pStock->m_lPrevClose;
     // The repeated change stays here: the answer is shared with other pages.
     int previousChange = 0;
+    int dropped = 0;
     for (int i = 0; i < m_nCount; ++i) {
         const int at = kAnswerEntries + kLeadEntry * i;
-        const int32_t price = p.At<int32_t>(at);
-        const uint32_t total = p.At<uint32_t>(at + 4);
+        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), prevClose, m_pStock.get(), dropped);
+        const uint32_t total = price == 0 && p.At<int32_t>(at) != 0 ? 0 : p.At<uint32_t>(at + 4);
         int64_t volume = 0;
         if (total > 0) {
             volume = static_cast<int64_t>(total) - static_cast<int64_t>(m_dLastTotal);
@@ -179,6 +184,7 @@ void CCutMajorIndexTrend::OnLeadingAnswer(const IntradayPacket& p) {
         m_leading[i] = LeadingValue(change, prevClose);
         m_longShort[i] = p.At<int16_t>(at + 10) - p.At<int16_t>(at + 12);
     }
+    ReportDroppedAnswerPrices(dropped);
     m_nBasePrice = m_indexRecord.m_lPrevClose;
     FeedFigures(0, p.At<int32_t>(kAnswerValueA), p.At<int32_t>(kAnswerValueB));
     m_rcPrev = m_rect;
@@ -211,6 +217,10 @@ void CCutMajorIndexTrend::OnPush(const CommNotify* answer) {
     const int minute = r.At<uint16_t>(kPushMinute);
     if (minute >= m_nCapacity) return;
     const int32_t price = r.At<int32_t>(kPushBody + kBodyPrice);
+    if (price != 0 && !IsPlausibleDayPrice(price, m_pStock->m_lPrevClose, m_pStock.get())) {
+        ReportDroppedAnswerPrices(1);
+        return;
+    }
     const uint32_t total = r.At<uint32_t>(kPushBody + kBodyTotal);
     const int change = r.At<int16_t>(kPushBody + kBodyLead);
     const int longShort = r.At<int16_t>(kPushBody + kBodyRising) - r.At<int16_t>(kPushBody + kBodyFalling);

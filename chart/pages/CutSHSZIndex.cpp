@@ -199,10 +199,14 @@ void CCutSHSZIndex::OnTrendAnswer(int market, const IntradayPacket& p) {
     if (t.points.empty()) return;
     t.count = p.Clamp(p.At<int16_t>(kAnswerCount), kAnswerEntries, kEntry, t.capacity);
     t.lastTotal = 0.0;
+    const StockInfo& index = m_records[market];
+    int dropped = 0;
     for (int j = 0; j < t.count; ++j) {
         const size_t m = static_cast<size_t>(j);
-        const int32_t price = p.At<int32_t>(kAnswerEntries + kEntry * j);
-        const uint32_t total = p.At<uint32_t>(kAnswerEntries + kEntry * j + 4);
+        const int32_t raw = p.At<int32_t>(kAnswerEntries + kEntry * j);
+        const int32_t price = PlausibleAnswerPrice(raw, index.m_lPrevClose, &index, dropped);
+        // A dropped minute trades nothing: its total is not taken either.
+        const uint32_t total = price == 0 && raw != 0 ? 0 : p.At<uint32_t>(kAnswerEntries + kEntry * j + 4);
         int64_t volume = 0;
         if (total != 0) {
             volume = static_cast<int64_t>(total) - static_cast<int64_t>(t.lastTotal);
@@ -218,6 +222,7 @@ void CCutSHSZIndex::OnTrendAnswer(int market, const IntradayPacket& p) {
             t.points[m] = t.points[m - 1];
         }
     }
+    ReportDroppedAnswerPrices(dropped);
     FeedMarket(market, 0);
 }
 
@@ -234,6 +239,10 @@ void CCutSHSZIndex::OnPush(const CommNotify* answer) {
         const int minute = r.At<uint16_t>(kPushMinute);
         if (minute >= t.capacity) continue;
         const int32_t price = r.At<int32_t>(kPushBody + 12);
+        if (price != 0 && !IsPlausibleDayPrice(price, m_records[k].m_lPrevClose, &m_records[k])) {
+            ReportDroppedAnswerPrices(1);
+            continue;
+        }
         const uint32_t total = r.At<uint32_t>(kPushBody + 16);
         const int before = t.count;
         if (minute >= t.count) {

@@ -137,7 +137,7 @@ void CCutStockTrend::MergeDayTrend(const IntradayPacket& p) {
     int dropped = 0;
     for (int j = 0; j < k; ++j) {
         const int at = kDayRecords + kDayRecordSize * j;
-        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), P, dropped);
+        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), P, m_pStock.get(), dropped);
         // A dropped minute trades nothing: its total is not taken either.
         const uint32_t v = price == 0 && p.At<int32_t>(at) != 0 ? 0 : p.At<uint32_t>(at + 4);
         const int s = b + j;

@@ -11,6 +11,7 @@
 #include "chart/pages/IntradayPacket.h"
 #include "app/PacketRecords.h"
 #include "data/MarketType.h"
+#include "data/PriceRules.h"
 
 using namespace trendstate;
 using namespace intraday;
@@ -54,6 +55,10 @@ void CCutStockTrend::OnDetailPush(const CommNotify* answer) {
     const int32_t price = p.At<int32_t>(entry + 16);
     const uint32_t volume = p.At<uint32_t>(entry + 20);
     if (minute < 0 || minute >= m_nSlotCapacity) return;
+    if (price != 0 && !IsPlausibleDayPrice(price, m_pStock->m_lPrevClose, m_pStock.get())) {
+        ReportDroppedAnswerPrices(1);
+        return;
+    }
     const int oldCount = m_nSlotCount;
     const bool foreign = MarketClassOf(StockMarket()) == kMarketClassForeign;
     auto trade = [&](int slot) {
@@ -102,7 +107,13 @@ void CCutStockTrend::OnRealTimePush(const CommNotify* answer) {
     if (record < answer->m_pData || record + kRealTimeBody + kBodyLast + 8 > end) return;
     // The record's own view: the body may be shorter than 112 bytes.
     const IntradayPacket r{record, static_cast<int>(std::min<std::ptrdiff_t>(end - record, kRealTimeBody + RealtimeBodySize(m_pStock->m_code)))};
-    const int bodyBytes = std::min<int>(kBodySize, r.length - kRealTimeBody);
+    // A pushed price no trade of the day can have is damage: the push is dropped.
+    if (const int32_t pushed = r.At<int32_t>(kRealTimeBody + kBodyLast);
+        pushed != 0 && !IsPlausibleDayPrice(pushed, m_pStock->m_lPrevClose, m_pStock.get())) {
+        ReportDroppedAnswerPrices(1);
+        return;
+    }
+    const int bodyBytes = std::clamp<int>(r.length - kRealTimeBody, 0, kBodySize);
     std::memcpy(m_historyDay.head.body, record + kRealTimeBody, static_cast<size_t>(bodyBytes));
     std::memcpy(m_historyDay.common, record + kRealTimeCommon, kCommonSize);
     const uint32_t total = r.At<uint32_t>(kRealTimeBody + kBodyVolume);

@@ -303,7 +303,7 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
         uint32_t total = p.At<uint32_t>(recordsAt + 8 * i + 4);
         // A minute whose price no market can trade is damage: dropped, the
         // minute carries the one before.
-        if (price != 0 && !IsPlausiblePrice(price, m_pStock->m_lPrevClose)) {
+        if (price != 0 && !IsPlausibleDayPrice(price, m_pStock->m_lPrevClose, m_pStock.get())) {
             ++dropped;
             price = 0;
             total = 0;
@@ -358,7 +358,7 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
 }
 
 int CCutStockTrend::PlausibleOrZero(int price) const {
-    return IsPlausiblePrice(price, m_pStock->m_lPrevClose) ? price : 0;
+    return IsPlausibleDayPrice(price, m_pStock->m_lPrevClose, m_pStock.get()) ? price : 0;
 }
 
 void CCutStockTrend::OnMatchedTrend(const IntradayPacket& p) {
@@ -372,9 +372,12 @@ void CCutStockTrend::OnMatchedTrend(const IntradayPacket& p) {
     // A previous close no market could have closed at is damage.
     if (!IsPlausiblePrice(bodyClose, m_pStock->m_lPrevClose)) bodyClose = 0;
     const int fallback = bodyClose >= 1 ? bodyClose : m_pStock->m_lPrevClose;
+    int dropped = 0;
     for (int i = 0; i < count; ++i) {
-        const int32_t price = p.At<int32_t>(kTrendRecords + 8 * i);
-        const uint32_t total = p.At<uint32_t>(kTrendRecords + 8 * i + 4);
+        const int32_t raw = p.At<int32_t>(kTrendRecords + 8 * i);
+        const int32_t price = PlausibleAnswerPrice(raw, m_pStock->m_lPrevClose, m_pStock.get(), dropped);
+        // A dropped minute trades nothing: its total is not taken either.
+        const uint32_t total = price == 0 && raw != 0 ? 0 : p.At<uint32_t>(kTrendRecords + 8 * i + 4);
         m_volume[i] = 0;
         if (total != 0 && total > m_dLastTotalVolume) {
             m_volume[i] = static_cast<int32_t>(std::min(total - m_dLastTotalVolume, 2147483646.0));
@@ -388,7 +391,9 @@ void CCutStockTrend::OnMatchedTrend(const IntradayPacket& p) {
         UpdateAverage(i, bodyClose);
         UpdateRatio(i);
     }
-    FeedFigures(0, p.At<int32_t>(kBodyOffset + kBodyHigh), p.At<int32_t>(kBodyOffset + kBodyLow));
+    ReportDroppedAnswerPrices(dropped);
+    FeedFigures(0, PlausibleOrZero(p.At<int32_t>(kBodyOffset + kBodyHigh)),
+                PlausibleOrZero(p.At<int32_t>(kBodyOffset + kBodyLow)));
     ScrollToStart();
 }
 
@@ -426,7 +431,7 @@ void CCutStockTrend::OnTicks(const IntradayPacket& p) {
     int dropped = 0;
     for (int i = 0; i < count; ++i) {
         const int32_t minute = p.At<int32_t>(recordAt(i));
-        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(recordAt(i) + 4), m_pStock->m_lPrevClose, dropped);
+        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(recordAt(i) + 4), m_pStock->m_lPrevClose, m_pStock.get(), dropped);
         // A dropped record trades nothing: its total is not taken either.
         const uint32_t total = price == 0 && p.At<int32_t>(recordAt(i) + 4) != 0 ? 0 : p.At<uint32_t>(recordAt(i) + 8);
         const bool grew = i == 0 || total > p.At<uint32_t>(recordAt(i - 1) + 8);
@@ -478,7 +483,7 @@ void CCutStockTrend::OnDayTrend(const IntradayPacket& p) {
         int dropped = 0;
         for (int i = 0; i < count; ++i) {
             const int at = kDayRecords + kDayRecordSize * i;
-            const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), chosen, dropped);
+            const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), chosen, m_pStock.get(), dropped);
             const uint32_t total = price == 0 && p.At<int32_t>(at) != 0 ? 0 : p.At<uint32_t>(at + 4);
             m_volume[i] = 0;
             if (total != 0 && (MarketClassOf(StockMarket()) == kMarketClassHongKong || total > m_dLastTotalVolume || forex)) {
@@ -526,7 +531,7 @@ void CCutStockTrend::OnSmallTrend(const IntradayPacket& p) {
     const bool forex = IsForex();
     int dropped = 0;
     for (int i = 0; i < count; ++i) {
-        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(100 + 8 * i), fallback, dropped);
+        const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(100 + 8 * i), fallback, m_pStock.get(), dropped);
         const uint32_t total = price == 0 && p.At<int32_t>(100 + 8 * i) != 0 ? 0 : p.At<uint32_t>(100 + 8 * i + 4);
         m_volume[i] = 0;
         if (total != 0 && (total > m_dLastTotalVolume || forex)) {

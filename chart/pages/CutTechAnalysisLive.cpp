@@ -6,6 +6,7 @@
 
 #include "app/BarTime.h"
 #include "app/PeriodTable.h"
+#include "app/RunLog.h"
 #include "chart/pages/KLineDates.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/BarUpdateDates.h"
@@ -132,6 +133,12 @@ int CCutTechAnalysis::ApplyRealtimeRecord(CBarBuffer& buffer, const BYTE* body, 
         return 0;
     }
     if (q.last <= 0) return 0;
+    // A quote whose price no trade of the day can have is damage: dropped.
+    if (const StockInfo* stock = FindStock(&buffer.m_code, false);
+        stock && !IsPlausibleDayPrice(q.last, stock->m_lPrevClose, stock)) {
+        AppendRunLog("K线数据:丢弃价格不合理的记录1条");
+        return 0;
+    }
     const int n = buffer.m_nSecondCount;
     BarRecord bar{};
     if (n > 0 && buffer.GetSecondBars()) {

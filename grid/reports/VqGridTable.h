@@ -44,6 +44,8 @@ constexpr UINT_PTR kSortedRefreshTimerId = 4115;
 constexpr UINT kSortedRefreshDelayMs = 5000;
 // Rows filled at once before the fill timer takes the rest.
 constexpr int kImmediateFillRows = 30;
+// How long an export waits for the quotes of the whole list.
+constexpr unsigned kWholeListWaitMs = 8000;
 
 // Cell flags of the setters and row fillers.
 enum CellFlags : WORD {
@@ -177,6 +179,19 @@ public:
     // (the first 30 while the grid shows three rows or fewer), in row
     // order; nothing is requested. Other modes give nothing.
     std::vector<StockInfo*> GetRowStocks(int mode);
+    // The page's export (导出文件): in paged-rows mode every row of the list
+    // is written, in the list's order with 序 numbered from 1, not only the
+    // page on screen: the whole list is shown on one page, the quotes of its
+    // stocks asked for in one request (sorted like the board) and waited for
+    // up to kWholeListWaitMs; without them nothing is written and the trader
+    // is told. The grid shows its page as before afterwards. A picture is of
+    // the window as it stands.
+    int SaveToTextFile(const char* file, int kind, int unused = 0) override;
+    // Asks for the quotes of every listed stock, in the server's sort when
+    // the board is sorted by the server; 1 when a request went out, 0 when
+    // the grid has nothing to ask or nobody to ask (no quote server, no
+    // local store): its rows come from what it holds.
+    virtual int SendWholeListRequest();
     // The block command "导出": asks for a text file and writes the listed
     // stocks, one "type code name" line each; the number written, -1 when
     // cancelled or not written (the trader is told).
@@ -359,6 +374,22 @@ public:
     static void SetLoginOptionWord(WORD word);
     static void ApplyHeadPrevClose(const BYTE* head, LONG* entryPrevClose, WORD options);
 
+    // What showing the whole list changes, to be put back.
+    struct ShownRows {
+        CGridPageTable pages;
+        std::vector<StockInfo*> list;
+        CellId focus;
+    };
+    // Shows the whole list on one page and fills it (see SaveToTextFile);
+    // false when the quotes asked for did not come in time.
+    bool ShowWholeList(ShownRows& shown);
+    void RestoreShownRows(const ShownRows& shown);
+    // The page table as one page of total rows (header rows included).
+    void BuildSinglePage(int total);
+    // A sorted answer that announces another number of entries pages the
+    // rows again: one page while the whole list is shown.
+    void RepageRows(int total);
+
     // ---- members --------------------------------------------------------------
     BYTE m_codeListReplaced = 0;
     int m_requestedRowCount = 0;
@@ -399,6 +430,10 @@ public:
     } m_hostMenuRequest;
     CWnd* m_hostWindow = nullptr;
     ServerSortState m_sortState;
+    // The whole list is shown for an export; answers counted as they fill rows.
+    bool m_wholeListShown = false;
+    int m_answersFilled = 0;
+    unsigned m_wholeListWaitMs = kWholeListWaitMs;
     // Cells last filled per stock (column id -> cell copy).
     std::map<const StockInfo*, std::map<uint16_t, CGridCell>> m_stockCellMap;
 

@@ -123,13 +123,12 @@ void CVqGridTable::HandleAnswer(const CommNotify* notify) {
         const int entries = static_cast<int>(m_stockList.size()) - fixedRows;
         if (total > 0 && total != entries) {
             if (m_pagedRows) {
-                BuildPageTable(total + fixedRows, -1, 0x1000000);
+                RepageRows(total + fixedRows);
                 m_stockList.resize(static_cast<size_t>(total + fixedRows), nullptr);
             }
         } else if (m_pagedRows) {
             const GridPageEntry* page = m_pages.GetCurrentPage();
-            if (count < page->lastRow - page->firstRow + 1)
-                BuildPageTable(page->firstRow + count, -1, 0x1000000);
+            if (count < page->lastRow - page->firstRow + 1) RepageRows(page->firstRow + count);
         }
         FillPagedAnswer(answer, length, count);
         break;
@@ -189,8 +188,14 @@ void CVqGridTable::FillRowsFromCodeAnswer(const BYTE* answer, int length, int co
         }
     }
     OnRowsFilled(filled);
+    ++m_answersFilled;
     AutoSizeColumns();
     RedrawGrid();
+}
+
+void CVqGridTable::RepageRows(int total) {
+    if (m_wholeListShown) BuildSinglePage(total);
+    else BuildPageTable(total, -1, 0x1000000);
 }
 
 void CVqGridTable::FillPagedAnswer(const BYTE* answer, int length, int count) {
@@ -219,6 +224,7 @@ void CVqGridTable::FillPagedAnswer(const BYTE* answer, int length, int count) {
         OnRowsFilled(1);
     }
     RenumberRows();
+    ++m_answersFilled;
     AutoSizeColumns();
     RedrawGrid();
     if (IsSortColumnMoved()) {

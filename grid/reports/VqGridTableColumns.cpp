@@ -399,7 +399,8 @@ const StockInfo* CVqGridTable::FindStockRow(const StockCode* code, int* row) {
     if (!code) return nullptr;
     int end = GetLastVisibleRow() + 1;
     if (m_columnBlocks > 1) end = GetFixedRowCount() + (end - GetFixedRowCount()) * m_columnBlocks;
-    end = std::min(end, GetRowCount());
+    // An export's whole list is filled off screen too.
+    end = m_wholeListShown ? GetRowCount() : std::min(end, GetRowCount());
     for (int r = GetFixedRowCount(); r < end; ++r) {
         const StockInfo* stock = GetRowStock(r);
         if (stock && std::memcmp(&stock->m_code, code, sizeof(StockCode)) == 0) {

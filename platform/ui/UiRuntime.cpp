@@ -25,6 +25,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
 #include "platform/ui/KeyStateOverride.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -458,6 +459,11 @@ BOOL TranslateMessage(const MSG* msg) {
 
 void AfxPumpPendingMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void AfxPumpMessagesExceptInput(int waitMs) {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (waitMs > 0) QThread::msleep(static_cast<unsigned long>(waitMs));
 }
 
 HWND GetFocus() { return uidetail::TrackedFocus(); }

@@ -192,6 +192,56 @@ TEST_F(IntradayPageTest, EveryAnswerRoadDropsPricesNoMarketCanTrade) {
     }
 }
 
+// Minute and tick answers with prices at 0.5, 0.89, 1.11, 2 and 30 times the
+// previous close, each between two minutes at the close: a share with a
+// 10 % limit keeps none of them, an index and a future keep the 11 % moves.
+TEST_F(IntradayPageTest, MinuteAndTickPricesOutsideTheDailyBandAreDropped) {
+    AddTradingMarket(0x1300, {marketfixtures::MakeCode(0x1300, "1A0001", "I")});
+    StockInfo* index = Stock(0x1300, "1A0001", 10000);
+    StockInfo* future = Stock(0x4101, "IF01", 10000);
+    ASSERT_TRUE(index && future);
+    const double factors[] = {0.5, 0.89, 1.11, 2.0, 30.0};
+    struct Case {
+        const StockInfo* stock;
+        bool kept[5];
+    } cases[] = {
+        {a, {false, false, false, false, false}},
+        {index, {false, true, true, false, false}},
+        {future, {false, true, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        Records minutes{{10000, 100}};
+        for (int k = 0; k < 5; ++k) {
+            minutes.push_back({static_cast<int32_t>(10000 * factors[k]), 200u + 200u * k});
+            minutes.push_back({10000, 300u + 200u * k});
+        }
+        auto page = Page(c.stock);
+        std::vector<BYTE> trend = TrendAnswer(0x0E06, page->GetKeyHandle(), c.stock->m_code, minutes, 10000);
+        Put32(trend, intraday::kBodyOffset + intraday::kBodySettlement, 10000);  // a future's previous settlement
+        Deliver(*page, trend);
+
+        auto tickPage = Page(c.stock);
+        tickPage->SetState(kTick);
+        const int n = static_cast<int>(minutes.size());
+        std::vector<BYTE> ticks = Head(0x0305, tickPage->GetKeyHandle(), c.stock->m_code, 156 + 24 * n, 0);
+        Put32(ticks, 152, n);
+        for (int i = 0; i < n; ++i) {
+            Put32(ticks, 156 + 24 * i + 4, minutes[static_cast<size_t>(i)].first);
+            Put32(ticks, 156 + 24 * i + 8, static_cast<int32_t>(minutes[static_cast<size_t>(i)].second));
+        }
+        Deliver(*tickPage, ticks);
+
+        for (CCutStockTrend* shown : {page.get(), tickPage.get()}) {
+            ASSERT_EQ(shown->m_nSlotCount, n) << c.stock->m_code.m_szCode;
+            for (int k = 0; k < 5; ++k) {
+                const int32_t expected = c.kept[k] ? static_cast<int32_t>(10000 * factors[k]) : 10000;
+                EXPECT_EQ(+shown->m_priceSlots[1 + 2 * k].price, expected)
+                    << c.stock->m_code.m_szCode << " at " << factors[k] << (shown == page.get() ? " (minutes)" : " (ticks)");
+            }
+        }
+    }
+}
+
 TEST_F(IntradayPageTest, FiveDayVolumeZeroGivesRatioZeroAndForexCountsPriceChanges) {
     a->m_lAvgVolume5 = 0;
     auto page = Page(a);

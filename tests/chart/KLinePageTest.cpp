@@ -552,6 +552,25 @@ TEST_F(KLineAnswerTest, BarsWithPricesNoMarketCanTradeAreNotDrawn) {
     EXPECT_EQ(page->GetBarCount(), 2);
 }
 
+// Bars at 0.5, 0.89, 1.11 and 2 times the bars around them are real (an
+// ex-rights day, a week's move); a bar at 30 times them is damage.
+TEST_F(KLineAnswerTest, ABarAtThirtyTimesItsNeighboursIsNotDrawn) {
+    const StockInfo* shown = FindStock(&stock.m_code, false);
+    ASSERT_NE(shown, nullptr);
+    const_cast<StockInfo*>(shown)->m_lPrevClose = 24000;
+    for (const double factor : {0.5, 0.89, 1.11, 2.0, 30.0}) {
+        std::vector<BarRecord> bars = BarsOn({20240102, 20240103, 20240104});
+        for (BarRecord& bar : bars) bar.m_nOpen = bar.m_nHigh = bar.m_nLow = bar.m_nClose = 24000;
+        BarRecord& moved = bars[factor == 30.0 ? 1 : 0];
+        moved.m_nOpen = moved.m_nHigh = moved.m_nLow = moved.m_nClose = static_cast<int32_t>(24000 * factor);
+        page = Make(0x1101, 3, 6, 0, &host);
+        page->OnInitialUpdate(&host, 1);
+        page->ChangeStock(&stock);
+        Deliver(BarAnswer(0x0E07, stock.m_code, serial, page->GetKeyHandle(), 3, bars));
+        EXPECT_EQ(page->GetBarCount(), factor == 30.0 ? 2 : 3) << factor << " times";
+    }
+}
+
 TEST_F(KLineAnswerTest, LocalChannelAnswersGrowHeldAndKeepStart) {
     SetLocalStoreHandle(0x4321);
     page->m_barRequest.m_nStart = 40;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include "data/PriceRules.h"
 #include "data/TradingSessions.h"
 #include "platform/Time.h"
@@ -197,4 +200,98 @@ TEST(PlausiblePriceTest, BarsOfRandomBytesAreDroppedAndRealOnesKept) {
     std::vector<BarRecord> unknown = {bar(20240102, 10000, 10000, 10000, 10000)};
     EXPECT_EQ(KeepPlausibleBars(unknown.data(), 1, 0), 1);
     EXPECT_EQ(KeepPlausibleBars(nullptr, 3, 0), 0);
+}
+
+namespace {
+
+StockInfo MakeStock(uint16_t type, const char* code, const char* name = "") {
+    StockInfo stock;
+    stock.m_code = Code(type, code);
+    std::memcpy(stock.m_szName, name, std::min(std::strlen(name), sizeof stock.m_szName - 1));
+    return stock;
+}
+
+}  // namespace
+
+TEST(PlausiblePriceTest, DailyLimitsFollowTheMarketKindCodeAndName) {
+    struct Case {
+        uint16_t type;
+        const char* code;
+        const char* name;
+        int percent;
+    } cases[] = {
+        {0x1101, "600000", "浦发银行", 10}, {0x1201, "000001", "平安银行", 10}, {0x1102, "900901", "B股", 10},
+        {0x1104, "510050", "基金", 10},     {0x1101, "600001", "*ST海航", 5},   {0x1201, "000002", "ST明科", 5},
+        {0x1101, "688001", "华兴", 20},     {0x120B, "300001", "特锐", 20},     {0x1201, "301001", "新股", 20},
+        {0x1100, "1A0001", "上证指数", 0},  {0x1400, "880001", "板块", 0},      {0x1103, "110001", "转债", 0},
+        {0x4101, "IF01", "股指", 0},        {0x2101, "00700", "腾讯", 0},
+    };
+    for (const Case& c : cases) {
+        const StockInfo stock = MakeStock(c.type, c.code, c.name);
+        EXPECT_EQ(DailyLimitPercent(stock.m_code, stock.m_szName, sizeof stock.m_szName), c.percent) << c.code;
+    }
+}
+
+// Prices at 0.5, 0.89, 1.11, 2 and 30 times the previous close: a share
+// with a 10 % limit trades none of them, an index or a future moves 11 % in
+// a day but never halves or doubles, Hong Kong knows no limit at all.
+TEST(PlausiblePriceTest, AMinutePriceLiesInsideItsMarketsDailyBand) {
+    const StockInfo share = MakeStock(0x1101, "600000"), st = MakeStock(0x1101, "600001", "ST海航"),
+                    index = MakeStock(0x1100, "1A0001"), future = MakeStock(0x4101, "IF01"),
+                    hongKong = MakeStock(0x2101, "00700");
+    const int64_t prev = 24000;
+    struct Case {
+        const StockInfo* stock;
+        double factor;
+        bool plausible;
+    } cases[] = {
+        {&share, 1.0, true},      {&share, 1.10, true},     {&share, 0.90, true},     {&share, 0.5, false},
+        {&share, 0.89, false},    {&share, 1.11, false},    {&share, 2.0, false},     {&share, 30.0, false},
+        {&st, 1.05, true},        {&st, 1.07, false},       {&index, 0.89, true},     {&index, 1.11, true},
+        {&index, 0.5, false},     {&index, 2.0, false},     {&index, 30.0, false},    {&future, 0.89, true},
+        {&future, 1.11, true},    {&future, 0.5, false},    {&future, 2.0, false},    {&future, 30.0, false},
+        {&hongKong, 0.5, true},   {&hongKong, 2.0, true},   {&hongKong, 30.0, false}, {nullptr, 30.0, false},
+    };
+    for (const Case& c : cases) {
+        const auto price = static_cast<int64_t>(prev * c.factor + 0.5);
+        EXPECT_EQ(IsPlausibleDayPrice(price, prev, c.stock), c.plausible)
+            << (c.stock ? c.stock->m_code.m_szCode : "no stock") << " at " << c.factor << " times";
+    }
+    // Without a previous close only the sign is known; no price is 0 or less.
+    EXPECT_TRUE(IsPlausibleDayPrice(prev * 30, 0, &share));
+    EXPECT_FALSE(IsPlausibleDayPrice(0, prev, &index));
+    int dropped = 0;
+    EXPECT_EQ(PlausibleAnswerPrice(0, prev, &share, dropped), 0);
+    EXPECT_EQ(PlausibleAnswerPrice(26400, prev, &share, dropped), 26400);
+    EXPECT_EQ(PlausibleAnswerPrice(26640, prev, &share, dropped), 0);
+    EXPECT_EQ(dropped, 1);
+}
+
+// Bars: ex-rights steps, a ten-for-one split and weeks that move far are
+// real; a bar at 30 times its neighbours, or spanning 30 times its close,
+// is not, wherever it stands.
+TEST(PlausiblePriceTest, BarsKeepRealStepsAndDropLoneSpikes) {
+    auto bar = [](uint32_t date, int32_t close, int32_t high = 0) {
+        BarRecord b{};
+        b.m_dwDate = date, b.m_nOpen = close, b.m_nHigh = high ? high : close, b.m_nLow = close, b.m_nClose = close;
+        return b;
+    };
+    auto keptDates = [](std::vector<BarRecord> bars, int64_t reference) {
+        const int kept = KeepPlausibleBars(bars.data(), static_cast<int>(bars.size()), reference);
+        std::vector<uint32_t> dates;
+        for (int i = 0; i < kept; ++i) dates.push_back(bars[static_cast<size_t>(i)].m_dwDate);
+        return dates;
+    };
+    using Dates = std::vector<uint32_t>;
+    for (const double factor : {0.5, 0.89, 1.11, 2.0}) {
+        const auto moved = static_cast<int32_t>(24000 * factor);
+        EXPECT_EQ(keptDates({bar(1, 24000), bar(2, moved), bar(3, moved)}, moved), (Dates{1, 2, 3})) << factor;
+    }
+    EXPECT_EQ(keptDates({bar(1, 24000), bar(2, 713700), bar(3, 24100)}, 24000), (Dates{1, 3})) << "a spike between";
+    EXPECT_EQ(keptDates({bar(1, 24000), bar(2, 24100), bar(3, 713700)}, 24000), (Dates{1, 2})) << "the newest";
+    EXPECT_EQ(keptDates({bar(1, 713700), bar(2, 24000), bar(3, 24100)}, 24000), (Dates{2, 3})) << "the oldest";
+    EXPECT_EQ(keptDates({bar(1, 24000), bar(2, 24100), bar(3, 713700)}, 0), (Dates{1, 2})) << "no previous close";
+    EXPECT_EQ(keptDates({bar(1, 24000), bar(2, 24100, 713700), bar(3, 24200)}, 24200), (Dates{1, 3})) << "a high";
+    EXPECT_EQ(keptDates({bar(1, 240000), bar(2, 240500), bar(3, 24000), bar(4, 24100)}, 24100), (Dates{1, 2, 3, 4}))
+        << "ten for one";
 }

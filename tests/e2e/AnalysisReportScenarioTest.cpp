@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -123,6 +124,45 @@ TEST(AnalysisReportScenario, PeriodStrengthAndIndicatorReportsRankTheMarket) {
     ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29870"); }, std::chrono::milliseconds(30000)))
         << session.ProbeField("analysis.report");
     session.Screenshot("analysis-indicator");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 系统 → 导出文件 on the indicator ranking writes every result row, numbered
+// in the ranking's order, with the result columns; the page stays as it was.
+TEST(AnalysisReportScenario, TheIndicatorRankingExportsEveryResultRow) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.Click(kSortButtonX, kToolBarY);
+    ASSERT_TRUE(AnswerWarning(session)) << session.Log();
+    const std::string chooser = e2e::Utf8(u8"请选择技术指标");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(chooser); })) << session.Log();
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29870"); }, std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report");
+    const int stocks = ReadReport(session).stocks;
+    const std::string firstRow = session.ProbeField("analysis.row");
+
+    const std::string path = session.Path("ranking-export.txt");
+    session.Keys({"alt+s", "e"});
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"导出文件")); })) << session.Log();
+    session.Key("ctrl+a");
+    session.Type(path);
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"确认提示")); })) << session.Log();
+    session.Key("y");
+    ASSERT_TRUE(session.WaitUntil([&] { return !e2e::ReadBytes(path).empty(); })) << session.Log();
+    session.Screenshot("ranking-exported");
+
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(static_cast<int>(lines.size()), stocks + 1) << "the header and every stock with a result";
+    EXPECT_EQ(lines[0].rfind("\xd0\xf2\t", 0), 0u) << "序 first";
+    EXPECT_NE(lines[0].find("MA"), std::string::npos) << "the indicator's result columns: " << lines[0];
+    for (int i = 1; i <= stocks; ++i)
+        EXPECT_EQ(lines[static_cast<size_t>(i)].rfind(std::to_string(i) + "\t", 0), 0u) << lines[static_cast<size_t>(i)];
+    EXPECT_EQ(session.ProbeField("analysis.row"), firstRow) << "the page shows its rows as before";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

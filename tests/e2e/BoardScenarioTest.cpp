@@ -371,18 +371,81 @@ TEST_F(BoardScenario, ExportFromTheSystemMenuWritesTheRows) {
     // The rows read as on screen: plain prices, no colour marks, no caption
     // for the information-mine column.
     const std::string text = e2e::ReadBytes(path);
-    EXPECT_EQ(text.rfind("\t", 0), 0u) << "the information-mine column has no caption";
+    // The rows are numbered (序), then the information-mine column without a caption.
+    EXPECT_EQ(text.rfind("\xd0\xf2\t\t", 0), 0u) << "序, then the information-mine column has no caption";
     EXPECT_EQ(text.find("10076"), std::string::npos) << "no column id as a caption";
-    const size_t start = text.find("\r\n\t600000\t");
+    const size_t start = text.find("\r\n1\t\t600000\t");
     ASSERT_NE(start, std::string::npos);
     const std::string row = text.substr(start + 2, text.find("\r\n", start + 2) - start - 2);
     std::vector<std::string> fields;
     for (size_t from = 0, tab; (tab = row.find('\t', from)) != std::string::npos; from = tab + 1)
         fields.push_back(row.substr(from, tab - from));
-    ASSERT_GE(fields.size(), 6u);
-    EXPECT_TRUE(fields[5].size() > 0 && std::isdigit(static_cast<unsigned char>(fields[5][0])))
-        << "现价 is a plain number: " << fields[5];
+    ASSERT_GE(fields.size(), 7u);
+    EXPECT_TRUE(fields[6].size() > 0 && std::isdigit(static_cast<unsigned char>(fields[6][0])))
+        << "现价 is a plain number: " << fields[6];
     for (const std::string& field : fields) EXPECT_NE(field.rfind("+", 0), 0u) << "no colour mark: " << field;
+}
+
+// The fields of one exported line (each field is closed by a tab).
+std::vector<std::string> ExportFields(const std::string& line) {
+    std::vector<std::string> fields;
+    for (size_t from = 0, tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+        fields.push_back(line.substr(from, tab - from));
+    return fields;
+}
+
+// The board sorted by 现价 on its first page holds 41 rows on screen; the
+// export writes all 150 stocks of 上证A股 in the sorted order, numbered.
+TEST_F(BoardScenario, ExportWritesEveryRowOfTheSortedListNumbered) {
+    session.Click(375, kHeaderY, 3);
+    session.Keys({"Down", "Down", "Return"});  // 降序排列 by 现价
+    ASSERT_TRUE(session.WaitForField("board.sort", "10049-")) << session.ProbeField("board.sort");
+    const std::string rowsShown = session.ProbeField("board.rows"), topShown = session.ProbeField("board.top");
+    EXPECT_LT(std::stoi(rowsShown), 150) << "the page on screen holds part of the list";
+    const std::string path = session.Path("sorted-export.txt");
+    session.Key("alt+s");
+    session.Key("e");
+    const std::string exportTitle = e2e::Utf8(u8"导出文件"), confirm = e2e::Utf8(u8"确认提示");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(exportTitle); }));
+    session.Key("ctrl+a");
+    session.Type(path);
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); }));
+    session.Key("y");
+    ASSERT_TRUE(session.WaitUntil([&] { return std::filesystem::exists(path); })) << session.Log();
+    session.Screenshot("after-whole-export");
+
+    const std::string text = e2e::ReadBytes(path);
+    std::vector<std::string> lines;
+    for (size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(text.substr(from, end - from));
+    ASSERT_EQ(lines.size(), 151u) << "the header and the 150 stocks";
+    const std::vector<std::string> header = ExportFields(lines[0]);
+    const auto column = [&](const std::string& caption) {
+        return static_cast<size_t>(std::find(header.begin(), header.end(), caption) - header.begin());
+    };
+    const size_t number = column("\xd0\xf2"), code = column("\xb4\xfa\xc2\xeb"), price = column("\xcf\xd6\xbc\xdb");
+    ASSERT_LT(number, header.size()) << "序";
+    ASSERT_LT(code, header.size()) << "代码";
+    ASSERT_LT(price, header.size()) << "现价";
+    std::set<std::string> codes;
+    double before = 1e18;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = ExportFields(lines[i]);
+        ASSERT_EQ(fields.size(), header.size()) << lines[i];
+        EXPECT_EQ(fields[number], std::to_string(i)) << "序 of line " << i;
+        EXPECT_EQ(fields[code].rfind("600", 0), 0u) << fields[code];
+        codes.insert(fields[code]);
+        ASSERT_FALSE(fields[price].empty()) << "every row has its price: " << lines[i];
+        const double value = std::stod(fields[price]);
+        EXPECT_LE(value, before) << "sorted by 现价, largest first: line " << i;
+        before = value;
+    }
+    EXPECT_EQ(codes.size(), 150u) << "every stock once";
+    // The board shows its page again, still sorted.
+    EXPECT_EQ(session.ProbeField("board.sort"), "10049-");
+    EXPECT_TRUE(session.WaitForField("board.rows", rowsShown)) << session.ProbeField("board.rows");
+    EXPECT_EQ(session.ProbeField("board.top"), topShown);
 }
 
 TEST_F(BoardScenario, AFailedExportIsToldAndLoggedWithItsCause) {

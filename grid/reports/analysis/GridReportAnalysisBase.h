@@ -152,6 +152,8 @@ public:
     BOOL CanSwitchColumnSet() override { return FALSE; }
     int OnNameCellClick(UINT, CPoint) override { return 0; }
     BOOL IsColumnSortable(int row, int column) override;
+    // The rows come from the results held: an export asks for nothing.
+    int SendWholeListRequest() override { return 0; }
     // Nothing to ask the server for.
     BYTE* MakeRequest(int* total, BYTE serial, int* length, int mode, std::vector<const StockInfo*>* collected,
                       RequestPackets* packets) override;
