@@ -262,7 +262,12 @@ bool RecvSession::OnFrame(const WireFrame& frame) {
         m_progressReported = 0;
         return true;
     }
-    case kWirePing: return Send(kWirePong, {});
+    case kWirePing:
+        // A pong that cannot be written means the link is gone: the session
+        // ends as for a close, so that the terminal learns of it.
+        if (Send(kWirePong, {})) return true;
+        if (!m_stop) End("the answer to a ping could not be sent");
+        return false;
     case kWirePong: m_pingDeadline = 0; return true;
     case kWireStatus: Deliver(kCommEventConnecting, 0, frame.payload, {}); return true;
     case kWireBye: End("the server ended the session"); return false;
