@@ -174,6 +174,12 @@ BOOL CAnimatedPicture::Start() {
         if (!m_thread.Start([this] { Play(); })) m_bPlaying = false;
         return FALSE;
     }
+    if (m_bIsGif && m_frames.size() == 1) {
+        // One frame of several decoded: it is shown as a still picture.
+        RenderCurrentFrame();
+        if (m_hWnd) InvalidateRect(nullptr, FALSE);
+        return TRUE;
+    }
     if (m_still.IsNull()) return FALSE;
     {
         std::lock_guard<std::mutex> hold(m_surfaceLock);

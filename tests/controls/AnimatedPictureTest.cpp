@@ -99,6 +99,23 @@ TEST(AnimatedPicture, OneImageIsAStillPictureWithoutAThread) {
     EXPECT_EQ(RGB(0, 0, 255), At(picture.CopySurface(), 2, 1));
 }
 
+TEST(AnimatedPicture, AGifWithOneFrameLeftOfSeveralIsDrawnAsAStill) {
+    // Two frames, the second with a code size no decoder takes (after its
+    // 8-byte control extension and 10-byte descriptor): only the first
+    // decodes, and it is shown.
+    std::string gif = GifBytes(3, 2, kPalette, {Frame(0, 0, 3, 2, 2, 10), Frame(0, 0, 1, 1, 1, 10)});
+    GifLayout layout;
+    ASSERT_TRUE(ScanGif(gif, layout));
+    ASSERT_EQ(2u, layout.frames.size());
+    gif[layout.frames[1].start + 18] = '\x0F';
+    CAnimatedPicture picture;
+    ASSERT_TRUE(picture.LoadFromMemory(gif.data(), gif.size()));
+    ASSERT_EQ(1, picture.GetFrameCount());
+    EXPECT_TRUE(picture.Start());
+    EXPECT_FALSE(picture.HasThread());
+    EXPECT_EQ(RGB(0, 0, 255), At(picture.CopySurface(), 2, 1));
+}
+
 TEST(AnimatedPicture, BadGifsKeepWhatCameBeforeTheFault) {
     const std::string good = ThreeFrames();
     GifLayout layout;
