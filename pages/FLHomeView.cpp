@@ -165,9 +165,24 @@ void CFLHomeView::RerequestData() {
     SendPaneRequests(panes);
 }
 
+// The trend beside the block indexes shows the selected one when the page
+// first asks for its data: offline no server answer ever triggers the
+// hand-over. Its request goes out at once: waiting, it would be replaced
+// by the next group sent (the lower trend's, when its table fills).
+void CFLHomeView::ShowSelectedIndexTrend() {
+    const TableWindowOps& ops = GetTableWindowOps();
+    CViewBlockPage* indexes = GetPane(0, 0);
+    CViewBlockPage* trend = GetPane(0, 1);
+    CWnd* table = indexes ? indexes->GetMainTable() : nullptr;
+    const StockInfo* selected = table && ops.currentStock ? ops.currentStock(table) : nullptr;
+    if (!trend || !selected || !trend->ShowStockRecord(selected, 0)) return;
+    if (GetChildFrame()) SendPaneRequests({trend}, true);
+}
+
 void CFLHomeView::OnTimer(UINT_PTR id) {
     if (id == kRefreshTimer) {
         KillTimer(id);
+        ShowSelectedIndexTrend();
         if (CVqChildFrame* frame = GetChildFrame()) frame->RequestPageData();
         m_startState = kRefreshAsked;
         return;

@@ -43,6 +43,7 @@ public:
 
 private:
     bool BuildPanes();
+    void ShowSelectedIndexTrend();
     void AdvanceStartState(const struct CommNotify* notify);
 
     BYTE m_startState = kBuilt;

@@ -17,6 +17,7 @@ constexpr UINT kWizardConfirm = 0x1000;  // repeat 0x1000, flags 0
 constexpr int kDefaultPage = -1;         // the technical-analysis page
 constexpr UINT kKeyPageDown = 0x22, kKeyOwnOnly = 0x29;
 constexpr int kBatchFlags = 0x0201;
+constexpr LONG kIntradayKind = 96;
 
 void AppendRequestsOf(CViewCutPage* page, int serial, RequestPacketList& packets, RequestStockList& codes) {
     RequestPacket packet = page->BuildRequests(serial, codes, packets);
@@ -68,7 +69,7 @@ RequestPacket CViewBlockPage::BuildRequests(int serial, RequestStockList& codes,
 
 void CViewBlockPage::RerequestData() { SendPaneRequests({this}); }
 
-void SendPaneRequests(const std::vector<CViewCutPage*>& panes) {
+void SendPaneRequests(const std::vector<CViewCutPage*>& panes, bool atOnce) {
     const int serial = NextRequestSerial(1);
     RequestStockList codes;
     RequestPacketList packets;
@@ -77,7 +78,17 @@ void SendPaneRequests(const std::vector<CViewCutPage*>& panes) {
         RequestPacket packet = pane->BuildRequests(serial, codes, packets);
         if (!packet.empty()) packets.push_back(std::move(packet));
     }
-    if (!packets.empty()) RequestQuoteData(serial, packets, codes, 1);
+    if (!packets.empty()) RequestQuoteData(serial, packets, codes, atOnce ? 1 | kRequestAtOnce : 1);
+}
+
+int CViewBlockPage::ShowStockRecord(const StockInfo* stock, DWORD flags) {
+    if (!stock || GetPageRequest().m_lId != kIntradayKind) return CViewCutPage::ShowStockRecord(stock, flags);
+    CStockParam description = GetPageRequest();
+    description.m_code = stock->m_code;
+    SetPageRequest(description);
+    ShowPage(description, TRUE, TRUE, 0, TRUE);
+    if (flags & 0xFFFF) RerequestData();
+    return 1;
 }
 
 int CViewBlockPage::FollowStock(const StockInfo* stock, int mode) {

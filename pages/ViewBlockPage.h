@@ -30,6 +30,11 @@ public:
     RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
     // The pane's requests as one group.
     void RerequestData() override;
+    // A trend pane (intraday kind) shows every stock handed to it as the
+    // intraday chart, block indexes too: an index's own trend page would
+    // stay without minutes here.
+    int ShowStockRecord(const StockInfo* stock, DWORD flags) override;
+    using CViewCutPage::ShowStockRecord;
 
     // The report grid hosted by this pane changed its current stock: every
     // linked view but this pane shows it (with the mode as its show flags).
@@ -58,5 +63,6 @@ private:
 };
 
 // The panes' requests (each with its table's) sent as one group: groups
-// sent one after another would each replace the one still waiting.
-void SendPaneRequests(const std::vector<CViewCutPage*>& panes);
+// sent one after another would each replace the one still waiting. At
+// once: sent now, never waiting to be replaced.
+void SendPaneRequests(const std::vector<CViewCutPage*>& panes, bool atOnce = false);

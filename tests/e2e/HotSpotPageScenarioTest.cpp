@@ -1,8 +1,9 @@
 // 报价 → 板块热点追踪 through the real window: the page comes to the front
 // with its four panes (the block indexes' table, the selected block's table
 // and the two trends), the upper table lists the demo's block indexes
-// (Shanghai kind 14), and a double click on a block index row lists its
-// block below, ranked by 涨幅%, and shows its trend beside it. Connected to the loopback
+// (Shanghai kind 14) with the selected one's intraday chart beside them,
+// and a double click on a block index row lists its block below, ranked
+// by 涨幅%, and shows its trend beside it. Connected to the loopback
 // quote server, the first answer hands the selected block index to the
 // lower table, which lists the block's members ranked by the server.
 #include <gtest/gtest.h>
@@ -78,6 +79,13 @@ TEST_F(HotSpotPageScenario, TheBlockIndexesListTheirBlockAndTheTrendFollowsTheCh
         const std::string lower = Pane(session.ProbeField("hotspot.trends"), 1);
         return lower.rfind("0:", 0) == 0 && std::atoi(lower.c_str() + 2) > 0;
     })) << session.ProbeField("hotspot.trends");
+    // The upper trend shows the selected block index at once, offline too,
+    // as the same intraday chart with its minutes.
+    EXPECT_TRUE(session.WaitUntil([this] {
+        const std::string upper = Pane(session.ProbeField("hotspot.trends"), 0);
+        return upper.rfind("0:", 0) == 0 && std::atoi(upper.c_str() + 2) > 0;
+    })) << session.ProbeField("hotspot.trends");
+    EXPECT_EQ(Pane(session.ProbeField("hotspot.panes"), 1).rfind("96/1C", 0), 0u) << session.ProbeField("hotspot.panes");
 
     // The second block index, double-clicked, goes to the trend beside it
     // (an index's trend kind) and its block is listed below.
@@ -131,6 +139,12 @@ TEST_F(HotSpotPageScenario, ConnectedTheLowerTableListsTheSelectedBlockIndexsMem
     };
     EXPECT_TRUE(session.WaitUntil(listed, e2e::milliseconds(20000)))
         << session.ProbeField("hotspot.panes") << " | " << session.ProbeField("hotspot.rows");
+    // The trend beside the block indexes shows the selected one with its
+    // minutes, connected as offline.
+    EXPECT_TRUE(session.WaitUntil([this] {
+        const std::string upper = Pane(session.ProbeField("hotspot.trends"), 0);
+        return upper.rfind("0:", 0) == 0 && std::atoi(upper.c_str() + 2) > 0;
+    })) << session.ProbeField("hotspot.trends") << " | " << session.ProbeField("hotspot.panes");
     session.Screenshot("hotspot-live");
     EXPECT_EQ(0, session.Stop()) << session.Log();
     server.Stop();

@@ -199,6 +199,32 @@ TEST_F(BlockHotSpotPageTest, TheLowerTableListsTheMembersOfTheIndexsBlockByCodeO
     page->DestroyWindow();
 }
 
+// Offline no server answer ever hands the selected block index over: the
+// first refresh shows its intraday chart (an index too keeps the page's
+// intraday kind) and asks for it at once, so that a group sent after it
+// cannot replace that request.
+TEST_F(BlockHotSpotPageTest, TheFirstRefreshShowsTheSelectedBlockIndexsTrendAndAsksForItAtOnce) {
+    CFLHomeView* page = OpenPage();
+    CTableBaseWnd* indexTable = TableOf(page->GetPane(0, 0));
+    ASSERT_NE(indexTable, nullptr);
+    const StockInfo* selected = indexTable->GetGrid()->GetCurrentStockInfo();
+    ASSERT_NE(selected, nullptr);
+    int sends = 0;
+    SetServerRequestRecorder([&sends](const void*, int, int, int) {
+        ++sends;
+        return 1;
+    });
+    DiscardPendingRequests();
+    page->SendMessage(WM_TIMER, CFLHomeView::kRefreshTimer, 0);
+    SetServerRequestRecorder({});
+    const CStockParam& trend = page->GetPane(0, 1)->GetPageRequest();
+    EXPECT_EQ(trend.m_lId, 96);
+    EXPECT_EQ(trend.m_code.m_wMarket, 0x110E);
+    EXPECT_EQ(trend.GetCodeText(), selected->m_code.GetCode());
+    EXPECT_GT(sends, 0) << "the trend's request went out before the page's group";
+    page->DestroyWindow();
+}
+
 TEST_F(BlockHotSpotPageTest, TheRefreshAsksForBothTablesRowsInOneGroup) {
     CFLHomeView* page = OpenPage();
     CTableBaseWnd* indexTable = TableOf(page->GetPane(0, 0));
