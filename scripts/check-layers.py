@@ -102,7 +102,8 @@ def self_test():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), ".."))
-    parser.add_argument("--exceptions")
+    # The project's list of the upward includes that remain, unless told otherwise.
+    parser.add_argument("--exceptions", default=os.path.join(os.path.dirname(__file__), "layer-exceptions.txt"))
     parser.add_argument("--write-exceptions")
     parser.add_argument("--self-test", action="store_true")
     args = parser.parse_args()
