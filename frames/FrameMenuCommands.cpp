@@ -414,8 +414,12 @@ void CVqChildFrame::RunWindowCommand(UINT id, CViewCutPage* page) {
         return;
     }
     case 29802:
-        if (CEnvironment* env = GetEnvironment()) env->SetShowWindowTab(-1);
-        if (CMainFrame* main = MainFrame()) main->RecalcLayout();
+        if (CMainFrame* main = MainFrame(); main && main->CanTogglePageBar()) {
+            const bool show = !main->IsPageBarShown();
+            // The window style keeps the switch too (its bit 1 stays).
+            if (CEnvironment* env = GetEnvironment()) env->SetShowWindowTab((env->GetShowWindowTab() & 2) | (show ? 1 : 0));
+            main->ShowPageBar(show);
+        }
         return;
     case 29803:
         if (page) page->SetAutoPageTurn(page->m_bAutoPageTurn ? 0 : 1);

@@ -9,6 +9,7 @@
 #include "app/ui/PageViewClasses.h"
 #include "bars/DlgToolBarStatus.h"
 #include "chart/framework/VqDrawObj.h"
+#include "chart/regions/CutBase.h"
 #include "comm/CommManager.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/MainFrame.h"
@@ -17,6 +18,7 @@
 #include "frames/VqChildFrame.h"
 #include "frames/PocketToolBar.h"
 #include "pages/ViewCutPage.h"
+#include "pages/ViewReport.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 
@@ -62,6 +64,14 @@ bool IsExchangeIndex(WORD market) {
 // other than the exchange indexes.
 bool StarFieldOrFinanceAllowed(const StockInfo* stock) {
     return stock && (stock->m_code.m_wMarket & 0xF000) == 0x1000 && !IsExchangeIndex(stock->m_code.m_wMarket);
+}
+
+bool IsQuoteBoard(CViewCutPage* page) { return dynamic_cast<CViewReport*>(page) != nullptr; }
+
+// Delete has stocks laid over the chart or system indicators to take off.
+bool HasItemsToDelete(CViewCutPage* page) {
+    auto* cut = dynamic_cast<CCutBase*>(page->GetActiveCut());
+    return cut && cut->HasItemsToDelete();
 }
 
 void SetBarCheck(CCmdUI* ui, CWnd* bar) {
@@ -118,7 +128,10 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
     // board exports its rows).
     case 30040: ui->Enable(page && (ExportsToFile(kind) || page->GetMainTable())); break;
     case 29802:
-        if (main) ui->SetCheck(1);
+        if (main) {
+            ui->Enable(main->CanTogglePageBar());
+            ui->SetCheck(main->IsPageBarShown() ? 1 : 0);
+        }
         break;
     case 29812: ui->SetRadio(IsAlarmListActive()); break;
     // The pop-ups filled as they open.
@@ -162,16 +175,26 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
         break;
     case 29856:
     case 29857: ui->Enable(kind != kNoStockKind); break;
-    case 29863:
+    case 29863: ui->Enable(page && (mode == 4 || mode == 5) && HasItemsToDelete(page)); break;
     case 29874:
     case 29924:
     case 29981: ui->Enable(page && (mode == 4 || mode == 5)); break;
     case 29877:
     case 30074:
     case 30075: ui->Enable(page && GannAllowed(stock)); break;
-    case 29925: ui->SetCheck(OptionSet(0x40000) && !OptionSet(0x80000) ? 1 : 0); break;
-    case 29926: ui->SetCheck(OptionSet(0x80000) ? 1 : 0); break;
-    case 29928: ui->SetCheck(OptionSet(0x40000) ? 0 : 1); break;
+    // A quote table has no chart to take the ex-rights mode.
+    case 29925:
+        ui->Enable(!IsQuoteBoard(page));
+        ui->SetCheck(OptionSet(0x40000) && !OptionSet(0x80000) ? 1 : 0);
+        break;
+    case 29926:
+        ui->Enable(!IsQuoteBoard(page));
+        ui->SetCheck(OptionSet(0x80000) ? 1 : 0);
+        break;
+    case 29928:
+        ui->Enable(!IsQuoteBoard(page));
+        ui->SetCheck(OptionSet(0x40000) ? 0 : 1);
+        break;
     case 29974:
         if (ui->m_pMenu) {
             const bool shown = CDlgToolBarRight::OfFrame(this) ? IsDetailPaneShown() != FALSE : OptionSet(0x80);

@@ -23,6 +23,7 @@
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
 #include "pages/split/ViewExternExePage.h"
+#include "bars/tabs/NuvCoolTab.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "comm/CommManager.h"
 #include "data/CVqDisk.h"
@@ -751,15 +752,38 @@ void CMainFrame::ApplyFrameStyleFlags(WORD flags) {
     RecreateTabManager();
 }
 
+namespace {
+
+constexpr const char* kPageBarSection = "Tab设置";
+constexpr const char* kPageBarKey = "页面管理是否显示";
+
+// The skin's top page bar carries the page tabs.
+bool SkinCarriesPageTabs() { return GetPrivateProfileInt("xvq", "xvq-top", 0, GetFilterMenuFilePath().GetString()) != 0; }
+
+}  // namespace
+
+bool CMainFrame::CanTogglePageBar() const { return !SkinCarriesPageTabs(); }
+
+bool CMainFrame::IsPageBarShown() const {
+    CNuvCoolTab* strip = m_pTabManager ? m_pTabManager->GetTabStrip() : nullptr;
+    return strip && ::IsWindow(strip->GetSafeHwnd()) && strip->IsWindowVisible();
+}
+
+void CMainFrame::ShowPageBar(bool show) {
+    if (!CanTogglePageBar()) return;
+    WritePrivateProfileString(kPageBarSection, kPageBarKey, show ? "1" : "0", GetAdvanceFileCfgPath().GetString());
+    RecreateTabManager();
+    RecalcLayout();
+}
+
 void CMainFrame::RecreateTabManager() {
     ReleaseTabManager();
     if (!GetSafeHwnd()) return;
-    const CString filter = GetFilterMenuFilePath();
-    if (GetPrivateProfileInt("xvq", "xvq-top", 0, filter.GetString()) != 0) {
+    if (SkinCarriesPageTabs()) {
         // The manager drives the top page bar (it only watches without one).
         m_pTabManager = new CTabManagerWnd;
         m_pTabManager->Attach(this, m_pFrameTabBar ? m_pFrameTabBar->GetTabCtrl() : nullptr, FALSE);
-    } else if (GetPrivateProfileInt("Tab设置", "页面管理是否显示", 0, GetAdvanceFileCfgPath().GetString()) != 0) {
+    } else if (GetPrivateProfileInt(kPageBarSection, kPageBarKey, 0, GetAdvanceFileCfgPath().GetString()) != 0) {
         m_pTabManager = new CTabManagerWnd;
         m_pTabManager->Attach(this, nullptr, TRUE);
     }

@@ -112,6 +112,11 @@ public:
     void ApplyFrameStyleFlags(WORD flags);
     WORD m_wFrameStyleFlags = 0;
     CTabManagerWnd* GetPageTabManager() const { return m_pTabManager; }
+    // The page-management bar (the tab manager's own strip), its switch
+    // stored in AdvanceFile.cfg; the skin's top page bar leaves no switch.
+    bool CanTogglePageBar() const;
+    bool IsPageBarShown() const;
+    void ShowPageBar(bool show);
 
     // ---- Page tabs (frames/MainFrameTabs.cpp) ------------------------------
     // The page-tab manager's tab control, or null.

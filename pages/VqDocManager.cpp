@@ -139,18 +139,24 @@ CFrameWnd* CVqDocManager::FindSystemPageFrame(int pageId, bool create) {
     CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
     if (!pageTemplate) return nullptr;
     // A frame of the template that shows a system page is activated.
+    if (CFrameWnd* frame = SystemPageFrameOf(pageTemplate)) {
+        if (frame != GetActiveChildFrame(nullptr)) frame->ActivateFrame(SW_SHOWNORMAL);
+        return frame;
+    }
+    return create ? pageTemplate->CreateEmptyPage() : nullptr;
+}
+
+CFrameWnd* CVqDocManager::SystemPageFrameOf(CVqMultiDocTemplate* pageTemplate) {
+    if (!pageTemplate) return nullptr;
     for (POSITION pos = pageTemplate->GetFirstDocPosition(); pos;) {
         CDocument* doc = pageTemplate->GetNextDoc(pos);
         POSITION vp = doc->GetFirstViewPosition();
         CView* view = vp ? doc->GetNextView(vp) : nullptr;
         auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
         if (!frame || !::IsWindow(frame->GetSafeHwnd())) continue;
-        if (frame->HasPageRecord() && IsSystemPageName(frame->PageRecordRef().m_strName)) {
-            if (frame != GetActiveChildFrame(nullptr)) frame->ActivateFrame(SW_SHOWNORMAL);
-            return frame;
-        }
+        if (frame->HasPageRecord() && IsSystemPageName(frame->PageRecordRef().m_strName)) return frame;
     }
-    return create ? pageTemplate->CreateEmptyPage() : nullptr;
+    return nullptr;
 }
 
 int CVqDocManager::OpenPageByName(const char* name, CFrameWnd** frameOut) {
@@ -173,6 +179,27 @@ int CVqDocManager::OpenPageByName(const char* name, CFrameWnd** frameOut) {
     return 1;
 }
 
+namespace {
+
+// The template of the built-in start page.
+int StartPageTemplateId() {
+    const int pageId = kStartPageId;
+    return (pageId < kReportPageId || pageId > kLastReportPageId) ? pageId : kReportPageId;
+}
+
+}  // namespace
+
+bool CVqDocManager::IsStartPageInFront(CFrameWnd* active) {
+    if (!active) return false;
+    // A page of the user's choice or a board category is opened or set anew.
+    const CString file = FilterMenuFile();
+    PageRecord known;
+    const CString startPage = GetIniStringDefault("启动首页", "定制页面", file, "");
+    if (!startPage.IsEmpty() && GetPageRegistry()->ReadPage(startPage, &known) != 0) return false;
+    if (!GetIniStringDefault("启动首页", "报价类别", file, "").IsEmpty()) return false;
+    return active == SystemPageFrameOf(PageTemplateOf(FindPageTemplate(StartPageTemplateId())));
+}
+
 void CVqDocManager::OpenStartPage() {
     const CString file = FilterMenuFile();
     const CString startPage = GetIniStringDefault("启动首页", "定制页面", file, "");
@@ -180,9 +207,8 @@ void CVqDocManager::OpenStartPage() {
     if (!startPage.IsEmpty() && GetPageRegistry()->ReadPage(startPage, &known) != 0 &&
         OpenPageByName(startPage, nullptr))
         return;
-    const int pageId = kStartPageId;
-    const int templateId = (pageId < kReportPageId || pageId > kLastReportPageId) ? pageId : kReportPageId;
-    CFrameWnd* frame = OpenPage(templateId, nullptr, 0, pageId, 0);
+    const int templateId = StartPageTemplateId();
+    CFrameWnd* frame = OpenPage(templateId, nullptr, 0, kStartPageId, 0);
     if (!frame) return;
     // The board shown is the template's system page: its page tab finds it,
     // and opening that page by name brings it forward instead of a second one.

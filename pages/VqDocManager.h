@@ -44,8 +44,14 @@ public:
     // 1 with the frame, 0 when the page is unknown or cannot be opened.
     int OpenPageByName(const char* name, CFrameWnd** frame);
     void OpenStartPage();
+    // Whether OpenStartPage would only bring forward the frame in front:
+    // the built-in start page's frame is active and no page of the user's
+    // choice or board category is set for the start.
+    static bool IsStartPageInFront(CFrameWnd* active);
 
 private:
+    // The template's frame that shows a system page (not activated).
+    static CFrameWnd* SystemPageFrameOf(CVqMultiDocTemplate* pageTemplate);
     // The template of the page id, else the first template.
     CVqMultiDocTemplate* TemplateOfPage(int pageId);
 };

@@ -51,6 +51,16 @@ constexpr DWORD kInfoMark = 0x01;
 CDrawTechKLine* AsKLine(CVqBase* object) { return dynamic_cast<CDrawTechKLine*>(object); }
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// A panel showing a system indicator (an expert, colouring or trading
+// system formula): Delete takes it off.
+bool ShowsSystemIndicator(CVqBase* object) {
+    CDrawTechKLine* each = AsKLine(object);
+    CTechAnalysisObj* indicator = each ? each->GetTechIndicator() : nullptr;
+    if (!indicator || !indicator->GetFormula()) return false;
+    const int kind = indicator->GetFormula()->GetKind();
+    return kind == 2 || kind == 4 || kind == 8;
+}
+
 // The command that re-reads the custom period's settings.
 UINT CustomPeriodMessage() {
     static const UINT id = RegisterWindowMessage("NUV_PARENT_MSG");
@@ -58,6 +68,13 @@ UINT CustomPeriodMessage() {
 }
 
 }  // namespace
+
+bool CCutTechAnalysis::HasItemsToDelete() {
+    if (HasOverlays() || !m_pMainBuffer) return true;
+    for (CVqDrawObj* object : m_figures)
+        if (ShowsSystemIndicator(object)) return true;
+    return false;
+}
 
 int CCutTechAnalysis::NextPeriodCode(int period) {
     if (period == 10) return 6;
@@ -180,11 +197,7 @@ int CCutTechAnalysis::OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) {
         }
         std::vector<DWORD> experts;
         for (CVqDrawObj* object : m_figures)
-            if (CDrawTechKLine* each = AsKLine(object))
-                if (CTechAnalysisObj* indicator = each->GetTechIndicator(); indicator && indicator->GetFormula()) {
-                    const int kind = indicator->GetFormula()->GetKind();
-                    if (kind == 2 || kind == 4 || kind == 8) experts.push_back(each->GetId());
-                }
+            if (ShowsSystemIndicator(object)) experts.push_back(object->GetId());
         for (DWORD id : experts) DeleteFigure(id, 0);
         return 1;
     }

@@ -338,6 +338,7 @@ public:
     // The bar the cost distribution was last computed at; -1 before.
     int m_nMoveCostBar = -1;
     void* HasOverlays() override { return m_barBuffers.size() > 1 ? this : nullptr; }
+    bool HasItemsToDelete() override;
     CBarBuffer* FindBarBufferByCode(const StockCode* code) const;
     int GetFigureCount() const { return static_cast<int>(m_figures.size()); }
     const std::vector<CDrawHSplitBar*>& GetSplitBars() const { return m_splitBars; }

@@ -21,11 +21,8 @@ const std::set<std::string> kIgnored = {"status.prompt", "menu.items", "menu.bar
                                         "focus.class",   "focus.text", "buttons.shown", "status.tickers",
                                         "status.news",   "z.last",     "v",          "ticker.flags", "ticker.items"};
 // Items whose action has nothing to work on in a scanned state: they are
-// listed, not counted as faults. 删除系统指示及股票叠加 with nothing laid
-// over the chart; 新建页面 with the start page in front; 页面管理条, whose
-// stored switch no bar shows yet; 十字光标 on a page without a cursor;
-// 还权, which switches the charts' ex-rights, on the board.
-const std::set<unsigned> kIdleWithNothingToDo = {29863, 28762, 29802, 29801, 29925};
+// listed, not counted as faults. 十字光标 on a page without a cursor.
+const std::set<unsigned> kIdleWithNothingToDo = {29801};
 constexpr unsigned kChecked = 0x08;
 const std::set<std::string> kEnglishButtons = {"OK", "Cancel", "Yes", "No", "Open", "Save", "Close", "Apply"};
 

@@ -27,7 +27,9 @@
 #include "frames/RequestSending.h"
 #include "frames/ChangePasswordDialogHook.h"
 #include "tests/support/MissingWindowNotices.h"
+#include "chart/regions/CutBase.h"
 #include "pages/ExRightsModes.h"
+#include "pages/ViewReport.h"
 #include "pages/RightPanelMaker.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ByteReader.h"
@@ -128,7 +130,7 @@ TEST_F(FrameMenuCommandsTest, ItemsFollowTheChartModeInFront) {
     } cases[] = {
         {4, 30012, false}, {3, 30012, true},  {4, 30013, true},  {3, 30013, false}, {4, 30038, true},
         {1, 30038, false}, {4, 30082, true},  {1, 30082, false}, {3, 29937, true},  {1, 29937, false},
-        {5, 29863, true},  {3, 29863, false}, {3, 29801, true},  {1, 29801, false}, {4, 30050, true},
+        {3, 29863, false}, {3, 29801, true},  {1, 29801, false}, {4, 30050, true},
         {3, 30050, false}, {1, 30050, false}, {3, 30065, true},  {7, 30065, true},  {1, 30065, false},
     };
     for (const Case& c : cases) {
@@ -136,6 +138,33 @@ TEST_F(FrameMenuCommandsTest, ItemsFollowTheChartModeInFront) {
         EXPECT_EQ(Update(c.id).m_bEnabled != 0, c.enabled) << c.id << " in mode " << c.mode;
         page->DestroyWindow();
     }
+}
+
+// A chart whose Delete has something (or nothing) to take off.
+class DeletableCut : public CCutBase {
+public:
+    bool items = false;
+    bool HasItemsToDelete() override { return items; }
+};
+
+TEST_F(FrameMenuCommandsTest, ItemsWithNothingToActOnAreGreyed) {
+    // Delete on a K-line: only with stocks laid over or system indicators.
+    DeletableCut cut;
+    for (const bool items : {false, true}) {
+        KeyPage* page = PageInFront(105, 5);
+        cut.items = items;
+        page->m_pMainCut = &cut;
+        EXPECT_EQ(Update(29863).m_bEnabled != 0, items);
+        page->m_pMainCut = nullptr;
+        page->DestroyWindow();
+    }
+    // The ex-rights modes on the quote board, which shows no chart.
+    auto* report = NewPage<CViewReport>(frame);
+    frame->m_hCurrentPage = report->GetSafeHwnd();
+    for (UINT id : {29925u, 29926u, 29928u}) EXPECT_FALSE(Update(id).m_bEnabled) << id;
+    report->DestroyWindow();
+    PageInFront(105, 4);
+    for (UINT id : {29925u, 29926u, 29928u}) EXPECT_TRUE(Update(id).m_bEnabled) << id;
 }
 
 TEST_F(FrameMenuCommandsTest, MarksAndTextsFollowTheOptionsAndThePeriod) {
