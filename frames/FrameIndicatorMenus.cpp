@@ -35,7 +35,7 @@
 #include "grid/ColumnCatalogue.h"
 #include "pages/PageContextMenus.h"
 #include "pages/ViewCutPage.h"
-#include "pages/VqDocManager.h"
+#include "frames/StartPageQuery.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ShellExecute.h"
@@ -438,7 +438,7 @@ void CVqChildFrame::OnUpdateCommandRanges(CCmdUI* ui) {
     case 28774: ui->Enable(env && !env->IsFontZoomAtLimit(1)); return;
     case 28794: ui->Enable(FALSE); return;  // the program has no home page
     // The start page in front has nothing to bring forward.
-    case 28762: ui->Enable(!CVqDocManager::IsStartPageInFront(this)); return;
+    case 28762: ui->Enable(!IsStartPageInFront(this)); return;
     case kHongKongIndexMenu: FillHongKongIndexMenu(ui); return;
     case kStarFieldX:
     case kStarFieldY: FillStarFieldAxisMenu(ui); return;

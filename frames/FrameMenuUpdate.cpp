@@ -9,7 +9,6 @@
 #include "app/ui/PageViewClasses.h"
 #include "bars/DlgToolBarStatus.h"
 #include "chart/framework/VqDrawObj.h"
-#include "chart/regions/CutBase.h"
 #include "comm/CommManager.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/MainFrame.h"
@@ -18,7 +17,6 @@
 #include "frames/VqChildFrame.h"
 #include "frames/PocketToolBar.h"
 #include "pages/ViewCutPage.h"
-#include "pages/ViewReport.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 
@@ -66,11 +64,11 @@ bool StarFieldOrFinanceAllowed(const StockInfo* stock) {
     return stock && (stock->m_code.m_wMarket & 0xF000) == 0x1000 && !IsExchangeIndex(stock->m_code.m_wMarket);
 }
 
-bool IsQuoteBoard(CViewCutPage* page) { return dynamic_cast<CViewReport*>(page) != nullptr; }
+bool IsQuoteBoard(CViewCutPage* page) { return page && page->IsQuoteBoard(); }
 
 // Delete has stocks laid over the chart or system indicators to take off.
 bool HasItemsToDelete(CViewCutPage* page) {
-    auto* cut = dynamic_cast<CCutBase*>(page->GetActiveCut());
+    CVqDrawObj* cut = page->GetActiveCut();
     return cut && cut->HasItemsToDelete();
 }
 

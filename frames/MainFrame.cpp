@@ -23,7 +23,6 @@
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
 #include "pages/split/ViewExternExePage.h"
-#include "bars/tabs/NuvCoolTab.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "comm/CommManager.h"
 #include "data/CVqDisk.h"
@@ -764,10 +763,8 @@ bool SkinCarriesPageTabs() { return GetPrivateProfileInt("xvq", "xvq-top", 0, Ge
 
 bool CMainFrame::CanTogglePageBar() const { return !SkinCarriesPageTabs(); }
 
-bool CMainFrame::IsPageBarShown() const {
-    CNuvCoolTab* strip = m_pTabManager ? m_pTabManager->GetTabStrip() : nullptr;
-    return strip && ::IsWindow(strip->GetSafeHwnd()) && strip->IsWindowVisible();
-}
+// The manager keeps a strip of its own only as the page-management bar.
+bool CMainFrame::IsPageBarShown() const { return m_pTabManager && m_pTabManager->GetTabStrip(); }
 
 void CMainFrame::ShowPageBar(bool show) {
     if (!CanTogglePageBar()) return;

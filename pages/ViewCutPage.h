@@ -539,6 +539,8 @@ public:
     // The table window that fills this page (possibly another page's), or
     // null when it is gone.
     CWnd* GetMainTable() const;
+    // The quote board (a page of quote lists, no chart).
+    virtual bool IsQuoteBoard() const { return false; }
     // The host's report kinds: 131, 130 and 272 (but for 'J' flags), the
     // detail kinds 97-99 and 101-104, the analysis kinds 134-137 and 144.
     int ShowPageKind130(StockInfo*) override { return ShowBlockTable(); }

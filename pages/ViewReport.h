@@ -18,6 +18,7 @@ public:
     static CStockParam DefaultParam();
 
     void OnInitialUpdate() override;
+    bool IsQuoteBoard() const override { return true; }
     void OnDraw(CDC* pDC) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Answers handed on by the frame's other pages (a unit of a split page

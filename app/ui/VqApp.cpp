@@ -19,6 +19,7 @@
 #include "pages/VqDocManager.h"
 #include "frames/FrameFormulaDataHost.h"
 #include "frames/MainFrame.h"
+#include "frames/StartPageQuery.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/SkinFolder.h"
 #include "app/StockLabel.h"
@@ -179,6 +180,7 @@ BOOL CVqApp::InitInstance() {
         CVqDocManager::SetPageTemplate(row.commandId, pageTemplate);
         if (row.commandId == kPageDefault) m_pDefaultTemplate = pageTemplate;
     }
+    SetStartPageInFrontQuery(&CVqDocManager::IsStartPageInFront);
     // 11. The shell command: a plain start opens the first page.
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);

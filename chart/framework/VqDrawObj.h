@@ -55,6 +55,9 @@ public:
 
     // ---- own virtual operations ----
     virtual int GetHandleCount() const { return 8; }
+    // Whether Delete has something to take off the chart (stocks laid
+    // over it, system indicators).
+    virtual bool HasItemsToDelete() { return false; }
     virtual CPoint GetHandlePoint(int handle) const;
     virtual HCURSOR GetHandleCursor(int handle) const;
     virtual void DrawContent(CDC*, int) {}

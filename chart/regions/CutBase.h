@@ -88,9 +88,7 @@ public:
     virtual void OnMainStockChanging(const StockInfo*) {}
     virtual BOOL HasPendingObject() const { return m_pPending != nullptr; }
     virtual void* HasOverlays() { return nullptr; }
-    // Whether Delete has something to take off the chart: laid-over stocks,
-    // or system indicators where the page shows them.
-    virtual bool HasItemsToDelete() { return HasOverlays() != nullptr; }
+    bool HasItemsToDelete() override { return HasOverlays() != nullptr; }
     // Rebuilds the panel when its flags change (mode 0: only redraws it).
     virtual void UpdateQuotePanel(const void* record, int extra, DWORD flags, int mode, int extra2);
     // A page showing a history day: that day's data, starting with its i32
