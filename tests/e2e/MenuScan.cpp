@@ -21,8 +21,9 @@ const std::set<std::string> kIgnored = {"status.prompt", "menu.items", "menu.bar
                                         "focus.class",   "focus.text", "buttons.shown", "status.tickers",
                                         "status.news",   "z.last",     "v",          "ticker.flags", "ticker.items"};
 // Items whose action has nothing to work on in a scanned state: they are
-// listed, not counted as faults. 十字光标 on a page without a cursor.
-const std::set<unsigned> kIdleWithNothingToDo = {29801};
+// listed, not counted as faults. 十字光标 on a page without a cursor; the
+// tool bar's 还权 on the board, which has no chart to take the mode.
+const std::set<unsigned> kIdleWithNothingToDo = {29801, 29925};
 constexpr unsigned kChecked = 0x08;
 const std::set<std::string> kEnglishButtons = {"OK", "Cancel", "Yes", "No", "Open", "Save", "Close", "Apply"};
 
