@@ -82,6 +82,19 @@ protected:
             EXPECT_EQ(session.Stop(), 0) << session.Log();
         }
     }
+    // 系统 → 导出文件: the dialog takes the typed name (replacing the default
+    // one) and 是(Y) answers the program's question before it writes.
+    void ExportTo(const std::string& path) {
+        session.Key("alt+s");
+        session.Key("e");
+        const std::string exportTitle = e2e::Utf8(u8"导出文件"), confirm = e2e::Utf8(u8"确认提示");
+        ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(exportTitle); })) << "导出文件 opens the export dialog";
+        session.Key("ctrl+a");
+        session.Type(path);
+        session.Key("Return");
+        ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); })) << "the program asks before writing";
+        session.Key("y");
+    }
     e2e::Session session;
 };
 
@@ -356,16 +369,7 @@ namespace {
 // and the file holds the board's rows.
 TEST_F(BoardScenario, ExportFromTheSystemMenuWritesTheRows) {
     const std::string path = session.Path("board-export.txt");
-    session.Key("alt+s");
-    session.Key("e");
-    const std::string exportTitle = e2e::Utf8(u8"导出文件"), confirm = e2e::Utf8(u8"确认提示");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(exportTitle); })) << "导出文件 opens the export dialog";
-    // The name box holds the default name, selected: the typed path replaces it.
-    session.Key("ctrl+a");
-    session.Type(path);
-    session.Key("Return");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); })) << "the program asks before writing";
-    session.Key("y");
+    ASSERT_NO_FATAL_FAILURE(ExportTo(path));
     ASSERT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(path).find("600001") != std::string::npos; }))
         << "the file holds the board's rows";
     // The rows read as on screen: plain prices, no colour marks, no caption
@@ -403,15 +407,7 @@ TEST_F(BoardScenario, ExportWritesEveryRowOfTheSortedListNumbered) {
     const std::string rowsShown = session.ProbeField("board.rows"), topShown = session.ProbeField("board.top");
     EXPECT_LT(std::stoi(rowsShown), 150) << "the page on screen holds part of the list";
     const std::string path = session.Path("sorted-export.txt");
-    session.Key("alt+s");
-    session.Key("e");
-    const std::string exportTitle = e2e::Utf8(u8"导出文件"), confirm = e2e::Utf8(u8"确认提示");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(exportTitle); }));
-    session.Key("ctrl+a");
-    session.Type(path);
-    session.Key("Return");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); }));
-    session.Key("y");
+    ASSERT_NO_FATAL_FAILURE(ExportTo(path));
     ASSERT_TRUE(session.WaitUntil([&] { return std::filesystem::exists(path); })) << session.Log();
     session.Screenshot("after-whole-export");
 
@@ -452,15 +448,7 @@ TEST_F(BoardScenario, AFailedExportIsToldAndLoggedWithItsCause) {
     // The chosen folder does not exist: the write fails, the trader is told,
     // and the run log keeps the line with the file's name.
     const std::string path = session.Path("no-such-folder/taken-export.txt");
-    session.Key("alt+s");
-    session.Key("e");
-    const std::string exportTitle = e2e::Utf8(u8"导出文件"), confirm = e2e::Utf8(u8"确认提示");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(exportTitle); }));
-    session.Key("ctrl+a");
-    session.Type(path);
-    session.Key("Return");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); }));
-    session.Key("y");
+    ASSERT_NO_FATAL_FAILURE(ExportTo(path));
     const bool told = session.WaitUntil([&] {
         for (const e2e::Window& window : session.Windows())
             if (window.width < 1000 && window.height < 400) return true;  // the program's message box

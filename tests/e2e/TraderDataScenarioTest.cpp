@@ -30,6 +30,24 @@ std::vector<std::string> Changed(const std::map<std::string, std::string>& befor
     return changed;
 }
 
+// Leaves through 系统 → 退出 and expects every file of data/ as it was.
+void ExpectTheExitKeepsTheData(e2e::Session& session, const std::map<std::string, std::string>& before) {
+    session.Keys({"alt+s", "x"});
+    session.Key("y");
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+}
+
+// Starts, keeps the image of data/ and opens 600000's day K-line.
+void StartOnTheDayKLine(e2e::Session& session, std::map<std::string, std::string>& before) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    before = e2e::FolderBytes(session.Path("data"));
+    ASSERT_FALSE(before.empty());
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+}
+
 // The panels of the K-line page in front as "name:height" items.
 std::vector<std::pair<std::string, int>> Panels(const e2e::Session& session) {
     std::vector<std::pair<std::string, int>> panels;
@@ -68,10 +86,7 @@ TEST(TraderDataScenario, AnExitAfterPagingAChartKeepsEveryDataFileByteForByte) {
     ASSERT_TRUE(session.WaitForField("page.stock", "600000"));
     session.Keys({"Left", "Left", "Left"});
     session.Screenshot("paged");
-    session.Keys({"alt+s", "x"});
-    session.Key("y");
-    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
-    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+    ExpectTheExitKeepsTheData(session, before);
 }
 
 // The multi-period page shows ten-day, week and month bars built from the
@@ -79,12 +94,8 @@ TEST(TraderDataScenario, AnExitAfterPagingAChartKeepsEveryDataFileByteForByte) {
 TEST(TraderDataScenario, AnExitFromTheMultiPeriodPageKeepsEveryDataFileByteForByte) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
-    ASSERT_TRUE(session.Start()) << session.Error();
-    const std::map<std::string, std::string> before = e2e::FolderBytes(session.Path("data"));
-    ASSERT_FALSE(before.empty());
-    session.MoveMouse(60, 960);
-    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
-    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    std::map<std::string, std::string> before;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDayKLine(session, before));
     bool shown = false;
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
         session.Keys({"alt+a", "m"});
@@ -96,10 +107,7 @@ TEST(TraderDataScenario, AnExitFromTheMultiPeriodPageKeepsEveryDataFileByteForBy
     EXPECT_NE(session.ProbeField("multi.panes").find("105:9:600000"), std::string::npos) << "the multi-day pane";
     std::this_thread::sleep_for(std::chrono::seconds(2));  // every pane has its bars
     session.Screenshot("multi-period");
-    session.Keys({"alt+s", "x"});
-    session.Key("y");
-    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
-    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+    ExpectTheExitKeepsTheData(session, before);
 }
 
 // The title of the K-line's period in front ("日线" of "日线,783,20241231").
@@ -117,12 +125,8 @@ constexpr const char* kWholeDayHistory = "日线,783,20241231";
 TEST(TraderDataScenario, AStockTypedOnAKLinePageShowsItsWholeHistory) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
-    ASSERT_TRUE(session.Start()) << session.Error();
-    const std::map<std::string, std::string> before = e2e::FolderBytes(session.Path("data"));
-    ASSERT_FALSE(before.empty());
-    session.MoveMouse(60, 960);
-    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
-    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    std::map<std::string, std::string> before;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDayKLine(session, before));
     ASSERT_TRUE(session.WaitForField("kline.period", kWholeDayHistory)) << session.ProbeField("kline.period");
     ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
     EXPECT_EQ(session.ProbeField("page.id"), "105") << "still the K-line page";
@@ -132,10 +136,7 @@ TEST(TraderDataScenario, AStockTypedOnAKLinePageShowsItsWholeHistory) {
         << "bars in view: " << session.ProbeField("kline.bars");
     EXPECT_EQ(session.ProbeField("kline.period"), kWholeDayHistory);
     session.Screenshot("typed-zoomed-out");
-    session.Keys({"alt+s", "x"});
-    session.Key("y");
-    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
-    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+    ExpectTheExitKeepsTheData(session, before);
 }
 
 // Once round the periods with F8 and back with F7, the day chart shows
@@ -143,12 +144,8 @@ TEST(TraderDataScenario, AStockTypedOnAKLinePageShowsItsWholeHistory) {
 TEST(TraderDataScenario, OnceRoundThePeriodsTheDayChartKeepsItsWholeHistory) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
-    ASSERT_TRUE(session.Start()) << session.Error();
-    const std::map<std::string, std::string> before = e2e::FolderBytes(session.Path("data"));
-    ASSERT_FALSE(before.empty());
-    session.MoveMouse(60, 960);
-    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
-    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    std::map<std::string, std::string> before;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDayKLine(session, before));
     ASSERT_TRUE(session.WaitForField("kline.period", kWholeDayHistory)) << session.ProbeField("kline.period");
     // Nine periods in the ring: each key shows the next one with its bars.
     for (const char* key : {"F8", "F7"}) {
@@ -166,10 +163,7 @@ TEST(TraderDataScenario, OnceRoundThePeriodsTheDayChartKeepsItsWholeHistory) {
         EXPECT_TRUE(session.WaitForField("kline.period", kWholeDayHistory)) << key << ": " << session.ProbeField("kline.period");
     }
     session.Screenshot("round-the-periods");
-    session.Keys({"alt+s", "x"});
-    session.Key("y");
-    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
-    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+    ExpectTheExitKeepsTheData(session, before);
 }
 
 // The files of a folder image that differ from another's, the run log
