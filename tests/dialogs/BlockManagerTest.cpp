@@ -11,6 +11,7 @@
 
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
+#include "app/MainProfile.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/MarketRegistry.h"
@@ -75,6 +76,9 @@ protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
         std::filesystem::create_directories(home + "Block");
+        // The main profile is written only where it exists, as a trader's does.
+        testsupport::WriteFileBytes(home + "CorvelStar.ini", "");
+        SetMainProfilePath((home + "CorvelStar.ini").c_str());
         AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行", 1000), MakeCode(0x1101, "600036", "招商银行", 1000),
                            MakeCode(0x1101, "600519", "贵州茅台", 1000)});
         WriteList(kSystemBlockList, "[地域板块]\r\n上海=\r\n北京=\r\n[行业板块]\r\n银行=\r\n");
@@ -87,6 +91,7 @@ protected:
         SelectContractAnswer::Set(nullptr);
         NewBlockNameAnswer::Set(nullptr);
         ClearMarkets();
+        SetMainProfilePath("CorvelStar.ini");
         MainFrameFixture::TearDown();
     }
     void WriteList(const char* file, const std::string& text) {

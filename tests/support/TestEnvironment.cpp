@@ -22,6 +22,10 @@ namespace {
 // Each test process keeps the user's store (the file-backed registry under
 // XDG_CONFIG_HOME) in a folder of its own: ctest runs many test programs at
 // once, and a shared store let one case read another process's saved state.
+// The process also works in that folder: a file named without a folder (the
+// main profile before a case sets one) would else be shared by every case of
+// a test program running at the same time, and one case's write replaced by
+// another's.
 // A plain array: a std::string here would be destroyed before the exit
 // handler runs (its destructor is registered after the handler).
 char g_configFolder[64] = {};
@@ -41,6 +45,7 @@ void UsePrivateConfigFolder() {
     g_configOwner = getpid();
     setenv("XDG_CONFIG_HOME", pattern, 1);
     atexit(RemoveConfigFolder);
+    if (chdir(pattern) != 0) return;  // the starting folder then, as before
 }
 
 }  // namespace
