@@ -549,6 +549,27 @@ std::string KLineCrossCursor() {
            "|" + labelText(kline->m_rcTimeLabel);
 }
 
+// The cross cursor of the intraday or index chart in front in screen
+// pixels: "x,y|time box|value box", the cursor point and the drawn label
+// boxes (empty when none); empty while no cross cursor shows.
+std::string TrendCrossCursor() {
+    CWnd* page = ActivePage();
+    auto* view = dynamic_cast<CVqView*>(page);
+    CVqBase* current = view ? view->GetCurrentCut() : nullptr;
+    CCutBase* cut = dynamic_cast<CCutStockTrend*>(current);
+    if (!cut) cut = dynamic_cast<CCutMajorIndexTrend*>(current);
+    if (!cut || !cut->m_nCursorMode || !CCutBase::IsCrossCursorOn() || cut->m_ptCursor.x < 0) return {};
+    auto toScreen = [&](const CRect& logical) {
+        CRect r = view->LogicalToDevice(logical);
+        page->ClientToScreen(&r);
+        return r;
+    };
+    const CRect at = toScreen(CRect(cut->m_ptCursor, CSize(0, 0)));
+    auto labelText = [&](const CRect& box) { return box.IsRectEmpty() ? std::string() : RectText(toScreen(box)); };
+    return std::to_string(at.left) + "," + std::to_string(at.top) + "|" + labelText(cut->m_rcTimeLabel) + "|" +
+           labelText(cut->m_rcPriceLabel);
+}
+
 // The bottom tab row of the chart page in front: its fixed items, then its
 // items, each as "caption@x,y" with the centre of its box on the screen,
 // ';'-separated; empty without a row.
@@ -1446,6 +1467,7 @@ void InstallStateProbeFields() {
         if (detail->View()) text += detail->View()->GetPageUrl().GetString();
         return text;
     });
+    RegisterField("trend.crosscursor", [] { return TrendCrossCursor(); });
     // The intraday cursor's minute and the texts of its time and price
     // tags ("minute|time|price"); empty on other pages.
     RegisterField("trend.cursor", [] {

@@ -409,8 +409,14 @@ void CVqChildFrame::RunWindowCommand(UINT id, CViewCutPage* page) {
     case 29801: {
         const bool on = !OptionSet(kCrossCursor);
         SetOption(kCrossCursor, on);
-        if (page && on) SendKey(page, VK_LEFT);
-        else if (page) page->Invalidate();
+        if (page && on) {
+            SendKey(page, VK_LEFT);
+        } else if (page) {
+            // The chart leaves its cursor mode too: the next arrow key starts
+            // a whole cursor again instead of moving value boxes alone.
+            page->ForwardCutHook(0);
+            page->Invalidate();
+        }
         return;
     }
     case 29802:

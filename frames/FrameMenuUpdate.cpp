@@ -64,8 +64,6 @@ bool StarFieldOrFinanceAllowed(const StockInfo* stock) {
     return stock && (stock->m_code.m_wMarket & 0xF000) == 0x1000 && !IsExchangeIndex(stock->m_code.m_wMarket);
 }
 
-bool IsQuoteBoard(CViewCutPage* page) { return page && page->IsQuoteBoard(); }
-
 // Delete has stocks laid over the chart or system indicators to take off.
 bool HasItemsToDelete(CViewCutPage* page) {
     CVqDrawObj* cut = page->GetActiveCut();
@@ -180,18 +178,12 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
     case 29877:
     case 30074:
     case 30075: ui->Enable(page && GannAllowed(stock)); break;
-    // A quote table has no chart to take the ex-rights mode.
+    // The ex-rights modes: the page's own rule, whichever way the update
+    // comes (menu or tool button).
     case 29925:
-        ui->Enable(!IsQuoteBoard(page));
-        ui->SetCheck(OptionSet(0x40000) && !OptionSet(0x80000) ? 1 : 0);
-        break;
     case 29926:
-        ui->Enable(!IsQuoteBoard(page));
-        ui->SetCheck(OptionSet(0x80000) ? 1 : 0);
-        break;
     case 29928:
-        ui->Enable(!IsQuoteBoard(page));
-        ui->SetCheck(OptionSet(0x40000) ? 0 : 1);
+        if (page) page->UpdateChartMenuCommand(*ui);
         break;
     case 29974:
         if (ui->m_pMenu) {

@@ -59,12 +59,12 @@ void CViewCutPage::UpdateChartMenuCommand(CCmdUI& ui) {
         ui.SetRadio(PagePeriod(*this) == static_cast<int>(id - kPeriodFirst + 1));
     } else if (In(id, kDaysFirst, kDaysLast)) {
         ui.Enable(ShowsIntradayOrKLine(*this));
-    } else if (id == kForwardExRights) {
-        ui.SetCheck((options & kOptionExRights) && !(options & kOptionBackward) ? 1 : 0);
-    } else if (id == kBackwardExRights) {
-        ui.SetCheck(options & kOptionBackward ? 1 : 0);
-    } else if (id == kNoExRights) {
-        ui.SetCheck(options & kOptionExRights ? 0 : 1);
+    } else if (id == kForwardExRights || id == kBackwardExRights || id == kNoExRights) {
+        // A quote table has no chart to take the mode.
+        ui.Enable(!IsQuoteBoard());
+        if (id == kForwardExRights) ui.SetCheck((options & kOptionExRights) && !(options & kOptionBackward) ? 1 : 0);
+        else if (id == kBackwardExRights) ui.SetCheck(options & kOptionBackward ? 1 : 0);
+        else ui.SetCheck(options & kOptionExRights ? 0 : 1);
     }
 }
 

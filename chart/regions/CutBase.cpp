@@ -452,6 +452,12 @@ void CCutBase::RebuildQuotePanel(DWORD flags, CVqView* host) {
 
 void CCutBase::ShowSmallQuote(const std::vector<CString>& values, DWORD flags, CVqView* host) {
     if (!(m_dwPanelFlags & kRegionCompact) && !chartenv::TestOption(kCrossCursorOn)) return;
-    if ((host && flags && flags != m_dwPanelFlags) || !m_pQuotePanel) RebuildQuotePanel(flags, host);
+    if ((host && flags && flags != m_dwPanelFlags) || !m_pQuotePanel) {
+        RebuildQuotePanel(flags, host);
+        // The rebuilt page is painted now: the cursor the caller draws
+        // straight onto the window next would be painted over otherwise.
+        if (CWnd* window = host ? host->GetWindowObject() : nullptr; window && window->GetSafeHwnd())
+            window->UpdateWindow();
+    }
     if (m_pQuotePanel && host) m_pQuotePanel->SetValues(values, host, nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,19 @@ namespace {
 class MainWindow : public CFrameWnd {
 public:
     std::vector<UINT> commands;
+    // Commands whose update rule greys them.
+    std::vector<UINT> greyed;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         commands.push_back(LOWORD(wParam));
         return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+        if (code == static_cast<int>(CN_UPDATE_COMMAND_UI) && extra &&
+            std::find(greyed.begin(), greyed.end(), id) != greyed.end()) {
+            static_cast<CCmdUI*>(extra)->Enable(FALSE);
+            return TRUE;
+        }
+        return CFrameWnd::OnCmdMsg(id, code, extra, info);
     }
 };
 
@@ -123,5 +134,26 @@ TEST_F(TitleToolBarTest, SideBarTogglesTheInformationTreeAndHelpOpensOnlyAConfig
     EXPECT_EQ(std::string::npos, opened[0].find("%username%"));
     EXPECT_EQ(CString("http://h/?u=王&p=x1"), SubstituteUserInUrl("http://h/?u=%username%&p=%password%", "王", "x1"));
     EXPECT_TRUE(RenderWindowToPng(&dlg, (testsupport::MakeScratchDir("title") + "title_toolbar.png").c_str()));
+    dlg.DestroyWindow();
+}
+
+// A button greys as its command's update rule says (the menu's rule) and a
+// press on it while greyed sends nothing.
+TEST_F(TitleToolBarTest, AButtonGreyedByItsUpdateRuleIgnoresAPress) {
+    constexpr UINT kExRights = 29925;
+    CTitleToolBarDlg dlg(main);
+    ASSERT_TRUE(dlg.Create(CTitleToolBarDlg::IDD, main));
+    const int index = dlg.m_wndToolBar.CommandToIndex(kExRights);
+    ASSERT_GE(index, 0);
+    main->greyed = {kExRights};
+    dlg.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_TRUE(dlg.m_wndToolBar.GetButtonStyle(index) & TBBS_DISABLED);
+    Press(dlg, kExRights);
+    EXPECT_TRUE(main->commands.empty());
+    main->greyed.clear();
+    dlg.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_FALSE(dlg.m_wndToolBar.GetButtonStyle(index) & TBBS_DISABLED);
+    Press(dlg, kExRights);
+    EXPECT_EQ((std::vector<UINT>{kExRights}), main->commands);
     dlg.DestroyWindow();
 }

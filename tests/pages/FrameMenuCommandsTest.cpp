@@ -167,6 +167,31 @@ TEST_F(FrameMenuCommandsTest, ItemsWithNothingToActOnAreGreyed) {
     for (UINT id : {29925u, 29926u, 29928u}) EXPECT_TRUE(Update(id).m_bEnabled) << id;
 }
 
+// The title bar's tool buttons ask the same routing with no menu, the page
+// in front as the frame's active view: the ex-rights button greys on the
+// board exactly as the menu items do.
+TEST_F(FrameMenuCommandsTest, ExRightsButtonsFollowTheMenuItemsRule) {
+    auto state = [&](UINT id, bool inMenu) {
+        ItemState ui(id, inMenu);
+        ui.DoUpdate(main, FALSE);
+        return !ui.m_bEnableChanged || ui.m_bEnabled;
+    };
+    auto* report = NewPage<CViewReport>(frame);
+    frame->m_hCurrentPage = report->GetSafeHwnd();
+    frame->SetActiveView(report);
+    for (UINT id : {29925u, 29926u, 29928u}) {
+        EXPECT_FALSE(state(id, false)) << id;
+        EXPECT_FALSE(state(id, true)) << id;
+    }
+    KeyPage* chart = PageInFront(105, 4);
+    frame->SetActiveView(chart);
+    report->DestroyWindow();
+    for (UINT id : {29925u, 29926u, 29928u}) {
+        EXPECT_TRUE(state(id, false)) << id;
+        EXPECT_TRUE(state(id, true)) << id;
+    }
+}
+
 TEST_F(FrameMenuCommandsTest, MarksAndTextsFollowTheOptionsAndThePeriod) {
     KeyPage* page = PageInFront(105, 4);
     CStockParam request = page->GetPageRequest();
