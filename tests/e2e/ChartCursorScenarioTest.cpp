@@ -3,14 +3,18 @@
 // page's cursor tags show the cursor minute's time and price.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/E2ESession.h"
+#include "tests/e2e/MenuScan.h"
 
 namespace {
+
+using e2e::milliseconds;
 
 // The cursor bar of "bar,date"; -1 without a cursor or a K-line page.
 int CursorBar(const e2e::Session& session) {
@@ -36,6 +40,41 @@ int MinuteOfDay(const std::string& text) {
     return value / 100 * 60 + value % 100;
 }
 
+// The drawn cross cursor of trend.crosscursor ("x,y|time box|value box").
+struct TrendCross {
+    int x = -1, y = -1;
+    int time[4] = {0, 0, 0, 0}, value[4] = {0, 0, 0, 0};
+};
+
+bool ParseTrendCross(const std::string& text, TrendCross& c) {
+    const std::vector<std::string> parts = e2e::Split(text, '|');
+    return parts.size() == 3 && std::sscanf(parts[0].c_str(), "%d,%d", &c.x, &c.y) == 2 &&
+           e2e::Session::ParseRect(parts[1], c.time[0], c.time[1], c.time[2], c.time[3]) &&
+           e2e::Session::ParseRect(parts[2], c.value[0], c.value[1], c.value[2], c.value[3]);
+}
+
+// The share of a box's pixels in the label boxes' blue fill.
+double BlueShare(const ImageData& shot, const int box[4]) {
+    int blue = 0, all = 0;
+    for (int y = std::max(box[1], 0); y < box[3] && y < shot.height; ++y)
+        for (int x = std::max(box[0], 0); x < box[2] && x < shot.width; ++x, ++all)
+            blue += shot.ColorAt(x, y) == RGB(0, 0, 255);
+    return all ? static_cast<double>(blue) / all : 0.0;
+}
+
+// The share of a run of pixels (a row when across, else a column) that
+// differs between two pictures.
+double ChangedShare(const ImageData& a, const ImageData& b, int x, int y, int length, bool across) {
+    int changed = 0, all = 0;
+    for (int k = 0; k < length; ++k) {
+        const int px = across ? x + k : x, py = across ? y : y + k;
+        if (px < 0 || py < 0 || px >= a.width || py >= a.height || px >= b.width || py >= b.height) continue;
+        ++all;
+        changed += (a.Pixel(px, py) & 0xFFFFFF) != (b.Pixel(px, py) & 0xFFFFFF);
+    }
+    return all ? static_cast<double>(changed) / all : 0.0;
+}
+
 // The tag's text is the minute's price (in thousandths of a yuan).
 bool ShowsPrice(const std::string& tag, const std::string& units) {
     if (tag.empty() || units.empty()) return false;
@@ -54,6 +93,25 @@ protected:
     void OpenIntraday(const char* code) {
         ASSERT_TRUE(session.ShowStock(code)) << session.ProbeField("page.stock");
         ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    }
+    // 工具 → 十字光标 with real clicks.
+    bool ChooseCrossCursorItem() {
+        constexpr unsigned kCrossCursor = 29801;
+        const std::vector<e2e::MenuScanItem> cells = e2e::ParseButtons(session.ProbeField("menu.bar"));
+        for (const e2e::MenuScanItem& cell : cells) {
+            session.Click(cell.x, cell.y);
+            if (!session.WaitUntil([&] { return !session.ProbeField("menu.items").empty(); }, milliseconds(3000)))
+                continue;
+            for (const e2e::MenuScanItem& item : e2e::ParseMenuItems(session.ProbeField("menu.items")))
+                if (item.id == kCrossCursor && !item.Greyed()) {
+                    session.Click(item.x, item.y);
+                    PointerAside();
+                    return true;
+                }
+            session.Key("Escape");
+            session.WaitUntil([&] { return session.ProbeField("menu.items").empty(); }, milliseconds(1500));
+        }
+        return false;
     }
     e2e::Session session;
 };
@@ -185,6 +243,54 @@ TEST_F(ChartCursorScenario, IntradayCursorTagsShowTheCursorMinutesTimeAndPrice) 
     // One minute earlier, or across the midday break (13:00 back to 11:30).
     EXPECT_TRUE(step == 1 || step == 90) << first[1] << " -> " << second[1];
     EXPECT_TRUE(ShowsPrice(second[2], session.ProbeField("trend.price"))) << second[2];
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// 工具 → 十字光标 on the index chart shows the whole cross cursor at once
+// (both lines and both value boxes, as the Left key does); chosen again it
+// takes the cursor away, and the next Left draws a whole one again.
+TEST_F(ChartCursorScenario, TheCrossCursorItemDrawsTheCursorOnTheIndexChart) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    session.Key("F3");
+    ASSERT_TRUE(session.WaitForField("page.id", "18")) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("trend.steepest").empty(); }));
+    ASSERT_EQ(session.ProbeField("trend.crosscursor"), "");
+    session.WaitUntil([] { return false; }, milliseconds(800));
+    const ImageData before = session.Screenshot("index-cross-before");
+
+    // Both lines cross the chart and both boxes are filled, in one picture
+    // taken after the page settled.
+    auto drawnWhole = [&](const char* name, TrendCross& c) {
+        if (!session.WaitUntil([&] { return ParseTrendCross(session.ProbeField("trend.crosscursor"), c); }))
+            return ::testing::AssertionFailure() << "no cursor: " << session.ProbeField("trend.crosscursor");
+        session.WaitUntil([] { return false; }, milliseconds(800));
+        const ImageData shot = session.Screenshot(name);
+        ParseTrendCross(session.ProbeField("trend.crosscursor"), c);
+        const double timeBox = BlueShare(shot, c.time), valueBox = BlueShare(shot, c.value);
+        const double row = ChangedShare(before, shot, c.x - 300, c.y, 290, true);
+        const double column = ChangedShare(before, shot, c.x, c.time[1] - 300, 290, false);
+        if (timeBox < 0.3 || valueBox < 0.3 || row < 0.5 || column < 0.5)
+            return ::testing::AssertionFailure() << "time box " << timeBox << ", value box " << valueBox << ", row "
+                                                 << row << ", column " << column << " at "
+                                                 << session.ProbeField("trend.crosscursor");
+        return ::testing::AssertionSuccess();
+    };
+    TrendCross on;
+    ASSERT_TRUE(ChooseCrossCursorItem());
+    ASSERT_TRUE(drawnWhole("index-cross-menu", on));
+
+    ASSERT_TRUE(ChooseCrossCursorItem());
+    EXPECT_TRUE(session.WaitForField("trend.crosscursor", "")) << session.ProbeField("trend.crosscursor");
+    session.WaitUntil([] { return false; }, milliseconds(800));
+    const ImageData off = session.Screenshot("index-cross-off");
+    EXPECT_LT(BlueShare(off, on.time), 0.05);
+    EXPECT_LT(BlueShare(off, on.value), 0.05);
+
+    session.Key("Left");
+    TrendCross again;
+    EXPECT_TRUE(drawnWhole("index-cross-left", again));
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

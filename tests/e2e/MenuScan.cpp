@@ -20,10 +20,6 @@ const std::set<unsigned> kToggles = {29796, 29797, 29798, 29799, 29801, 29802, 2
 const std::set<std::string> kIgnored = {"status.prompt", "menu.items", "menu.bar",   "popup.menu", "focus",
                                         "focus.class",   "focus.text", "buttons.shown", "status.tickers",
                                         "status.news",   "z.last",     "v",          "ticker.flags", "ticker.items"};
-// Items whose action has nothing to work on in a scanned state: they are
-// listed, not counted as faults. 十字光标 on a page without a cursor; the
-// tool bar's 还权 on the board, which has no chart to take the mode.
-const std::set<unsigned> kIdleWithNothingToDo = {29801, 29925};
 constexpr unsigned kChecked = 0x08;
 const std::set<std::string> kEnglishButtons = {"OK", "Cancel", "Yes", "No", "Open", "Save", "Close", "Apply"};
 
@@ -185,7 +181,7 @@ void MenuScan::Try(const std::string& where, const MenuScanItem& planned,
     CloseMenus();
     if (!acted) {
         // Choosing the checked one of a list (the page in front) keeps it.
-        if (kIdleWithNothingToDo.count(item.id) || ((item.flags & kChecked) && !kToggles.count(item.id)))
+        if ((item.flags & kChecked) && !kToggles.count(item.id))
             std::cout << "[scan " << m_page << "] " << where << ": nothing to do here" << std::endl;
         else
             Note(where + ": does nothing");
