@@ -1888,6 +1888,13 @@ void InstallStateProbeFields() {
         CWnd* title = capture->GetDlgItem(CCatchScreenDlg::IDC_TITLE);
         return text + "|" + (title && title->IsWindowVisible() ? "1" : "0");
     });
+    // The charts' ex-rights mode as the options keep it: "-1" forward, "1"
+    // backward, "0" none.
+    RegisterField("exrights.mode", [] {
+        CEnvironment* env = GetEnvironment();
+        if (!env || !env->TestOptionMask(0x40000, 0)) return std::string("0");
+        return std::string(env->TestOptionMask(0x80000, 0) ? "1" : "-1");
+    });
     RegisterField("exrights.editor", [] {
         CDlgExRightsEditor* editor = CDlgExRightsEditor::Shown();
         if (!editor || !editor->GetSafeHwnd() || !editor->IsWindowVisible()) return std::string();

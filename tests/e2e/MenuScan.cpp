@@ -12,9 +12,9 @@ constexpr unsigned kSubMenu = 0x10, kSeparator = 0x800;
 // 退出 ends the program (its own scenarios cover it).
 constexpr unsigned kExit = 57665;
 // Items that switch a bar, a mode or an option: chosen a second time to put
-// the terminal back as it was.
+// the terminal back as it was (前复权 switches the forward mode off and on).
 const std::set<unsigned> kToggles = {29796, 29797, 29798, 29799, 29801, 29802, 29812, 29884,
-                                     29974, 29981, 29996, 28508, 30050};
+                                     29925, 29974, 29981, 29996, 28508, 30050};
 // Fields that change by themselves or follow the mouse, the menus and the
 // focus rather than what a command did.
 const std::set<std::string> kIgnored = {"status.prompt", "menu.items", "menu.bar",   "popup.menu", "focus",
