@@ -1,121 +1,35 @@
 // Evaluators of the arithmetic, comparison, logical and mathematical
 // operators and of number constants. Operands are scalars or per-bar
 // arrays; where an operand has no value the result is 0 (not the invalid
-// value), and a division by zero gives 0 without a message.
+// value), and a division by zero gives 0 without a message (the rules of
+// the binary operators are in OperatorRules.h).
 #include <algorithm>
 #include <cmath>
 
 #include "app/FormulaSeries.h"
 #include "formula/CExpToken.h"
 #include "formula/CExpression.h"
+#include "formula/ArithmeticChain.h"
 #include "formula/FormulaValues.h"
+#include "formula/OperatorRules.h"
 #include "formula/OperatorTable.h"
 
 namespace {
 
-constexpr double kFill = 0.0;  // start value of every bar of an operator's result
-
-struct Plus {
-    static bool Allowed(double, double) { return true; }
-    static double Apply(double a, double b) { return a + b; }
-};
-struct Minus {
-    static bool Allowed(double, double) { return true; }
-    static double Apply(double a, double b) { return a - b; }
-};
-struct Times {
-    static bool Allowed(double, double) { return true; }
-    static double Apply(double a, double b) { return a * b; }
-};
-struct Divide {
-    static bool Allowed(double, double b) { return b != 0; }
-    static double Apply(double a, double b) { return a / b; }
-};
-struct Power {
-    static bool Allowed(double, double) { return true; }
-    static double Apply(double a, double b) { return std::pow(a, b); }
-};
-#define CORVEL_COMPARISON(Name, expr)                                    \
-    struct Name {                                                        \
-        static bool Allowed(double, double) { return true; }             \
-        static double Apply(double a, double b) { return (expr) ? 1 : 0; } \
-    };
-CORVEL_COMPARISON(Less, a < b)
-CORVEL_COMPARISON(Greater, a > b)
-CORVEL_COMPARISON(Equal, a == b)
-CORVEL_COMPARISON(GreaterEqual, a >= b)
-CORVEL_COMPARISON(LessEqual, a <= b)
-CORVEL_COMPARISON(NotEqual, a != b)
-CORVEL_COMPARISON(Or, a != 0 || b != 0)
-CORVEL_COMPARISON(And, a != 0 && b != 0)
-#undef CORVEL_COMPARISON
-
-// One bar of a binary operator: the operation where both operands have a
-// value and it is allowed, else the fill value. Written as one store per
-// bar (the result array holds the fill value already) so that the loops
-// need no branch.
-template <typename Op>
-inline double Result(bool valid, double x, double y) {
-    return valid && Op::Allowed(x, y) ? Op::Apply(x, y) : kFill;
-}
-
-inline void FillValue(FormulaNumber* out, int from, int to) {
-    for (int i = from; i < to; ++i) out[i].m_dValue = kFill;
-}
+using namespace operator_rules;
 
 template <typename Op>
 double BinaryOperator(CExpToken* node, FormulaSeries* context, CExpression* formula, double* left, double* right,
                       FormulaSeries* leftContext, FormulaSeries* rightContext) {
+    // A chain of arithmetic operators goes through one pass over the bars.
+    if constexpr (kChainedOperator<Op>) {
+        double value = InvalidValue;
+        if (EvaluateArithmeticChain(node, context, formula, &value)) return value;
+    }
     *left = formula->Evaluate(node->m_pLeft, leftContext);
     *right = formula->Evaluate(node->m_pRight, rightContext);
-    const FormulaNumber* a = leftContext->GetValues();
-    const FormulaNumber* b = rightContext->GetValues();
-    if (!a && !b) {
-        if (*left == InvalidValue || *right == InvalidValue) return kFill;
-        if (!Op::Allowed(*left, *right)) return kFill;
-        return Op::Apply(*left, *right);
-    }
-    if (!context) return InvalidValue;
-    const int countA = a ? leftContext->GetCount() : 0;
-    const int countB = b ? rightContext->GetCount() : 0;
-    const int count = std::max(countA, countB);
-    // Every item is written below: the result array is not filled first.
-    FormulaNumber* out = context->AllocForOverwrite(count);
-    if (!out) return InvalidValue;
-    const int start = std::min(std::max(StartIndex(context, 0), 0), count);
-    int from = start, to = start;  // the bars computed; the rest hold the fill value
-    if (a && b) {
-        // Bars beyond the shorter operand have no value of it.
-        to = std::max(start, std::min(countA, countB));
-        for (int i = start; i < to; ++i) {
-            const double x = a[i].m_dValue, y = b[i].m_dValue;
-            out[i].m_dValue = Result<Op>(x != InvalidValue && y != InvalidValue, x, y);
-        }
-    } else {
-        const FormulaNumber* values = a ? a : b;
-        if (*right != SeriesMarker) {
-            const double y = *right;
-            if (y != InvalidValue) {
-                to = count;
-                for (int i = start; i < count; ++i) {
-                    const double x = values[i].m_dValue;
-                    out[i].m_dValue = Result<Op>(x != InvalidValue, x, y);
-                }
-            }
-        } else if (*left != SeriesMarker) {
-            const double x = *left;
-            if (x != InvalidValue) {
-                to = count;
-                for (int i = start; i < count; ++i) {
-                    const double y = values[i].m_dValue;
-                    out[i].m_dValue = Result<Op>(y != InvalidValue, x, y);
-                }
-            }
-        }
-    }
-    FillValue(out, 0, from);
-    FillValue(out, to, count);
-    return SeriesMarker;
+    return Combine<Op>(context, leftContext->GetValues(), leftContext->GetCount(), *left, rightContext->GetValues(),
+                       rightContext->GetCount(), *right);
 }
 
 struct Abs {

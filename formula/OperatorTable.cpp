@@ -32,6 +32,11 @@ thread_local int t_evaluationDepth = 0;
 
 void InitOperatorTable() { (void)Table(); }
 
+int EvaluationDepth() { return t_evaluationDepth; }
+
+EvaluationDepthShift::EvaluationDepthShift(int levels) : m_nLevels(levels) { t_evaluationDepth += levels; }
+EvaluationDepthShift::~EvaluationDepthShift() { t_evaluationDepth -= m_nLevels; }
+
 OperatorEvaluator GetOperator(uint16_t code) { return code < 256 ? Table().entries[code] : nullptr; }
 
 void ReportUnderRule(const FormulaSeries* context, int code, int start, int end, const char* text) {

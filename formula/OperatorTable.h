@@ -26,6 +26,22 @@ void ReportUnderRule(const FormulaSeries* context, int code, int start = -1, int
 constexpr int kMaxParseDepth = 1000;
 constexpr int kMaxEvaluationDepth = 1000;
 
+// The nesting depth of the node evaluation running on this thread.
+int EvaluationDepth();
+// Deepens it while in scope: an evaluation that steps over nodes (a chain
+// evaluated in one pass) evaluates the nodes below them at the depth the
+// nested evaluation would have reached, so the cap stops the same trees.
+class EvaluationDepthShift {
+public:
+    explicit EvaluationDepthShift(int levels);
+    ~EvaluationDepthShift();
+    EvaluationDepthShift(const EvaluationDepthShift&) = delete;
+    EvaluationDepthShift& operator=(const EvaluationDepthShift&) = delete;
+
+private:
+    int m_nLevels;
+};
+
 // The evaluator families (filled into the table by InitOperatorTable).
 void RegisterArithmeticOperators(OperatorEvaluator* table);
 void RegisterStatementOperators(OperatorEvaluator* table);

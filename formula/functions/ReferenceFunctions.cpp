@@ -130,12 +130,83 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
     }
 }
 
+// Windows up to this many bars are scanned afresh (ScanExtreme), longer ones
+// go through the queue of SlidingExtreme.
+constexpr int kScannedPeriod = 32;
+
+// One value of a scan: the candidate where it beats the extreme so far (an
+// equal value keeps the earlier bar; a NaN never wins).
+template <bool kHigh>
+inline double Beat(double extreme, double v) {
+    if constexpr (kHigh) return v > extreme ? v : extreme;
+    return v < extreme ? v : extreme;
+}
+
+// HHV and LLV over a short whole period, every window scanned afresh oldest
+// bar first as Step does. Without a branch per value, a scan of a few values
+// costs less than the queue's pops, which no predictor guesses on prices;
+// and a block of neighbouring bars is scanned side by side, so that their
+// comparisons do not wait on each other.
+template <bool kHigh>
+void ScanExtreme(const FormulaNumber* D, int count, int period, int start, FormulaNumber* out) {
+    constexpr double kStart = kHigh ? UnsetFormulaValue : InvalidValue;
+    // The values as the scan sees them: for HHV the no-value mark becomes
+    // the start value, which never wins (for LLV it is the start value).
+    static thread_local std::vector<double> plain;
+    plain.resize(static_cast<size_t>(std::max(count, 0)));
+    for (int j = 0; j < count; ++j) {
+        const double v = D[j].m_dValue;
+        plain[static_cast<size_t>(j)] = kHigh && v == InvalidValue ? kStart : v;
+    }
+    const double* x = plain.data();
+    auto finish = [](double e) { return kHigh && e == kStart ? InvalidValue : e; };
+    auto scanOne = [&](int i) {
+        double e = kStart;
+        for (int j = i < period ? 0 : i - period + 1; j <= i; ++j) e = Beat<kHigh>(e, x[j]);
+        out[i].m_dValue = finish(e);
+    };
+    int i = start;
+    for (; i < count && i < period - 1; ++i) scanOne(i);  // windows shorter than the period
+    // Eight bars at a time, their extremes kept in registers.
+    for (; i + 8 <= count; i += 8) {
+        double e0 = kStart, e1 = kStart, e2 = kStart, e3 = kStart, e4 = kStart, e5 = kStart, e6 = kStart, e7 = kStart;
+        for (const double* w = x + i - period + 1; w <= x + i; ++w) {
+            e0 = Beat<kHigh>(e0, w[0]);
+            e1 = Beat<kHigh>(e1, w[1]);
+            e2 = Beat<kHigh>(e2, w[2]);
+            e3 = Beat<kHigh>(e3, w[3]);
+            e4 = Beat<kHigh>(e4, w[4]);
+            e5 = Beat<kHigh>(e5, w[5]);
+            e6 = Beat<kHigh>(e6, w[6]);
+            e7 = Beat<kHigh>(e7, w[7]);
+        }
+        FormulaNumber* o = out + i;
+        o[0].m_dValue = finish(e0);
+        o[1].m_dValue = finish(e1);
+        o[2].m_dValue = finish(e2);
+        o[3].m_dValue = finish(e3);
+        o[4].m_dValue = finish(e4);
+        o[5].m_dValue = finish(e5);
+        o[6].m_dValue = finish(e6);
+        o[7].m_dValue = finish(e7);
+    }
+    for (; i < count; ++i) scanOne(i);
+}
+
 // HHV and LLV over a constant period with a queue of candidates instead of a
 // fresh scan per bar: the queue holds, in bar order, the bars that no later
 // bar of the window beats, so its head is the extreme. Equal values keep the
 // earlier bar, as the scan does (0 and -0 stay apart as in the scan).
 template <bool kHigh>
 void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, FormulaNumber* out) {
+    // A whole period (nearly always) gives the window's first bar in
+    // integers, the same bar ExtremeWindowStart gives.
+    const bool whole = p >= 1 && p <= 2147483647.0 && p == static_cast<double>(static_cast<int64_t>(p));
+    const int period = whole ? static_cast<int>(p) : 0;
+    if (whole && period <= kScannedPeriod) {
+        ScanExtreme<kHigh>(D, count, period, start, out);
+        return;
+    }
     auto eligible = [](double v) {
         // The scan's start values and the no-value mark never win; neither
         // does a NaN, whose comparisons all fail.
@@ -151,10 +222,6 @@ void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, Form
     static thread_local std::vector<Candidate> queue;
     queue.resize(static_cast<size_t>(std::max(count, 0)));
     size_t head = 0, tail = 0;
-    // A whole period (nearly always) gives the window's first bar in
-    // integers, the same bar ExtremeWindowStart gives.
-    const bool whole = p >= 1 && p <= 2147483647.0 && p == static_cast<double>(static_cast<int64_t>(p));
-    const int period = whole ? static_cast<int>(p) : 0;
     auto windowStart = [whole, period, p](int i) { return whole ? (i < period ? 0 : i - period + 1) : ExtremeWindowStart(p, i); };
     int next = windowStart(start);
     for (int i = start; i < count; ++i) {

@@ -1,0 +1,324 @@
+#include "formula/ArithmeticChain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <memory>
+#include <vector>
+
+#include "app/FormulaSeries.h"
+#include "formula/CExpToken.h"
+#include "formula/CExpression.h"
+#include "formula/FormulaValues.h"
+#include "formula/OperatorRules.h"
+#include "formula/OperatorTable.h"
+#include "formula/SameCalculation.h"
+
+namespace {
+
+using namespace operator_rules;
+
+// Longer chains are evaluated operator by operator (never met in practice).
+constexpr int kMaxOperators = 64;
+// Bars per block: every intermediate value of a block stays in the
+// first-level cache.
+constexpr int kBlock = 256;
+
+bool IsChained(const CExpToken* node) {
+    if (!node) return false;
+    const BYTE code = node->m_byCode;
+    return code == CExpToken::kPlus || code == CExpToken::kMinus || code == CExpToken::kMultiply ||
+           code == CExpToken::kDivide;
+}
+
+// Calls f with the rule of an operator code of the chain.
+template <typename F>
+auto WithRule(BYTE code, F&& f) {
+    switch (code) {
+    case CExpToken::kPlus:
+        return f(Plus{});
+    case CExpToken::kMinus:
+        return f(Minus{});
+    case CExpToken::kMultiply:
+        return f(Times{});
+    default:
+        return f(Divide{});
+    }
+}
+
+// A value on the operand stack of a block: a scalar, or the block's bars.
+struct BlockValue {
+    double scalar = 0;
+    const double* bars = nullptr;
+};
+
+// Two bars at a time (the compiler's vector types, which every x86-64
+// processor runs): each lane computes exactly what the scalar operation
+// computes.
+using Lanes = double __attribute__((vector_size(16)));
+using LaneMask = int64_t __attribute__((vector_size(16)));
+
+inline Lanes LoadLanes(const double* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void StoreLanes(double* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
+// Two bars of an operator as Result gives them: the operation is made on
+// both and its bits kept where both operands have a value and the rule
+// allows it (the fill value 0 has no bit set).
+static_assert(kFill == 0.0 && !std::signbit(kFill));
+template <typename Op>
+inline Lanes LaneResult(Lanes a, Lanes b) {
+    constexpr Lanes kNone = {InvalidValue, InvalidValue};
+    Lanes v;
+    LaneMask ok = (a != kNone) & (b != kNone);
+    if constexpr (std::is_same_v<Op, Plus>) v = a + b;
+    else if constexpr (std::is_same_v<Op, Minus>) v = a - b;
+    else if constexpr (std::is_same_v<Op, Times>) v = a * b;
+    else {
+        static_assert(std::is_same_v<Op, Divide>);
+        v = a / b;
+        ok &= b != Lanes{0, 0};
+    }
+    return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(v) & ok);
+}
+
+// One operator over a whole block into r (every block is computed whole;
+// bars past the last hold earlier values and are never stored).
+template <typename Op>
+void BlockOperator(const BlockValue& x, const BlockValue& y, double* r) {
+    static_assert(kBlock % 2 == 0);
+    if (x.bars && y.bars) {
+        for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(LoadLanes(x.bars + t), LoadLanes(y.bars + t)));
+    } else if (x.bars) {
+        const Lanes b = {y.scalar, y.scalar};
+        for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(LoadLanes(x.bars + t), b));
+    } else {
+        const Lanes a = {x.scalar, x.scalar};
+        for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(a, LoadLanes(y.bars + t)));
+    }
+}
+
+// One step of the chain in evaluation order (operands before their
+// operator): an operator, or operand number `operand`.
+struct Step {
+    BYTE code = 0;  // 0: an operand
+    int operand = -1;
+};
+
+// The operands of a chain: each evaluated into a series of its own, or
+// taken from an earlier operand that is the same calculation.
+struct Operand {
+    CExpToken* node = nullptr;
+    int level = 0;  // nesting below the top operator (its operands: 1)
+    int sameAs = -1;
+    std::unique_ptr<FormulaSeries> series;
+    double value = InvalidValue;
+};
+
+class Chain {
+public:
+    Chain(CExpToken* top, FormulaSeries* context, CExpression* formula) : m_pContext(context), m_pFormula(formula) {
+        m_bCollected = Collect(top, 0);
+    }
+
+    // A chain of two operators or more, whose every operator the depth cap
+    // lets through as it would the nested evaluation.
+    bool Worth() const {
+        return m_bCollected && m_nOperators >= 2 && EvaluationDepth() + m_nDeepestOperator <= kMaxEvaluationDepth;
+    }
+
+    double Evaluate() {
+        EvaluateOperands();
+        return InBlocks() ? EvaluateInBlocks() : EvaluateByOperator();
+    }
+
+private:
+    bool Collect(CExpToken* node, int level) {
+        if (!IsChained(node)) {
+            m_Steps.push_back({0, static_cast<int>(m_Operands.size())});
+            m_Operands.emplace_back();
+            m_Operands.back().node = node;
+            m_Operands.back().level = level;
+            return true;
+        }
+        if (++m_nOperators > kMaxOperators) return false;
+        m_nDeepestOperator = std::max(m_nDeepestOperator, level);
+        if (!Collect(node->m_pLeft, level + 1) || !Collect(node->m_pRight, level + 1)) return false;
+        m_Steps.push_back({node->m_byCode, -1});
+        return true;
+    }
+
+    // Operands left to right, each at the nesting depth the nested
+    // evaluation would reach (the top operator's evaluation runs now).
+    void EvaluateOperands() {
+        for (size_t k = 0; k < m_Operands.size(); ++k) {
+            Operand& operand = m_Operands[k];
+            operand.sameAs = EarlierSame(k);
+            if (operand.sameAs >= 0) continue;
+            operand.series = std::make_unique<FormulaSeries>();
+            operand.series->Init(m_pContext);
+            EvaluationDepthShift shift(operand.level - 1);
+            operand.value = m_pFormula->Evaluate(operand.node, operand.series.get());
+        }
+    }
+
+    // An earlier operand that is the same calculation as operand k, and
+    // which the depth cap lets through where either stands; -1 when none.
+    int EarlierSame(size_t k) const {
+        const Operand& operand = m_Operands[k];
+        for (size_t j = 0; j < k; ++j) {
+            const Operand& earlier = m_Operands[j];
+            if (earlier.sameAs >= 0) continue;
+            int depth = 0;
+            if (!SameCalculation(earlier.node, operand.node, m_pFormula, &depth)) continue;
+            if (EvaluationDepth() + std::max(earlier.level, operand.level) - 1 + depth > kMaxEvaluationDepth) continue;
+            return static_cast<int>(j);
+        }
+        return -1;
+    }
+
+    const Operand& Source(int k) const {
+        const Operand& operand = m_Operands[static_cast<size_t>(k)];
+        return operand.sameAs >= 0 ? m_Operands[static_cast<size_t>(operand.sameAs)] : operand;
+    }
+
+    // Bar by bar gives what operator by operator gives when every per-bar
+    // operand returned the series marker, no scalar operand or scalar
+    // part of the chain is that marker, the arrays have one length and one
+    // at least is an array.
+    bool InBlocks() {
+        if (!m_pContext) return false;
+        m_nCount = 0;
+        std::vector<BlockValue> stack;  // a scalar, or bars = a non-null mark
+        double mark = 0;
+        for (const Step& step : m_Steps) {
+            if (!step.code) {
+                const Operand& operand = Source(step.operand);
+                const bool perBar = operand.series->GetValues() != nullptr;
+                if (perBar != (operand.value == SeriesMarker)) return false;
+                if (perBar) {
+                    const int count = operand.series->GetCount();
+                    if (count <= 0 || (m_nCount > 0 && count != m_nCount)) return false;
+                    m_nCount = count;
+                }
+                stack.push_back({operand.value, perBar ? &mark : nullptr});
+                continue;
+            }
+            const BlockValue y = stack.back();
+            stack.pop_back();
+            BlockValue& x = stack.back();
+            if (x.bars || y.bars) {
+                x.bars = &mark;
+                continue;
+            }
+            x.scalar = WithRule(step.code, [&](auto rule) { return ScalarResult<decltype(rule)>(x.scalar, y.scalar); });
+            if (x.scalar == SeriesMarker) return false;
+        }
+        return m_nCount > 0;
+    }
+
+    double EvaluateInBlocks() {
+        const int n = m_nCount;
+        FormulaNumber* out = m_pContext->AllocForOverwrite(n);
+        if (!out) return InvalidValue;
+        const int start = std::min(std::max(StartIndex(m_pContext, 0), 0), n);
+        FillValue(out, 0, start);
+        // A block of bars for each step: an operand's copy of its bars, an
+        // operator's result.
+        std::vector<double> scratch(m_Steps.size() * kBlock);
+        std::vector<BlockValue> stack;
+        stack.reserve(m_Steps.size());
+        for (int from = start; from < n; from += kBlock) {
+            const int len = std::min(kBlock, n - from);
+            stack.clear();
+            for (size_t s = 0; s < m_Steps.size(); ++s) {
+                const Step& step = m_Steps[s];
+                double* own = scratch.data() + s * kBlock;
+                if (!step.code) {
+                    const Operand& operand = Source(step.operand);
+                    BlockValue v{operand.value, nullptr};
+                    if (const FormulaNumber* values = operand.series->GetValues()) {
+                        for (int t = 0; t < len; ++t) own[t] = values[from + t].m_dValue;
+                        v.bars = own;
+                    }
+                    stack.push_back(v);
+                    continue;
+                }
+                const BlockValue y = stack.back();
+                stack.pop_back();
+                BlockValue& x = stack.back();
+                WithRule(step.code, [&](auto rule) {
+                    using Rule = decltype(rule);
+                    if (!x.bars && !y.bars) {
+                        x.scalar = ScalarResult<Rule>(x.scalar, y.scalar);
+                        return 0;
+                    }
+                    BlockOperator<Rule>(x, y, own);
+                    x.bars = own;
+                    return 0;
+                });
+            }
+            const double* r = stack.back().bars;
+            for (int t = 0; t < len; ++t) out[from + t].m_dValue = r[t];
+        }
+        return SeriesMarker;
+    }
+
+    // The exact nested evaluation, operator by operator over the evaluated
+    // operands, each into a series of its own as its parent would give it.
+    double EvaluateByOperator() {
+        struct Slot {
+            FormulaSeries* series;
+            double value;
+        };
+        std::vector<std::unique_ptr<FormulaSeries>> results;
+        std::vector<Slot> stack;
+        for (size_t s = 0; s < m_Steps.size(); ++s) {
+            const Step& step = m_Steps[s];
+            if (!step.code) {
+                const Operand& operand = Source(step.operand);
+                stack.push_back({operand.series.get(), operand.value});
+                continue;
+            }
+            const Slot y = stack.back();
+            stack.pop_back();
+            Slot& x = stack.back();
+            FormulaSeries* target = m_pContext;
+            if (s + 1 < m_Steps.size()) {
+                results.push_back(std::make_unique<FormulaSeries>());
+                target = results.back().get();
+                target->Init(m_pContext);
+            }
+            const double value = WithRule(step.code, [&](auto rule) {
+                return Combine<decltype(rule)>(target, x.series->GetValues(), x.series->GetCount(), x.value,
+                                               y.series->GetValues(), y.series->GetCount(), y.value);
+            });
+            x = {target, value};
+        }
+        return stack.back().value;
+    }
+
+    FormulaSeries* m_pContext;
+    CExpression* m_pFormula;
+    std::vector<Step> m_Steps;
+    std::vector<Operand> m_Operands;
+    int m_nOperators = 0;
+    int m_nDeepestOperator = 0;
+    int m_nCount = 0;
+    bool m_bCollected = false;
+};
+
+}  // namespace
+
+bool EvaluateArithmeticChain(CExpToken* node, FormulaSeries* context, CExpression* formula, double* value) {
+    if (!IsChained(node) || !(IsChained(node->m_pLeft) || IsChained(node->m_pRight)) || !formula) return false;
+    Chain chain(node, context, formula);
+    if (!chain.Worth()) return false;
+    *value = chain.Evaluate();
+    return true;
+}
