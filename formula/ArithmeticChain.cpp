@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <type_traits>
 #include <memory>
 #include <vector>
 
 #include "app/FormulaSeries.h"
+#include "formula/BarLanes.h"
 #include "formula/CExpToken.h"
 #include "formula/CExpression.h"
 #include "formula/FormulaValues.h"
@@ -54,23 +53,8 @@ struct BlockValue {
     const double* bars = nullptr;
 };
 
-// Two bars at a time (the compiler's vector types, which every x86-64
-// processor runs): each lane computes exactly what the scalar operation
-// computes.
-using Lanes = double __attribute__((vector_size(16)));
-using LaneMask = int64_t __attribute__((vector_size(16)));
-
-inline Lanes LoadLanes(const double* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void StoreLanes(double* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
-
 // Two bars of an operator as Result gives them: the operation is made on
-// both and its bits kept where both operands have a value and the rule
-// allows it (the fill value 0 has no bit set).
-static_assert(kFill == 0.0 && !std::signbit(kFill));
+// both and kept where both operands have a value and the rule allows it.
 template <typename Op>
 inline Lanes LaneResult(Lanes a, Lanes b) {
     constexpr Lanes kNone = {InvalidValue, InvalidValue};
@@ -84,7 +68,7 @@ inline Lanes LaneResult(Lanes a, Lanes b) {
         v = a / b;
         ok &= b != Lanes{0, 0};
     }
-    return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(v) & ok);
+    return ok ? v : Lanes{kFill, kFill};
 }
 
 // One operator over a whole block into r (every block is computed whole;
@@ -233,9 +217,11 @@ private:
         std::vector<double> scratch(m_Steps.size() * kBlock);
         std::vector<BlockValue> stack;
         stack.reserve(m_Steps.size());
+        std::vector<const double*> copies(m_Operands.size());  // each evaluated operand's copy of the block
         for (int from = start; from < n; from += kBlock) {
             const int len = std::min(kBlock, n - from);
             stack.clear();
+            std::fill(copies.begin(), copies.end(), nullptr);
             for (size_t s = 0; s < m_Steps.size(); ++s) {
                 const Step& step = m_Steps[s];
                 double* own = scratch.data() + s * kBlock;
@@ -243,8 +229,14 @@ private:
                     const Operand& operand = Source(step.operand);
                     BlockValue v{operand.value, nullptr};
                     if (const FormulaNumber* values = operand.series->GetValues()) {
-                        for (int t = 0; t < len; ++t) own[t] = values[from + t].m_dValue;
-                        v.bars = own;
+                        // An operand that is the same calculation as an earlier
+                        // one reads that one's copy of the block.
+                        const double*& copy = copies[static_cast<size_t>(&operand - m_Operands.data())];
+                        if (!copy) {
+                            for (int t = 0; t < len; ++t) own[t] = values[from + t].m_dValue;
+                            copy = own;
+                        }
+                        v.bars = copy;
                     }
                     stack.push_back(v);
                     continue;

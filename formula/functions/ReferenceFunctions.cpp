@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/NumericUtil.h"
+#include "formula/BarLanes.h"
 #include "formula/CVqDataSource.h"
 #include "formula/SeriesOutput.h"
 #include "formula/functions/FunctionFrame.h"
@@ -167,28 +168,22 @@ void ScanExtreme(const FormulaNumber* D, int count, int period, int start, Formu
     };
     int i = start;
     for (; i < count && i < period - 1; ++i) scanOne(i);  // windows shorter than the period
-    // Eight bars at a time, their extremes kept in registers.
+    // Eight bars at a time, side by side in lanes kept in registers.
+    auto beat = [](Lanes e, Lanes v) {
+        if constexpr (kHigh) return v > e ? v : e;
+        return v < e ? v : e;
+    };
     for (; i + 8 <= count; i += 8) {
-        double e0 = kStart, e1 = kStart, e2 = kStart, e3 = kStart, e4 = kStart, e5 = kStart, e6 = kStart, e7 = kStart;
+        Lanes e0 = BothLanes(kStart), e1 = e0, e2 = e0, e3 = e0;
         for (const double* w = x + i - period + 1; w <= x + i; ++w) {
-            e0 = Beat<kHigh>(e0, w[0]);
-            e1 = Beat<kHigh>(e1, w[1]);
-            e2 = Beat<kHigh>(e2, w[2]);
-            e3 = Beat<kHigh>(e3, w[3]);
-            e4 = Beat<kHigh>(e4, w[4]);
-            e5 = Beat<kHigh>(e5, w[5]);
-            e6 = Beat<kHigh>(e6, w[6]);
-            e7 = Beat<kHigh>(e7, w[7]);
+            e0 = beat(e0, LoadLanes(w));
+            e1 = beat(e1, LoadLanes(w + 2));
+            e2 = beat(e2, LoadLanes(w + 4));
+            e3 = beat(e3, LoadLanes(w + 6));
         }
         FormulaNumber* o = out + i;
-        o[0].m_dValue = finish(e0);
-        o[1].m_dValue = finish(e1);
-        o[2].m_dValue = finish(e2);
-        o[3].m_dValue = finish(e3);
-        o[4].m_dValue = finish(e4);
-        o[5].m_dValue = finish(e5);
-        o[6].m_dValue = finish(e6);
-        o[7].m_dValue = finish(e7);
+        const Lanes all[4] = {e0, e1, e2, e3};
+        for (int t = 0; t < 8; ++t) o[t].m_dValue = finish(all[t / 2][t % 2]);
     }
     for (; i < count; ++i) scanOne(i);
 }
