@@ -1,0 +1,175 @@
+// Chains of arithmetic operators evaluated in one pass against the same
+// operators evaluated one by one (each in a statement of its own), bit for
+// bit; the same-calculation test behind evaluating a repeated operand once;
+// HHV and LLV over values that are not plain prices.
+#include <cstring>
+#include <string>
+
+#include "formula/CExpToken.h"
+#include "formula/SameCalculation.h"
+#include "tests/formula/EngineFixture.h"
+
+namespace {
+
+class ArithmeticChainTest : public EngineTest {
+protected:
+    // Closes with gaps, repeats and a zero-width window now and then.
+    void UseMixedCloses(int count) {
+        std::vector<double> closes;
+        uint32_t seed = 777;
+        for (int i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int r = static_cast<int>((seed >> 16) % 50);
+            closes.push_back(r < 2 ? kNone : 8 + r % 7 + (r % 3) * 0.125);
+        }
+        UseCloses(closes);
+    }
+
+    // Every statement calculated over [first, end) as a chart does; the
+    // values of the named line.
+    std::vector<double> Line(const char* text, const char* name, int first = 0, int end = 0) {
+        auto formula = Compile(text);
+        EXPECT_EQ(GetCompileMessageCount(), 0) << text;
+        std::vector<double> result;
+        std::vector<std::unique_ptr<COutputLine>> lines;
+        for (int i = 0; formula->m_pVarMap && i < formula->m_pVarMap->GetOrderedCount(); ++i) {
+            auto* value = dynamic_cast<CExpValue*>(formula->m_pVarMap->GetOrderedAt(i));
+            if (!value) continue;
+            lines.push_back(std::make_unique<COutputLine>());
+            COutputLine* line = lines.back().get();
+            line->m_pDataSource = &source;
+            if (first || end) line->Reserve(source.GetBarCount(), 0);
+            value->Calc(&line, first, end, nullptr, nullptr);
+            if (formula->m_pVarMap->FindFormulaKeyByValue(value) != name) continue;
+            for (int k = 0; k < line->m_nCount; ++k) result.push_back(line->m_pValues[k].m_dValue);
+        }
+        return result;
+    }
+};
+
+void ExpectSameBits(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    ASSERT_FALSE(actual.empty()) << what;
+    for (size_t i = 0; i < actual.size(); ++i)
+        ASSERT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(double)), 0)
+            << what << " bar " << i << ": " << actual[i] << " against " << expected[i];
+}
+
+// Each chain beside the same operators written one per statement (single
+// operators are evaluated alone): gaps, division by zero, scalar parts, a
+// scalar without value (the number 2147483647) and one that reads as the
+// series mark (1610612735, which an operator takes for a missing series),
+// over the whole range and the last 300 bars.
+TEST_F(ArithmeticChainTest, ChainsGiveTheValuesOfOneOperatorAtATime) {
+    struct Case {
+        const char* chain;
+        // The same operators, the last statement named R (a scalar part is a
+        // parameter: a statement of a scalar has values on some ranges only).
+        const char* steps;
+    };
+    const Case cases[] = {
+        {"R:(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;",
+         "A:=CLOSE-LLV(LOW,9);B:=HHV(HIGH,9)-LLV(LOW,9);Q:=A/B;R:Q*100;"},
+        {"R:3*C-2*O;", "A:=3*C;B:=2*O;R:A-B;"},
+        {"R:(C-C)/(H-H)*5+1;", "A:=C-C;B:=H-H;Q:=A/B;P:=Q*5;R:P+1;"},
+        {"R:C/(2-2)+(1+2)*C;", "input: Z(0), S(3);\r\nQ:=C/Z;T:=S*C;R:Q+T;"},
+        {"R:(C+2147483647)*2-L;", "A:=C+2147483647;B:=A*2;R:B-L;"},
+        {"R:(C*1610612735)+1-H;", "A:=C*1610612735;B:=A+1;R:B-H;"},
+        {"R:(1610612734+1)*C+O;", "input: S(1610612735);\r\nA:=S*C;R:A+O;"},
+        {"R:(C-REF(C,1))/REF(C,1)*100-(O-L);", "A:=REF(C,1);B:=C-A;Q:=B/A;P:=Q*100;D:=O-L;R:P-D;"},
+    };
+    UseMixedCloses(700);
+    for (const Case& c : cases)
+        for (const auto& [first, end] : {std::pair{0, 0}, std::pair{1, 700}}) {
+            const std::string what = std::string(c.chain) + (first ? " last 300 bars" : "");
+            ExpectSameBits(Line(c.chain, "R", first, end), Line(c.steps, "R", first, end), what);
+        }
+}
+
+// Chains of 2 to 900 additions: up to 64 operators in one pass, longer ones
+// operator by operator; each bar's sum is added left to right.
+TEST_F(ArithmeticChainTest, LongChainsAddLeftToRight) {
+    UseMixedCloses(50);
+    const std::vector<double> closes = Eval("C");
+    for (int operators : {2, 63, 64, 65, 900}) {
+        std::string text = "C";
+        for (int k = 0; k < operators; ++k) text += k % 2 ? "+C" : "+0.1";
+        std::vector<double> expected;
+        for (double c : closes) {
+            double sum = c;
+            for (int k = 0; k < operators; ++k) {
+                const double operand = k % 2 ? c : 0.1;
+                sum = sum != kNone && operand != kNone ? sum + operand : 0;
+            }
+            expected.push_back(sum);
+        }
+        ExpectSameBits(Eval(text.c_str()), expected, std::to_string(operators) + " operators");
+    }
+}
+
+TEST_F(ArithmeticChainTest, SameCalculationAcceptsOnlyIdenticalPlainCalculations) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"LLV(LOW,N)", "LLV(LOW,N)", true},
+        {"MA(C-O,5)", "MA(C-O,5)", true},
+        {"SMA(X,3,1)", "SMA(X,3,1)", true},
+        {"LLV(LOW,N)", "LLV(LOW,9)", false},   // a parameter is no number
+        {"LLV(LOW,9)", "LLV(LOW,10)", false},
+        {"LLV(LOW,9)", "LLV(L,9)", false},     // another name of the field: not proven the same
+        {"LLV(LOW,9)", "HHV(LOW,9)", false},
+        {"MA(C-O,5)", "MA(O-C,5)", false},
+        {"WINNER(C)", "WINNER(C)", false},     // not among the plain functions
+        {"MA(BARSCOUNT(C),5)", "MA(BARSCOUNT(C),5)", false},
+        {"C>O", "C>O", false},                 // only arithmetic operators are compared
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("input: N(9);\r\nX:=C;\r\nY:(") + c.a + ")+(" + c.b + ");";
+        auto formula = Compile(text.c_str());
+        ASSERT_EQ(GetCompileMessageCount(), 0) << text;
+        CExpValue* y = formula->FindVariable("Y");
+        ASSERT_TRUE(y && y->GetFormula() && y->GetFormula()->GetRoot()) << text;
+        CExpression* statement = y->GetFormula();
+        const CExpToken* sum = statement->GetRoot();
+        ASSERT_EQ(sum->m_byCode, CExpToken::kPlus) << text;
+        int depth = 0;
+        EXPECT_EQ(SameCalculation(sum->m_pLeft, sum->m_pRight, statement, &depth), c.same) << text;
+        if (c.same) {
+            EXPECT_GE(depth, 2) << text;
+        }
+    }
+}
+
+// The short windows are scanned afresh: a NaN never wins, of 0 and -0 the
+// earlier bar's stays, the no-value mark is left out; as the queue of the
+// long windows does.
+TEST_F(ArithmeticChainTest, ShortAndLongWindowExtremesOverNaNAndSignedZeros) {
+    UseMixedCloses(300);
+    const char* values = "X:=IF(C>12,(10-C)*0,IF(C>10,C*0,POW(C-10,0.5)));";
+    const std::vector<double> x = Line(values, "X");
+    const int n = static_cast<int>(x.size());
+    ASSERT_GT(n, 0);
+    for (int period : {1, 3, 9, 32, 33, 60})
+        for (bool high : {true, false}) {
+            std::vector<double> expected(static_cast<size_t>(n), kNone);
+            int leading = 0;
+            while (leading < n && x[static_cast<size_t>(leading)] == kNone) ++leading;
+            for (int i = leading; i < n; ++i) {
+                double e = high ? -2147483648.0 : kNone;
+                for (int j = i < period ? 0 : i - period + 1; j <= i; ++j) {
+                    const double v = x[static_cast<size_t>(j)];
+                    if (v == kNone) continue;
+                    if (high ? (v != -2147483648.0 && v > e) : v < e) e = v;
+                }
+                if (e != (high ? -2147483648.0 : kNone)) expected[static_cast<size_t>(i)] = e;
+            }
+            const std::string text =
+                std::string(values) + "R:" + (high ? "HHV" : "LLV") + "(X," + std::to_string(period) + ");";
+            ExpectSameBits(Line(text.c_str(), "R"), expected, text);
+        }
+}
+
+}  // namespace
