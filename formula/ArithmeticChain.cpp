@@ -87,6 +87,27 @@ void BlockOperator(const BlockValue& x, const BlockValue& y, double* r) {
     }
 }
 
+// The values of len bars into a block and back; a whole block two bars at
+// a time.
+inline void CopyIn(const FormulaNumber* values, double* block, int len) {
+    if (len == kBlock) {
+        for (int t = 0; t < kBlock; t += 2) StoreLanes(block + t, Lanes{values[t].m_dValue, values[t + 1].m_dValue});
+        return;
+    }
+    for (int t = 0; t < len; ++t) block[t] = values[t].m_dValue;
+}
+inline void CopyOut(const double* block, FormulaNumber* values, int len) {
+    if (len == kBlock) {
+        for (int t = 0; t < kBlock; t += 2) {
+            const Lanes v = LoadLanes(block + t);
+            values[t].m_dValue = v[0];
+            values[t + 1].m_dValue = v[1];
+        }
+        return;
+    }
+    for (int t = 0; t < len; ++t) values[t].m_dValue = block[t];
+}
+
 // One step of the chain in evaluation order (operands before their
 // operator): an operator, or operand number `operand`.
 struct Step {
@@ -233,7 +254,7 @@ private:
                         // one reads that one's copy of the block.
                         const double*& copy = copies[static_cast<size_t>(&operand - m_Operands.data())];
                         if (!copy) {
-                            for (int t = 0; t < len; ++t) own[t] = values[from + t].m_dValue;
+                            CopyIn(values + from, own, len);
                             copy = own;
                         }
                         v.bars = copy;
@@ -255,8 +276,7 @@ private:
                     return 0;
                 });
             }
-            const double* r = stack.back().bars;
-            for (int t = 0; t < len; ++t) out[from + t].m_dValue = r[t];
+            CopyOut(stack.back().bars, out + from, len);
         }
         return SeriesMarker;
     }
