@@ -13,7 +13,9 @@
 #include "formula/FormulaValues.h"
 #include "formula/OperatorRules.h"
 #include "formula/OperatorTable.h"
+#include "formula/ExpHolders.h"
 #include "formula/SameCalculation.h"
+#include "formula/functions/MovingAverages.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ bool IsChained(const CExpToken* node) {
     return code == CExpToken::kPlus || code == CExpToken::kMinus || code == CExpToken::kMultiply ||
            code == CExpToken::kDivide;
 }
+
+bool IsCall(const CExpToken* node) { return node && node->m_byCode == CExpToken::kCall; }
 
 // Calls f with the rule of an operator code of the chain.
 template <typename F>
@@ -134,7 +138,8 @@ public:
     // A chain of two operators or more, whose every operator the depth cap
     // lets through as it would the nested evaluation.
     bool Worth() const {
-        return m_bCollected && m_nOperators >= 2 && EvaluationDepth() + m_nDeepestOperator <= kMaxEvaluationDepth;
+        return m_bCollected && (m_nOperators >= 2 || HasPair()) &&
+               EvaluationDepth() + m_nDeepestOperator <= kMaxEvaluationDepth;
     }
 
     double Evaluate() {
@@ -165,11 +170,53 @@ private:
             Operand& operand = m_Operands[k];
             operand.sameAs = EarlierSame(k);
             if (operand.sameAs >= 0) continue;
+            if (k + 1 < m_Operands.size() && EvaluatePair(k)) {
+                ++k;
+                continue;
+            }
             operand.series = std::make_unique<FormulaSeries>();
             operand.series->Init(m_pContext);
             EvaluationDepthShift shift(operand.level - 1);
             operand.value = m_pFormula->Evaluate(operand.node, operand.series.get());
         }
+    }
+
+    // Two neighbouring operands of one operator that are EMA calls over the
+    // same series, evaluated side by side (MovingAverages.h).
+    bool HasPair() const {
+        int depth = 0;
+        for (size_t k = 0; k + 1 < m_Operands.size(); ++k)
+            if (m_Operands[k].level == m_Operands[k + 1].level &&
+                EmaCallsSideBySide(m_Operands[k].node, m_Operands[k + 1].node, m_pFormula, &depth))
+                return true;
+        return false;
+    }
+    bool EvaluatePair(size_t k) {
+        Operand& a = m_Operands[k];
+        Operand& b = m_Operands[k + 1];
+        int depth = 0;
+        if (a.level != b.level || EarlierSame(k + 1) >= 0 || !EmaCallsSideBySide(a.node, b.node, m_pFormula, &depth) ||
+            EvaluationDepth() + a.level - 1 + depth > kMaxEvaluationDepth)
+            return false;
+        auto* const calls = static_cast<CallHolder*>(a.node->m_pObject);
+        auto* const others = static_cast<CallHolder*>(b.node->m_pObject);
+        CArgumentList* const args[2] = {calls->m_pArgs, others->m_pArgs};
+        a.series = std::make_unique<FormulaSeries>();
+        b.series = std::make_unique<FormulaSeries>();
+        a.series->Init(m_pContext);
+        b.series->Init(m_pContext);
+        FormulaSeries* const series[2] = {a.series.get(), b.series.get()};
+        double values[2] = {InvalidValue, InvalidValue};
+        // The calls' own level: their arguments are evaluated one below.
+        EvaluationDepthShift shift(a.level);
+        if (!EvaluateEmaSideBySide(m_pFormula, args, series, values)) {
+            a.series.reset();
+            b.series.reset();
+            return false;
+        }
+        a.value = values[0];
+        b.value = values[1];
+        return true;
     }
 
     // An earlier operand that is the same calculation as operand k, and
@@ -328,7 +375,11 @@ private:
 }  // namespace
 
 bool EvaluateArithmeticChain(CExpToken* node, FormulaSeries* context, CExpression* formula, double* value) {
-    if (!IsChained(node) || !(IsChained(node->m_pLeft) || IsChained(node->m_pRight)) || !formula) return false;
+    if (!IsChained(node) || !formula) return false;
+    // One operator alone is worth it only over two averages side by side.
+    if (!IsChained(node->m_pLeft) && !IsChained(node->m_pRight) &&
+        !(IsCall(node->m_pLeft) && IsCall(node->m_pRight)))
+        return false;
     Chain chain(node, context, formula);
     if (!chain.Worth()) return false;
     *value = chain.Evaluate();

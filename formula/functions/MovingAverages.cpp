@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "app/NumericUtil.h"
+#include "formula/CArgumentList.h"
+#include "formula/CExpToken.h"
+#include "formula/CFunExpresion.h"
 #include "formula/CVqDataSource.h"
+#include "formula/ExpHolders.h"
+#include "formula/SameCalculation.h"
 #include "formula/SeriesOutput.h"
 #include "formula/functions/FunctionFrame.h"
 #include "formula/functions/ReferenceFunctions.h"
@@ -204,16 +209,11 @@ bool SeriesAndConstant(CExpression* formula, CArgumentList* args, FormulaSeries*
 }
 }  // namespace
 
-CORVEL_DECLARE_EVALUATOR(EvalEma) {
-    FormulaSeries xCopy;
-    int n = 0;
-    if (!SeriesAndConstant(formula, args, series, status, result, xCopy, &n)) return result;
-    const FormulaNumber* X = xCopy.GetValues();
-    const int count = xCopy.GetCount();
-    // Every item is written below: no fill first.
-    FormulaNumber* out = series->AllocForOverwrite(count);
-    if (!out) return SetResult(result, InvalidValue);
-    const int start = std::clamp(GetCalcStartIndex(series, 0), 0, count);
+namespace {
+// EMA(X, n) into out (count items): no value before start and on bars
+// without one; the first bar with a value seeds the average. The last
+// average goes to the series' scalar.
+void EmaPass(const FormulaNumber* X, int count, int n, int start, FormulaNumber* out, FormulaSeries* series) {
     for (int i = 0; i < start; ++i) out[i].m_dValue = InvalidValue;
     bool first = true;
     double y = 0;
@@ -230,7 +230,101 @@ CORVEL_DECLARE_EVALUATOR(EvalEma) {
         out[i].m_dValue = y;
     }
     if (!first) series->m_Scalar = y;
+}
+
+// Two EMA passes over one X in one loop: each average's steps are those of
+// EmaPass, and the two recursions run side by side instead of one after
+// the other (each bar of one waits on its previous bar only).
+void EmaPairPass(const FormulaNumber* X, int count, const int (&n)[2], int start, FormulaNumber* const (&out)[2],
+                 FormulaSeries* const (&series)[2]) {
+    for (int i = 0; i < start; ++i) out[0][i].m_dValue = out[1][i].m_dValue = InvalidValue;
+    bool first = true;
+    double y0 = 0, y1 = 0;
+    for (int i = start; i < count; ++i) {
+        if (!HasValue(X[i].m_dValue)) {
+            out[0][i].m_dValue = out[1][i].m_dValue = InvalidValue;
+            continue;
+        }
+        const double v = Fixed(X[i].m_dValue);
+        const double previous0 = first ? v : y0;
+        const double previous1 = first ? v : y1;
+        first = false;
+        const double t0 = previous0 * (n[0] - 1);
+        const double t1 = previous1 * (n[1] - 1);
+        y0 = ((v + v) + t0) / (n[0] + 1);
+        y1 = ((v + v) + t1) / (n[1] + 1);
+        out[0][i].m_dValue = y0;
+        out[1][i].m_dValue = y1;
+    }
+    if (!first) series[0]->m_Scalar = y0, series[1]->m_Scalar = y1;
+}
+
+bool IsEmaCall(const CExpToken* node) {
+    if (!node || node->m_byCode != CExpToken::kCall || !node->m_pObject) return false;
+    const CValue* function = static_cast<const CallHolder*>(node->m_pObject)->m_pFunction;
+    return function && function->TestValueFlags(CValue::kIsFunction) &&
+           static_cast<const CFunExpresion*>(function)->m_pfnEvaluate == EvalEma;
+}
+}  // namespace
+
+CORVEL_DECLARE_EVALUATOR(EvalEma) {
+    FormulaSeries xCopy;
+    int n = 0;
+    if (!SeriesAndConstant(formula, args, series, status, result, xCopy, &n)) return result;
+    const int count = xCopy.GetCount();
+    // Every item is written below: no fill first.
+    FormulaNumber* out = series->AllocForOverwrite(count);
+    if (!out) return SetResult(result, InvalidValue);
+    EmaPass(xCopy.GetValues(), count, n, std::clamp(GetCalcStartIndex(series, 0), 0, count), out, series);
     return SetResult(result, SeriesMarker);
+}
+
+bool EmaCallsSideBySide(const CExpToken* a, const CExpToken* b, CExpression* formula, int* depth) {
+    *depth = 0;
+    if (!IsEmaCall(a) || !IsEmaCall(b)) return false;
+    const CArgumentList* argsA = static_cast<const CallHolder*>(a->m_pObject)->m_pArgs;
+    const CArgumentList* argsB = static_cast<const CallHolder*>(b->m_pObject)->m_pArgs;
+    if (!argsA || !argsB || argsA->GetCount() != 2 || argsB->GetCount() != 2) return false;
+    // The same X, and periods that are plain numbers or parameters (a
+    // subtree is the same calculation as itself only when it is plain).
+    int x = 0, periodA = 0, periodB = 0;
+    if (!SameCalculation(argsA->GetAt(0), argsB->GetAt(0), formula, &x) ||
+        !SameCalculation(argsA->GetAt(1), argsA->GetAt(1), formula, &periodA) ||
+        !SameCalculation(argsB->GetAt(1), argsB->GetAt(1), formula, &periodB))
+        return false;
+    *depth = 1 + std::max({x, periodA, periodB});
+    return true;
+}
+
+bool EvaluateEmaSideBySide(CExpression* formula, CArgumentList* const (&args)[2], FormulaSeries* const (&series)[2],
+                           double (&value)[2]) {
+    // What each call checks before its pass; a refusal leaves both to be
+    // evaluated one by one (nothing checked here leaves a trace).
+    int n[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        int status = CallStatusNone;
+        FormulaNumber result;
+        if (!Preamble(formula, args[k], series[k], &status, &result)) return false;
+        if (!ConstantIntArgument(formula, args[k], 1, series[k], &n[k]) || n[k] <= 0) return false;
+    }
+    FormulaSeries xCopy;
+    const double x = EvaluateArgument(formula, args[0], 0, series[0], xCopy);
+    if (x == InvalidValue || !xCopy.GetValues()) {
+        value[0] = value[1] = InvalidValue;
+        return true;
+    }
+    const int count = xCopy.GetCount();
+    FormulaNumber* const out[2] = {series[0]->AllocForOverwrite(count), series[1]->AllocForOverwrite(count)};
+    const int start[2] = {std::clamp(GetCalcStartIndex(series[0], 0), 0, count),
+                          std::clamp(GetCalcStartIndex(series[1], 0), 0, count)};
+    if (out[0] && out[1] && start[0] == start[1]) {
+        EmaPairPass(xCopy.GetValues(), count, n, start[0], out, series);
+    } else {
+        for (int k = 0; k < 2; ++k)
+            if (out[k]) EmaPass(xCopy.GetValues(), count, n[k], start[k], out[k], series[k]);
+    }
+    for (int k = 0; k < 2; ++k) value[k] = out[k] ? SeriesMarker : InvalidValue;
+    return true;
 }
 
 CORVEL_DECLARE_EVALUATOR(EvalWma) {

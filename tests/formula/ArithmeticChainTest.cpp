@@ -56,10 +56,11 @@ void ExpectSameBits(const std::vector<double>& actual, const std::vector<double>
 }
 
 // Each chain beside the same operators written one per statement (single
-// operators are evaluated alone): gaps, division by zero, scalar parts, a
-// scalar without value (the number 2147483647) and one that reads as the
-// series mark (1610612735, which an operator takes for a missing series),
-// over the whole range and the last 300 bars.
+// operators are evaluated alone, two averages side by side excepted): gaps,
+// division by zero, scalar parts, a scalar without value (the number
+// 2147483647) and one that reads as the series mark (1610612735, which an
+// operator takes for a missing series), over the whole range and the last
+// 300 bars.
 TEST_F(ArithmeticChainTest, ChainsGiveTheValuesOfOneOperatorAtATime) {
     struct Case {
         const char* chain;
@@ -77,6 +78,11 @@ TEST_F(ArithmeticChainTest, ChainsGiveTheValuesOfOneOperatorAtATime) {
         {"R:(C*1610612735)+1-H;", "A:=C*1610612735;B:=A+1;R:B-H;"},
         {"R:(1610612734+1)*C+O;", "input: S(1610612735);\r\nA:=S*C;R:A+O;"},
         {"R:(C-REF(C,1))/REF(C,1)*100-(O-L);", "A:=REF(C,1);B:=C-A;Q:=B/A;P:=Q*100;D:=O-L;R:P-D;"},
+        // Averages of one series side by side, and those that are not.
+        {"R:EMA(C,12)-EMA(C,26);", "A:=EMA(C,12);B:=EMA(C,26);R:A-B;"},
+        {"input: N(9);\r\nR:(EMA(C,N)-EMA(C,26))*2-EMA(O,N);", "input: N(9);\r\nA:=EMA(C,N);B:=EMA(C,26);D:=A-B;P:=D*2;E:=EMA(O,N);R:P-E;"},
+        {"R:EMA(C,5)*2-EMA(C,5);", "A:=EMA(C,5);P:=A*2;R:P-A;"},
+        {"R:EMA(C,3)+EMA(C,C);", "A:=EMA(C,3);B:=EMA(C,C);R:A+B;"},  // a per-bar period is refused
     };
     UseMixedCloses(700);
     for (const Case& c : cases)
