@@ -51,11 +51,36 @@ auto WithRule(BYTE code, F&& f) {
     }
 }
 
-// A value on the operand stack of a block: a scalar, or the block's bars.
+// A value on the operand stack of a block: a scalar, the block's bars in a
+// block of its own, or (a whole block) read where they are.
 struct BlockValue {
     double scalar = 0;
     const double* bars = nullptr;
+    const FormulaNumber* numbers = nullptr;
+    bool PerBar() const { return bars || numbers; }
 };
+
+// Two bars of a block operand from bar t on, by its kind.
+struct ScalarLanes {
+    Lanes v;
+    Lanes At(int) const { return v; }
+};
+struct BlockLanes {
+    const double* p;
+    Lanes At(int t) const { return LoadLanes(p + t); }
+};
+struct NumberLanes {
+    const FormulaNumber* p;
+    Lanes At(int t) const { return Lanes{p[t].m_dValue, p[t + 1].m_dValue}; }
+};
+
+// Calls f with the lane reader of a block value.
+template <typename F>
+void WithLanes(const BlockValue& v, F&& f) {
+    if (v.numbers) f(NumberLanes{v.numbers});
+    else if (v.bars) f(BlockLanes{v.bars});
+    else f(ScalarLanes{BothLanes(v.scalar)});
+}
 
 // Two bars of an operator as Result gives them: the operation is made on
 // both and kept where both operands have a value and the rule allows it.
@@ -80,24 +105,16 @@ inline Lanes LaneResult(Lanes a, Lanes b) {
 template <typename Op>
 void BlockOperator(const BlockValue& x, const BlockValue& y, double* r) {
     static_assert(kBlock % 2 == 0);
-    if (x.bars && y.bars) {
-        for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(LoadLanes(x.bars + t), LoadLanes(y.bars + t)));
-    } else if (x.bars) {
-        const Lanes b = {y.scalar, y.scalar};
-        for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(LoadLanes(x.bars + t), b));
-    } else {
-        const Lanes a = {x.scalar, x.scalar};
-        for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(a, LoadLanes(y.bars + t)));
-    }
+    WithLanes(x, [&](auto a) {
+        WithLanes(y, [&](auto b) {
+            for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(a.At(t), b.At(t)));
+        });
+    });
 }
 
-// The values of len bars into a block and back; a whole block two bars at
-// a time.
+// The values of len bars into a block (the last bars, fewer than a block)
+// and back (a whole block two bars at a time).
 inline void CopyIn(const FormulaNumber* values, double* block, int len) {
-    if (len == kBlock) {
-        for (int t = 0; t < kBlock; t += 2) StoreLanes(block + t, Lanes{values[t].m_dValue, values[t + 1].m_dValue});
-        return;
-    }
     for (int t = 0; t < len; ++t) block[t] = values[t].m_dValue;
 }
 inline void CopyOut(const double* block, FormulaNumber* values, int len) {
@@ -295,16 +312,21 @@ private:
                 double* own = scratch.data() + s * kBlock;
                 if (!step.code) {
                     const Operand& operand = Source(step.operand);
-                    BlockValue v{operand.value, nullptr};
+                    BlockValue v{operand.value, nullptr, nullptr};
                     if (const FormulaNumber* values = operand.series->GetValues()) {
-                        // An operand that is the same calculation as an earlier
-                        // one reads that one's copy of the block.
-                        const double*& copy = copies[static_cast<size_t>(&operand - m_Operands.data())];
-                        if (!copy) {
-                            CopyIn(values + from, own, len);
-                            copy = own;
+                        if (len == kBlock) {
+                            v.numbers = values + from;
+                        } else {
+                            // The last bars, copied into a block (an operand that
+                            // is the same calculation as an earlier one reads
+                            // that one's copy).
+                            const double*& copy = copies[static_cast<size_t>(&operand - m_Operands.data())];
+                            if (!copy) {
+                                CopyIn(values + from, own, len);
+                                copy = own;
+                            }
+                            v.bars = copy;
                         }
-                        v.bars = copy;
                     }
                     stack.push_back(v);
                     continue;
@@ -314,12 +336,12 @@ private:
                 BlockValue& x = stack.back();
                 WithRule(step.code, [&](auto rule) {
                     using Rule = decltype(rule);
-                    if (!x.bars && !y.bars) {
+                    if (!x.PerBar() && !y.PerBar()) {
                         x.scalar = ScalarResult<Rule>(x.scalar, y.scalar);
                         return 0;
                     }
                     BlockOperator<Rule>(x, y, own);
-                    x.bars = own;
+                    x = {0, own, nullptr};
                     return 0;
                 });
             }
