@@ -118,21 +118,86 @@ int CExpValue::Calc(COutputLine** output, int first, int last, FormulaSeries* co
         m_Range.Keep(line->m_pValues, count, first);
         if (m_Range.m_nEnd > count) m_Range.m_nEnd = count;
     } else {
-        m_Range.m_Owned.clear();
+        m_Range.ReleaseOwned();
         m_Range.m_pValues = nullptr;
     }
     return result;
 }
 
+namespace {
+// The arrays of copies that ranges of this thread dropped, for the next copy
+// of the same size: every statement of a chart keeps a copy, and an array
+// of a chart's size made afresh at each first calculation costs fresh pages
+// from the kernel. The items hold values only (a copy never takes an
+// attachment).
+thread_local bool t_droppedCopiesGone = false;  // trivial: readable after the thread's objects are gone
+
+class DroppedCopies {
+public:
+    ~DroppedCopies() { t_droppedCopiesGone = true; }
+    std::vector<FormulaNumber> Take(size_t count) {
+        for (size_t i = m_arrays.size(); i-- > 0;) {
+            if (m_arrays[i].size() != count) continue;
+            std::vector<FormulaNumber> array = std::move(m_arrays[i]);
+            m_arrays.erase(m_arrays.begin() + static_cast<std::ptrdiff_t>(i));
+            return array;
+        }
+        return {};
+    }
+    void Give(std::vector<FormulaNumber>&& array) {
+        if (array.size() < kMinimum) return;
+        if (m_arrays.size() >= kMaxArrays) m_arrays.erase(m_arrays.begin());
+        m_arrays.push_back(std::move(array));
+    }
+
+private:
+    static constexpr size_t kMinimum = 1024;  // smaller ones cost the allocator little
+    static constexpr size_t kMaxArrays = 16;   // a chart's statements
+    std::vector<std::vector<FormulaNumber>> m_arrays;
+};
+
+// Null once the thread's objects are destroyed (a range freed by a static
+// object at exit frees its array itself).
+DroppedCopies* Dropped() {
+    static thread_local DroppedCopies copies;
+    return t_droppedCopiesGone ? nullptr : &copies;
+}
+}  // namespace
+
+ExpValueRange& ExpValueRange::operator=(ExpValueRange&& other) noexcept {
+    if (this == &other) return *this;
+    ReleaseOwned();
+    m_pValues = other.m_pValues;
+    m_nFirst = other.m_nFirst;
+    m_nEnd = other.m_nEnd;
+    m_Owned = std::move(other.m_Owned);  // the array moves: m_pValues stays valid
+    other.m_Owned.clear();
+    other.m_pValues = nullptr;
+    return *this;
+}
+
+void ExpValueRange::ReleaseOwned() {
+    if (m_pValues == m_Owned.data()) m_pValues = nullptr;
+    if (m_Owned.empty()) return;
+    if (DroppedCopies* dropped = Dropped()) dropped->Give(std::move(m_Owned));
+    m_Owned = std::vector<FormulaNumber>();
+}
+
 void ExpValueRange::Keep(const FormulaNumber* values, int count, int from) {
     if (count <= 0 || !values) {
-        m_Owned.clear();
+        ReleaseOwned();
         m_pValues = nullptr;
         return;
     }
     if (static_cast<int>(m_Owned.size()) != count) {
-        // A copy takes the value alone (never an attachment): one pass.
-        m_Owned.assign(values, values + count);
+        ReleaseOwned();
+        if (DroppedCopies* dropped = Dropped()) m_Owned = dropped->Take(static_cast<size_t>(count));
+        if (m_Owned.empty()) {
+            // A copy takes the value alone (never an attachment): one pass.
+            m_Owned.assign(values, values + count);
+        } else {
+            for (int i = 0; i < count; ++i) m_Owned[static_cast<size_t>(i)].m_dValue = values[i].m_dValue;
+        }
         m_pValues = m_Owned.data();
         return;
     }

@@ -17,6 +17,12 @@ struct FormulaDescription;
 // the record owns: the output line they came from belongs to the caller and
 // may be freed at any time.
 struct ExpValueRange {
+    ExpValueRange() = default;
+    ~ExpValueRange() { ReleaseOwned(); }
+    ExpValueRange(const ExpValueRange&) = delete;
+    ExpValueRange& operator=(const ExpValueRange&) = delete;
+    ExpValueRange& operator=(ExpValueRange&& other) noexcept;
+
     void* m_pValues = nullptr;
     int32_t m_nFirst = 0;
     int32_t m_nEnd = 0;
@@ -25,6 +31,9 @@ struct ExpValueRange {
     // Takes the line's values [from, count) into the owned copy (all of
     // them when the copy has another size).
     void Keep(const FormulaNumber* values, int count, int from);
+    // Drops the copy (no values); its array is kept for the next copy of
+    // that size made on this thread.
+    void ReleaseOwned();
 };
 
 class CExpValue : public CValue {
