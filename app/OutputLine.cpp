@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "app/NumericUtil.h"
 
@@ -195,7 +196,72 @@ BOOL COutputLine::GetChangePercent(int first, int end, double* high, double* low
 // --- CValueBuffer --------------------------------------------------------------
 
 namespace {
-FormulaNumber* NewNumbers(int count) { return count > 0 ? new (std::nothrow) FormulaNumber[static_cast<size_t>(count)] : nullptr; }
+thread_local bool t_freedArraysGone = false;  // trivial: readable after the thread's objects are gone
+
+// Arrays that buffers of this thread freed, kept for the next buffer of the
+// same capacity: a data source makes its field arrays afresh for every
+// stock a chart opens, and a fresh array of that size costs the allocator
+// and fresh pages from the kernel. A kept array holds no attachment.
+class FreedArrays {
+public:
+    ~FreedArrays() {
+        t_freedArraysGone = true;
+        for (const Item& item : m_items) delete[] item.values;
+    }
+    FormulaNumber* Take(int capacity) {
+        for (size_t i = m_items.size(); i-- > 0;) {
+            if (m_items[i].capacity != capacity) continue;
+            FormulaNumber* values = m_items[i].values;
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+            return values;
+        }
+        return nullptr;
+    }
+    // False when the array is not kept (the caller deletes it).
+    bool Give(FormulaNumber* values, int capacity) {
+        if (capacity < kMinimum) return false;
+        for (int i = 0; i < capacity; ++i) values[i].ReleaseAttached();
+        if (m_items.size() >= kMaxArrays) {
+            delete[] m_items.front().values;
+            m_items.erase(m_items.begin());
+        }
+        m_items.push_back({values, capacity});
+        return true;
+    }
+
+private:
+    static constexpr int kMinimum = 2048;     // smaller ones cost the allocator little
+    static constexpr size_t kMaxArrays = 16;  // the fields of a source or two
+    struct Item {
+        FormulaNumber* values;
+        int capacity;
+    };
+    std::vector<Item> m_items;
+};
+
+// Null once the thread's objects are destroyed.
+FreedArrays* Freed() {
+    static thread_local FreedArrays arrays;
+    return t_freedArraysGone ? nullptr : &arrays;
+}
+
+// An array of count items without value or attachment.
+FormulaNumber* NewNumbers(int count) {
+    if (count <= 0) return nullptr;
+    if (FreedArrays* freed = Freed())
+        if (FormulaNumber* values = freed->Take(count)) {
+            for (int i = 0; i < count; ++i) values[i].m_dValue = InvalidFormulaValue;
+            return values;
+        }
+    return new (std::nothrow) FormulaNumber[static_cast<size_t>(count)];
+}
+
+// Deletes an array of count items made by NewNumbers, or keeps it.
+void DeleteNumbers(FormulaNumber* values, int count) {
+    if (!values) return;
+    FreedArrays* freed = Freed();
+    if (!freed || !freed->Give(values, count)) delete[] values;
+}
 void SetInvalid(FormulaNumber* values, int from, int to) {
     for (int i = from; i < to; ++i) {
         values[i].ReleaseAttached();
@@ -232,7 +298,7 @@ FormulaNumber* CValueBuffer::Resize(int count, int previousCount, BOOL keep) {
                 if (m_pValues) {
                     const int kept = oldCount < count ? oldCount : 0;
                     for (int i = 0; i < kept; ++i) fresh[i].m_dValue = m_pValues[i].m_dValue;
-                    delete[] m_pValues;
+                    DeleteNumbers(m_pValues, m_nCapacity);
                 } else {
                     SetInvalid(fresh, 0, count);
                 }
@@ -248,7 +314,7 @@ FormulaNumber* CValueBuffer::Resize(int count, int previousCount, BOOL keep) {
         }
         if (m_nCapacity < count || !m_pValues) {
             const int capacity = m_nCapacity < count ? count + 1800 : m_nCapacity;
-            delete[] m_pValues;
+            DeleteNumbers(m_pValues, m_nCapacity);
             m_pValues = NewNumbers(capacity);
             m_nCapacity = m_pValues ? capacity : 0;
             if (!m_pValues) {
@@ -263,7 +329,7 @@ FormulaNumber* CValueBuffer::Resize(int count, int previousCount, BOOL keep) {
 }
 
 void CValueBuffer::Free() {
-    delete[] m_pValues;
+    DeleteNumbers(m_pValues, m_nCapacity);
     m_pValues = nullptr;
     m_nCount = 0;
 }

@@ -93,7 +93,7 @@ public:
     }
     FormulaNumber* Create(int count, int previousCount, int capacityHint);
     FormulaNumber* Resize(int count, int previousCount, BOOL keep);
-    void Free();     // deletes the array; the capacity stays
+    void Free();     // deletes the array (or keeps it for the next buffer of the thread); the capacity stays
     void Release() { Free(); }
     FormulaNumber* GetValues() const { return m_pValues; }
     BOOL IsEmpty() const { return m_pValues == nullptr; }
