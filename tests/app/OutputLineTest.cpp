@@ -175,6 +175,32 @@ TEST(ValueBufferTest, ResizeGrowsWhenThePreviousCountExceedsTheArray) {
     EXPECT_EQ(values[1999].m_dValue, InvalidFormulaValue);
 }
 
+// A freed array of a large buffer serves the next buffer of its capacity on
+// the thread: that buffer reads as a fresh one, every item without value or
+// attachment, whatever the freed one held.
+TEST(ValueBufferTest, AnArrayFreedAndTakenAgainReadsFresh) {
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    CValueBuffer first;
+    FormulaNumber* values = first.Create(3000, 0, 1800);
+    ASSERT_NE(values, nullptr);
+    for (int i = 0; i < first.GetCapacity(); ++i) values[i] = i;
+    values[7].Attach(nullptr)->SetText("kept?");
+    values[4000].Attach(nullptr)->SetText("past the count");
+    first.Free();
+    CValueBuffer second;
+    FormulaNumber* again = second.Create(3000, 0, 1800);
+    ASSERT_EQ(again, values);  // the same array
+    ASSERT_EQ(second.GetCapacity(), 4800);
+    for (int i = 0; i < second.GetCapacity(); ++i) {
+        ASSERT_EQ(again[i].m_dValue, InvalidFormulaValue) << i;
+        ASSERT_EQ(again[i].GetAttached(), nullptr) << i;
+    }
+    // Buffers of another capacity, kept or not, work as before.
+    CValueBuffer other;
+    ASSERT_NE(other.Create(5000, 0, 1800), nullptr);
+    EXPECT_EQ(other.GetValues()[4999].m_dValue, InvalidFormulaValue);
+}
+
 TEST(IdNumberTest, UsableOnlyForItsIdAndARealValue) {
     CIdNumber n;
     EXPECT_FALSE(n.HasValueFor(-1));

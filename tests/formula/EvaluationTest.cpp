@@ -125,6 +125,24 @@ TEST_F(EvaluationTest, StatementsShareEarlierResults) {
 
 class RangeCalculationTest : public EngineTest {};
 
+// A statement's copy of its values may be made in the array of a copy that
+// an earlier formula dropped: later statements read the new values only.
+TEST_F(RangeCalculationTest, StatementCopiesInDroppedArraysHoldTheirOwnValues) {
+    std::vector<double> closes;
+    for (int i = 0; i < 2000; ++i) closes.push_back(i % 7 == 3 ? kNone : 10 + i % 13);
+    UseCloses(closes);
+    for (int round = 0; round < 3; ++round) {
+        const double factor = 2 + round;
+        const CString text = CString::Formatted("A:C*%g;B:A+1;", factor);
+        std::map<std::string, std::vector<double>> lines = Lines(text);
+        ASSERT_EQ(lines["B"].size(), closes.size());
+        for (size_t i = 0; i < closes.size(); ++i) {
+            const double expected = closes[i] == kNone ? 1 : closes[i] * factor + 1;
+            ASSERT_EQ(lines["B"][i], expected) << text.GetString() << " bar " << i;
+        }
+    }
+}
+
 TEST_F(RangeCalculationTest, FirstAndLaterCalculations) {
     std::vector<double> closes;
     for (int i = 0; i < 150; ++i) closes.push_back(i);
