@@ -52,8 +52,10 @@ bool Same(const CExpToken* a, const CExpToken* b, CExpression* formula, int leve
         return !a->m_pLeft && !a->m_pRight && !b->m_pLeft && !b->m_pRight &&
                std::memcmp(&a->m_dNumber, &b->m_dNumber, sizeof a->m_dNumber) == 0;
     case CExpToken::kName:
-        return IsPlainName(a, formula) && a->GetTextPtr() && b->GetTextPtr() && *a->GetTextPtr() == *b->GetTextPtr() &&
-               IsPlainName(b, formula);
+        // The same text names the same thing: one lookup decides for both.
+        return a->GetTextPtr() && b->GetTextPtr() && *a->GetTextPtr() == *b->GetTextPtr() &&
+               (a->m_byFlags & CExpToken::kConstantText) == (b->m_byFlags & CExpToken::kConstantText) &&
+               !b->m_pLeft && !b->m_pRight && IsPlainName(a, formula);
     case CExpToken::kCall: {
         const auto* x = static_cast<const CallHolder*>(a->m_pObject);
         const auto* y = static_cast<const CallHolder*>(b->m_pObject);
