@@ -155,12 +155,20 @@ void ScanExtreme(const FormulaNumber* D, int count, int period, int start, Formu
     // the start value, which never wins (for LLV it is the start value).
     static thread_local std::vector<double> plain;
     plain.resize(static_cast<size_t>(std::max(count, 0)));
-    for (int j = 0; j < count; ++j) {
-        const double v = D[j].m_dValue;
-        plain[static_cast<size_t>(j)] = kHigh && v == InvalidValue ? kStart : v;
-    }
+    auto seen = [](Lanes v) {
+        if constexpr (kHigh) return v == BothLanes(InvalidValue) ? BothLanes(kStart) : v;
+        return v;
+    };
+    int j = 0;
+    for (; j + 2 <= count; j += 2) StoreLanes(plain.data() + j, seen(Lanes{D[j].m_dValue, D[j + 1].m_dValue}));
+    for (; j < count; ++j) plain[static_cast<size_t>(j)] = seen(BothLanes(D[j].m_dValue))[0];
     const double* x = plain.data();
-    auto finish = [](double e) { return kHigh && e == kStart ? InvalidValue : e; };
+    // No candidate: no value.
+    auto finishLanes = [](Lanes e) {
+        if constexpr (kHigh) return e == BothLanes(kStart) ? BothLanes(InvalidValue) : e;
+        return e;
+    };
+    auto finish = [&](double e) { return finishLanes(BothLanes(e))[0]; };
     auto scanOne = [&](int i) {
         double e = kStart;
         for (int j = i < period ? 0 : i - period + 1; j <= i; ++j) e = Beat<kHigh>(e, x[j]);
@@ -182,8 +190,8 @@ void ScanExtreme(const FormulaNumber* D, int count, int period, int start, Formu
             e3 = beat(e3, LoadLanes(w + 6));
         }
         FormulaNumber* o = out + i;
-        const Lanes all[4] = {e0, e1, e2, e3};
-        for (int t = 0; t < 8; ++t) o[t].m_dValue = finish(all[t / 2][t % 2]);
+        const Lanes all[4] = {finishLanes(e0), finishLanes(e1), finishLanes(e2), finishLanes(e3)};
+        for (int t = 0; t < 8; ++t) o[t].m_dValue = all[t / 2][t % 2];
     }
     for (; i < count; ++i) scanOne(i);
 }
