@@ -8,6 +8,7 @@
 
 #include "app/FormulaSeries.h"
 #include "formula/BarLanes.h"
+#include "formula/CArgumentList.h"
 #include "formula/CExpToken.h"
 #include "formula/CExpression.h"
 #include "formula/FormulaValues.h"
@@ -16,6 +17,7 @@
 #include "formula/ExpHolders.h"
 #include "formula/SameCalculation.h"
 #include "formula/functions/MovingAverages.h"
+#include "formula/functions/ReferenceFunctions.h"
 
 namespace {
 
@@ -144,6 +146,11 @@ struct Operand {
     int sameAs = -1;
     std::unique_ptr<FormulaSeries> series;
     double value = InvalidValue;
+    // A short HHV or LLV read block by block (its series stays empty until
+    // the chain needs its values whole).
+    std::unique_ptr<ShortWindowExtremes> window;
+    bool PerBar() const { return window || series->GetValues(); }
+    int Count() const { return window ? window->Count() : series->GetCount(); }
 };
 
 class Chain {
@@ -161,7 +168,9 @@ public:
 
     double Evaluate() {
         EvaluateOperands();
-        return InBlocks() ? EvaluateInBlocks() : EvaluateByOperator();
+        if (InBlocks()) return EvaluateInBlocks();
+        EvaluateWindowsWhole();
+        return EvaluateByOperator();
     }
 
 private:
@@ -191,11 +200,50 @@ private:
                 ++k;
                 continue;
             }
-            operand.series = std::make_unique<FormulaSeries>();
-            operand.series->Init(m_pContext);
-            EvaluationDepthShift shift(operand.level - 1);
-            operand.value = m_pFormula->Evaluate(operand.node, operand.series.get());
+            if (PrepareWindow(operand)) continue;
+            EvaluateAlone(operand);
         }
+    }
+
+    void EvaluateAlone(Operand& operand) {
+        operand.series = std::make_unique<FormulaSeries>();
+        operand.series->Init(m_pContext);
+        EvaluationDepthShift shift(operand.level - 1);
+        operand.value = m_pFormula->Evaluate(operand.node, operand.series.get());
+    }
+
+    // A short HHV or LLV over plain arguments, read block by block.
+    bool PrepareWindow(Operand& operand) {
+        bool high = false;
+        if (!IsWindowExtremeCall(operand.node, &high)) return false;
+        const CArgumentList* args = static_cast<const CallHolder*>(operand.node->m_pObject)->m_pArgs;
+        int depthX = 0, depthN = 0;
+        if (!SameCalculation(args->GetAt(0), args->GetAt(0), m_pFormula, &depthX) ||
+            !SameCalculation(args->GetAt(1), args->GetAt(1), m_pFormula, &depthN) ||
+            EvaluationDepth() + operand.level + std::max(depthX, depthN) > kMaxEvaluationDepth)
+            return false;
+        operand.series = std::make_unique<FormulaSeries>();
+        operand.series->Init(m_pContext);
+        auto window = std::make_unique<ShortWindowExtremes>();
+        // The call's own level: its arguments are evaluated one below.
+        EvaluationDepthShift shift(operand.level);
+        if (!window->Prepare(m_pFormula, static_cast<CallHolder*>(operand.node->m_pObject)->m_pArgs,
+                             operand.series.get(), high)) {
+            operand.series.reset();
+            return false;
+        }
+        operand.window = std::move(window);
+        operand.value = SeriesMarker;
+        return true;
+    }
+
+    // The windows evaluated as usual, for the operator by operator way.
+    void EvaluateWindowsWhole() {
+        for (Operand& operand : m_Operands)
+            if (operand.window) {
+                operand.window.reset();
+                EvaluateAlone(operand);
+            }
     }
 
     // Two neighbouring operands of one operator that are EMA calls over the
@@ -268,10 +316,10 @@ private:
         for (const Step& step : m_Steps) {
             if (!step.code) {
                 const Operand& operand = Source(step.operand);
-                const bool perBar = operand.series->GetValues() != nullptr;
+                const bool perBar = operand.PerBar();
                 if (perBar != (operand.value == SeriesMarker)) return false;
                 if (perBar) {
-                    const int count = operand.series->GetCount();
+                    const int count = operand.Count();
                     if (count <= 0 || (m_nCount > 0 && count != m_nCount)) return false;
                     m_nCount = count;
                 }
@@ -313,7 +361,15 @@ private:
                 if (!step.code) {
                     const Operand& operand = Source(step.operand);
                     BlockValue v{operand.value, nullptr, nullptr};
-                    if (const FormulaNumber* values = operand.series->GetValues()) {
+                    if (operand.window) {
+                        // Scanned once a block, whichever operand reads it.
+                        const double*& copy = copies[static_cast<size_t>(&operand - m_Operands.data())];
+                        if (!copy) {
+                            operand.window->Block(from, len, own);
+                            copy = own;
+                        }
+                        v.bars = copy;
+                    } else if (const FormulaNumber* values = operand.series->GetValues()) {
                         if (len == kBlock) {
                             v.numbers = values + from;
                         } else {

@@ -6,7 +6,11 @@
 
 #include "app/NumericUtil.h"
 #include "formula/BarLanes.h"
+#include "formula/CArgumentList.h"
+#include "formula/CExpToken.h"
+#include "formula/CFunExpresion.h"
 #include "formula/CVqDataSource.h"
+#include "formula/ExpHolders.h"
 #include "formula/SeriesOutput.h"
 #include "formula/functions/FunctionFrame.h"
 
@@ -131,10 +135,6 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
     }
 }
 
-// Windows up to this many bars are scanned afresh (ScanExtreme), longer ones
-// go through the queue of SlidingExtreme.
-constexpr int kScannedPeriod = 32;
-
 // One value of a scan: the candidate where it beats the extreme so far (an
 // equal value keeps the earlier bar; a NaN never wins).
 template <bool kHigh>
@@ -143,6 +143,28 @@ inline double Beat(double extreme, double v) {
     return v < extreme ? v : extreme;
 }
 
+// The scans' values, two bars at a time: the start value, a value as the
+// scan sees it (for HHV the no-value mark becomes the start value, which
+// never wins; for LLV it is the start value), a candidate beating the
+// extreme, and the extreme as the function gives it (no candidate: no value).
+template <bool kHigh>
+struct ScanLanes {
+    static constexpr double kStart = kHigh ? UnsetFormulaValue : InvalidValue;
+    static Lanes Seen(Lanes v) {
+        if constexpr (kHigh) return v == BothLanes(InvalidValue) ? BothLanes(kStart) : v;
+        return v;
+    }
+    static Lanes Beat(Lanes e, Lanes v) {
+        if constexpr (kHigh) return v > e ? v : e;
+        return v < e ? v : e;
+    }
+    static Lanes Finish(Lanes e) {
+        if constexpr (kHigh) return e == BothLanes(kStart) ? BothLanes(InvalidValue) : e;
+        return e;
+    }
+    static double Finish(double e) { return Finish(BothLanes(e))[0]; }
+};
+
 // HHV and LLV over a short whole period, every window scanned afresh oldest
 // bar first as Step does. Without a branch per value, a scan of a few values
 // costs less than the queue's pops, which no predictor guesses on prices;
@@ -150,50 +172,65 @@ inline double Beat(double extreme, double v) {
 // comparisons do not wait on each other.
 template <bool kHigh>
 void ScanExtreme(const FormulaNumber* D, int count, int period, int start, FormulaNumber* out) {
-    constexpr double kStart = kHigh ? UnsetFormulaValue : InvalidValue;
-    // The values as the scan sees them: for HHV the no-value mark becomes
-    // the start value, which never wins (for LLV it is the start value).
+    using Scan = ScanLanes<kHigh>;
     static thread_local std::vector<double> plain;
     plain.resize(static_cast<size_t>(std::max(count, 0)));
-    auto seen = [](Lanes v) {
-        if constexpr (kHigh) return v == BothLanes(InvalidValue) ? BothLanes(kStart) : v;
-        return v;
-    };
     int j = 0;
-    for (; j + 2 <= count; j += 2) StoreLanes(plain.data() + j, seen(Lanes{D[j].m_dValue, D[j + 1].m_dValue}));
-    for (; j < count; ++j) plain[static_cast<size_t>(j)] = seen(BothLanes(D[j].m_dValue))[0];
+    for (; j + 2 <= count; j += 2) StoreLanes(plain.data() + j, Scan::Seen(Lanes{D[j].m_dValue, D[j + 1].m_dValue}));
+    for (; j < count; ++j) plain[static_cast<size_t>(j)] = Scan::Seen(BothLanes(D[j].m_dValue))[0];
     const double* x = plain.data();
-    // No candidate: no value.
-    auto finishLanes = [](Lanes e) {
-        if constexpr (kHigh) return e == BothLanes(kStart) ? BothLanes(InvalidValue) : e;
-        return e;
-    };
-    auto finish = [&](double e) { return finishLanes(BothLanes(e))[0]; };
     auto scanOne = [&](int i) {
-        double e = kStart;
-        for (int j = i < period ? 0 : i - period + 1; j <= i; ++j) e = Beat<kHigh>(e, x[j]);
-        out[i].m_dValue = finish(e);
+        double e = Scan::kStart;
+        for (int k = i < period ? 0 : i - period + 1; k <= i; ++k) e = Beat<kHigh>(e, x[k]);
+        out[i].m_dValue = Scan::Finish(e);
     };
     int i = start;
     for (; i < count && i < period - 1; ++i) scanOne(i);  // windows shorter than the period
     // Eight bars at a time, side by side in lanes kept in registers.
-    auto beat = [](Lanes e, Lanes v) {
-        if constexpr (kHigh) return v > e ? v : e;
-        return v < e ? v : e;
-    };
     for (; i + 8 <= count; i += 8) {
-        Lanes e0 = BothLanes(kStart), e1 = e0, e2 = e0, e3 = e0;
+        Lanes e0 = BothLanes(Scan::kStart), e1 = e0, e2 = e0, e3 = e0;
         for (const double* w = x + i - period + 1; w <= x + i; ++w) {
-            e0 = beat(e0, LoadLanes(w));
-            e1 = beat(e1, LoadLanes(w + 2));
-            e2 = beat(e2, LoadLanes(w + 4));
-            e3 = beat(e3, LoadLanes(w + 6));
+            e0 = Scan::Beat(e0, LoadLanes(w));
+            e1 = Scan::Beat(e1, LoadLanes(w + 2));
+            e2 = Scan::Beat(e2, LoadLanes(w + 4));
+            e3 = Scan::Beat(e3, LoadLanes(w + 6));
         }
         FormulaNumber* o = out + i;
-        const Lanes all[4] = {finishLanes(e0), finishLanes(e1), finishLanes(e2), finishLanes(e3)};
+        const Lanes all[4] = {Scan::Finish(e0), Scan::Finish(e1), Scan::Finish(e2), Scan::Finish(e3)};
         for (int t = 0; t < 8; ++t) o[t].m_dValue = all[t / 2][t % 2];
     }
     for (; i < count; ++i) scanOne(i);
+}
+
+// The bars [i0, i0 + len) of ScanExtreme's result (no value before from)
+// into out, read straight from the values.
+template <bool kHigh>
+void ScanExtremeBlock(const FormulaNumber* D, int period, int from, int i0, int len, double* out) {
+    using Scan = ScanLanes<kHigh>;
+    auto seen = [D](int j) { return Scan::Seen(Lanes{D[j].m_dValue, D[j + 1].m_dValue}); };
+    auto scanOne = [&](int i) {
+        if (i < from) return InvalidValue;
+        double e = Scan::kStart;
+        for (int k = i < period ? 0 : i - period + 1; k <= i; ++k) e = Beat<kHigh>(e, Scan::Seen(BothLanes(D[k].m_dValue))[0]);
+        return Scan::Finish(e);
+    };
+    int t = 0;
+    for (; t < len && (i0 + t < from || i0 + t < period - 1); ++t) out[t] = scanOne(i0 + t);
+    for (; t + 8 <= len; t += 8) {
+        const int i = i0 + t;
+        Lanes e0 = BothLanes(Scan::kStart), e1 = e0, e2 = e0, e3 = e0;
+        for (int k = i - period + 1; k <= i; ++k) {
+            e0 = Scan::Beat(e0, seen(k));
+            e1 = Scan::Beat(e1, seen(k + 2));
+            e2 = Scan::Beat(e2, seen(k + 4));
+            e3 = Scan::Beat(e3, seen(k + 6));
+        }
+        StoreLanes(out + t, Scan::Finish(e0));
+        StoreLanes(out + t + 2, Scan::Finish(e1));
+        StoreLanes(out + t + 4, Scan::Finish(e2));
+        StoreLanes(out + t + 6, Scan::Finish(e3));
+    }
+    for (; t < len; ++t) out[t] = scanOne(i0 + t);
 }
 
 // HHV and LLV over a constant period with a queue of candidates instead of a
@@ -338,3 +375,42 @@ CORVEL_WINDOW(EvalCount, kCount)
 CORVEL_WINDOW(EvalSum, kSum)
 CORVEL_WINDOW(EvalSumBars, kSumBars)
 CORVEL_WINDOW(EvalBackSet, kBackSet)
+
+bool IsWindowExtremeCall(const CExpToken* node, bool* high) {
+    if (!node || node->m_byCode != CExpToken::kCall || !node->m_pObject) return false;
+    const auto* holder = static_cast<const CallHolder*>(node->m_pObject);
+    const CValue* function = holder->m_pFunction;
+    if (!function || !function->TestValueFlags(CValue::kIsFunction) || !holder->m_pArgs ||
+        holder->m_pArgs->GetCount() != 2)
+        return false;
+    const BuiltinEvaluator evaluator = static_cast<const CFunExpresion*>(function)->m_pfnEvaluate;
+    if (evaluator != EvalHhv && evaluator != EvalLlv) return false;
+    *high = evaluator == EvalHhv;
+    return true;
+}
+
+bool ShortWindowExtremes::Prepare(CExpression* formula, CArgumentList* args, FormulaSeries* series, bool high) {
+    // The checks of the call up to its scan, and the scan's shape: X per bar,
+    // a whole period of 1 to kScannedPeriod.
+    if (!formula || !args || args->GetCount() != 2 || !args->GetAt(0) || !args->GetAt(1) || !series) return false;
+    int status = CallStatusNone;
+    CVqDataSource* source = GetCallDataSource(formula, args, series, &status);
+    if (!source || source->GetBarCount() <= 0) return false;
+    FormulaSeries periodCopy;
+    EvaluateArgument(formula, args, 0, series, m_Data);
+    const double n = EvaluateArgument(formula, args, 1, series, periodCopy);
+    const FormulaNumber* X = m_Data.GetValues();
+    if (!X || periodCopy.GetValues() || n == SeriesMarker) return false;
+    if (!(n >= 1 && n <= kScannedPeriod && n == static_cast<double>(static_cast<int64_t>(n)))) return false;
+    m_bHigh = high;
+    m_nPeriod = static_cast<int>(n);
+    m_nCount = m_Data.GetCount();
+    if (m_nCount <= 0) return false;
+    m_nFrom = std::clamp(GetCalcStartIndex(series, LeadingInvalidCount(X, m_nCount)), 0, m_nCount);
+    return true;
+}
+
+void ShortWindowExtremes::Block(int i0, int len, double* out) const {
+    if (m_bHigh) ScanExtremeBlock<true>(m_Data.GetValues(), m_nPeriod, m_nFrom, i0, len, out);
+    else ScanExtremeBlock<false>(m_Data.GetValues(), m_nPeriod, m_nFrom, i0, len, out);
+}

@@ -78,6 +78,11 @@ TEST_F(ArithmeticChainTest, ChainsGiveTheValuesOfOneOperatorAtATime) {
         {"R:(C*1610612735)+1-H;", "A:=C*1610612735;B:=A+1;R:B-H;"},
         {"R:(1610612734+1)*C+O;", "input: S(1610612735);\r\nA:=S*C;R:A+O;"},
         {"R:(C-REF(C,1))/REF(C,1)*100-(O-L);", "A:=REF(C,1);B:=C-A;Q:=B/A;P:=Q*100;D:=O-L;R:P-D;"},
+        // Short windows read block by block (a leading bar without value, a
+        // parameter as period), and windows that are not.
+        {"input: N(5);\r\nX:=SMA(C,3,1);R:(C-LLV(X,N))/(HHV(X,N)-LLV(X,N))*100;",
+         "input: N(5);\r\nX:=SMA(C,3,1);A:=LLV(X,N);B:=HHV(X,N);P:=C-A;Q:=B-A;S:=P/Q;R:S*100;"},
+        {"R:(HHV(H,32)-LLV(L,33))*(C-HHV(H,7.5));", "A:=HHV(H,32);B:=LLV(L,33);D:=HHV(H,7.5);P:=A-B;Q:=C-D;R:P*Q;"},
         // Averages of one series side by side, and those that are not.
         {"R:EMA(C,12)-EMA(C,26);", "A:=EMA(C,12);B:=EMA(C,26);R:A-B;"},
         {"input: N(9);\r\nR:(EMA(C,N)-EMA(C,26))*2-EMA(O,N);", "input: N(9);\r\nA:=EMA(C,N);B:=EMA(C,26);D:=A-B;P:=D*2;E:=EMA(O,N);R:P-E;"},
