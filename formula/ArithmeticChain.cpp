@@ -1,9 +1,8 @@
 #include "formula/ArithmeticChain.h"
 
 #include <algorithm>
-#include <cmath>
-#include <type_traits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "app/FormulaSeries.h"
@@ -11,10 +10,10 @@
 #include "formula/CArgumentList.h"
 #include "formula/CExpToken.h"
 #include "formula/CExpression.h"
+#include "formula/ExpHolders.h"
 #include "formula/FormulaValues.h"
 #include "formula/OperatorRules.h"
 #include "formula/OperatorTable.h"
-#include "formula/ExpHolders.h"
 #include "formula/SameCalculation.h"
 #include "formula/functions/MovingAverages.h"
 #include "formula/functions/ReferenceFunctions.h"
@@ -159,8 +158,9 @@ public:
         m_bCollected = Collect(top, 0);
     }
 
-    // A chain of two operators or more, whose every operator the depth cap
-    // lets through as it would the nested evaluation.
+    // A chain of two operators or more (or one over two EMAs side by side),
+    // whose every operator the depth cap lets through as it would the
+    // nested evaluation.
     bool Worth() const {
         return m_bCollected && (m_nOperators >= 2 || HasPair()) &&
                EvaluationDepth() + m_nDeepestOperator <= kMaxEvaluationDepth;
