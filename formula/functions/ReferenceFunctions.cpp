@@ -203,15 +203,23 @@ void ScanExtreme(const FormulaNumber* D, int count, int period, int start, Formu
 }
 
 // The bars [i0, i0 + len) of ScanExtreme's result (no value before from)
-// into out, read straight from the values.
+// into out: the values the block's windows reach are taken once as the scan
+// sees them, then scanned as ScanExtreme does.
 template <bool kHigh>
 void ScanExtremeBlock(const FormulaNumber* D, int period, int from, int i0, int len, double* out) {
     using Scan = ScanLanes<kHigh>;
-    auto seen = [D](int j) { return Scan::Seen(Lanes{D[j].m_dValue, D[j + 1].m_dValue}); };
+    const int lo = std::max(0, i0 - period + 1);  // the first bar a window reaches
+    const int hi = i0 + len;
+    static thread_local std::vector<double> seen;
+    seen.resize(static_cast<size_t>(hi - lo));
+    double* x = seen.data();  // x[j - lo]: bar j
+    int j = lo;
+    for (; j + 2 <= hi; j += 2) StoreLanes(x + (j - lo), Scan::Seen(Lanes{D[j].m_dValue, D[j + 1].m_dValue}));
+    for (; j < hi; ++j) x[j - lo] = Scan::Seen(BothLanes(D[j].m_dValue))[0];
     auto scanOne = [&](int i) {
         if (i < from) return InvalidValue;
         double e = Scan::kStart;
-        for (int k = i < period ? 0 : i - period + 1; k <= i; ++k) e = Beat<kHigh>(e, Scan::Seen(BothLanes(D[k].m_dValue))[0]);
+        for (int k = i < period ? 0 : i - period + 1; k <= i; ++k) e = Beat<kHigh>(e, x[k - lo]);
         return Scan::Finish(e);
     };
     int t = 0;
@@ -219,11 +227,11 @@ void ScanExtremeBlock(const FormulaNumber* D, int period, int from, int i0, int 
     for (; t + 8 <= len; t += 8) {
         const int i = i0 + t;
         Lanes e0 = BothLanes(Scan::kStart), e1 = e0, e2 = e0, e3 = e0;
-        for (int k = i - period + 1; k <= i; ++k) {
-            e0 = Scan::Beat(e0, seen(k));
-            e1 = Scan::Beat(e1, seen(k + 2));
-            e2 = Scan::Beat(e2, seen(k + 4));
-            e3 = Scan::Beat(e3, seen(k + 6));
+        for (const double* w = x + (i - period + 1 - lo); w <= x + (i - lo); ++w) {
+            e0 = Scan::Beat(e0, LoadLanes(w));
+            e1 = Scan::Beat(e1, LoadLanes(w + 2));
+            e2 = Scan::Beat(e2, LoadLanes(w + 4));
+            e3 = Scan::Beat(e3, LoadLanes(w + 6));
         }
         StoreLanes(out + t, Scan::Finish(e0));
         StoreLanes(out + t + 2, Scan::Finish(e1));
