@@ -219,7 +219,7 @@ public:
     }
     // False when the array is not kept (the caller deletes it).
     bool Give(FormulaNumber* values, int capacity) {
-        if (capacity < kMinimum) return false;
+        if (capacity < kMinimum || capacity > kMaximum) return false;
         for (int i = 0; i < capacity; ++i) values[i].ReleaseAttached();
         if (m_items.size() >= kMaxArrays) {
             delete[] m_items.front().values;
@@ -231,6 +231,7 @@ public:
 
 private:
     static constexpr int kMinimum = 2048;     // smaller ones cost the allocator little
+    static constexpr int kMaximum = 1 << 16;  // at most 16 MB kept per thread
     static constexpr size_t kMaxArrays = 16;  // the fields of a source or two
     struct Item {
         FormulaNumber* values;

@@ -145,13 +145,14 @@ public:
         return {};
     }
     void Give(std::vector<FormulaNumber>&& array) {
-        if (array.size() < kMinimum) return;
+        if (array.size() < kMinimum || array.size() > kMaximum) return;
         if (m_arrays.size() >= kMaxArrays) m_arrays.erase(m_arrays.begin());
         m_arrays.push_back(std::move(array));
     }
 
 private:
     static constexpr size_t kMinimum = 1024;  // smaller ones cost the allocator little
+    static constexpr size_t kMaximum = 1 << 16;  // at most 16 MB kept per thread
     static constexpr size_t kMaxArrays = 16;   // a chart's statements
     std::vector<std::vector<FormulaNumber>> m_arrays;
 };
