@@ -88,6 +88,7 @@
 #include "frames/InfoPromptEntry.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
+#include "frames/MenuBarCaption.h"
 #include "platform/ui/MenuPrompt.h"
 #include "platform/ui/ShownButtons.h"
 #include "frames/VqChildFrame.h"
@@ -935,6 +936,33 @@ std::string PocketBarText() {
     return text;
 }
 
+// The main menu bar's title ("left,top,right,bottom", empty when none is
+// written) and every button of the bar ("l,t,r,b;..."): the page frame's
+// window buttons, the "Top" group's and the main window's; bar coordinates.
+CMenuBarCtrl* MainMenuBar() {
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return main ? main->GetMenuBar() : nullptr;
+}
+
+std::string MenuBarTitleText() {
+    CMenuBarCtrl* bar = MainMenuBar();
+    if (!bar || bar->GetTitleRect().IsRectEmpty()) return std::string();
+    return RectText(bar->GetTitleRect());
+}
+
+std::string MenuBarButtonsText() {
+    CMenuBarCtrl* bar = MainMenuBar();
+    if (!bar) return std::string();
+    const MdiButtonsLayout mdi = bar->GetMdiButtonsLayout();
+    std::vector<CRect> rects;
+    for (const CRect& r : {mdi.helpRect, mdi.minimiseRect, mdi.restoreRect, mdi.maximiseRect, mdi.closeRect})
+        if (mdi.child && !r.IsRectEmpty()) rects.push_back(r);
+    for (const CRect& r : GetTitleButtonRects()) rects.push_back(r);
+    std::string text;
+    for (const CRect& r : rects) text += (text.empty() ? "" : ";") + RectText(r);
+    return text;
+}
+
 std::string MainToolBarText() {
     auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     CMenuXPToolBar* bar = main ? main->GetMainToolBar() : nullptr;
@@ -1014,6 +1042,8 @@ void InstallStateProbeFields() {
         return std::string(frame->IsZoomed() ? "max " : "normal ") + WindowRectText(frame);
     });
     RegisterField("toolbar.main", [] { return MainToolBarText(); });
+    RegisterField("menubar.title", [] { return MenuBarTitleText(); });
+    RegisterField("menubar.buttons", [] { return MenuBarButtonsText(); });
     RegisterField("toolbar.title", [] { return TitleToolBarText(); });
     // The main menu bar's cells ("index@x,y;...", screen centres), the open
     // pop-up's items ("id:flags@x,y;...", MF_ flags in hex, a sub-menu's

@@ -285,7 +285,7 @@ int TopBarButtonGroup::PaintLeftToRight(CDC* dc, int left, int top, int rightLim
     if (!dc) return 0;
     LabelFontScope font(dc);
     int extent = 0;
-    CRect slot(left, top + m_offset, left + m_buttonWidth, top + m_buttonHeight);
+    CRect slot(left, top + m_offset, left + m_buttonWidth, top + m_offset + m_buttonHeight);
     for (size_t i = 0; i < m_buttons.size() && slot.right < rightLimit; ++i) {
         const int step = Step(*m_buttons[i], DrawButton(dc, *m_buttons[i], slot, static_cast<int>(i) == m_selected, settings));
         slot.OffsetRect(step + m_gap, 0);
@@ -298,7 +298,7 @@ int TopBarButtonGroup::PaintRightToLeft(CDC* dc, int leftLimit, int top, int rig
     if (!dc) return 0;
     LabelFontScope font(dc);
     int extent = 0;
-    CRect slot(right - m_buttonWidth, top + m_offset, right, top + m_buttonHeight);
+    CRect slot(right - m_buttonWidth, top + m_offset, right, top + m_offset + m_buttonHeight);
     for (size_t n = m_buttons.size(); n > 0 && slot.left >= leftLimit; --n) {
         const size_t i = n - 1;
         const int step = Step(*m_buttons[i], DrawButton(dc, *m_buttons[i], slot, static_cast<int>(i) == m_selected, settings));

@@ -10,6 +10,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/CompanionBrowser.h"
 #include "frames/FrameLookup.h"
+#include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "platform/ui/TitleButtons.h"
 #include "bars/SkinImages.h"
@@ -103,6 +104,26 @@ void MakeCaptionFont(CFont& font, int height, int weight) {
     font.CreateFontIndirect(&lf);
 }
 
+// Where the caption texts may go: for the main window's caption row the
+// room its menu bar leaves clear of the cells and buttons, else the area.
+CRect TitleRoom(const CRect& area, int areaKind) {
+    if (areaKind != 1) return area;
+    auto* main = dynamic_cast<CMainFrame*>(GetMainFrameWnd());
+    CMenuBarCtrl* bar = main ? main->GetMenuBar() : nullptr;
+    if (!bar) return area;
+    CRect room = bar->GetTitleRoom();
+    room.top = area.top;
+    room.bottom = area.bottom;
+    return room;
+}
+
+int TextWidth(CDC* dc, CFont& font, const char* text) {
+    CFont* old = dc->SelectObject(&font);
+    const int width = dc->GetTextExtent(text).cx;
+    dc->SelectObject(old);
+    return width;
+}
+
 CWnd* MainWindow(CMenuBarCtrl* bar) {
     if (CWnd* main = GetMainFrameWnd()) return main;
     return bar ? bar->GetParent() : nullptr;
@@ -178,29 +199,43 @@ int PaintMenuBarCaption(CDC* dc, RECT* areaIn, int areaKind, LPCTSTR title, LPCT
     dc->SelectObject(old);
     const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
     dc->SetBkMode(TRANSPARENT);
-    auto drawTitle = [&](int left) {
+    // The texts go into the room the menu bar leaves between its cells and
+    // its buttons; the pictures above span the whole bar.
+    const CRect room = TitleRoom(area, areaKind);
+    CRect drawn;
+    auto drawTitle = [&](int left, int width) {
+        CRect r(left, area.top, left + width, area.bottom);
         if (picture) {
             Draw(dc, caption, left, area.top + (area.Height() - pictureSize.cy) / 2);
-            return;
+        } else {
+            dc->SelectObject(&titleFont);
+            dc->SetTextColor(kTitleColor);
+            dc->DrawText(titleText, &r, format | (width < titleWidth ? DT_END_ELLIPSIS : 0));
         }
-        CRect r(left, area.top, left + titleWidth, area.bottom);
-        dc->SelectObject(&titleFont);
-        dc->SetTextColor(kTitleColor);
-        dc->DrawText(titleText, &r, format);
+        drawn = r;
     };
-    if (area.Width() > titleWidth + pageWidth) {
-        const int left = area.left + (area.Width() - titleWidth - pageWidth) / 2;
-        drawTitle(left);
+    if (room.Width() > titleWidth + pageWidth) {
+        const int left = room.left + (room.Width() - titleWidth - pageWidth) / 2;
+        drawTitle(left, titleWidth);
         if (!pageText.IsEmpty()) {
             CRect r(left + titleWidth, area.top, left + titleWidth + pageWidth, area.bottom);
             dc->SelectObject(&textFont);
             dc->SetTextColor(kPageColor);
             dc->DrawText(pageText, &r, format);
+            drawn.right = r.right;
         }
-    } else if (area.Width() > titleWidth) {
-        drawTitle(area.left + (area.Width() - titleWidth) / 2);
+    } else if (room.Width() > titleWidth) {
+        drawTitle(room.left + (room.Width() - titleWidth) / 2, titleWidth);
+    } else if (!picture && room.Width() > TextWidth(dc, titleFont, "...")) {
+        // Too narrow for the whole title: as much of it as fits, with "...".
+        dc->SelectObject(&titleFont);
+        CRect fit = room;
+        dc->DrawText(titleText, &fit, format | DT_END_ELLIPSIS | DT_CALCRECT);
+        const int width = std::min(fit.Width(), room.Width());
+        if (width > 0) drawTitle(room.left + (room.Width() - width) / 2, width);
     }
     dc->SelectObject(old);
+    *areaIn = drawn;
     return 1;
 }
 
@@ -295,6 +330,15 @@ void ResetMenuBarCaptionForTesting() {
     Buttons() = TitleButtons{};
     TopGroup() = TopBarButtonGroup{};
     ResetTopBarSettingsForTesting();
+}
+
+std::vector<CRect> GetTitleButtonRects() {
+    std::vector<CRect> rects;
+    for (const auto& button : TopButtons().Buttons())
+        if (button && !button->rect.IsRectEmpty()) rects.push_back(button->rect);
+    for (int i = 0; i < TitleButtons::kCount; ++i)
+        if (!Buttons().GetRect(i).IsRectEmpty()) rects.push_back(Buttons().GetRect(i));
+    return rects;
 }
 
 int GetTitleButtonsWidth() {

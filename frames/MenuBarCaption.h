@@ -8,7 +8,10 @@
 // shows the window text).
 #pragma once
 
+#include <vector>
+
 #include "platform/CString.h"
+#include "platform/Geometry.h"
 #include "platform/ui/Messages.h"
 
 class CDC;
@@ -31,6 +34,10 @@ CString GetCaptionPageText();
 // The room the title buttons take at the bar's right end: the buttons of
 // section "Top" of TopTitleButton.cfg, else the window buttons.
 int GetTitleButtonsWidth();
+
+// The places of the title buttons as last painted: the "Top" group's
+// buttons, then the window buttons (bar coordinates).
+std::vector<CRect> GetTitleButtonRects();
 
 // Forgets the settings read once and the title buttons' state (tests).
 void ResetMenuBarCaptionForTesting();

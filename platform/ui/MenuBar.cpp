@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kCellPadding = 12;  // text margin inside a cell, both sides together
 constexpr int kBarMargin = 2;     // above and below the cells
+constexpr int kTitleGap = 6;      // between the title and the cells or buttons
 
 // The menu text as a cell shows it: "&&" is "&", a single "&" only marks
 // the mnemonic, the accelerator text after a tab is dropped.
@@ -179,6 +180,13 @@ CRect CMenuBarCtrl::GetCaptionRect() const {
     const int left = m_cells.empty() ? GetLeftAreaRect().right : m_cells.back().right;
     const int right = GetButtonAreaRect().left - GetMdiButtonsLayout().total.cx;
     return {left, 0, std::max(left, right), client.bottom};
+}
+
+CRect CMenuBarCtrl::GetTitleRoom() const {
+    CRect room = GetCaptionRect();
+    room.DeflateRect(kTitleGap, 0);
+    if (room.right <= room.left) return {};
+    return room;
 }
 
 CSize CMenuBarCtrl::GetContentSize() const {
@@ -361,28 +369,19 @@ void CMenuBarCtrl::OnPaint() {
     }
     CRect area = client;
     int painted = 0;
+    m_titleRect.SetRectEmpty();
     if (m_displayMode == kModeHtmlBar) {
         painted = GetBarPaintManager().PaintBarBackground(this, &dc, client) ? 1 : 0;
     } else if (m_displayMode == kModeEmbedded && m_painters.background) {
         painted = m_painters.background(&dc, &area);
     } else if (m_displayMode == kModeNormal && m_painters.title) {
         painted = m_painters.title(&dc, &area, 1, nullptr, nullptr);
+        if (painted && !CRect(area).IsRectEmpty()) m_titleRect = area;
     }
     CFont font;
     SelectBarFont(dc, font);
     dc.SetBkMode(TRANSPARENT);
-    if (!painted && m_displayMode == kModeNormal) {
-        // No caption picture: the frame's icon before the cells and its
-        // title in the free space.
-        CString title;
-        if (CWnd* frame = GetParent()) {
-            frame->GetWindowText(title);
-            PaintFrameIcon(dc, frame->GetIcon(FALSE));
-        }
-        CRect caption = GetCaptionRect();
-        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-        dc.DrawText(title, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    }
+    if (!painted && m_displayMode == kModeNormal) PaintWindowTitle(dc);
     if (m_painters.leftArea) {
         CRect left = GetLeftAreaRect();
         m_painters.leftArea(&dc, &left, 1, 0, 0);
@@ -393,6 +392,28 @@ void CMenuBarCtrl::OnPaint() {
         CRect buttons = GetButtonAreaRect();
         m_painters.buttons(&dc, &buttons);
     }
+}
+
+// No caption picture: the frame's icon before the cells and its title in
+// the free space, never under the cells or the buttons.
+void CMenuBarCtrl::PaintWindowTitle(CDC& dc) {
+    CString title;
+    if (CWnd* frame = GetParent()) {
+        frame->GetWindowText(title);
+        PaintFrameIcon(dc, frame->GetIcon(FALSE));
+    }
+    const CRect room = GetTitleRoom();
+    if (title.IsEmpty() || room.IsRectEmpty()) return;
+    const UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+    CRect text = room;
+    dc.DrawText(title, &text, format | DT_CALCRECT);
+    const int width = std::min(text.Width(), room.Width());
+    if (width <= 0) return;
+    text = CRect(room.left + (room.Width() - width) / 2, room.top, 0, room.bottom);
+    text.right = text.left + width;
+    dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    dc.DrawText(title, &text, format);
+    m_titleRect = text;
 }
 
 // A cell's face is the paint manager's (a picture of its caption), else the

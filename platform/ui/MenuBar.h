@@ -33,7 +33,9 @@ public:
     // rectangles of the bar with their top at 0.
     struct Painters {
         int (*background)(CDC* dc, RECT* area) = nullptr;
-        // areaKind 1: the bar is the window's caption row.
+        // areaKind 1: the bar is the window's caption row. Called with the
+        // bar's client area; a painter that paints (returns non-zero) leaves
+        // in *area the rectangle its title texts took, empty for none.
         int (*title)(CDC* dc, RECT* area, int areaKind, LPCTSTR title, LPCTSTR page) = nullptr;
         int (*buttons)(CDC* dc, RECT* area) = nullptr;
         int (*buttonMouse)(CMenuBarCtrl* bar, int x, int y, UINT flags, int reserved, UINT message) = nullptr;
@@ -68,6 +70,11 @@ public:
     int HitTestCell(CPoint point) const;
     CRect GetLeftAreaRect() const;
     CRect GetCaptionRect() const;
+    // The part of the caption space a title may take: clear of the cells
+    // and of every button by a few pixels; empty when nothing fits.
+    CRect GetTitleRoom() const;
+    // Where the title was written at the last paint, empty for none.
+    CRect GetTitleRect() const { return m_titleRect; }
     CRect GetButtonAreaRect() const;
     // The cells and the window buttons of a maximised page frame together:
     // their widths and the tallest one.
@@ -106,6 +113,9 @@ private:
     void Layout() const;
     int LeftAreaWidth() const;
     void PaintFrameIcon(CDC& dc, HICON icon) const;
+    // The frame's window text, shortened with "..." to fit the title room,
+    // centred in it.
+    void PaintWindowTitle(CDC& dc);
     // Sends a mouse message to the title-button or bar callback; the result.
     int RouteMouse(UINT message, UINT nFlags, CPoint point);
 
@@ -122,6 +132,7 @@ private:
     HWND m_mdiChild = nullptr;
     DWORD m_mdiState = 0;
     Painters m_painters;
+    CRect m_titleRect;
     mutable std::vector<CRect> m_cells;
     mutable bool m_layoutValid = false;
     mutable int m_layoutWidth = -1;

@@ -21,6 +21,8 @@ public:
     void Paint(CDC* dc, bool maximized) const;
     // The button at a point of the bar, -1 for none.
     int HitTest(CPoint point) const;
+    // The button's place as last laid out.
+    const CRect& GetRect(int button) const { return m_rects[button]; }
     void SetHover(int button) { m_hover = button; }
     int Hover() const { return m_hover; }
     // Performs the button's action for the main window.

@@ -3,6 +3,7 @@
 // web page a button-mode bar always takes from TopTitleButton.cfg.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,30 @@ TEST_F(TopTitleBarTest, TheButtonBarLaysOutItsGroupsAndHitTestsThem) {
     EXPECT_EQ(bar.RightGroup().SelectedIndex(), 1);
     const CRect noCommand = bar.MiddleGroup().Buttons()[1]->rect;
     EXPECT_EQ(bar.MiddleGroup().HitTest(noCommand.CenterPoint().x, noCommand.CenterPoint().y), nullptr);
+}
+
+// Buttons taller or shorter than the row they are painted on keep their
+// height and sit centred on it, in both directions, so their labels are
+// centred on the row and never cut at its bottom.
+TEST_F(TopTitleBarTest, TextButtonsSitCentredOnARowOfAnyHeight) {
+    TextLook(40);
+    Button("Top", "1", ",0,101,报价,,,报价");
+    Button("Top", "2", ",0,102,分时,,,分时");
+    for (const int direction : {TopBarButtonGroup::kLeftToRight, TopBarButtonGroup::kRightToLeft})
+        for (const int rowHeight : {23, 60}) {
+            TopBarButtonGroup group;
+            ASSERT_EQ(group.Load("Top", "TopTitleButton.cfg", &LoadTopBarSettings(), direction), 2);
+            const int height = group.ButtonHeight();
+            const CRect row(100, 0, 500, rowHeight);
+            group.SetRect(row, 1);
+            CRecordingDC dc(600, 80);
+            if (direction == TopBarButtonGroup::kLeftToRight) group.PaintLeftToRight(&dc, row.left, row.top, row.right, &LoadTopBarSettings());
+            else group.PaintRightToLeft(&dc, row.left, row.top, row.right, &LoadTopBarSettings());
+            for (const auto& button : group.Buttons()) {
+                EXPECT_EQ(button->rect.Height(), height) << direction << " " << rowHeight;
+                EXPECT_LE(std::abs(button->rect.CenterPoint().y - row.CenterPoint().y), 2) << direction << " " << rowHeight;
+            }
+        }
 }
 
 TEST_F(TopTitleBarTest, AButtonBarTakesItsWebPageFromTopTitleButtonCfgWhateverItsFile) {

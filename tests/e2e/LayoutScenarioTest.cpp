@@ -21,6 +21,63 @@ bool SameMenuBar(const ImageData& a, const ImageData& b) {
     return true;
 }
 
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Meets(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+bool ReadBox(const std::string& text, Box& box) {
+    return e2e::Session::ParseRect(text, box.left, box.top, box.right, box.bottom) && box.right > box.left;
+}
+
+// The menu bar's title is written (whole or shortened) and meets none of
+// the bar's buttons; a text for the failure otherwise, empty when sound.
+std::string TitleClearOfButtons(const e2e::Session& session) {
+    const std::string titleText = session.ProbeField("menubar.title");
+    const std::string buttonsText = session.ProbeField("menubar.buttons");
+    Box title;
+    if (!ReadBox(titleText, title)) return "no title: " + titleText;
+    const std::vector<std::string> buttons = e2e::Split(buttonsText, ';');
+    if (buttons.size() < 3) return "too few buttons: " + buttonsText;
+    for (const std::string& text : buttons) {
+        Box button;
+        if (!ReadBox(text, button)) return "unreadable button: " + buttonsText;
+        if (title.Meets(button)) return "title " + titleText + " meets button " + text;
+    }
+    return std::string();
+}
+
+TEST(LayoutScenario, TheTitleKeepsClearOfTheMenuBarButtonsAtEveryWidth) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    // A page frame maximised inside the window adds its own buttons.
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    for (const auto& [width, height] : {std::pair{920, 600}, std::pair{1280, 800}, std::pair{1600, 1000}}) {
+        session.ResizeMainWindow(width, height);
+        auto placed = [&, w = width] {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            return e2e::Session::ParseRect(session.ProbeField("main.rect"), left, top, right, bottom) &&
+                   right - left == w && TitleClearOfButtons(session).empty();
+        };
+        EXPECT_TRUE(session.WaitUntil(placed)) << width << ": " << TitleClearOfButtons(session) << " "
+                                               << session.ProbeField("main.rect");
+        session.Screenshot("title-" + std::to_string(width));
+    }
+    // From 1280 pixels on, the whole title fits: wider than a shortened one.
+    Box wide;
+    ASSERT_TRUE(ReadBox(session.ProbeField("menubar.title"), wide));
+    session.ResizeMainWindow(920, 600);
+    Box narrow;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        return ReadBox(session.ProbeField("menubar.title"), narrow) && narrow.right - narrow.left < wide.right - wide.left;
+    })) << session.ProbeField("menubar.title");
+    EXPECT_EQ(TitleClearOfButtons(session), "");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 TEST(LayoutScenario, TheTipOfTheDayIsWrappedInsideItsDialog) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;

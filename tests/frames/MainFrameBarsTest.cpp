@@ -1,5 +1,6 @@
 // The main frame's bars: the menu bar that doubles as caption, the tool
 // bars, the menus by market and the caption painters.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -28,6 +29,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/FloatingBars.h"
 #include "platform/ui/HtmlViewCtrl.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
@@ -399,6 +401,44 @@ TEST_F(MainFrameBarsTest, TheTitlePictureStandsForTheTitleAndAHiddenPageCaptionI
     EXPECT_TRUE(dc.CallsOf("DrawText").empty()) << "the picture is the title";
     free(const_cast<char*>(app.m_pszProfileName));
     app.m_pszProfileName = previous;
+}
+
+// With the caption pictures the title is written in red between the last
+// menu cell and the first button, at the least width and a wide one, and
+// the bar knows where it went.
+TEST_F(MainFrameBarsTest, TheCaptionTitleStaysBetweenTheMenuCellsAndTheButtons) {
+    WriteBmp("title_LeftRight.bmp", 4, 24);
+    WriteBmp("title_Mid.bmp", 2, 24);
+    Reload();
+    main->ShowWindow(SW_SHOWNORMAL);
+    CMenuBarCtrl* bar = main->GetMenuBar();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_GT(bar->GetCellCount(), 0);
+    for (const int width : {920, 1400}) {
+        main->MoveWindow(0, 0, width, 600);
+        bar->Invalidate();
+        const ImageData image = RenderWindowToImage(bar);
+        ASSERT_FALSE(image.IsNull());
+        const int cellsEnd = bar->GetCellRect(bar->GetCellCount() - 1).right;
+        const int buttons = bar->GetButtonAreaRect().left - bar->GetMdiButtonsLayout().total.cx;
+        int first = image.width, last = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const COLORREF c = image.ColorAt(x, y);
+                if (GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        ASSERT_GE(last, 0) << width << ": no title";
+        EXPECT_GT(first, cellsEnd) << width;
+        EXPECT_LT(last, buttons) << width;
+        const CRect title = bar->GetTitleRect();
+        EXPECT_LE(title.left, first) << width;
+        EXPECT_GE(title.right, last) << width;
+        EXPECT_GE(title.left, cellsEnd) << width;
+        EXPECT_LE(title.right, buttons) << width;
+    }
 }
 
 // "是否使用超文本标题条": the hypertext title bar shows "title.htm" of face 1,

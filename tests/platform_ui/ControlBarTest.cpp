@@ -2,6 +2,7 @@
 // bars from resources.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/SysColors.h"
@@ -405,6 +406,33 @@ TEST_F(MenuBarFixture, ADismissedMenuLeavesNoTitleHighlighted) {
     Choose(0);
     EXPECT_EQ(0u, bar.TrackCell(1));
     EXPECT_FALSE(highlighted());
+}
+
+// The frame's text goes into the caption space a few pixels clear of the
+// cells and the buttons: whole where it fits, shortened with "..." where it
+// does not, and not at all where not even "..." fits.
+TEST_F(MenuBarFixture, TheWindowTextKeepsClearOfTheCellsAndButtons) {
+    frame->SetWindowText("CorvelStar 行情分析终端");
+    struct Case {
+        int width;
+        bool whole, shown;
+    } cases[] = {{900, true, true}, {330, false, true}, {bar.GetCellRect(2).right + 72 + 14, false, false}};
+    int wholeWidth = 0;
+    for (const Case& c : cases) {
+        frame->MoveWindow(0, 0, c.width, 400);
+        ProcessPendingEvents();
+        ASSERT_FALSE(RenderWindowToImage(&bar).IsNull());
+        const CRect title = bar.GetTitleRect(), room = bar.GetTitleRoom(), caption = bar.GetCaptionRect();
+        EXPECT_EQ(!title.IsRectEmpty(), c.shown) << c.width;
+        if (!c.shown) continue;
+        EXPECT_GT(room.left, caption.left) << c.width;
+        EXPECT_LT(room.right, caption.right) << c.width;
+        EXPECT_GE(title.left, room.left) << c.width;
+        EXPECT_LE(title.right, room.right) << c.width;
+        EXPECT_LE(std::abs((title.left - room.left) - (room.right - title.right)), 1) << "centred " << c.width;
+        if (c.whole) wholeWidth = title.Width();
+        else EXPECT_LT(title.Width(), wholeWidth) << c.width;
+    }
 }
 
 TEST_F(MenuBarFixture, AltWithAMnemonicOpensItsCellUnlessTheBarIsHidden) {
