@@ -7,6 +7,7 @@
 
 #include "data/StockInfo.h"
 #include "formula/FormulaValues.h"
+#include "formula/LastBarSpan.h"
 #include "tasks/BarSearch.h"
 #include "tasks/IntelligentSelectFile.h"
 #include "tasks/OrderedStockRunner.h"
@@ -21,6 +22,14 @@ struct SelectOutcome {
     std::vector<char> lastGroupMet;  // per item of the last group
 };
 
+// The first bar a last-bar test needs: the formula's last values read only
+// the latest bars of its span, so the bars before are neither converted
+// nor calculated.
+int FirstBarNeeded(TaskEvalItem& item, int from, int to) {
+    if (item.lastBarsSpan < 0) item.lastBarsSpan = LastBarsSpan(*item.formula, LastBarsRead(item.Kind()));
+    return item.lastBarsSpan == kWholeSeries ? from : std::max(from, to - item.lastBarsSpan);
+}
+
 void EvaluateFormulaItem(TaskEvaluator& evaluator, TaskEvalItem& item, bool sortMode, double& sortValue) {
     item.hits = 0;
     if (!evaluator.Prepare(item)) return;
@@ -28,6 +37,8 @@ void EvaluateFormulaItem(TaskEvaluator& evaluator, TaskEvalItem& item, bool sort
     int from = 0, to = 0;
     const TaskRun& run = evaluator.Run();
     if (!bars || !SelectionWindow(*bars, run.endDate, run.startDate, from, to)) return;
+    const bool allBars = run.Has(CLargeSettings::kTaskAllBars);
+    if (!allBars && !item.history) from = FirstBarNeeded(item, from, to);
     if (!evaluator.Calculate(item, from, to)) return;
     if (sortMode) {
         const COutputLine& a = *item.lines[static_cast<size_t>(item.lineA)];
@@ -36,7 +47,7 @@ void EvaluateFormulaItem(TaskEvaluator& evaluator, TaskEvalItem& item, bool sort
             sortValue = a.GetValues()[last].m_dValue;
         return;
     }
-    item.hits = evaluator.EvaluateKind(item, evaluator.Run().Has(CLargeSettings::kTaskAllBars));
+    item.hits = evaluator.EvaluateKind(item, allBars);
 }
 
 SelectOutcome EvaluateStock(TaskEvaluator& evaluator, const StockInfo& stock, bool sortMode) {
