@@ -7,7 +7,6 @@
 
 #include "data/StockInfo.h"
 #include "formula/FormulaValues.h"
-#include "formula/LastBarSpan.h"
 #include "tasks/BarSearch.h"
 #include "tasks/IntelligentSelectFile.h"
 #include "tasks/OrderedStockRunner.h"
@@ -22,14 +21,6 @@ struct SelectOutcome {
     std::vector<char> lastGroupMet;  // per item of the last group
 };
 
-// The first bar a last-bar test needs: the formula's last values read only
-// the latest bars of its span, so the bars before are neither converted
-// nor calculated.
-int FirstBarNeeded(TaskEvalItem& item, int from, int to) {
-    if (item.lastBarsSpan < 0) item.lastBarsSpan = LastBarsSpan(*item.formula, LastBarsRead(item.Kind()));
-    return item.lastBarsSpan == kWholeSeries ? from : std::max(from, to - item.lastBarsSpan);
-}
-
 void EvaluateFormulaItem(TaskEvaluator& evaluator, TaskEvalItem& item, bool sortMode, double& sortValue) {
     item.hits = 0;
     if (!evaluator.Prepare(item)) return;
@@ -38,7 +29,7 @@ void EvaluateFormulaItem(TaskEvaluator& evaluator, TaskEvalItem& item, bool sort
     const TaskRun& run = evaluator.Run();
     if (!bars || !SelectionWindow(*bars, run.endDate, run.startDate, from, to)) return;
     const bool allBars = run.Has(CLargeSettings::kTaskAllBars);
-    if (!allBars && !item.history) from = FirstBarNeeded(item, from, to);
+    if (!allBars && !item.history) from = TaskEvaluator::FirstBarNeeded(item, from, to);
     if (!evaluator.Calculate(item, from, to)) return;
     if (sortMode) {
         const COutputLine& a = *item.lines[static_cast<size_t>(item.lineA)];

@@ -1,8 +1,6 @@
 // The condition selection: its bar window and IntelligentSelect.ini.
 #include "TaskFixture.h"
 
-#include <random>
-
 #include "platform/IniFile.h"
 #include "tasks/IntelligentSelectFile.h"
 
@@ -87,15 +85,7 @@ TEST_F(ConditionSelectTaskTest, TheLastGroupsSectionsAreRewrittenAndOthersKept) 
 // reach every bar, so the twin is calculated over all of them. Both select
 // the same stocks and sort by the same values, bit for bit.
 TEST_F(ConditionSelectTaskTest, ALastBarSelectionAnswersAsOverAllBars) {
-    std::mt19937 random(7);
-    for (int s = 0; s < 60; ++s) {
-        std::vector<double> closes;
-        double price = 20;
-        for (int i = 0; i < 90; ++i) closes.push_back(price = std::max(2.0, price + (static_cast<int>(random() % 101) - 50) / 50.0));
-        std::vector<BarRecord> stockBars = TaskBars(closes);
-        for (BarRecord& bar : stockBars) bar.m_nOpen = bar.m_nClose + static_cast<int32_t>(random() % 2001) - 1000;
-        AddStock(std::to_string(600100 + s).c_str(), std::move(stockBars));
-    }
+    AddWalkStocks(60, 90, 7);
     const char* condition = "CROSS(MA(C,3),MA(C,6)) OR (COUNT(C>O,5)>=3 AND C>HHV(REF(H,1),4))";
     AddFormula("SEL", condition, 2);
     AddFormula("SELALL", (std::string("(") + condition + ") AND BARSCOUNT(C)>0").c_str(), 2);
