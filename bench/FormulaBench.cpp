@@ -29,6 +29,7 @@
 #include "app/RealtimeQuote.h"
 #include "data/StockInfo.h"
 #include "formula/FormulaLibrary.h"
+#include "formula/LastBarSpan.h"
 #include "formula/functions/FunctionTable.h"
 #include "formula/functions/ScriptFunction.h"
 #include "app/DirectoryTable.h"
@@ -616,19 +617,89 @@ struct ReadySelector {
     std::vector<double> ma5, ma10;
 };
 
+// The engine over every bar of the stock, as the selection task ran before
+// it asked for the span.
+struct WholeSeriesSelector {
+    WholeSeriesSelector() { formula.CompileSource(kCondition); }
+    char Select(const std::vector<BarRecord>& bars) {
+        const int n = static_cast<int>(bars.size());
+        LoadSource(source, bars, false);
+        FormulaSeries context;
+        context.m_pDataSource = &source;
+        formula.EvaluateRoot(&context);
+        return context.GetValues() && context.GetCount() == n && context.GetValues()[n - 1].m_dValue == 1;
+    }
+    CExpression formula;
+    CVqDataSource source{nullptr, 0};
+};
+
+// The engine as a last-bar selection runs it: the span of latest bars the
+// condition's last value reads, found once; per stock only those bars
+// handed to the data source and the condition calculated over them.
+struct SpanSelector {
+    SpanSelector() {
+        formula.CompileSource(kCondition);
+        span = LastBarsSpan(formula, 1);
+    }
+    char Select(const std::vector<BarRecord>& bars) {
+        const int n = static_cast<int>(bars.size());
+        const int count = span == kWholeSeries ? n : std::min(span, n);
+        source.SetStock(nullptr, 6, -1, -1);
+        source.SetData(bars.data() + (n - count), count, 1, 1, 2, 1000, 2, 0, FALSE);
+        FormulaSeries context;
+        context.m_pDataSource = &source;
+        formula.EvaluateRoot(&context);
+        return context.GetValues() && context.GetCount() == count && context.GetValues()[count - 1].m_dValue == 1;
+    }
+    CExpression formula;
+    CVqDataSource source{nullptr, 0};
+    int span = kWholeSeries;
+};
+
+// The plainest loop for the last bar over ready arrays: the averages of
+// the last two bars' windows only, then the same windows as above.
+struct LastBarSelector {
+    char Select(const std::vector<BarRecord>& bars) {
+        const reference::Fields& f = SelectionFields()[static_cast<size_t>(&bars - SelectionBars().data())];
+        const int n = static_cast<int>(bars.size()), last = n - 1;
+        if (n < 21) return 0;
+        auto mean = [&](int end, int period) {
+            double sum = 0;
+            int k = 0;
+            for (int j = end - period + 1; j <= end; ++j)
+                if (f.close[j] != kNone) sum += f.close[j], ++k;
+            return k ? sum / k : kNone;
+        };
+        const double a0 = mean(last - 1, 5), b0 = mean(last - 1, 10), a1 = mean(last, 5), b1 = mean(last, 10);
+        const bool cross = a0 != kNone && b0 != kNone && a1 != kNone && b1 != kNone && a0 <= b0 && a1 > b1;
+        int up = 0;
+        for (int i = last - 9; i <= last; ++i) up += f.close[i] != kNone && f.open[i] != kNone && f.close[i] > f.open[i];
+        double top = -2147483648.0;
+        for (int i = last - 20; i < last; ++i)
+            if (f.high[i] != kNone && f.high[i] > top) top = f.high[i];
+        return cross && up >= 7 && top != -2147483648.0 && f.close[last] != kNone && f.close[last] > top;
+    }
+    static constexpr double kNone = reference::kNone;
+};
+
 void BM_MarketSelection(benchmark::State& state) {
     TheEngine();
     SelectionBars();  // generated before timing
     const int threads = state.range(0) == 0 ? 1 : static_cast<int>(std::thread::hardware_concurrency());
     SelectionFields();  // converted before timing
-    std::vector<char> engine, hand, ready, reference;
-    double engineSeconds = 0, handSeconds = 0, readySeconds = 0;
+    if (SpanSelector().span != 21) return state.SkipWithError("the condition's span is not 21 bars");
+    std::vector<char> whole, engine, spanned, hand, ready, lastBar, reference;
+    double wholeSeconds = 0, engineSeconds = 0, spanSeconds = 0, handSeconds = 0, readySeconds = 0, lastBarSeconds = 0;
     RunSelection<HandSelector>(1, reference);
     for (auto _ : state) {
+        wholeSeconds += RunSelection<WholeSeriesSelector>(threads, whole);
         engineSeconds += RunSelection<EngineSelector>(threads, engine);
+        spanSeconds += RunSelection<SpanSelector>(threads, spanned);
         handSeconds += RunSelection<HandSelector>(threads, hand);
         readySeconds += RunSelection<ReadySelector>(threads, ready);
-        if (engine != reference || hand != reference || ready != reference) {
+        lastBarSeconds += RunSelection<LastBarSelector>(threads, lastBar);
+        if (whole != reference || engine != reference || spanned != reference || hand != reference || ready != reference ||
+            lastBar != reference) {
             state.SkipWithError("the selected sets differ");
             return;
         }
@@ -642,6 +713,12 @@ void BM_MarketSelection(benchmark::State& state) {
     state.counters["ratio"] = engineSeconds / handSeconds;
     state.counters["ready_s"] = readySeconds / iterations;
     state.counters["ratio_ready_arrays"] = engineSeconds / readySeconds;
+    state.counters["whole_s"] = wholeSeconds / iterations;
+    state.counters["whole_ratio_ready_arrays"] = wholeSeconds / readySeconds;
+    state.counters["span_s"] = spanSeconds / iterations;
+    state.counters["span_ratio_ready_arrays"] = spanSeconds / readySeconds;
+    state.counters["last_bar_s"] = lastBarSeconds / iterations;
+    state.counters["span_ratio_last_bar_loop"] = spanSeconds / lastBarSeconds;
 }
 BENCHMARK(BM_MarketSelection)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -29,11 +29,18 @@ const char* const kChars[20] = {"安", "白", "长", "大", "恩", "发", "国",
                                 "龙", "明", "南", "鹏", "青", "人", "深", "天", "文", "新"};
 const char kLetters[] = "ABCDEFGHJKLMNPQRSTWX";
 
+// A character of two readings (Z and C): the names of one stock in 16
+// start with it, and their initials field holds two groups ("zabc" and
+// "cabc"), which a search by initials never finds (it compares 4 letters
+// with the whole field).
+const char kTwoReadings[] = "重";
+bool HasTwoReadings(int i) { return i % 16 == 5; }
+
 std::string NameOf(int market, int i) {
     int n = market * kStocksPerMarket + i;
-    std::string name;
-    for (int k = 0; k < 4; ++k, n /= 20) name += kChars[n % 20];
-    return name;  // 8 bytes; distinct for all 30,000 stocks
+    std::string name = HasTwoReadings(i) ? kTwoReadings : "";
+    for (int k = name.empty() ? 0 : 1; k < 4; ++k, n /= 20) name += kChars[n % 20];
+    return name;  // 8 bytes
 }
 
 std::string CodeOf(int market, int i, int base = 0) {
@@ -77,10 +84,14 @@ void SetUpMarkets() {
     if (done) return;
     done = true;
     for (int c = 0; c < 20; ++c) GetInitialsTable().AddReading(kChars[c], kLetters[c]);
+    GetInitialsTable().AddReading(kTwoReadings, 'Z');
+    GetInitialsTable().AddReading(kTwoReadings, 'C');
     for (int m = 0; m < kMarkets; ++m) Apply(BuildSection(kMarketTypes[m], m, kStocksPerMarket, 0), kStocksPerMarket);
 }
 
-// Probes spread over every market.
+// Probes spread over every market. A hit's initials are those of a name
+// of one reading; a miss searches for initials no name has ("ZZZZ") or,
+// one probe in four, for the first group of a two-reading name's field.
 struct Probe {
     StockCode code;
     std::string name;
@@ -89,14 +100,17 @@ struct Probe {
 std::vector<Probe> Probes(bool hits) {
     std::vector<Probe> probes;
     for (int k = 0; k < 1024; ++k) {
-        int m = k % kMarkets, i = (k * 37) % kStocksPerMarket;
+        const int m = k % kMarkets;
+        int i = (k * 37) % kStocksPerMarket;
+        if (hits && HasTwoReadings(i)) ++i;  // a hit has one reading
+        if (!hits && !HasTwoReadings(i)) i = i / 16 * 16 + 5 < kStocksPerMarket ? i / 16 * 16 + 5 : 5;
         Probe p{};
         p.code.m_wMarket = static_cast<uint16_t>(kMarketTypes[m] | 1);
         p.code.SetCodeText(hits ? CodeOf(m, i) : CodeOf(m, i, 5000));
         p.name = hits ? NameOf(m, i) : NameOf(m, i) + "X";
         char initials[16] = {};
         MakeNameAbbreviation(NameOf(m, i).c_str(), initials, 8);
-        p.initials = hits ? std::string(initials, 4) : "ZZZZ";
+        p.initials = hits || k % 4 == 0 ? std::string(initials, 4) : "ZZZZ";
         probes.push_back(p);
     }
     return probes;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,10 +25,14 @@ constexpr int kGroupShift = 48;
 
 class Directory {
 public:
+    // At most a quarter full: a miss (most key strokes of the keyboard
+    // wizard) then ends on an empty slot after one or two probes.
     explicit Directory(size_t expected) {
         size_t slots = 16;
-        while (slots < expected * 2) slots *= 2;
+        while (slots < expected * 4) slots *= 2;
         m_slots.resize(slots);
+        m_ranks.resize(slots);
+        m_mask = slots - 1;
         m_shift = 64;
         for (size_t n = slots; n > 1; n /= 2) --m_shift;
     }
@@ -36,39 +41,46 @@ public:
     void Add(uint64_t group, uint64_t packed, uint32_t rank, StockInfo* stock) {
         const uint64_t key = group | packed;
         size_t i = Home(key);
-        for (; m_slots[i].key != 0; i = (i + 1) & Mask())
+        for (; m_slots[i].key != 0; i = (i + 1) & m_mask)
             if (m_slots[i].key == key) return;
-        m_slots[i] = Slot{key, stock, rank};
+        m_slots[i] = Slot{key, stock};
+        m_ranks[i] = rank;
         m_capitals |= HasCapital(packed);
     }
     void AddLong(std::string_view text, uint32_t rank, StockInfo* stock) {
-        if (m_long.emplace(std::string(text), Slot{0, stock, rank}).second)
-            m_capitals |= HasCapital(text.data(), text.size());
+        if (m_long.emplace(std::string(text), Hit{stock, rank}).second) m_capitals |= HasCapital(text.data(), text.size());
     }
 
-    struct Slot {
-        uint64_t key = 0;
+    // A found key: its record and the rank of the market holding it.
+    struct Hit {
         StockInfo* stock = nullptr;
         uint32_t rank = 0;
     };
 
-    const Slot* Find(uint64_t key) const {
-        for (size_t i = Home(key);; i = (i + 1) & Mask()) {
+    std::optional<Hit> Find(uint64_t key) const {
+        for (size_t i = Home(key);; i = (i + 1) & m_mask) {
             const Slot& s = m_slots[i];
-            if (s.key == key) return &s;
-            if (s.key == 0) return nullptr;
+            if (s.key == key) return Hit{s.stock, m_ranks[i]};
+            if (s.key == 0) return std::nullopt;
         }
     }
-    const Slot* FindLong(std::string_view text) const {
+    std::optional<Hit> FindLong(std::string_view text) const {
         const auto it = m_long.find(text);
-        return it == m_long.end() ? nullptr : &it->second;
+        if (it == m_long.end()) return std::nullopt;
+        return it->second;
     }
     // Whether any key holds a byte from 'A' to 'Z': without one, no
     // upper-case form of a searched text (which always holds one) is a key.
     bool HoldsCapitals() const { return m_capitals; }
 
 private:
-    size_t Mask() const { return m_slots.size() - 1; }
+    // Key and record only (16 bytes, four to a cache line); the ranks,
+    // needed only to order two forms of one text, lie beside them.
+    struct Slot {
+        uint64_t key = 0;
+        StockInfo* stock = nullptr;
+    };
+
     size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
     static bool HasCapital(uint64_t key) {
@@ -86,10 +98,12 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
 
-    std::vector<Slot> m_slots;  // a power of two, at most half full
+    std::vector<Slot> m_slots;  // a power of two
+    std::vector<uint32_t> m_ranks;
+    size_t m_mask = 0;
     int m_shift = 64;
     // Names longer than 8 bytes, by their text.
-    std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> m_long;
+    std::unordered_map<std::string, Hit, TextHash, std::equal_to<>> m_long;
     bool m_capitals = false;
 };
 
@@ -164,14 +178,14 @@ const Directory* CurrentDirectory(DirectoryKind kind) {
 // The walk's answer for the two forms of a key: a market tries the
 // lower-case form first; an earlier market's upper-case form still comes
 // before a later market's lower-case.
-CodeDirectoryResult Answer(const Directory::Slot* lower, const Directory::Slot* upper) {
-    const Directory::Slot* hit = lower;
-    if (upper && (!hit || upper->rank < hit->rank)) hit = upper;
+CodeDirectoryResult Answer(const std::optional<Directory::Hit>& lower, const std::optional<Directory::Hit>& upper) {
+    const Directory::Hit* hit = lower ? &*lower : nullptr;
+    if (upper && (!hit || upper->rank < hit->rank)) hit = &*upper;
     if (!hit) return {CodeDirectoryAnswer::kMissing, nullptr};
     return {CodeDirectoryAnswer::kFound, hit->stock};
 }
 CodeDirectoryResult Answer(const Directory& dir, uint64_t lower, uint64_t upper, bool letters) {
-    return Answer(dir.Find(lower), letters && dir.HoldsCapitals() ? dir.Find(upper) : nullptr);
+    return Answer(dir.Find(lower), letters && dir.HoldsCapitals() ? dir.Find(upper) : std::nullopt);
 }
 
 }  // namespace
@@ -225,14 +239,14 @@ CodeDirectoryResult FindInTextDirectory(MarketType type, const char* text, uint3
         packed |= static_cast<uint64_t>(c) << (8 * n);
     }
     if (!text[n] || n == SearchTextLimit(flags)) {
-        if (!letters || !dir->HoldsCapitals()) return Answer(dir->Find(group | packed), nullptr);
+        if (!letters || !dir->HoldsCapitals()) return Answer(dir->Find(group | packed), std::nullopt);
     }
     const SearchKey key(text, SearchTextLimit(flags));
     if (key.size == 0) return {};
     if (!key.Packs()) {
         const bool upper = key.letters && dir->HoldsCapitals();
         return Answer(dir->FindLong(std::string_view(key.lower, key.size)),
-                      upper ? dir->FindLong(std::string_view(key.upper, key.size)) : nullptr);
+                      upper ? dir->FindLong(std::string_view(key.upper, key.size)) : std::nullopt);
     }
     return Answer(*dir, group | key.PackedLower(), group | key.PackedUpper(), key.letters);
 }

@@ -88,6 +88,8 @@ int EvaluateTradeSignal(const KindInput& in, KindOutput& out) {
 
 }  // namespace
 
+int LastBarsRead(int kind) { return IsCrossing(kind) ? 2 : 1; }
+
 int EvaluateFormulaKind(int kind, const KindInput& in, KindOutput& out) {
     if (kind < 0 || kind >= kKindCount || !in.a.HasSeries() || in.count <= 0) return 0;
     if (kind == 6 || kind == 7) return 0;

@@ -59,6 +59,10 @@ struct KindOutput {
     TaskSignalList history;
 };
 
+// How many of the last bars a kind reads in last-bar mode: two for the
+// crossings, else one.
+int LastBarsRead(int kind);
+
 // Hit count of a formula item (kind 9 reads lines A and B as its two signal
 // lines); 0 for kinds outside 0 to 10, without line A or without bars.
 int EvaluateFormulaKind(int kind, const KindInput& in, KindOutput& out);

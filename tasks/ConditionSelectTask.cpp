@@ -28,6 +28,8 @@ void EvaluateFormulaItem(TaskEvaluator& evaluator, TaskEvalItem& item, bool sort
     int from = 0, to = 0;
     const TaskRun& run = evaluator.Run();
     if (!bars || !SelectionWindow(*bars, run.endDate, run.startDate, from, to)) return;
+    const bool allBars = run.Has(CLargeSettings::kTaskAllBars);
+    if (!allBars && !item.history) from = TaskEvaluator::FirstBarNeeded(item, from, to);
     if (!evaluator.Calculate(item, from, to)) return;
     if (sortMode) {
         const COutputLine& a = *item.lines[static_cast<size_t>(item.lineA)];
@@ -36,7 +38,7 @@ void EvaluateFormulaItem(TaskEvaluator& evaluator, TaskEvalItem& item, bool sort
             sortValue = a.GetValues()[last].m_dValue;
         return;
     }
-    item.hits = evaluator.EvaluateKind(item, evaluator.Run().Has(CLargeSettings::kTaskAllBars));
+    item.hits = evaluator.EvaluateKind(item, allBars);
 }
 
 SelectOutcome EvaluateStock(TaskEvaluator& evaluator, const StockInfo& stock, bool sortMode) {

@@ -9,6 +9,7 @@
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaValues.h"
+#include "formula/LastBarSpan.h"
 
 namespace {
 
@@ -95,6 +96,12 @@ bool TaskEvaluator::Prepare(TaskEvalItem& item) {
     return item.lineA >= 0;
 }
 
+int TaskEvaluator::FirstBarNeeded(TaskEvalItem& item, int from, int to) {
+    if (!item.formula) return from;
+    if (item.lastBarsSpan < 0) item.lastBarsSpan = LastBarsSpan(*item.formula, LastBarsRead(item.Kind()));
+    return item.lastBarsSpan == kWholeSeries ? from : std::max(from, to - item.lastBarsSpan);
+}
+
 bool TaskEvaluator::Calculate(TaskEvalItem& item, int from, int to) {
     const std::vector<BarRecord>* bars = Bars(item.cycle);
     item.barCount = bars ? static_cast<int>(bars->size()) : 0;
@@ -107,6 +114,7 @@ bool TaskEvaluator::Calculate(TaskEvalItem& item, int from, int to) {
     const int unit = GetPriceUnitOfCode(&m_pStock->m_code);
     m_source.SetData(bars->data() + from, to - from, 1, 1, 2, unit > 0 ? unit : 1000,
                      GetPriceDecimals(&m_pStock->m_code), 0, FALSE);
+    m_firstBar = from;
     for (size_t i = 0; i < item.values.size(); ++i) {
         COutputLine* line = item.lines[i].get();
         line->FreeValues();
@@ -130,7 +138,11 @@ int TaskEvaluator::EvaluateKind(TaskEvalItem& item, bool allBars) {
     in.count = count;
     in.allBars = allBars;
     in.history = item.history;
-    return EvaluateFormulaKind(item.Kind(), in, item.out);
+    const size_t signals = item.out.signals.size(), history = item.out.history.size();
+    const int hits = EvaluateFormulaKind(item.Kind(), in, item.out);
+    for (size_t i = signals; i < item.out.signals.size(); ++i) item.out.signals[i].m_nIndex += m_firstBar;
+    for (size_t i = history; i < item.out.history.size(); ++i) item.out.history[i].m_nIndex += m_firstBar;
+    return hits;
 }
 
 int TaskEvaluator::EvaluateItem(TaskEvalItem& item, bool allBars) {
@@ -140,7 +152,12 @@ int TaskEvaluator::EvaluateItem(TaskEvalItem& item, bool allBars) {
             item.hits = EvaluateDataField(item);
         } else if (Prepare(item)) {
             const std::vector<BarRecord>* bars = Bars(item.cycle);
-            if (bars && Calculate(item, 0, static_cast<int>(bars->size()))) item.hits = EvaluateKind(item, allBars);
+            const int count = bars ? static_cast<int>(bars->size()) : 0;
+            // A last-bar test calculates only the bars it reaches, and the
+            // bar before its last for the passing stock's previous prices.
+            int first = 0;
+            if (!allBars && !item.history) first = std::max(0, std::min(FirstBarNeeded(item, 0, count), count - 2));
+            if (bars && Calculate(item, first, count)) item.hits = EvaluateKind(item, allBars);
         }
     } catch (...) {
         item.hits = 0;
@@ -165,8 +182,8 @@ bool TaskEvaluator::GetBarValues(const TaskSignal& signal, BarValuesRecord& reco
         record.m_fVolume = signal.m_fValue2;
         return true;
     }
-    const int i = signal.m_nIndex;
-    if (i >= m_source.GetBarCount()) return false;
+    const int i = signal.m_nIndex - m_firstBar;
+    if (i < 0 || i >= m_source.GetBarCount()) return false;
     const FormulaNumber* date = m_source.GetKindArray(CVqDataSource::kDate);
     const FormulaNumber* open = m_source.GetKindArray(CVqDataSource::kOpen);
     const FormulaNumber* high = m_source.GetKindArray(CVqDataSource::kHigh);

@@ -43,6 +43,9 @@ struct TaskEvalItem {
     std::vector<DWORD> lineFlags;
     std::vector<std::unique_ptr<COutputLine>> lines;
     int lineA = -1, lineB = -1, lineC = -1;  // -1: no line (B, C: a number)
+    // The latest bars the kind's last-bar test needs (kWholeSeries: all);
+    // -1 until first asked.
+    int lastBarsSpan = -1;
 
     int hits = 0;
     int barCount = 0;

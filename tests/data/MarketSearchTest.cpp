@@ -251,6 +251,36 @@ TEST_F(MarketSearchTest, InitialsAndNameSearchesAnswerAsTheWalkAndFollowChanges)
     EXPECT_EQ(nullptr, FindStockEx("alpha", 0, SEARCH_NAME, false));
 }
 
+// A name with a character of two readings stores two groups of initials
+// ("zqyh" and "cqyh"); the search compares 4 letters with the whole field,
+// so neither group finds it, in a group or over every market, and a stock
+// of one reading with the same letters still does.
+TEST_F(MarketSearchTest, InitialsOfTwoReadingsAnswerAsTheWalk) {
+    InitialsTable& table = GetInitialsTable();
+    for (auto [character, letter] : {std::pair{"重", 'Z'}, std::pair{"重", 'C'}, std::pair{"庆", 'Q'},
+                                     std::pair{"银", 'Y'}, std::pair{"行", 'H'}, std::pair{"长", 'C'}})
+        table.AddReading(character, letter);
+    AddMarket(0x1100, {MakeCode(0x1101, "601963", "重庆银行"), MakeCode(0x1101, "600001", "长庆银行")});
+    AddMarket(0x1200, {MakeCode(0x1201, "000963", "重庆银行")});
+    const StockInfo* twoReadings = FindStockEx("重庆银行", 0, SEARCH_NAME, false);
+    ASSERT_NE(nullptr, twoReadings);
+    EXPECT_EQ("ZQYHCQYH", FieldText(twoReadings->m_szShortCode, sizeof(twoReadings->m_szShortCode)));
+    auto walk = [](const char* text, MarketType type) {
+        MarketReadLock lock;
+        MarketInfo* market = nullptr;
+        const int index = SearchMarkets(&market, text, type, SEARCH_INITIALS);
+        return index >= 0 && market ? market->GetStock(index) : nullptr;
+    };
+    for (const char* text : {"zqyh", "ZQYH", "cqyh", "zqyhcqyh", "ZQYHCQYH", "cq"})
+        for (MarketType type : {MarketType{0}, MarketType{0x1101}, MarketType{0x1201}})
+            EXPECT_EQ(walk(text, type), FindStockEx(text, type, SEARCH_INITIALS, false)) << text << " in " << type;
+    EXPECT_EQ(nullptr, FindStockEx("zqyh", 0, SEARCH_INITIALS, false));
+    EXPECT_EQ(nullptr, FindStockEx("zqyh", 0x1201, SEARCH_INITIALS, false));
+    const StockInfo* oneReading = FindStockEx("cqyh", 0x1101, SEARCH_INITIALS, false);
+    ASSERT_NE(nullptr, oneReading);
+    EXPECT_EQ("600001", CodeText(oneReading->m_code));
+}
+
 TEST_F(MarketSearchTest, PlaceholderStock) {
     // A fresh thread has a fresh placeholder: no provider has filled it.
     StockInfo* p = nullptr;

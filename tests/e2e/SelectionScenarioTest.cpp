@@ -1,5 +1,5 @@
 // 公式 → 选股系统 through the real window: 条件选股 (均线金叉) over the demo
-// market lists its hits with the count line, a double-click opens a hit,
+// market lists its hits (those of the whole series) with the count line, a double-click opens a hit,
 // and the window closes with Esc; 加入板块 puts the hits into the block
 // chosen in the block manager.
 #include <gtest/gtest.h>
@@ -54,6 +54,10 @@ TEST_F(SelectionScenario, ConditionSelectionOverTheMarketListsItsHits) {
         << session.ProbeField("select.result");
     const std::string rows = session.ProbeField("select.rows");
     ASSERT_GT(Count(rows), 0) << "the demo market gives hits";
+    // The run tests the last bar and calculates only the bars the condition
+    // reaches: the hits are those of the condition over all bars of the
+    // (fixed) demo market.
+    EXPECT_EQ(rows, "000003,000055,000077,000101,600034,600040,600050,600066,600074,600093,600104,600114,600132");
     char count[32];
     std::snprintf(count, sizeof count, "共选中 %d 个", Count(rows));
     EXPECT_EQ(session.ProbeField("select.result").find(count), 0u) << session.ProbeField("select.result");

@@ -80,6 +80,51 @@ TEST_F(ConditionSelectTaskTest, TheLastGroupsSectionsAreRewrittenAndOthersKept) 
     EXPECT_EQ(document.KeyNames("DOWN"), std::vector<std::string>{"600002"});
 }
 
+// A last-bar selection calculates only the latest bars its conditions
+// reach; each formula here has a twin that reads BARSCOUNT, which may
+// reach every bar, so the twin is calculated over all of them. Both select
+// the same stocks and sort by the same values, bit for bit.
+TEST_F(ConditionSelectTaskTest, ALastBarSelectionAnswersAsOverAllBars) {
+    AddWalkStocks(60, 90, 7);
+    const char* condition = "CROSS(MA(C,3),MA(C,6)) OR (COUNT(C>O,5)>=3 AND C>HHV(REF(H,1),4))";
+    AddFormula("SEL", condition, 2);
+    AddFormula("SELALL", (std::string("(") + condition + ") AND BARSCOUNT(C)>0").c_str(), 2);
+    AddFormula("MAS", "A:MA(C,2);B:MA(C,6);", 1);
+    AddFormula("MASALL", "A:MA(C,2)+0*BARSCOUNT(C);B:MA(C,6);", 1);
+    auto& last = AddGroup(Group(false));
+    last.m_items.push_back(Item("SEL", 2, 8));
+    last.m_items.push_back(Item("SELALL", 2, 8));
+    last.m_items.push_back(Item("MAS", 1, 4, "A", "B"));  // A crosses B upwards
+    last.m_items.push_back(Item("MASALL", 1, 4, "A", "B"));
+    descriptor.m_lEndDate = 20991231;
+    ASSERT_EQ(StartAndRun(), 1);
+    ini::ClearCache();
+    const auto document = ini::IniDocument::Parse(Ini());
+    for (auto [tail, all] : {std::pair{"SEL", "SELALL"}, std::pair{"MAS", "MASALL"}}) {
+        const std::vector<std::string> met = document.KeyNames(tail);
+        EXPECT_EQ(met, document.KeyNames(all)) << tail;
+        EXPECT_FALSE(met.empty()) << tail;
+        EXPECT_LT(met.size(), stocks.size()) << tail;
+    }
+
+    // Sort mode reports each stock's last value.
+    auto sortValues = [&](const char* formula) {
+        messages.clear();
+        descriptor.m_pGroups.reset();
+        descriptor.m_wKind = CLargeSettings::kTaskSelect | CLargeSettings::kTaskSort;
+        UseSingle(Item(formula, 1, 0, "A"));
+        EXPECT_EQ(StartAndRun(), 1);
+        std::vector<double> values;
+        for (const TaskMessage& m : messages)
+            if (m.code == kTaskStockDone) values.push_back(m.sortValue);
+        return values;
+    };
+    const std::vector<double> tail = sortValues("MAS"), all = sortValues("MASALL");
+    ASSERT_EQ(tail.size(), stocks.size());
+    ASSERT_EQ(all.size(), tail.size());
+    EXPECT_EQ(0, std::memcmp(tail.data(), all.data(), sizeof(double) * tail.size()));
+}
+
 TEST_F(ConditionSelectTaskTest, ClearingAnEntryFirstCreatesTheFile) {
     EXPECT_EQ(ClearIntelligentSelectEntry("UP", "600001"), 0);
     EXPECT_EQ(Ini(), "");

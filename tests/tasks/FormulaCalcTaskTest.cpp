@@ -44,6 +44,50 @@ TEST_F(FormulaCalcTaskTest, AFormulaWithoutADrawnLineSelectsNothing) {
     }
 }
 
+// A run without a start date tests the last bar and calculates only the
+// bars the condition reaches; the twin formula reads BARSCOUNT, which may
+// reach every bar, so it is calculated over all of them. Both report the
+// same stocks with the same prices and keep the same signals.
+TEST_F(FormulaCalcTaskTest, ALastBarRunReportsAsOverAllBars) {
+    AddWalkStocks(60, 90, 11);
+    const char* condition = "CROSS(MA(C,3),MA(C,6)) OR (COUNT(C>O,5)>=3 AND C>HHV(REF(H,1),4))";
+    AddFormula("SEL", condition, 2);
+    AddFormula("SELALL", (std::string("(") + condition + ") AND BARSCOUNT(C)>0").c_str(), 2);
+    struct Outcome {
+        std::vector<TaskMessage> messages;
+        std::vector<TaskSignalList> signals;
+    };
+    auto run = [&](const char* formula) {
+        messages.clear();
+        descriptor.m_wKind = CLargeSettings::kTaskKeepSignals;
+        UseSingle(Item(formula, 2, 8));
+        EXPECT_EQ(StartAndRun(), 1) << formula;
+        Outcome outcome{messages, {}};
+        for (const auto& stock : stocks)
+            outcome.signals.push_back(FindStockSignals(stock->GetCode()).value_or(TaskSignalList{}));
+        return outcome;
+    };
+    const Outcome tail = run("SEL"), all = run("SELALL");
+    EXPECT_TRUE(tail.messages == all.messages);
+    ASSERT_EQ(tail.signals.size(), all.signals.size());
+    int passed = 0;
+    for (size_t s = 0; s < tail.signals.size(); ++s) {
+        passed += !tail.signals[s].empty();
+        ASSERT_EQ(tail.signals[s].size(), all.signals[s].size()) << s;
+        for (size_t k = 0; k < tail.signals[s].size(); ++k) {
+            EXPECT_EQ(0, std::memcmp(&tail.signals[s][k], &all.signals[s][k], sizeof(TaskSignal))) << s;
+            EXPECT_EQ(89, tail.signals[s][k].m_nIndex) << "the index counts from the stock's first bar";
+        }
+    }
+    EXPECT_GT(passed, 0);
+    EXPECT_LT(passed, static_cast<int>(stocks.size()));
+    for (const TaskMessage& m : tail.messages)
+        if (m.code == kTaskStockDone) {
+            ASSERT_TRUE(m.barValues) << m.stock;
+            EXPECT_NE(0.0f, m.barValues->m_fPrevClose) << m.stock;
+        }
+}
+
 }  // namespace
 
 namespace {

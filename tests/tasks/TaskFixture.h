@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,21 @@ protected:
         stocks.push_back(std::move(stock));
         RangeStockList().push_back(stocks.back().get());
         return stocks.back().get();
+    }
+
+    // count stocks 600100, 600101, ... of seeded walks (steps of up to one
+    // price unit) with opens up to one unit on either side of the close.
+    void AddWalkStocks(int count, int barCount, unsigned seed) {
+        std::mt19937 random(seed);
+        auto step = [&random](int range) { return static_cast<int>(random() % static_cast<unsigned>(2 * range + 1)) - range; };
+        for (int s = 0; s < count; ++s) {
+            std::vector<double> closes;
+            double price = 20;
+            for (int i = 0; i < barCount; ++i) closes.push_back(price = std::max(2.0, price + step(50) / 50.0));
+            std::vector<BarRecord> stockBars = TaskBars(closes);
+            for (BarRecord& bar : stockBars) bar.m_nOpen = bar.m_nClose + step(1000);
+            AddStock(std::to_string(600100 + s).c_str(), std::move(stockBars));
+        }
     }
 
     static std::unique_ptr<CGroupItem> Item(const char* formula, int type, int kind, const char* a = "",
