@@ -257,9 +257,11 @@ void TakePendingQuit() {
     // A quit asked for while a nested loop ran ended that loop through Qt's
     // exit, which makes every later loop (menus, waits) end at once until the
     // application's own loop starts and ends. Tests have no such loop: start
-    // it once, to end at once.
+    // it once, to end at once. exit, not quit: quit first asks every window
+    // to close and stays in the loop when one refuses (a window an earlier
+    // case left open that asks before closing).
     if (QCoreApplication::instance() && QCoreApplication::instance()->thread()->loopLevel() == 0) {
-        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
 }
