@@ -17,6 +17,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "comm/CommDll.h"
 #include "frames/ChildFrame.h"
+#include "frames/KeyboardWizard.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/TestInput.h"
@@ -121,6 +122,10 @@ struct PageFixture : ::testing::Test {
         app.m_pMainWnd = nullptr;
         if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         TakePendingQuit();  // a window closed as the main one asked the (absent) loop to end
+        // A typed key may have opened the keyboard wizard, one window for the
+        // whole run: left shown it would take the next case's Enter.
+        CWnd* wizard = KeyboardWizardWindow();
+        if (wizard && ::IsWindow(wizard->GetSafeHwnd())) wizard->ShowWindow(SW_HIDE);
     }
 };
 
