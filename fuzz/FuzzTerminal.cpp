@@ -193,7 +193,7 @@ bool OpenStockPage(Terminal& terminal, int page, const StockCode& code) {
     return terminal.PageOf(page) != nullptr;
 }
 
-bool Start(Terminal& terminal) {
+bool Start(Terminal& terminal, const std::function<void(const std::string&)>& prepare) {
     TerminalState& s = State();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!AfxEnsureUiRuntime()) return false;
@@ -210,6 +210,7 @@ bool Start(Terminal& terminal) {
     options.dayCount = 40;
     options.minuteDays = 1;
     if (demodata::MakeDemoFolder(home, options, nullptr) == demodata::DemoResult::Failed) return false;
+    if (prepare) prepare(home);
     InstallPageWiring();
     // The pages take the recorder for a server: while they open, the local
     // store answers what they ask; afterwards the server stays silent and
@@ -307,13 +308,13 @@ bool Terminal::DrawsPage(int page) const {
     return image.width == client.Width() && image.height == client.Height();
 }
 
-Terminal& StartTerminal(const char* seedFolder) {
+Terminal& StartTerminal(const char* seedFolder, const std::function<void(const std::string&)>& prepare) {
     static Terminal terminal;
     static bool started = false;
     if (started) return terminal;
     started = true;
     if (seedFolder) Recorder().folder = seedFolder;
-    if (!Start(terminal)) {
+    if (!Start(terminal, prepare)) {
         std::fprintf(stderr, "fuzz: the terminal did not start with its four pages\n");
         std::abort();
     }

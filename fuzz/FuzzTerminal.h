@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/WinTypes.h"
 
@@ -41,8 +43,10 @@ public:
 // The process's terminal, started on first use (aborts when it cannot).
 // seedFolder (may be null): every answer the local store gives the pages
 // while they open is written there, one file each, as "<page>_<type>_<n>"
-// holding a byte 0x80 | page and the answer.
-Terminal& StartTerminal(const char* seedFolder);
+// holding a byte 0x80 | page and the answer. prepare (may be empty) is
+// given the program folder (ending in '/') once its demo data is made,
+// before the terminal starts.
+Terminal& StartTerminal(const char* seedFolder, const std::function<void(const std::string&)>& prepare = {});
 
 // One answer as the communication plug-in hands it to the main window (a
 // data event of the connection; received below length: still arriving).
