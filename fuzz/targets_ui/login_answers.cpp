@@ -2,11 +2,11 @@
 // (fuzz/FuzzTerminal.h): a connection's login answer as its connected event
 // brings it, or an answer of the login and information family on the data
 // road (logins on the data path, the account answer and its expiry
-// reminder, the server's redirect, the information tree's announcement and
-// the user's service list). The settings worker takes a login's
-// configuration text and hands the job back to the frame, which starts the
-// initial transfer; the redirect and the information tree come back to the
-// frame as its sub-codes. Each input ends when no worker is left and what
+// reminder, the server's redirect, the information tree's announcement, the
+// user's service list, the markets' initialisation package for the package
+// queue). The settings worker takes a login's configuration text and hands
+// the job back to the frame; the redirect and the information tree come
+// back to the frame as its sub-codes. Each input ends when no worker is left and what
 // the answer made due has run.
 //
 // Input: the first byte chooses the road (bit 0: 0 the connected event's
@@ -58,6 +58,7 @@ void WriteSeeds(const std::string& folder) {
     WriteSeed(folder, "login_compressed", 0, WrapCompressed(BuildLoginAnswer(login)));
     WriteSeed(folder, "account_expiring", 1, BuildAccountAnswer(AnswerHeadFor(request, 259), "trader", 5));
     WriteSeed(folder, "info_tree_notice", 1, BuildInfoTreeNotice());
+    WriteSeed(folder, "market_package", 1, BuildMarketPackage(AnswerHeadFor(request, 257), DemoMarkets()));
     WriteSeed(folder, "service_list", 1, BuildServiceListAnswer(AnswerHeadFor(request, 3082), DemoInfoServices(), false));
     WriteSeed(folder, "service_list_unchanged", 1,
               BuildServiceListAnswer(AnswerHeadFor(request, 3082), DemoInfoServices(), true));

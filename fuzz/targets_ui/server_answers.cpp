@@ -31,7 +31,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     FUZZ_CHECK(terminal.Activate(page) != nullptr);
     const uint8_t* answer = data + 1;
     const auto length = static_cast<DWORD>(size - 1);
-    if (data[0] & 0x80) SetRequestSerialForTesting(static_cast<int8_t>(answer[2]));
+    if ((data[0] & 0x80) && length >= 3) SetRequestSerialForTesting(static_cast<int8_t>(answer[2]));
     const DWORD connection = (data[0] & 0x40) ? GetLocalStoreHandle() : fuzz::kUnknownServerConnection;
     fuzz::SendAnswerToMainWindow(connection, answer, length, (data[0] & 0x20) ? length / 2 : length);
     // Every page frame still stands with its page, and the page draws.
