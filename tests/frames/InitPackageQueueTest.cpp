@@ -147,7 +147,6 @@ TEST_F(InitPackageTest, TheWorkerAppliesQueuedPackagesInOrder) {
 // packages (an exit that skipped the frame's shutdown steps): the worker is
 // stopped, not waited for without end.
 TEST(InitPackageQueueExit, TheProcessEndsWithTheWorkerStillRunning) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             guitask::SetGuiThread();
