@@ -53,13 +53,19 @@ make_scratch() {
   trap 'rm -rf "$scratch"' EXIT
 }
 
+# The time limit of one run in milliseconds (a longer run is a hang). A
+# target that starts the whole terminal in each child of the fork server
+# has that start in its child's first run, and a longer limit.
+time_limit() { case "$1" in server_answers|login_answers|bar_files) echo 30000 ;; *) echo 2000 ;; esac; }
+
 # search PROGRAM SEEDS OUT SECONDS [extra afl-fuzz options]
 search() {
   local program="$1" seeds="$2" out="$3" seconds="$4"; shift 4
+  local limit; limit="$(time_limit "$(basename "$program" | sed 's/^fuzz_//')")"
   rm -rf "$out"; mkdir -p "$out"
   local temp; temp="$(mktemp -d "$scratch/run.XXXXXX")"
   TMPDIR="$temp" AFL_TMPDIR="$temp" timeout --kill-after=30 $((seconds + 60)) \
-    afl-fuzz -i "$seeds" -o "$out" -m none -t 2000 -V "$seconds" "$@" -- "$program" --afl @@ >"$out.log" 2>&1 || true
+    afl-fuzz -i "$seeds" -o "$out" -m none -t "$limit" -V "$seconds" "$@" -- "$program" --afl @@ >"$out.log" 2>&1 || true
   rm -rf "$temp"
 }
 

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr DWORD kSmallestPackage = 168;
+constexpr DWORD kExitWaitMs = 1000;
 
 void FreePackage(RelayRecord* package) {
     if (!package) return;
@@ -30,6 +31,19 @@ struct Worker {
     std::chrono::milliseconds pause{1000};
     CWorkerThread thread;
     std::atomic<int> processed{0};
+
+    // A process that ends while the worker still runs (an exit that
+    // skipped StopInitPackageWorker) stops it; the thread's own end would
+    // wait for it without end.
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        if (!thread.Join(kExitWaitMs)) thread.Detach();
+        for (RelayRecord* package : queue) FreePackage(package);
+    }
 };
 
 Worker& TheWorker() {

@@ -47,6 +47,7 @@ void RunOne(const std::string& bytes) {
 }
 
 int Replay(int argc, char** argv) {
+    if (FuzzSetUp) FuzzSetUp();
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::error_code error;
@@ -111,6 +112,9 @@ int RunUnderAfl(const char* input) {
     (void)kPersistentMark;
     fuzz::AttachAflMap();
     ServeForks();
+    // Each child sets itself up: a fork would keep none of the set-up's
+    // threads. The child's first run takes that time (see fuzz.sh's limits).
+    if (FuzzSetUp) FuzzSetUp();
     for (int run = 0; run < kRunsPerChild; ++run) {
         if (run > 0) raise(SIGSTOP);
         std::string bytes;

@@ -9,6 +9,11 @@
 #include <string_view>
 
 int FuzzOne(const uint8_t* data, size_t size);
+// A target whose set-up takes seconds (a whole main window) may define this:
+// the driver calls it once before the first input; under afl-fuzz once in
+// each child of the fork server, whose first run then includes it (such a
+// target has a longer time limit in fuzz.sh).
+void FuzzSetUp() __attribute__((weak));
 
 namespace fuzz {
 

@@ -4,6 +4,9 @@
 
 #include "frames/KeyboardWizard.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,3 +142,17 @@ TEST_F(InitPackageTest, TheWorkerAppliesQueuedPackagesInOrder) {
 }
 
 }  // namespace
+
+// The process ends even when it ends with the worker still waiting for
+// packages (an exit that skipped the frame's shutdown steps): the worker is
+// stopped, not waited for without end.
+TEST(InitPackageQueueExit, TheProcessEndsWithTheWorkerStillRunning) {
+    EXPECT_EXIT(
+        {
+            guitask::SetGuiThread();
+            ::alarm(10);  // a process that hangs at its exit is ended by the alarm, not by exit(0)
+            QueueInitPackage(Queued(Package({})));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
