@@ -29,6 +29,7 @@
 #include "bars/MainFrmTopTitle.h"
 #include "bars/TopBarButtonGroup.h"
 #include "chart/figures/DragObjManager.h"
+#include "chart/figures/DrawTMajorIndexTrend.h"
 #include "chart/figures/DrawTStockTrend.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/DrawTNewsList.h"
@@ -1370,17 +1371,36 @@ void InstallStateProbeFields() {
         return count >= 0 ? std::to_string(count) : std::string();
     });
     RegisterField("chart.bars", [] { return SplitBars(); });
-    // The intraday price figure in front: the top and bottom of its price
-    // axis and the previous close, in raw price units ("top,bottom,close");
-    // empty on other pages.
+    // The intraday price figure in front, a stock's or an index's: the top
+    // and bottom of its price axis and the previous close, in raw price
+    // units ("top,bottom,close"); empty on other pages.
     RegisterField("trend.scale", [] {
         auto* view = dynamic_cast<CVqView*>(ActivePage());
         auto* cut = view ? dynamic_cast<CCutBase*>(view->GetCurrentCut()) : nullptr;
-        auto* figure = cut ? dynamic_cast<CDrawTStockTrend*>(cut->GetMainFigure()) : nullptr;
-        if (!figure || figure->m_nPrevClose <= 0) return std::string();
-        int top = 0, bottom = 0;
-        figure->ScaleBounds(top, bottom);
-        return std::to_string(top) + "," + std::to_string(bottom) + "," + std::to_string(figure->m_nPrevClose);
+        CVqMinuteFigure* main = cut ? cut->GetMainFigure() : nullptr;
+        int top = 0, bottom = 0, close = 0;
+        if (auto* stock = dynamic_cast<CDrawTStockTrend*>(main)) {
+            stock->ScaleBounds(top, bottom);
+            close = stock->m_nPrevClose;
+        } else if (auto* index = dynamic_cast<CDrawTMajorIndexTrend*>(main)) {
+            index->ScaleBounds(top, bottom);
+            close = index->m_nBaseValue;
+        }
+        if (close <= 0) return std::string();
+        return std::to_string(top) + "," + std::to_string(bottom) + "," + std::to_string(close);
+    });
+    // The K-line's price axis as last drawn and the dates of its first and
+    // last visible bars ("top,bottom,first,last", raw price units); empty on
+    // other pages or before a bar shows.
+    RegisterField("kline.scale", [] {
+        CDrawTechKLine* figure = FrontKLineFigure();
+        const BarRecord* bars = figure ? figure->GetBars() : nullptr;
+        const int last = figure ? figure->LastVisibleBar() - 1 : -1;
+        if (!bars || last < 0 || figure->m_nFirstBar > last) return std::string();
+        char text[96];
+        std::snprintf(text, sizeof text, "%.0f,%.0f,%u,%u", figure->m_max.m_dValue, figure->m_min.m_dValue,
+                      bars[figure->m_nFirstBar].m_dwDate, bars[last].m_dwDate);
+        return std::string(text);
     });
     // The K-line's visible bar count (the zoom), empty on other pages.
     RegisterField("kline.bars", [] {

@@ -107,11 +107,14 @@ void CCutStockTrend::OnRealTimePush(const CommNotify* answer) {
     if (record < answer->m_pData || record + kRealTimeBody + kBodyLast + 8 > end) return;
     // The record's own view: the body may be shorter than 112 bytes.
     const IntradayPacket r{record, static_cast<int>(std::min<std::ptrdiff_t>(end - record, kRealTimeBody + RealtimeBodySize(m_pStock->m_code)))};
-    // A pushed price no trade of the day can have is damage: the push is dropped.
-    if (const int32_t pushed = r.At<int32_t>(kRealTimeBody + kBodyLast);
-        pushed != 0 && !IsPlausibleDayPrice(pushed, m_pStock->m_lPrevClose, m_pStock.get())) {
-        ReportDroppedAnswerPrices(1);
-        return;
+    // A pushed last, high or low no trade of the day can have is damage: the
+    // push is dropped (its high and low would stretch the price axis).
+    for (const int offset : {kBodyLast, kBodyHigh, kBodyLow}) {
+        if (const int32_t pushed = r.At<int32_t>(kRealTimeBody + offset);
+            pushed != 0 && !IsPlausibleDayPrice(pushed, m_pStock->m_lPrevClose, m_pStock.get())) {
+            ReportDroppedAnswerPrices(1);
+            return;
+        }
     }
     const int bodyBytes = std::clamp<int>(r.length - kRealTimeBody, 0, kBodySize);
     std::memcpy(m_historyDay.head.body, record + kRealTimeBody, static_cast<size_t>(bodyBytes));

@@ -133,11 +133,15 @@ int CCutTechAnalysis::ApplyRealtimeRecord(CBarBuffer& buffer, const BYTE* body, 
         return 0;
     }
     if (q.last <= 0) return 0;
-    // A quote whose price no trade of the day can have is damage: dropped.
-    if (const StockInfo* stock = FindStock(&buffer.m_code, false);
-        stock && !IsPlausibleDayPrice(q.last, stock->m_lPrevClose, stock)) {
-        AppendRunLog("K线数据:丢弃价格不合理的记录1条");
-        return 0;
+    // A quote with a price no trade of the day can have is damage: dropped
+    // (the day bar takes its open, high and low as well as its last).
+    if (const StockInfo* stock = FindStock(&buffer.m_code, false)) {
+        for (const int32_t price : {q.last, q.open, q.high, q.low}) {
+            if (price != 0 && !IsPlausibleDayPrice(price, stock->m_lPrevClose, stock)) {
+                AppendRunLog("K线数据:丢弃价格不合理的记录1条");
+                return 0;
+            }
+        }
     }
     const int n = buffer.m_nSecondCount;
     BarRecord bar{};

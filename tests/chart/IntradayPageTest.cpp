@@ -298,6 +298,43 @@ TEST_F(IntradayPageTest, PushesFillMinutesWithoutTradesAndUpdateTheLastMinute) {
     EXPECT_EQ(page->m_nSlotCount, 6);
 }
 
+// A push whose day high or low no trade can have (random bytes in the
+// record, a price thirty times the close) is dropped as a whole, as one
+// with such a last price is: the minute keeps its price and the axis stays
+// within the daily band.
+TEST_F(IntradayPageTest, PushesWithAHighOrLowOutsideTheDailyBandAreDropped) {
+    struct Case {
+        const char* what;
+        int offset;
+        int32_t price;
+    } cases[] = {
+        {"a wild high", intraday::kBodyHigh, 300000},
+        {"a wild low", intraday::kBodyLow, 1},
+        {"a negative high", intraday::kBodyHigh, -2131711940},
+    };
+    for (const Case& c : cases) {
+        auto page = Page(a);
+        Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}, {10020, 200}}, 10000));
+        ASSERT_TRUE(page->m_pPriceFigure);
+        std::vector<BYTE> push = RealTimePush(a->m_code, 2, 10050, 500);
+        Put32(push, 52 + intraday::kBodyHigh, 10100);
+        Put32(push, 52 + intraday::kBodyLow, 9900);
+        Put32(push, 52 + c.offset, c.price);
+        Deliver(*page, push);
+        EXPECT_EQ(page->m_nSlotCount, 2) << c.what;
+        EXPECT_LE(page->m_pPriceFigure->m_nMaxDeviation, 1000) << c.what;
+    }
+    // Within the band the push goes in with its high and low.
+    auto page = Page(a);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}, {10020, 200}}, 10000));
+    std::vector<BYTE> push = RealTimePush(a->m_code, 2, 10050, 500);
+    Put32(push, 52 + intraday::kBodyHigh, 10900);
+    Put32(push, 52 + intraday::kBodyLow, 9900);
+    Deliver(*page, push);
+    EXPECT_EQ(page->m_nSlotCount, 3);
+    EXPECT_GE(page->m_pPriceFigure->m_nMaxDeviation, 900);
+}
+
 TEST_F(IntradayPageTest, PushesChangeNothingForHongKongHistoryDaysOrBeforeData) {
     auto empty = Page(a);
     Deliver(*empty, RealTimePush(a->m_code, 3, 10050, 500));

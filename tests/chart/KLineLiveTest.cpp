@@ -48,6 +48,35 @@ protected:
     std::unique_ptr<CCutTechAnalysis> page;
 };
 
+// The day bar takes the quote's open, high and low: a quote with any of
+// them beyond the daily band (random bytes, thirty times the close) is
+// dropped as one with such a last price is, and the bar keeps sane prices.
+TEST_F(KLineLiveTest, ADayQuoteWithAnOpenHighOrLowNoTradeCanHaveIsDropped) {
+    struct Case {
+        const char* what;
+        int offset;
+        int32_t price;
+        bool kept;
+    } cases[] = {
+        {"within the band", 4, 10500, true},
+        {"a wild open", 0, 300000, false},
+        {"a wild high", 4, 300000, false},
+        {"a wild low", 8, 1, false},
+        {"a negative high", 4, -2131711940, false},
+    };
+    for (const Case& c : cases) {
+        PageOn(6);
+        std::vector<BYTE> quote = Quote(10000, 100);
+        std::memcpy(quote.data() + c.offset, &c.price, 4);
+        CBarBuffer& buffer = *page->m_pMainBuffer;
+        page->ApplyRealtimeRecord(buffer, quote.data(), 30, &host, Tick(0).data());
+        ASSERT_EQ(buffer.m_nSecondCount, c.kept ? 1 : 0) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(buffer.GetSecondBars()[0].m_nHigh, 10500) << c.what;
+        }
+    }
+}
+
 TEST_F(KLineLiveTest, FiveMinuteBarsEndAtTheirBoundary) {
     PageOn(2);
     const uint32_t at0940 = MakeMinuteDateKey(2024, 1, 5, 9, 40), at0945 = MakeMinuteDateKey(2024, 1, 5, 9, 45);

@@ -162,6 +162,18 @@ std::map<std::string, std::string> FolderBytes(const std::string& folder) {
     return files;
 }
 
+std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before) {
+        auto it = after.find(name);
+        if (it == after.end() || it->second != bytes) changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name)) changed.push_back(name);
+    return changed;
+}
+
 std::string Session::Unavailable() {
     if (const char* off = std::getenv("CORVEL_SKIP_E2E"); off && *off && std::string(off) != "0") {
         return "CORVEL_SKIP_E2E is set";

@@ -179,6 +179,9 @@ std::string ReadBytes(const std::string& path);
 // The parts of a probe value between separators, empty ones kept.
 std::vector<std::string> Split(const std::string& text, char separator);
 std::map<std::string, std::string> FolderBytes(const std::string& folder);
+// The files whose bytes differ between two folder images (or that one lacks).
+std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after);
 
 }  // namespace e2e
 

@@ -4,21 +4,26 @@
 // flooded, or closed midway (tools/quoteserver/HostileMix.h). For two
 // minutes the window goes round the board, the intraday page with its right
 // strip, the K-line page, F1, F2, an index page and the demo split page; the
-// terminal keeps running and reaching every page, its intraday price axis
-// stays within the daily band around the close, it ends in order, leaves no
-// crash report, tells in its run log the answers it dropped, leaves no temp
-// file in data/ and Block/, and a second start over the same folder shows
-// the board again. scripts/hostile-run.sh runs the same round longer with
+// terminal keeps running and reaching every page, the price axes of the
+// intraday, index and K-line pages stay within the market's daily band, it
+// ends in order, leaves no crash report, tells in its run log the answers
+// it dropped, leaves every file of data/ and Block/ as it was or whole
+// (tests/e2e/WholeFiles.h) with no temp file, and a second start over the
+// same folder shows the board again. scripts/hostile-run.sh runs the same round longer with
 // other seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
+#include "tests/e2e/WholeFiles.h"
 
 namespace {
 
@@ -36,23 +41,35 @@ bool ClickRect(e2e::Session& session, const std::string& rect) {
     return true;
 }
 
+// The board: its page tab when another page frame is in front (the split
+// page has one of its own and takes no Escape), else Escape.
 bool BackToTheBoard(e2e::Session& session) {
+    const std::string boardTab = e2e::Utf8(u8"动态显示牌@");
     for (int attempt = 0; attempt < 4 && session.ProbeField("page.class") != "CViewReport"; ++attempt) {
-        session.Key("Escape");
+        const std::string tabs = session.ProbeField("page.tabs");
+        const size_t tab = tabs.find(boardTab);
+        if (tab != std::string::npos && tabs.rfind("0|", 0) != 0) {
+            const size_t x = tab + boardTab.size(), comma = tabs.find(',', x);
+            session.Click(std::atoi(tabs.c_str() + x), std::atoi(tabs.c_str() + comma + 1));
+        } else {
+            session.Key("Escape");
+        }
         session.WaitForField("page.class", "CViewReport", e2e::milliseconds(1500));
     }
     return session.ProbeField("page.class") == "CViewReport";
 }
 
 // 窗口 → 3、演示拆分: the menu lists one line per open page frame (one per
-// page tab) above the pages, so the item moves down with each frame.
+// page tab) above the pages, so the item moves down with each frame. Once
+// open, the split page's own page tab brings it back.
 bool OpenTheDemoSplitPage(e2e::Session& session) {
-    const std::string units = "沪深报价*;走势图*;日线图*;报*";
+    const std::string units = "沪深报价*;走势图*;日线图*;报*";  // the probe's text, in the program's charset
+    const std::string splitTab = e2e::Utf8(u8"演示拆分@");   // page tabs are UTF-8
+    // "<selected>|<caption>@x,y[+];..."
     const std::string tabs = session.ProbeField("page.tabs");
-    // Once open it has a page tab of its own ("<selected>|<caption>@x,y[+];...").
-    const size_t tab = tabs.find("演示拆分@");
+    const size_t tab = tabs.find(splitTab);
     if (tab != std::string::npos) {
-        const size_t x = tab + std::string("演示拆分@").size(), comma = tabs.find(',', x);
+        const size_t x = tab + splitTab.size(), comma = tabs.find(',', x);
         session.Click(std::atoi(tabs.c_str() + x), std::atoi(tabs.c_str() + comma + 1));
         session.WaitUntil([&] { return session.ProbeField("split.units") == units; }, e2e::milliseconds(3000));
     }
@@ -77,6 +94,45 @@ std::vector<std::string> LeftoverTemps(const std::string& folder) {
     return found;
 }
 
+// The files of data/ and Block/ with their bytes, keyed "data/..." and
+// "Block/...".
+std::map<std::string, std::string> TraderFiles(const std::string& home) {
+    std::map<std::string, std::string> files;
+    for (const char* folder : {"data", "Block"})
+        for (auto& [name, bytes] : e2e::FolderBytes(home + "/" + folder))
+            files.emplace(std::string(folder) + "/" + name, std::move(bytes));
+    return files;
+}
+
+// The lowest low and highest high of a day file's bars from `first` to
+// `last` (dates), with the 60 bars before `first` that the longest moving
+// average drawn over the bars reaches back to, and the daily band around
+// the last stored close when `last` lies past it (the day the live quotes
+// build).
+std::pair<int64_t, int64_t> DayFileBand(const std::string& bytes, uint32_t first, uint32_t last) {
+    constexpr size_t kBar = 40;
+    const size_t count = bytes.size() / kBar;
+    auto field = [&](size_t bar, size_t offset) {
+        int32_t value = 0;
+        std::memcpy(&value, bytes.data() + bar * kBar + offset, 4);
+        return value;
+    };
+    size_t from = 0;
+    while (from < count && static_cast<uint32_t>(field(from, 0)) < first) ++from;
+    from = from > 60 ? from - 60 : 0;
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (size_t bar = from; bar < count && static_cast<uint32_t>(field(bar, 0)) <= last; ++bar) {
+        high = std::max<int64_t>(high, field(bar, 8));
+        low = std::min<int64_t>(low, field(bar, 12));
+    }
+    if (count > 0 && last > static_cast<uint32_t>(field(count - 1, 0))) {
+        const int64_t close = field(count - 1, 16);
+        high = std::max(high, close * 110 / 100);
+        low = std::min(low, close * 90 / 100);
+    }
+    return {low, high};
+}
+
 // The run log's lines that tell of a dropped answer or file.
 int DroppedLines(const std::string& runLog) {
     int dropped = 0;
@@ -98,9 +154,11 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     e2e::LiveServer server;
     e2e::Session session;
     e2e::SessionOptions options;
+    std::map<std::string, std::string> before;
     options.prepareHome = [&](const std::string& home) {
         ASSERT_TRUE(server.ServeSession(home, false, {"--hostile", std::to_string(seed)}))
             << e2e::ReadBytes(server.TracePath());
+        before = TraderFiles(home);
     };
     options.arguments = {"/StartAutoConnect"};
     ASSERT_TRUE(session.Start(options)) << session.Error();
@@ -109,7 +167,41 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
 
     const char* const kCodes[] = {"600000", "600001", "600002", "600005"};
     std::map<std::string, int> reached, tried;
-    int checkedScales = 0;
+    std::map<std::string, int> checkedAxes;  // by page: intraday, index, k-line
+    // The intraday price axis in front, a stock's or the index's, stays
+    // within the daily band around the close (the demo's markets move at
+    // most 10 % a day; a tick of room for rounding).
+    auto checkTrendScale = [&](const std::string& page, const std::string& what) {
+        std::string scale;
+        if (!session.WaitUntil([&] { return !(scale = session.ProbeField("trend.scale")).empty(); },
+                               e2e::milliseconds(3000)))
+            return;
+        const std::vector<std::string> parts = e2e::Split(scale, ',');
+        ASSERT_EQ(parts.size(), 3u) << scale;
+        const double top = std::atof(parts[0].c_str()), bottom = std::atof(parts[1].c_str()),
+                     close = std::atof(parts[2].c_str());
+        EXPECT_LE(top, close * 1.10 + 10) << what << " " << scale;
+        EXPECT_GE(bottom, close * 0.90 - 10) << what << " " << scale;
+        ++checkedAxes[page];
+    };
+    // The day K-line's price axis stays within the prices its stored bars
+    // reach and the day's band, with the axis's room of a twentieth of the
+    // range above and below: no wild price stretches it.
+    auto checkKLineScale = [&](const std::string& code) {
+        std::string scale;
+        if (!session.WaitUntil([&] { return !(scale = session.ProbeField("kline.scale")).empty(); },
+                               e2e::milliseconds(3000)))
+            return;
+        const std::vector<std::string> parts = e2e::Split(scale, ',');
+        ASSERT_EQ(parts.size(), 4u) << scale;
+        const auto [low, high] =
+            DayFileBand(before[e2e::Utf8(u8"data/国内股票-上证证券/day/") + code + ".day"],
+                        std::strtoul(parts[2].c_str(), nullptr, 10), std::strtoul(parts[3].c_str(), nullptr, 10));
+        const double room = (high - low) * 0.06 + 10;
+        EXPECT_LE(std::atof(parts[0].c_str()), high + room) << code << " " << scale << " within " << low << ".." << high;
+        EXPECT_GE(std::atof(parts[1].c_str()), low - room) << code << " " << scale << " within " << low << ".." << high;
+        ++checkedAxes["k-line"];
+    };
     auto step = [&](const std::string& name, bool ok) {
         ++tried[name];
         if (ok) ++reached[name];
@@ -119,21 +211,10 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
         step("board", BackToTheBoard(session));
         step("intraday", session.ShowStock(kCodes[round % 4]));
-        // The price axis stays within the daily band around the close (the
-        // demo's markets move at most 10 % a day; a tick of room for rounding).
-        std::string scale;
-        if (session.WaitUntil([&] { return !(scale = session.ProbeField("trend.scale")).empty(); },
-                              e2e::milliseconds(3000))) {
-            const std::vector<std::string> parts = e2e::Split(scale, ',');
-            ASSERT_EQ(parts.size(), 3u) << scale;
-            const double top = std::atof(parts[0].c_str()), bottom = std::atof(parts[1].c_str()),
-                         close = std::atof(parts[2].c_str());
-            EXPECT_LE(top, close * 1.10 + 10) << kCodes[round % 4] << " " << scale;
-            EXPECT_GE(bottom, close * 0.90 - 10) << kCodes[round % 4] << " " << scale;
-            ++checkedScales;
-        }
+        checkTrendScale("intraday", kCodes[round % 4]);
         step("right strip", ClickRect(session, session.ProbeField("right.button")));
         step("k-line", session.ShowKLine());
+        checkKLineScale(kCodes[round % 4]);
         session.Key("F1");
         step("F1", session.WaitForField("page.class", "CViewDetail", e2e::milliseconds(5000)));
         session.Key("F2");
@@ -141,6 +222,7 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
         step("board", BackToTheBoard(session));
         session.Key("F3");
         step("index", session.WaitForField("page.id", "18"));
+        checkTrendScale("index", "the index");
         step("split", OpenTheDemoSplitPage(session));
         if (round == 0) session.Screenshot("hostile-first-round");
         if (::testing::Test::HasFatalFailure()) return;
@@ -150,7 +232,8 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     for (const auto& [name, count] : tried)
         if (reached[name] == 0) missed += name + " ";
     EXPECT_TRUE(missed.empty()) << "never reached: " << missed;
-    EXPECT_GT(checkedScales, 0) << "no intraday axis was checked";
+    for (const char* page : {"intraday", "index", "k-line"})
+        EXPECT_GT(checkedAxes[page], 0) << "no price axis of the " << page << " page was checked";
 
     const std::string home = session.Home();
     EXPECT_EQ(session.Stop(), 0) << session.Log();
@@ -161,14 +244,22 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     EXPECT_GT(faults, 20) << "the server damaged too little to tell anything";
     const int dropped = DroppedLines(e2e::ReadBytes(home + "/Setting/runlog.dat"));
     EXPECT_GT(dropped, 0) << "the run log tells of no dropped answer";
-    std::printf("hostile seed %d: %d faults sent, %d dropped answers in the run log, %d logins\n", seed, faults,
-                dropped, server.Logins());
+    std::printf("hostile seed %d: %d faults sent, %d dropped answers in the run log, %d logins, price axes checked: "
+                "%d intraday, %d index, %d k-line\n",
+                seed, faults, dropped, server.Logins(), checkedAxes["intraday"], checkedAxes["index"],
+                checkedAxes["k-line"]);
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(home + "/HqLog", ec))
         if (entry.path().extension() == ".RPT")
             ADD_FAILURE() << "crash report " << entry.path() << ":\n" << e2e::ReadBytes(entry.path());
     for (const char* folder : {"data", "Block"})
         for (const std::string& temp : LeftoverTemps(home + "/" + folder)) ADD_FAILURE() << "left behind: " << temp;
+    // Every file of data/ and Block/ is as it was or whole: the day bar the
+    // live quotes add, but no cut bar, lost day or wild price.
+    const auto after = TraderFiles(home);
+    for (const std::string& broken : e2e::BrokenFiles(before, after)) ADD_FAILURE() << broken;
+    std::printf("%zu of %zu files of data/ and Block/ rewritten\n", e2e::ChangedFiles(before, after).size(),
+                before.size());
 
     // The same folder starts again, offline, and shows the board.
     e2e::Session again;

@@ -17,25 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files whose bytes differ between two folder images (or that one lacks).
-std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
-                                 const std::map<std::string, std::string>& after) {
-    std::vector<std::string> changed;
-    for (const auto& [name, bytes] : before) {
-        auto it = after.find(name);
-        if (it == after.end() || it->second != bytes) changed.push_back(name);
-    }
-    for (const auto& [name, bytes] : after)
-        if (!before.count(name)) changed.push_back(name);
-    return changed;
-}
-
 // Leaves through 系统 → 退出 and expects every file of data/ as it was.
 void ExpectTheExitKeepsTheData(e2e::Session& session, const std::map<std::string, std::string>& before) {
     session.Keys({"alt+s", "x"});
     session.Key("y");
     EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
-    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+    EXPECT_EQ(e2e::ChangedFiles(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
 }
 
 // Starts, keeps the image of data/ and opens 600000's day K-line.
@@ -170,7 +157,7 @@ TEST(TraderDataScenario, OnceRoundThePeriodsTheDayChartKeepsItsWholeHistory) {
 // (which records each run) aside.
 std::vector<std::string> ChangedBesidesTheRunLog(const std::map<std::string, std::string>& before,
                                                  const std::map<std::string, std::string>& after) {
-    std::vector<std::string> changed = Changed(before, after);
+    std::vector<std::string> changed = e2e::ChangedFiles(before, after);
     std::erase(changed, "Setting/runlog.dat");
     return changed;
 }

@@ -1,0 +1,245 @@
+#include "tests/e2e/WholeFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace e2e {
+namespace {
+
+constexpr size_t kBarSize = 40;      // date, open, high, low, close, amount, volume, three more words
+constexpr uint32_t kBlockMark = 888;  // the first word of a block member file
+constexpr size_t kCodeSize = 8;       // market word and six code characters
+constexpr int32_t kBsoFile = 20031001;  // the head's type of a keyed record file
+constexpr int32_t kTickFile = 20031003;
+
+struct Bar {
+    uint32_t date = 0;
+    int32_t open = 0, high = 0, low = 0, close = 0;
+};
+
+Bar BarAt(const std::string& bytes, size_t index) {
+    Bar bar;
+    const char* at = bytes.data() + index * kBarSize;
+    std::memcpy(&bar.date, at, 4);
+    std::memcpy(&bar.open, at + 4, 4);
+    std::memcpy(&bar.high, at + 8, 4);
+    std::memcpy(&bar.low, at + 12, 4);
+    std::memcpy(&bar.close, at + 16, 4);
+    return bar;
+}
+
+std::string Extension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+// yyyymmdd with a month and day that exist at all.
+bool DayDate(uint32_t date) {
+    const uint32_t year = date / 10000, month = date / 100 % 100, day = date % 100;
+    return year >= 1990 && year <= 2100 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// Years since 1990, then mmddHHMM.
+bool MinuteDate(uint32_t date) {
+    const uint32_t month = date / 1000000 % 100, day = date / 10000 % 100, hour = date / 100 % 100,
+                   minute = date % 100;
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59;
+}
+
+std::string BarText(size_t index, const Bar& bar) {
+    return "bar " + std::to_string(index) + " (" + std::to_string(bar.date) + " " + std::to_string(bar.open) + "/" +
+           std::to_string(bar.high) + "/" + std::to_string(bar.low) + "/" + std::to_string(bar.close) + ")";
+}
+
+// A bar file: whole bars in rising date order with consistent prices; no
+// old bar's date lost; each new or changed bar of a day or minute file
+// within 10 % (and a tick) of the close before it, as the market allows.
+std::string BarFileFault(const std::string& was, const std::string& now, bool minutes, bool banded) {
+    if (now.size() % kBarSize != 0) return "size " + std::to_string(now.size()) + " is not whole bars";
+    std::set<std::string> oldBars;
+    std::set<uint32_t> oldDates;
+    for (size_t i = 0; i + kBarSize <= was.size(); i += kBarSize) {
+        oldBars.insert(was.substr(i, kBarSize));
+        oldDates.insert(BarAt(was, i / kBarSize).date);
+    }
+    const size_t count = now.size() / kBarSize;
+    for (size_t i = 0; i < count; ++i) {
+        const Bar bar = BarAt(now, i);
+        if (!(minutes ? MinuteDate(bar.date) : DayDate(bar.date))) return BarText(i, bar) + ": no date";
+        if (i > 0 && bar.date <= BarAt(now, i - 1).date) return BarText(i, bar) + ": out of date order";
+        if (bar.low <= 0 || bar.low > std::min(bar.open, bar.close) || bar.high < std::max(bar.open, bar.close))
+            return BarText(i, bar) + ": prices out of order";
+        oldDates.erase(bar.date);
+        if (!banded || i == 0 || oldBars.count(now.substr(i * kBarSize, kBarSize))) continue;
+        const int64_t close = BarAt(now, i - 1).close;
+        if (bar.high * 100LL > close * 110 + 100 || bar.low * 100LL < close * 90 - 100)
+            return BarText(i, bar) + ": beyond the band of the close " + std::to_string(close);
+    }
+    if (!oldDates.empty()) return "lost the bar of " + std::to_string(*oldDates.begin());
+    return {};
+}
+
+// A keyed record file (ticks, bso): a head of the kind's type and version,
+// an index of at most its capacity in rising key order, each in-use entry
+// a trading date whose block lies whole in the data area and overlaps no
+// other; no old date lost unless the index is full (the oldest goes then).
+std::string KeyedFileFault(const std::string& was, const std::string& now, int32_t type) {
+    constexpr size_t kHead = 24;
+    struct Head {
+        int32_t type = 0, created = 0, version = 0, count = 0;
+        uint16_t recordSize = 0, entrySize = 0;
+        int32_t capacity = 0;
+    };
+    auto headOf = [](const std::string& bytes) {
+        Head head;
+        if (bytes.size() >= kHead) {
+            std::memcpy(&head.type, bytes.data(), 4);
+            std::memcpy(&head.version, bytes.data() + 8, 4);
+            std::memcpy(&head.count, bytes.data() + 12, 4);
+            std::memcpy(&head.recordSize, bytes.data() + 16, 2);
+            std::memcpy(&head.entrySize, bytes.data() + 18, 2);
+            std::memcpy(&head.capacity, bytes.data() + 20, 4);
+        }
+        return head;
+    };
+    auto keysOf = [&](const std::string& bytes, std::string& fault) {
+        std::vector<std::pair<int64_t, int64_t>> blocks;
+        std::vector<uint32_t> keys;
+        const Head head = headOf(bytes);
+        if (bytes.size() < kHead || head.type != type || head.version != 2003) return (fault = "no head"), keys;
+        if (head.entrySize < 16 || head.recordSize == 0 || head.capacity <= 0 || head.count < 0 ||
+            head.count > head.capacity)
+            return (fault = "head counts " + std::to_string(head.count) + " of " + std::to_string(head.capacity)), keys;
+        const int64_t dataStart = kHead + int64_t{head.capacity} * head.entrySize;
+        if (static_cast<int64_t>(bytes.size()) < dataStart) return (fault = "index cut"), keys;
+        for (int32_t i = 0; i < head.count; ++i) {
+            const char* entry = bytes.data() + kHead + int64_t{i} * head.entrySize;
+            uint32_t key = 0;
+            int32_t offset = 0;
+            uint16_t records = 0, room = 0;
+            std::memcpy(&key, entry + 4, 4);
+            std::memcpy(&offset, entry + 8, 4);
+            std::memcpy(&records, entry + 12, 2);
+            std::memcpy(&room, entry + 14, 2);
+            const int64_t end = offset + int64_t{room} * head.recordSize;
+            if (!DayDate(key) || (!keys.empty() && key <= keys.back()))
+                return (fault = "entry " + std::to_string(i) + " key " + std::to_string(key)), keys;
+            if (records == 0 || room < records || offset < dataStart || end > static_cast<int64_t>(bytes.size()))
+                return (fault = "entry " + std::to_string(i) + " block outside the data area"), keys;
+            keys.push_back(key);
+            blocks.emplace_back(offset, end);
+        }
+        std::sort(blocks.begin(), blocks.end());
+        for (size_t i = 1; i < blocks.size(); ++i)
+            if (blocks[i].first < blocks[i - 1].second) return (fault = "blocks overlap"), keys;
+        return keys;
+    };
+    std::string fault;
+    const std::vector<uint32_t> keys = keysOf(now, fault);
+    if (!fault.empty()) return fault;
+    std::string oldFault;
+    const std::vector<uint32_t> oldKeys = keysOf(was, oldFault);
+    if (static_cast<int32_t>(keys.size()) < headOf(now).capacity)
+        for (uint32_t key : oldKeys)
+            if (!std::binary_search(keys.begin(), keys.end(), key)) return "lost the records of " + std::to_string(key);
+    return {};
+}
+
+// A day's intraday file: a 160-byte head (the stock's code at 8, its quote
+// with the date at 16 and the previous close at 20, the record count at
+// 136), then that many 20-byte minutes, each priced within the day's band.
+std::string TrendFileFault(const std::string& name, const std::string& now) {
+    constexpr size_t kHead = 160, kMinute = 20;
+    if (now.size() < kHead) return "size " + std::to_string(now.size()) + " is shorter than the head";
+    int16_t count = 0;
+    uint32_t date = 0;
+    int32_t close = 0;
+    std::memcpy(&count, now.data() + 136, 2);
+    std::memcpy(&date, now.data() + 16, 4);
+    std::memcpy(&close, now.data() + 20, 4);
+    if (count < 0 || now.size() != kHead + size_t(count) * kMinute)
+        return "size " + std::to_string(now.size()) + " for " + std::to_string(count) + " minutes";
+    const size_t slash = name.rfind('/'), dot = name.rfind('.');
+    if (now.compare(10, 6, name, slash + 1, dot - slash - 1) != 0) return "the head names another stock";
+    if (!DayDate(date) || close <= 0) return "the head holds no quote";
+    for (int16_t i = 0; i < count; ++i) {
+        int32_t price = 0;
+        std::memcpy(&price, now.data() + kHead + size_t(i) * kMinute, 4);
+        if (price != 0 && (price * 100LL > close * 110LL + 100 || price * 100LL < close * 90LL - 100))
+            return "minute " + std::to_string(i) + " price " + std::to_string(price) + " beyond the band of " +
+                   std::to_string(close);
+    }
+    return {};
+}
+
+// The marker, then codes of a market word and six letters or digits.
+std::string BlockFileFault(const std::string& now) {
+    uint32_t mark = 0;
+    if (now.size() < 4 || (now.size() - 4) % kCodeSize != 0) return "size " + std::to_string(now.size());
+    std::memcpy(&mark, now.data(), 4);
+    if (mark != kBlockMark) return "no block marker";
+    for (size_t at = 4; at < now.size(); at += kCodeSize) {
+        const std::string code = now.substr(at + 2, 6);
+        if (!std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c); }))
+            return "code " + std::to_string((at - 4) / kCodeSize) + " is not a code";
+    }
+    return {};
+}
+
+// Lines of "[section]" or "name=...", with nothing cut from the last.
+std::string BlockListFault(const std::string& now) {
+    size_t start = 0;
+    while (start < now.size()) {
+        size_t end = now.find('\n', start);
+        if (end == std::string::npos) end = now.size();
+        std::string line = now.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && !(line.front() == '[' && line.back() == ']') && line.find('=') == std::string::npos)
+            return "line \"" + line + "\" is neither a section nor a name";
+        start = end + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string WholeFileFault(const std::string& name, const std::string& was, const std::string& now) {
+    const std::string ext = Extension(name);
+    if (name.rfind("Block/", 0) == 0) {
+        if (ext == "blk") return BlockFileFault(now);
+        if (ext == "def") return BlockListFault(now);
+    } else if (name.rfind("data/", 0) == 0) {
+        if (ext == "day") return BarFileFault(was, now, false, true);
+        if (ext == "week" || ext == "month" || ext == "season" || ext == "year")
+            return BarFileFault(was, now, false, false);
+        if (ext == "nmn" || ext == "15" || ext == "30" || ext == "60" || ext == "120")
+            return BarFileFault(was, now, true, true);
+        if (ext == "ten3") return TrendFileFault(name, now);
+        if (ext == "tik") return KeyedFileFault(was, now, kTickFile);
+        if (ext == "bso") return KeyedFileFault(was, now, kBsoFile);
+    }
+    return "changed, and the check does not read its kind";
+}
+
+std::vector<std::string> BrokenFiles(const std::map<std::string, std::string>& before,
+                                     const std::map<std::string, std::string>& after) {
+    std::vector<std::string> broken;
+    for (const std::string& name : ChangedFiles(before, after)) {
+        const auto was = before.find(name), now = after.find(name);
+        if (now == after.end()) {
+            broken.push_back(name + ": gone");
+            continue;
+        }
+        const std::string fault = WholeFileFault(name, was == before.end() ? std::string() : was->second, now->second);
+        if (!fault.empty()) broken.push_back(name + ": " + fault);
+    }
+    return broken;
+}
+
+}  // namespace e2e
