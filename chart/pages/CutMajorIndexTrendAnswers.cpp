@@ -38,6 +38,14 @@ int32_t LeadingValue(int change, int prevClose) {
     const double v = (change / 10000.0 + 1.0) * prevClose;
     return std::isfinite(v) && std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(v) : 0;
 }
+
+// A change in hundredths of a percent whose leading value no index can
+// reach in a day is damage: 0, as a minute without a change, counted.
+int PlausibleChange(int change, int prevClose, const StockInfo* index, int& dropped) {
+    if (change == 0 || IsPlausibleDayPrice(LeadingValue(change, prevClose), prevClose, index)) return change;
+    ++dropped;
+    return 0;
+}
 }  // namespace
 
 // ---- requests -----------------------------------------------------------------------------
@@ -178,7 +186,7 @@ void CCutMajorIndexTrend::OnLeadingAnswer(const IntradayPacket& p) {
         } else {
             m_points[i].price = price;
         }
-        int change = p.At<int16_t>(at + 8);
+        int change = PlausibleChange(p.At<int16_t>(at + 8), prevClose, m_pStock.get(), dropped);
         if (change == 0) change = previousChange;
         previousChange = change;
         m_leading[i] = LeadingValue(change, prevClose);
@@ -222,7 +230,10 @@ void CCutMajorIndexTrend::OnPush(const CommNotify* answer) {
         return;
     }
     const uint32_t total = r.At<uint32_t>(kPushBody + kBodyTotal);
-    const int change = r.At<int16_t>(kPushBody + kBodyLead);
+    int droppedChange = 0;
+    const int change = PlausibleChange(r.At<int16_t>(kPushBody + kBodyLead), m_pStock->m_lPrevClose, m_pStock.get(),
+                                       droppedChange);
+    ReportDroppedAnswerPrices(droppedChange);
     const int longShort = r.At<int16_t>(kPushBody + kBodyRising) - r.At<int16_t>(kPushBody + kBodyFalling);
     const int prevClose = m_pStock->m_lPrevClose;
     const int oldCount = m_nCount;

@@ -142,6 +142,23 @@ TEST_F(IndexTrendPage, TheLeadingAnswerRepeatsAZeroChangeWithoutWritingIntoTheAn
     EXPECT_NE(page->m_pUpperFigure->m_pBars, nullptr);
 }
 
+// A leading change no index can move in a day (random bytes: +277 %,
+// -327 %) is damage: the leading line carries the minute before, in the
+// answer and in a push, and the axis stays within the index's band.
+TEST_F(IndexTrendPage, ALeadingChangeBeyondTheDailyBandCarriesTheMinuteBefore) {
+    auto page = Make(18);
+    Give(*page, IndexAnswer(0x0702, page->GetKeyHandle(), index->m_code, kIndexClose, 3,
+                            {{3001000, 100, 50, 1, 1}, {3002000, 300, 27700, 1, 1}, {3003000, 350, -32700, 1, 1}}));
+    ASSERT_EQ(page->m_nCount, 3);
+    const int32_t kept = static_cast<int32_t>((50 / 10000.0 + 1.0) * kIndexClose);
+    EXPECT_EQ(page->m_leading[1], kept);
+    EXPECT_EQ(page->m_leading[2], kept);
+    Give(*page, IndexPush(index->m_code, 3, 3004000, 400, 30000, 1, 1));
+    ASSERT_EQ(page->m_nCount, 4);
+    EXPECT_EQ(page->m_leading[3], kept) << "a push";
+    EXPECT_LE(page->m_pUpperFigure->m_nMaxDeviation, kIndexClose * 4 / 10);
+}
+
 // ---- pushes -------------------------------------------------------------------------------
 
 TEST_F(IndexTrendPage, APushBeyondTheCountFillsTheGapWithTheLastMinute) {
