@@ -9,8 +9,8 @@
 // ends in order, leaves no crash report, tells in its run log the answers
 // it dropped, leaves every file of data/ and Block/ as it was or whole
 // (tests/e2e/WholeFiles.h) with no temp file, and a second start over the
-// same folder shows the board again. scripts/hostile-run.sh runs the same round longer with
-// other seeds.
+// same folder shows the board again. scripts/hostile-run.sh runs the same
+// round longer with other seeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,10 +168,11 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     const char* const kCodes[] = {"600000", "600001", "600002", "600005"};
     std::map<std::string, int> reached, tried;
     std::map<std::string, int> checkedAxes;  // by page: intraday, index, k-line
-    // The intraday price axis in front, a stock's or the index's, stays
-    // within the daily band around the close (the demo's markets move at
-    // most 10 % a day; a tick of room for rounding).
-    auto checkTrendScale = [&](const std::string& page, const std::string& what) {
+    // The intraday price axis in front stays within the daily band around
+    // the close: a share's 10 % limit (a tick of room for rounding); an
+    // index has no limit, and no index moves 40 % in a day (with the axis
+    // widened to the next whole percent).
+    auto checkTrendScale = [&](const std::string& page, const std::string& what, double band) {
         std::string scale;
         if (!session.WaitUntil([&] { return !(scale = session.ProbeField("trend.scale")).empty(); },
                                e2e::milliseconds(3000)))
@@ -180,8 +181,8 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
         ASSERT_EQ(parts.size(), 3u) << scale;
         const double top = std::atof(parts[0].c_str()), bottom = std::atof(parts[1].c_str()),
                      close = std::atof(parts[2].c_str());
-        EXPECT_LE(top, close * 1.10 + 10) << what << " " << scale;
-        EXPECT_GE(bottom, close * 0.90 - 10) << what << " " << scale;
+        EXPECT_LE(top, close * (1 + band) + 10) << what << " " << scale;
+        EXPECT_GE(bottom, close * (1 - band) - 10) << what << " " << scale;
         ++checkedAxes[page];
     };
     // The day K-line's price axis stays within the prices its stored bars
@@ -198,8 +199,9 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
             DayFileBand(before[e2e::Utf8(u8"data/国内股票-上证证券/day/") + code + ".day"],
                         std::strtoul(parts[2].c_str(), nullptr, 10), std::strtoul(parts[3].c_str(), nullptr, 10));
         const double room = (high - low) * 0.06 + 10;
-        EXPECT_LE(std::atof(parts[0].c_str()), high + room) << code << " " << scale << " within " << low << ".." << high;
-        EXPECT_GE(std::atof(parts[1].c_str()), low - room) << code << " " << scale << " within " << low << ".." << high;
+        const std::string band = code + " " + scale + " within " + std::to_string(low) + ".." + std::to_string(high);
+        EXPECT_LE(std::atof(parts[0].c_str()), high + room) << band;
+        EXPECT_GE(std::atof(parts[1].c_str()), low - room) << band;
         ++checkedAxes["k-line"];
     };
     auto step = [&](const std::string& name, bool ok) {
@@ -211,7 +213,7 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
         step("board", BackToTheBoard(session));
         step("intraday", session.ShowStock(kCodes[round % 4]));
-        checkTrendScale("intraday", kCodes[round % 4]);
+        checkTrendScale("intraday", kCodes[round % 4], 0.10);
         step("right strip", ClickRect(session, session.ProbeField("right.button")));
         step("k-line", session.ShowKLine());
         checkKLineScale(kCodes[round % 4]);
@@ -222,16 +224,19 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
         step("board", BackToTheBoard(session));
         session.Key("F3");
         step("index", session.WaitForField("page.id", "18"));
-        checkTrendScale("index", "the index");
+        checkTrendScale("index", "the index", 0.41);
         step("split", OpenTheDemoSplitPage(session));
         if (round == 0) session.Screenshot("hostile-first-round");
         if (::testing::Test::HasFatalFailure()) return;
     }
     session.Screenshot("hostile-end");
+    // Every page in most rounds: a damaged answer may cost a step now and
+    // then, but the round must not get stuck on one page.
     std::string missed;
     for (const auto& [name, count] : tried)
-        if (reached[name] == 0) missed += name + " ";
-    EXPECT_TRUE(missed.empty()) << "never reached: " << missed;
+        if (reached[name] * 2 < count)
+            missed += name + " (" + std::to_string(reached[name]) + " of " + std::to_string(count) + ") ";
+    EXPECT_TRUE(missed.empty()) << "seldom reached: " << missed;
     for (const char* page : {"intraday", "index", "k-line"})
         EXPECT_GT(checkedAxes[page], 0) << "no price axis of the " << page << " page was checked";
 

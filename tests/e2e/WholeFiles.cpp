@@ -85,69 +85,70 @@ std::string BarFileFault(const std::string& was, const std::string& now, bool mi
     return {};
 }
 
-// A keyed record file (ticks, bso): a head of the kind's type and version,
-// an index of at most its capacity in rising key order, each in-use entry
-// a trading date whose block lies whole in the data area and overlaps no
-// other; no old date lost unless the index is full (the oldest goes then).
-std::string KeyedFileFault(const std::string& was, const std::string& now, int32_t type) {
-    constexpr size_t kHead = 24;
-    struct Head {
-        int32_t type = 0, created = 0, version = 0, count = 0;
-        uint16_t recordSize = 0, entrySize = 0;
-        int32_t capacity = 0;
-    };
-    auto headOf = [](const std::string& bytes) {
-        Head head;
-        if (bytes.size() >= kHead) {
-            std::memcpy(&head.type, bytes.data(), 4);
-            std::memcpy(&head.version, bytes.data() + 8, 4);
-            std::memcpy(&head.count, bytes.data() + 12, 4);
-            std::memcpy(&head.recordSize, bytes.data() + 16, 2);
-            std::memcpy(&head.entrySize, bytes.data() + 18, 2);
-            std::memcpy(&head.capacity, bytes.data() + 20, 4);
-        }
-        return head;
-    };
-    auto keysOf = [&](const std::string& bytes, std::string& fault) {
-        std::vector<std::pair<int64_t, int64_t>> blocks;
-        std::vector<uint32_t> keys;
-        const Head head = headOf(bytes);
-        if (bytes.size() < kHead || head.type != type || head.version != 2003) return (fault = "no head"), keys;
-        if (head.entrySize < 16 || head.recordSize == 0 || head.capacity <= 0 || head.count < 0 ||
-            head.count > head.capacity)
-            return (fault = "head counts " + std::to_string(head.count) + " of " + std::to_string(head.capacity)), keys;
-        const int64_t dataStart = kHead + int64_t{head.capacity} * head.entrySize;
-        if (static_cast<int64_t>(bytes.size()) < dataStart) return (fault = "index cut"), keys;
-        for (int32_t i = 0; i < head.count; ++i) {
-            const char* entry = bytes.data() + kHead + int64_t{i} * head.entrySize;
-            uint32_t key = 0;
-            int32_t offset = 0;
-            uint16_t records = 0, room = 0;
-            std::memcpy(&key, entry + 4, 4);
-            std::memcpy(&offset, entry + 8, 4);
-            std::memcpy(&records, entry + 12, 2);
-            std::memcpy(&room, entry + 14, 2);
-            const int64_t end = offset + int64_t{room} * head.recordSize;
-            if (!DayDate(key) || (!keys.empty() && key <= keys.back()))
-                return (fault = "entry " + std::to_string(i) + " key " + std::to_string(key)), keys;
-            if (records == 0 || room < records || offset < dataStart || end > static_cast<int64_t>(bytes.size()))
-                return (fault = "entry " + std::to_string(i) + " block outside the data area"), keys;
-            keys.push_back(key);
-            blocks.emplace_back(offset, end);
-        }
-        std::sort(blocks.begin(), blocks.end());
-        for (size_t i = 1; i < blocks.size(); ++i)
-            if (blocks[i].first < blocks[i - 1].second) return (fault = "blocks overlap"), keys;
-        return keys;
-    };
+// The index of a keyed record file (ticks, bso): the trading dates of its
+// entries in use, or what is wrong with its head, index or blocks.
+struct KeyedIndex {
+    std::vector<uint32_t> keys;
+    int32_t capacity = 0;
     std::string fault;
-    const std::vector<uint32_t> keys = keysOf(now, fault);
-    if (!fault.empty()) return fault;
-    std::string oldFault;
-    const std::vector<uint32_t> oldKeys = keysOf(was, oldFault);
-    if (static_cast<int32_t>(keys.size()) < headOf(now).capacity)
-        for (uint32_t key : oldKeys)
-            if (!std::binary_search(keys.begin(), keys.end(), key)) return "lost the records of " + std::to_string(key);
+};
+
+KeyedIndex Broken(std::string fault) {
+    KeyedIndex index;
+    index.fault = std::move(fault);
+    return index;
+}
+
+KeyedIndex ReadKeyedIndex(const std::string& bytes, int32_t type) {
+    constexpr size_t kHead = 24;
+    KeyedIndex index;
+    int32_t fileType = 0, version = 0, count = 0;
+    uint16_t recordSize = 0, entrySize = 0;
+    if (bytes.size() < kHead) return Broken("no head");
+    std::memcpy(&fileType, bytes.data(), 4);
+    std::memcpy(&version, bytes.data() + 8, 4);
+    std::memcpy(&count, bytes.data() + 12, 4);
+    std::memcpy(&recordSize, bytes.data() + 16, 2);
+    std::memcpy(&entrySize, bytes.data() + 18, 2);
+    std::memcpy(&index.capacity, bytes.data() + 20, 4);
+    if (fileType != type || version != 2003) return Broken("no head");
+    if (entrySize < 16 || recordSize == 0 || index.capacity <= 0 || count < 0 || count > index.capacity)
+        return Broken("head counts " + std::to_string(count) + " of " + std::to_string(index.capacity));
+    const int64_t dataStart = kHead + int64_t{index.capacity} * entrySize;
+    if (static_cast<int64_t>(bytes.size()) < dataStart) return Broken("index cut");
+    std::vector<std::pair<int64_t, int64_t>> blocks;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* entry = bytes.data() + kHead + int64_t{i} * entrySize;
+        uint32_t key = 0;
+        int32_t offset = 0;
+        uint16_t records = 0, room = 0;
+        std::memcpy(&key, entry + 4, 4);
+        std::memcpy(&offset, entry + 8, 4);
+        std::memcpy(&records, entry + 12, 2);
+        std::memcpy(&room, entry + 14, 2);
+        const int64_t end = offset + int64_t{room} * recordSize;
+        if (!DayDate(key) || (!index.keys.empty() && key <= index.keys.back()))
+            return Broken("entry " + std::to_string(i) + " key " + std::to_string(key));
+        if (records == 0 || room < records || offset < dataStart || end > static_cast<int64_t>(bytes.size()))
+            return Broken("entry " + std::to_string(i) + " block outside the data area");
+        index.keys.push_back(key);
+        blocks.emplace_back(offset, end);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    for (size_t i = 1; i < blocks.size(); ++i)
+        if (blocks[i].first < blocks[i - 1].second) return Broken("blocks overlap");
+    return index;
+}
+
+// A keyed record file whole, and no old date lost unless the index is full
+// (the oldest goes then).
+std::string KeyedFileFault(const std::string& was, const std::string& now, int32_t type) {
+    const KeyedIndex index = ReadKeyedIndex(now, type);
+    if (!index.fault.empty()) return index.fault;
+    if (static_cast<int32_t>(index.keys.size()) < index.capacity)
+        for (uint32_t key : ReadKeyedIndex(was, type).keys)
+            if (!std::binary_search(index.keys.begin(), index.keys.end(), key))
+                return "lost the records of " + std::to_string(key);
     return {};
 }
 
