@@ -287,9 +287,9 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
         // Servers with this option carry the previous close in the record head.
         m_pStock->m_lPrevClose = p.At<int32_t>(kCommonOffset);
     }
-    int bodyClose = p.At<int32_t>(kBodyOffset + kBodyPrevClose);
-    // A previous close no market could have closed at is damage.
-    if (!IsPlausiblePrice(bodyClose, m_pStock->m_lPrevClose)) bodyClose = 0;
+    // The answer's previous close stands as the price of the minutes before
+    // the first trade: one beyond the day's band is damage.
+    const int bodyClose = PlausibleOrZero(p.At<int32_t>(kBodyOffset + kBodyPrevClose));
     CopyBodyToDay(body, p.Holds(kCommonOffset, kCommonSize) ? p.Ptr(kCommonOffset) : nullptr);
     m_nSlotCount = p.Clamp(declared, recordsAt, 8, m_nDayMinutes);
     if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
@@ -368,9 +368,9 @@ void CCutStockTrend::OnMatchedTrend(const IntradayPacket& p) {
     if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
     CopyBodyToDay(body, p.Holds(kCommonOffset, kCommonSize) ? p.Ptr(kCommonOffset) : nullptr);
     m_dLastTotalVolume = m_dTotalAmount = 0.0;
-    int bodyClose = p.At<int32_t>(kBodyOffset + kBodyPrevClose);
-    // A previous close no market could have closed at is damage.
-    if (!IsPlausiblePrice(bodyClose, m_pStock->m_lPrevClose)) bodyClose = 0;
+    // The answer's previous close stands as the price of the minutes before
+    // the first trade: one beyond the day's band is damage.
+    const int bodyClose = PlausibleOrZero(p.At<int32_t>(kBodyOffset + kBodyPrevClose));
     const int fallback = bodyClose >= 1 ? bodyClose : m_pStock->m_lPrevClose;
     int dropped = 0;
     for (int i = 0; i < count; ++i) {
@@ -426,7 +426,7 @@ void CCutStockTrend::OnTicks(const IntradayPacket& p) {
     const BYTE* body = p.Holds(kTickBodyOffset, kBodySize) ? p.Ptr(kTickBodyOffset) : nullptr;
     if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
     m_dLastTotalVolume = m_dTotalAmount = 0.0;
-    const int bodyClose = p.At<int32_t>(kTickBodyOffset + kBodyPrevClose);
+    const int bodyClose = PlausibleOrZero(p.At<int32_t>(kTickBodyOffset + kBodyPrevClose));
     auto recordAt = [&](int i) { return kTickRecords + kTickRecordSize * i; };
     int dropped = 0;
     for (int i = 0; i < count; ++i) {
@@ -477,7 +477,8 @@ void CCutStockTrend::OnDayTrend(const IntradayPacket& p) {
         std::fill(m_priceSlots.begin(), m_priceSlots.end(), PriceSlot{});
         std::fill(m_volume.begin(), m_volume.end(), 0);
         std::fill(m_average.begin(), m_average.end(), 0);
-        const int bodyClose = p.At<int32_t>(kDayBodyOffset + kBodyPrevClose);
+        int bodyClose = p.At<int32_t>(kDayBodyOffset + kBodyPrevClose);
+        if (!IsPlausibleDayPrice(bodyClose, chosen, m_pStock.get())) bodyClose = 0;
         const int fallback = bodyClose >= 1 ? bodyClose : chosen;
         const bool forex = IsForex();
         int dropped = 0;
@@ -526,7 +527,7 @@ void CCutStockTrend::OnSmallTrend(const IntradayPacket& p) {
     std::fill(m_priceSlots.begin(), m_priceSlots.end(), PriceSlot{});
     std::fill(m_volume.begin(), m_volume.end(), 0);
     std::fill(m_average.begin(), m_average.end(), 0);
-    const int answerClose = p.At<int32_t>(16);
+    const int answerClose = PlausibleOrZero(p.At<int32_t>(16));
     const int fallback = answerClose >= 1 ? answerClose : m_pStock->m_lPrevClose;
     const bool forex = IsForex();
     int dropped = 0;

@@ -242,6 +242,23 @@ TEST_F(IntradayPageTest, MinuteAndTickPricesOutsideTheDailyBandAreDropped) {
     }
 }
 
+// The answer's own previous close stands as the price of the minutes
+// before the first trade: one beyond the daily band (random bytes: 0.3 or
+// 1.7 times the stock's close) is damage, and the stock's close stands
+// instead, so the price axis stays within the band.
+TEST_F(IntradayPageTest, AnAnswersCloseBeyondTheDailyBandIsNotTakenAsAPrice) {
+    for (const int32_t damaged : {3000, 17000}) {
+        auto page = Page(a);
+        Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{0, 0}, {10010, 100}}, damaged));
+        ASSERT_EQ(page->m_nSlotCount, 2) << damaged;
+        EXPECT_EQ(+page->m_priceSlots[0].price, 10000) << damaged;
+        EXPECT_LE(page->m_pPriceFigure->m_nMaxDeviation, 1000) << damaged;
+    }
+    auto page = Page(a);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{0, 0}, {10010, 100}}, 10500));
+    EXPECT_EQ(+page->m_priceSlots[0].price, 10500) << "a close within the band stands";
+}
+
 TEST_F(IntradayPageTest, FiveDayVolumeZeroGivesRatioZeroAndForexCountsPriceChanges) {
     a->m_lAvgVolume5 = 0;
     auto page = Page(a);
