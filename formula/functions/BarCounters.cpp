@@ -4,6 +4,7 @@
 
 #include "formula/CVqDataSource.h"
 #include "formula/SeriesOutput.h"
+#include "formula/functions/FollowingSma.h"
 #include "formula/functions/FunctionFrame.h"
 #include "formula/functions/MovingAverages.h"
 
@@ -89,21 +90,21 @@ CORVEL_DECLARE_EVALUATOR(EvalSma) {
     FormulaNumber* out = series->AllocForOverwrite(count);
     if (!out) return SetResult(result, InvalidValue);
     const int start = std::clamp(GetCalcStartIndex(series, 0), 0, count);
+    FollowingSma& following = FollowingSma::OfThread();
+    // Calculated beside the statement before, from these very values.
+    if (following.Take(formula, args, n, m, start, X, count, out, series)) return SetResult(result, SeriesMarker);
     for (int i = 0; i < start; ++i) out[i].m_dValue = InvalidValue;
-    bool seeded = false;
-    double y = 0;
-    for (int i = start; i < count; ++i) {
-        out[i].m_dValue = InvalidValue;
-        if (!HasValue(X[i].m_dValue)) continue;
-        const double v = ZeroedIfNegativeNonFinite(X[i].m_dValue);
-        if (!seeded) {
-            y = (v * (n - m) + v * m) / n;  // the seed bar itself keeps no value
-            seeded = true;
-            continue;
+    SmaRecursion sma{n, m};
+    if (following.Prepare(formula, args, series, start, count)) {
+        // The next statement smooths this one: both recursions in one loop.
+        for (int i = start; i < count; ++i) {
+            out[i].m_dValue = sma.Step(X[i].m_dValue);
+            following.Record(i, out[i].m_dValue);
         }
-        y = (y * (n - m) + v * m) / n;
-        out[i].m_dValue = y;
+        following.Finish();
+    } else {
+        for (int i = start; i < count; ++i) out[i].m_dValue = sma.Step(X[i].m_dValue);
     }
-    if (seeded) series->m_Scalar = y;
+    if (sma.seeded) series->m_Scalar = sma.y;
     return SetResult(result, SeriesMarker);
 }

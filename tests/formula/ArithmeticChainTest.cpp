@@ -1,12 +1,14 @@
 // Chains of arithmetic operators evaluated in one pass against the same
 // operators evaluated one by one (each in a statement of its own), bit for
 // bit; the same-calculation test behind evaluating a repeated operand once;
-// HHV and LLV over values that are not plain prices.
+// HHV and LLV over values that are not plain prices; an SMA of the
+// statement before calculated in that statement's pass.
 #include <cstring>
 #include <string>
 
 #include "formula/CExpToken.h"
 #include "formula/SameCalculation.h"
+#include "formula/functions/FollowingSma.h"
 #include "tests/formula/EngineFixture.h"
 
 namespace {
@@ -181,6 +183,53 @@ TEST_F(ArithmeticChainTest, ShortAndLongWindowExtremesOverNaNAndSignedZeros) {
                 std::string(values) + "R:" + (high ? "HHV" : "LLV") + "(X," + std::to_string(period) + ");";
             ExpectSameBits(Line(text.c_str(), "R"), expected, text);
         }
+}
+
+// D:=SMA(K,..) right after K:=SMA(..) is calculated in K's pass; with a
+// statement between them it is not. Both give the same bits for K and D:
+// different weights, leading bars without value, gaps, NaN with either
+// sign, series of one to three bars, the whole range and its last bars;
+// and the statements that must not be paired are not.
+TEST_F(ArithmeticChainTest, SmaOfThePreviousStatementGivesTheValuesOfItsOwnPass) {
+    struct Case {
+        const char* head;  // inputs and statements before K
+        const char* k;
+        const char* d;
+        bool paired;
+    };
+    const Case cases[] = {
+        {"input: N(9), M1(3), M2(3);\r\nRSV:=(C-LLV(L,N))/(HHV(H,N)-LLV(L,N))*100;", "K:SMA(RSV,M1,1);",
+         "D:SMA(K,M2,1);", true},
+        {"", "K:=SMA(C,7,3);", "D:SMA(K,5,2);", true},
+        {"", "K:=SMA(C,4,4);", "D:SMA(K,1,1);", true},
+        {"X:=REF(C,20);", "K:=SMA(X,3,1);", "D:SMA(K,6,5);", true},
+        {"X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));", "K:=SMA(X,3,1);", "D:SMA(K,3,1);", true},  // NaN of both signs
+        {"", "K:=SMA(C,3,1)+1;", "D:SMA(K,3,1);", false},  // K is more than its SMA
+        {"", "K:=SMA(C,3,1);", "D:SMA(C,3,1);", false},    // D smooths another series
+        {"", "K:=SMA(C,3,1);", "D:SMA(K,C,1);", false},    // a per-bar N is refused
+        {"", "K:=SMA(C,3,1);", "D:SMA(K,2,3);", false},    // N below M is refused
+        {"", "K:=SMA(C,3,1);", "D:SMA(K,3,1)*2;", false},  // D is more than its SMA
+    };
+    FollowingSma& following = FollowingSma::OfThread();
+    for (int bars : {700, 1, 2, 3}) {
+        UseMixedCloses(bars);
+        for (const Case& c : cases)
+            for (const auto& [first, end] : {std::pair{0, 0}, std::pair{bars > 1 ? bars / 2 : 0, bars}}) {
+                const std::string paired = std::string(c.head) + c.k + c.d;
+                const std::string apart = std::string(c.head) + c.k + "Z:=0;" + c.d;
+                const std::string what = paired + " over " + std::to_string(bars) + " bars from " + std::to_string(first);
+                const long before = following.Taken();
+                const std::vector<double> k = Line(paired.c_str(), "K", first, end);
+                const std::vector<double> d = Line(paired.c_str(), "D", first, end);
+                EXPECT_EQ(following.Taken() - before, c.paired ? 2 : 0) << what;
+                const long alone = following.Taken();
+                ExpectSameBits(k, Line(apart.c_str(), "K", first, end), what + ": K");
+                const std::vector<double> expected = Line(apart.c_str(), "D", first, end);
+                if (expected.empty()) EXPECT_TRUE(d.empty()) << what;  // a refused call draws nothing
+                else ExpectSameBits(d, expected, what + ": D");
+                EXPECT_EQ(following.Taken(), alone) << what;
+            }
+    }
 }
 
 }  // namespace

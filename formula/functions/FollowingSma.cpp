@@ -1,0 +1,112 @@
+#include "formula/functions/FollowingSma.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "app/FormulaSeries.h"
+#include "formula/CArgumentList.h"
+#include "formula/CExpToken.h"
+#include "formula/CExpValue.h"
+#include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
+#include "formula/CFunExpresion.h"
+#include "formula/ExpHolders.h"
+#include "formula/SameCalculation.h"
+#include "formula/functions/BarCounters.h"
+#include "formula/functions/MovingAverages.h"
+
+namespace {
+// Longer passes are left alone: the kept values are two arrays of doubles.
+constexpr int kMaxBars = 1 << 20;
+
+// The statement after the one whose formula is `formula`, and that one's name.
+CExpValue* NextStatement(CExpression* formula, CString* name) {
+    CExpression* outer = formula ? formula->GetOuter() : nullptr;
+    CExpressionMap* vars = outer ? outer->GetVarMap() : nullptr;
+    if (!vars) return nullptr;
+    const int count = vars->GetOrderedCount();
+    for (int i = 0; i + 1 < count; ++i) {
+        auto* statement = dynamic_cast<CExpValue*>(vars->GetOrderedAt(i));
+        if (!statement || statement->GetFormula() != formula) continue;
+        *name = vars->FindFormulaKeyByValue(statement);
+        return dynamic_cast<CExpValue*>(vars->GetOrderedAt(i + 1));
+    }
+    return nullptr;
+}
+
+bool IsSmaCall(const CExpToken* node) {
+    if (!node || node->m_byCode != CExpToken::kCall || !node->m_pObject) return false;
+    const auto* holder = static_cast<const CallHolder*>(node->m_pObject);
+    const CValue* function = holder->m_pFunction;
+    return function && function->TestValueFlags(CValue::kIsFunction) &&
+           static_cast<const CFunExpresion*>(function)->m_pfnEvaluate == EvalSma && holder->m_pArgs &&
+           holder->m_pArgs->GetCount() == 3;
+}
+
+bool NamesStatement(const CExpToken* node, const CString& name) {
+    const CString* text = node ? node->GetTextPtr() : nullptr;
+    return text && node->m_byCode == CExpToken::kName && !(node->m_byFlags & CExpToken::kConstantText) &&
+           !node->m_pLeft && !node->m_pRight && !name.IsEmpty() && text->CompareNoCase(name) == 0;
+}
+
+// A number or a parameter: evaluating it leaves nothing behind.
+bool IsPlainNumber(const CExpToken* node, CExpression* formula) {
+    int depth = 0;
+    return node && (node->m_byCode == CExpToken::kNumber || node->m_byCode == CExpToken::kName) &&
+           SameCalculation(node, node, formula, &depth);
+}
+}  // namespace
+
+FollowingSma& FollowingSma::OfThread() {
+    static thread_local FollowingSma following;
+    return following;
+}
+
+bool FollowingSma::Prepare(CExpression* formula, const CArgumentList* own, FormulaSeries* series, int start,
+                           int count) {
+    m_ready = false;
+    if (count <= 0 || count > kMaxBars || start < 0 || start > count || !formula) return false;
+    // This call must be the whole statement (its values are the statement's).
+    CExpToken* ownRoot = formula->GetRoot();
+    if (!IsSmaCall(ownRoot) || static_cast<CallHolder*>(ownRoot->m_pObject)->m_pArgs != own) return false;
+    CString name;
+    CExpValue* next = NextStatement(formula, &name);
+    CExpression* nextFormula = next ? next->GetFormula() : nullptr;
+    CExpToken* root = nextFormula ? nextFormula->GetRoot() : nullptr;
+    if (!IsSmaCall(root)) return false;
+    CArgumentList* args = static_cast<CallHolder*>(root->m_pObject)->m_pArgs;
+    if (!NamesStatement(args->GetAt(0), name) || !IsPlainNumber(args->GetAt(1), nextFormula) ||
+        !IsPlainNumber(args->GetAt(2), nextFormula))
+        return false;
+    int n = 0, m = 0;
+    if (!ConstantIntArgument(nextFormula, args, 1, series, &n) || !ConstantIntArgument(nextFormula, args, 2, series, &m) ||
+        n <= 0 || m <= 0 || n < m)
+        return false;
+    m_formula = nextFormula;
+    m_args = args;
+    m_start = start;
+    m_count = count;
+    m_recursion = SmaRecursion{n, m};
+    m_input.resize(static_cast<size_t>(count));
+    m_output.resize(static_cast<size_t>(count));
+    return true;
+}
+
+bool FollowingSma::Take(const CExpression* formula, const CArgumentList* args, int n, int m, int start,
+                        const FormulaNumber* X, int count, FormulaNumber* out, FormulaSeries* series) {
+    const bool ready = m_ready;
+    m_ready = false;
+    if (!ready || formula != m_formula || args != m_args || n != m_recursion.n || m != m_recursion.m ||
+        start != m_start || count != m_count || !X || !out)
+        return false;
+    // Every input bit as in the pass (no branch per bar: one pass over both).
+    uint64_t differs = 0;
+    for (int i = start; i < count; ++i)
+        differs |= std::bit_cast<uint64_t>(X[i].m_dValue) ^ std::bit_cast<uint64_t>(m_input[static_cast<size_t>(i)]);
+    if (differs) return false;
+    for (int i = 0; i < start; ++i) out[i].m_dValue = InvalidValue;
+    for (int i = start; i < count; ++i) out[i].m_dValue = m_output[static_cast<size_t>(i)];
+    if (m_recursion.seeded) series->m_Scalar = m_recursion.y;
+    ++m_taken;
+    return true;
+}

@@ -1,0 +1,77 @@
+// A smoothed average over the statement just before it, calculated in that
+// statement's pass (K:=SMA(RSV,3,1); D:=SMA(K,3,1)).
+#pragma once
+
+#include <vector>
+
+#include "formula/FormulaValues.h"
+
+class CArgumentList;
+class CExpression;
+class FormulaSeries;
+
+// One SMA recursion: each bar's step as the SMA function takes it. A bar
+// without a value gives none; the first bar with one seeds the average and
+// gives none either.
+struct SmaRecursion {
+    int n = 0;
+    int m = 0;
+    bool seeded = false;
+    double y = 0;
+
+    double Step(double x) {
+        if (!HasValue(x)) return InvalidValue;
+        const double v = ZeroedIfNegativeNonFinite(x);
+        if (!seeded) {
+            y = (v * (n - m) + v * m) / n;
+            seeded = true;
+            return InvalidValue;
+        }
+        y = (y * (n - m) + v * m) / n;
+        return y;
+    }
+};
+
+// The SMA of the next statement, calculated beside this statement's SMA in
+// one loop so that the two recursions overlap, and handed to the next
+// statement's SMA when it comes. That one takes the values only when its
+// own call, N, M, first bar and every input value are those the values were
+// calculated from: a result is never taken on trust, only a pass saved.
+// One per thread.
+class FollowingSma {
+public:
+    static FollowingSma& OfThread();
+
+    // Whether the SMA call of `own` arguments is the whole statement that
+    // `formula` calculates and the statement after it is exactly
+    // SMA(<that statement>, N, M) with N and M single numbers; if so, gets
+    // ready for a pass of `count` bars from `start`.
+    bool Prepare(CExpression* formula, const CArgumentList* own, FormulaSeries* series, int start, int count);
+
+    // The pass: the next statement's recursion, steps unchanged.
+    SmaRecursion& Recursion() { return m_recursion; }
+    void Record(int i, double input) {
+        m_input[static_cast<size_t>(i)] = input;
+        m_output[static_cast<size_t>(i)] = m_recursion.Step(input);
+    }
+    void Finish() { m_ready = true; }
+
+    // The SMA of `formula` / `args` over X (`count` values from `start`):
+    // the values of the pass into out and true when they are the ones it
+    // would calculate; false otherwise. The values are given once at most.
+    bool Take(const CExpression* formula, const CArgumentList* args, int n, int m, int start, const FormulaNumber* X,
+              int count, FormulaNumber* out, FormulaSeries* series);
+    // How many passes were handed over on this thread.
+    long Taken() const { return m_taken; }
+
+private:
+    long m_taken = 0;
+    const CExpression* m_formula = nullptr;
+    const CArgumentList* m_args = nullptr;
+    int m_start = 0;
+    int m_count = 0;
+    bool m_ready = false;
+    SmaRecursion m_recursion;
+    std::vector<double> m_input;
+    std::vector<double> m_output;
+};
