@@ -97,11 +97,7 @@ CORVEL_DECLARE_EVALUATOR(EvalSma) {
     SmaRecursion sma{n, m};
     if (following.Prepare(formula, args, series, start, count)) {
         // The next statement smooths this one: both recursions in one loop.
-        for (int i = start; i < count; ++i) {
-            out[i].m_dValue = sma.Step(X[i].m_dValue);
-            following.Record(i, out[i].m_dValue);
-        }
-        following.Finish();
+        following.Pass(X, out, &sma);
     } else {
         for (int i = start; i < count; ++i) out[i].m_dValue = sma.Step(X[i].m_dValue);
     }

@@ -92,6 +92,23 @@ bool FollowingSma::Prepare(CExpression* formula, const CArgumentList* own, Formu
     return true;
 }
 
+void FollowingSma::Pass(const FormulaNumber* X, FormulaNumber* out, SmaRecursion* own) {
+    // Local copies: stores to the arrays cannot then touch the recursions.
+    SmaRecursion a = *own;
+    SmaRecursion b = m_recursion;
+    double* const input = m_input.data();
+    double* const output = m_output.data();
+    for (int i = m_start; i < m_count; ++i) {
+        const double k = a.Step(X[i].m_dValue);
+        out[i].m_dValue = k;
+        input[i] = k;
+        output[i] = b.Step(k);
+    }
+    *own = a;
+    m_recursion = b;
+    m_ready = true;
+}
+
 bool FollowingSma::Take(const CExpression* formula, const CArgumentList* args, int n, int m, int start,
                         const FormulaNumber* X, int count, FormulaNumber* out, FormulaSeries* series) {
     const bool ready = m_ready;

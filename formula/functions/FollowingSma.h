@@ -19,7 +19,9 @@ struct SmaRecursion {
     bool seeded = false;
     double y = 0;
 
-    double Step(double x) {
+    // Inlined into the per-bar loops: a call per bar keeps two recursions
+    // from overlapping.
+    [[gnu::always_inline]] double Step(double x) {
         if (!HasValue(x)) return InvalidValue;
         const double v = ZeroedIfNegativeNonFinite(x);
         if (!seeded) {
@@ -48,13 +50,10 @@ public:
     // ready for a pass of `count` bars from `start`.
     bool Prepare(CExpression* formula, const CArgumentList* own, FormulaSeries* series, int start, int count);
 
-    // The pass: the next statement's recursion, steps unchanged.
-    SmaRecursion& Recursion() { return m_recursion; }
-    void Record(int i, double input) {
-        m_input[static_cast<size_t>(i)] = input;
-        m_output[static_cast<size_t>(i)] = m_recursion.Step(input);
-    }
-    void Finish() { m_ready = true; }
+    // The pass of this statement's SMA (`own`, into out) and, bar by bar
+    // beside it, the next statement's over this one's values: each
+    // recursion's steps unchanged.
+    void Pass(const FormulaNumber* X, FormulaNumber* out, SmaRecursion* own);
 
     // The SMA of `formula` / `args` over X (`count` values from `start`):
     // the values of the pass into out and true when they are the ones it
