@@ -34,14 +34,15 @@ CExpValue* NextStatement(CExpression* formula, CString* name) {
     return nullptr;
 }
 
-bool IsSmaCall(const CExpToken* node) {
+bool IsCallOf(const CExpToken* node, BuiltinEvaluator evaluator, int argCount) {
     if (!node || node->m_byCode != CExpToken::kCall || !node->m_pObject) return false;
     const auto* holder = static_cast<const CallHolder*>(node->m_pObject);
     const CValue* function = holder->m_pFunction;
     return function && function->TestValueFlags(CValue::kIsFunction) &&
-           static_cast<const CFunExpresion*>(function)->m_pfnEvaluate == EvalSma && holder->m_pArgs &&
-           holder->m_pArgs->GetCount() == 3;
+           static_cast<const CFunExpresion*>(function)->m_pfnEvaluate == evaluator && holder->m_pArgs &&
+           holder->m_pArgs->GetCount() == argCount;
 }
+bool IsSmaCall(const CExpToken* node) { return IsCallOf(node, EvalSma, 3); }
 
 bool NamesStatement(const CExpToken* node, const CString& name) {
     const CString* text = node ? node->GetTextPtr() : nullptr;
@@ -55,7 +56,29 @@ bool IsPlainNumber(const CExpToken* node, CExpression* formula) {
     return node && (node->m_byCode == CExpToken::kNumber || node->m_byCode == CExpToken::kName) &&
            SameCalculation(node, node, formula, &depth);
 }
+
+// The statement after the one `formula` calculates when it is exactly a
+// call of `evaluator` with `argCount` arguments: that statement's name
+// first, then numbers or parameters. Its formula, and its arguments in args.
+CExpression* FollowingCall(CExpression* formula, BuiltinEvaluator evaluator, int argCount, CArgumentList** args) {
+    CString name;
+    CExpValue* next = NextStatement(formula, &name);
+    CExpression* nextFormula = next ? next->GetFormula() : nullptr;
+    CExpToken* root = nextFormula ? nextFormula->GetRoot() : nullptr;
+    if (!IsCallOf(root, evaluator, argCount)) return nullptr;
+    *args = static_cast<CallHolder*>(root->m_pObject)->m_pArgs;
+    if (!NamesStatement((*args)->GetAt(0), name)) return nullptr;
+    for (int i = 1; i < argCount; ++i)
+        if (!IsPlainNumber((*args)->GetAt(i), nextFormula)) return nullptr;
+    return nextFormula;
+}
 }  // namespace
+
+bool SameBits(const FormulaNumber* X, const double* kept, int from, int to) {
+    uint64_t differs = 0;
+    for (int i = from; i < to; ++i) differs |= std::bit_cast<uint64_t>(X[i].m_dValue) ^ std::bit_cast<uint64_t>(kept[i]);
+    return differs == 0;
+}
 
 FollowingSma& FollowingSma::OfThread() {
     static thread_local FollowingSma following;
@@ -69,15 +92,9 @@ bool FollowingSma::Prepare(CExpression* formula, const CArgumentList* own, Formu
     // This call must be the whole statement (its values are the statement's).
     CExpToken* ownRoot = formula->GetRoot();
     if (!IsSmaCall(ownRoot) || static_cast<CallHolder*>(ownRoot->m_pObject)->m_pArgs != own) return false;
-    CString name;
-    CExpValue* next = NextStatement(formula, &name);
-    CExpression* nextFormula = next ? next->GetFormula() : nullptr;
-    CExpToken* root = nextFormula ? nextFormula->GetRoot() : nullptr;
-    if (!IsSmaCall(root)) return false;
-    CArgumentList* args = static_cast<CallHolder*>(root->m_pObject)->m_pArgs;
-    if (!NamesStatement(args->GetAt(0), name) || !IsPlainNumber(args->GetAt(1), nextFormula) ||
-        !IsPlainNumber(args->GetAt(2), nextFormula))
-        return false;
+    CArgumentList* args = nullptr;
+    CExpression* nextFormula = FollowingCall(formula, EvalSma, 3, &args);
+    if (!nextFormula) return false;
     int n = 0, m = 0;
     if (!ConstantIntArgument(nextFormula, args, 1, series, &n) || !ConstantIntArgument(nextFormula, args, 2, series, &m) ||
         n <= 0 || m <= 0 || n < m)
@@ -116,14 +133,54 @@ bool FollowingSma::Take(const CExpression* formula, const CArgumentList* args, i
     if (!ready || formula != m_formula || args != m_args || n != m_recursion.n || m != m_recursion.m ||
         start != m_start || count != m_count || !X || !out)
         return false;
-    // Every input bit as in the pass (no branch per bar: one pass over both).
-    uint64_t differs = 0;
-    for (int i = start; i < count; ++i)
-        differs |= std::bit_cast<uint64_t>(X[i].m_dValue) ^ std::bit_cast<uint64_t>(m_input[static_cast<size_t>(i)]);
-    if (differs) return false;
+    if (!SameBits(X, m_input.data(), start, count)) return false;
     for (int i = 0; i < start; ++i) out[i].m_dValue = InvalidValue;
     for (int i = start; i < count; ++i) out[i].m_dValue = m_output[static_cast<size_t>(i)];
     if (m_recursion.seeded) series->m_Scalar = m_recursion.y;
+    ++m_taken;
+    return true;
+}
+
+FollowingEma& FollowingEma::OfThread() {
+    static thread_local FollowingEma following;
+    return following;
+}
+
+bool FollowingEma::Prepare(CExpression* formula, const CArgumentList* const (&own)[2], FormulaSeries* series,
+                           int start, int count) {
+    m_ready = false;
+    if (count <= 0 || count > kMaxBars || start < 0 || start > count || !formula) return false;
+    // The statement must be exactly the first EMA less the second.
+    const CExpToken* root = formula->GetRoot();
+    if (!root || root->m_byCode != CExpToken::kMinus || !IsCallOf(root->m_pLeft, EvalEma, 2) ||
+        !IsCallOf(root->m_pRight, EvalEma, 2) ||
+        static_cast<const CallHolder*>(root->m_pLeft->m_pObject)->m_pArgs != own[0] ||
+        static_cast<const CallHolder*>(root->m_pRight->m_pObject)->m_pArgs != own[1])
+        return false;
+    CArgumentList* args = nullptr;
+    CExpression* nextFormula = FollowingCall(formula, EvalEma, 2, &args);
+    int n = 0;
+    if (!nextFormula || !ConstantIntArgument(nextFormula, args, 1, series, &n) || n <= 0) return false;
+    m_formula = nextFormula;
+    m_args = args;
+    m_n = n;
+    m_start = start;
+    m_count = count;
+    m_input.resize(static_cast<size_t>(count));
+    m_output.resize(static_cast<size_t>(count));
+    return true;
+}
+
+bool FollowingEma::Take(const CExpression* formula, const CArgumentList* args, int n, int start,
+                        const FormulaNumber* X, int count, FormulaNumber* out, FormulaSeries* series) {
+    const bool ready = m_ready;
+    m_ready = false;
+    if (!ready || formula != m_formula || args != m_args || n != m_n || start != m_start || count != m_count || !X ||
+        !out || !SameBits(X, m_input.data(), start, count))
+        return false;
+    for (int i = 0; i < start; ++i) out[i].m_dValue = InvalidValue;
+    for (int i = start; i < count; ++i) out[i].m_dValue = m_output[static_cast<size_t>(i)];
+    if (m_seeded) series->m_Scalar = m_last;
     ++m_taken;
     return true;
 }

@@ -1,5 +1,6 @@
 // A smoothed average over the statement just before it, calculated in that
-// statement's pass (K:=SMA(RSV,3,1); D:=SMA(K,3,1)).
+// statement's pass: K:=SMA(RSV,3,1); D:=SMA(K,3,1); and
+// DIF:=EMA(C,12)-EMA(C,26); DEA:=EMA(DIF,9).
 #pragma once
 
 #include <vector>
@@ -33,6 +34,10 @@ struct SmaRecursion {
         return y;
     }
 };
+
+// Whether every value of X over [from, to) has the bits of kept (no branch
+// per bar).
+bool SameBits(const FormulaNumber* X, const double* kept, int from, int to);
 
 // The SMA of the next statement, calculated beside this statement's SMA in
 // one loop so that the two recursions overlap, and handed to the next
@@ -71,6 +76,48 @@ private:
     int m_count = 0;
     bool m_ready = false;
     SmaRecursion m_recursion;
+    std::vector<double> m_input;
+    std::vector<double> m_output;
+};
+
+// The same for an EMA of a statement that is the difference of two EMAs of
+// one series (which run side by side, MovingAverages.h): the pass of the
+// two gives the difference bar by bar as the operator does and the next
+// statement's EMA of it. One per thread.
+class FollowingEma {
+public:
+    static FollowingEma& OfThread();
+
+    // Whether the statement `formula` calculates is exactly the EMA call of
+    // `own[0]` arguments less that of `own[1]`, and the next statement
+    // exactly EMA(<that statement>, N) with N a single number.
+    bool Prepare(CExpression* formula, const CArgumentList* const (&own)[2], FormulaSeries* series, int start,
+                 int count);
+    int Period() const { return m_n; }
+    // The pass's kept values: the difference and the EMA of it, per bar.
+    double* Input() { return m_input.data(); }
+    double* Output() { return m_output.data(); }
+    void Finish(bool seeded, double last) {
+        m_seeded = seeded;
+        m_last = last;
+        m_ready = true;
+    }
+
+    // As FollowingSma::Take, for EMA(X, n).
+    bool Take(const CExpression* formula, const CArgumentList* args, int n, int start, const FormulaNumber* X,
+              int count, FormulaNumber* out, FormulaSeries* series);
+    long Taken() const { return m_taken; }
+
+private:
+    long m_taken = 0;
+    const CExpression* m_formula = nullptr;
+    const CArgumentList* m_args = nullptr;
+    int m_n = 0;
+    int m_start = 0;
+    int m_count = 0;
+    bool m_ready = false;
+    bool m_seeded = false;
+    double m_last = 0;
     std::vector<double> m_input;
     std::vector<double> m_output;
 };

@@ -11,8 +11,10 @@
 #include "formula/CFunExpresion.h"
 #include "formula/CVqDataSource.h"
 #include "formula/ExpHolders.h"
+#include "formula/OperatorRules.h"
 #include "formula/SameCalculation.h"
 #include "formula/SeriesOutput.h"
+#include "formula/functions/FollowingSma.h"
 #include "formula/functions/FunctionFrame.h"
 #include "formula/functions/ReferenceFunctions.h"
 
@@ -259,6 +261,52 @@ void EmaPairPass(const FormulaNumber* X, int count, const int (&n)[2], int start
     if (!first) series[0]->m_Scalar = y0, series[1]->m_Scalar = y1;
 }
 
+// One bar of an EMA as EmaPass takes it: no value for a bar without one.
+[[gnu::always_inline]] inline double EmaStep(double x, int n, bool* first, double* y) {
+    if (!HasValue(x)) return InvalidValue;
+    const double v = Fixed(x);
+    const double previous = *first ? v : *y;
+    *first = false;
+    const double t = previous * (n - 1);
+    *y = ((v + v) + t) / (n + 1);
+    return *y;
+}
+
+// EmaPairPass, and bar by bar beside it the difference of the two averages
+// as the minus operator gives it and the next statement's EMA of that
+// difference (FollowingSma.h): three recursions in one loop.
+void EmaPairFollowedPass(const FormulaNumber* X, int count, const int (&n)[2], int start,
+                         FormulaNumber* const (&out)[2], FormulaSeries* const (&series)[2], FollowingEma* following) {
+    for (int i = 0; i < start; ++i) out[0][i].m_dValue = out[1][i].m_dValue = InvalidValue;
+    bool first = true, followingFirst = true;
+    double y0 = 0, y1 = 0, y = 0;
+    const int period = following->Period();
+    double* const difference = following->Input();
+    double* const smoothed = following->Output();
+    for (int i = start; i < count; ++i) {
+        double a = InvalidValue, b = InvalidValue;
+        if (HasValue(X[i].m_dValue)) {
+            const double v = Fixed(X[i].m_dValue);
+            const double previous0 = first ? v : y0;
+            const double previous1 = first ? v : y1;
+            first = false;
+            const double t0 = previous0 * (n[0] - 1);
+            const double t1 = previous1 * (n[1] - 1);
+            y0 = ((v + v) + t0) / (n[0] + 1);
+            y1 = ((v + v) + t1) / (n[1] + 1);
+            a = y0;
+            b = y1;
+        }
+        out[0][i].m_dValue = a;
+        out[1][i].m_dValue = b;
+        const double d = operator_rules::Result<operator_rules::Minus>(HasValue(a) && HasValue(b), a, b);
+        difference[i] = d;
+        smoothed[i] = EmaStep(d, period, &followingFirst, &y);
+    }
+    if (!first) series[0]->m_Scalar = y0, series[1]->m_Scalar = y1;
+    following->Finish(!followingFirst, y);
+}
+
 bool IsEmaCall(const CExpToken* node) {
     if (!node || node->m_byCode != CExpToken::kCall || !node->m_pObject) return false;
     const CValue* function = static_cast<const CallHolder*>(node->m_pObject)->m_pFunction;
@@ -275,7 +323,11 @@ CORVEL_DECLARE_EVALUATOR(EvalEma) {
     // Every item is written below: no fill first.
     FormulaNumber* out = series->AllocForOverwrite(count);
     if (!out) return SetResult(result, InvalidValue);
-    EmaPass(xCopy.GetValues(), count, n, std::clamp(GetCalcStartIndex(series, 0), 0, count), out, series);
+    const int start = std::clamp(GetCalcStartIndex(series, 0), 0, count);
+    // Calculated beside the statement before, from these very values.
+    if (FollowingEma::OfThread().Take(formula, args, n, start, xCopy.GetValues(), count, out, series))
+        return SetResult(result, SeriesMarker);
+    EmaPass(xCopy.GetValues(), count, n, start, out, series);
     return SetResult(result, SeriesMarker);
 }
 
@@ -317,7 +369,10 @@ bool EvaluateEmaSideBySide(CExpression* formula, CArgumentList* const (&args)[2]
     FormulaNumber* const out[2] = {series[0]->AllocForOverwrite(count), series[1]->AllocForOverwrite(count)};
     const int start[2] = {std::clamp(GetCalcStartIndex(series[0], 0), 0, count),
                           std::clamp(GetCalcStartIndex(series[1], 0), 0, count)};
-    if (out[0] && out[1] && start[0] == start[1]) {
+    FollowingEma& following = FollowingEma::OfThread();
+    if (out[0] && out[1] && start[0] == start[1] && following.Prepare(formula, args, series[0], start[0], count)) {
+        EmaPairFollowedPass(xCopy.GetValues(), count, n, start[0], out, series, &following);
+    } else if (out[0] && out[1] && start[0] == start[1]) {
         EmaPairPass(xCopy.GetValues(), count, n, start[0], out, series);
     } else {
         for (int k = 0; k < 2; ++k)

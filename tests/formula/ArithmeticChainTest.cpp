@@ -185,8 +185,9 @@ TEST_F(ArithmeticChainTest, ShortAndLongWindowExtremesOverNaNAndSignedZeros) {
         }
 }
 
-// D:=SMA(K,..) right after K:=SMA(..) is calculated in K's pass; with a
-// statement between them it is not. Both give the same bits for K and D:
+// D:=SMA(K,..) right after K:=SMA(..), and D:=EMA(K,..) right after
+// K:=EMA(X,..)-EMA(X,..), are calculated in K's pass; with a statement
+// between them they are not. Both give the same bits for K and D:
 // different weights, leading bars without value, gaps, NaN with either
 // sign, series of one to three bars, the whole range and its last bars;
 // and the statements that must not be paired are not.
@@ -209,8 +210,17 @@ TEST_F(ArithmeticChainTest, SmaOfThePreviousStatementGivesTheValuesOfItsOwnPass)
         {"", "K:=SMA(C,3,1);", "D:SMA(K,C,1);", false},    // a per-bar N is refused
         {"", "K:=SMA(C,3,1);", "D:SMA(K,2,3);", false},    // N below M is refused
         {"", "K:=SMA(C,3,1);", "D:SMA(K,3,1)*2;", false},  // D is more than its SMA
+        {"input: SHORT(12), LONG(26), M(9);\r\n", "K:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);", "D:EMA(K,M);", true},
+        {"", "K:=EMA(C,5)-EMA(C,3);", "D:EMA(K,1);", true},
+        {"X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));", "K:=EMA(X,4)-EMA(X,7);", "D:EMA(K,3);", true},
+        {"X:=REF(C,20);", "K:=EMA(X,4)-EMA(X,7);", "D:EMA(K,3);", true},
+        {"", "K:=EMA(C,5)+EMA(C,3);", "D:EMA(K,3);", false},   // not a difference
+        {"", "K:=EMA(C,5)-EMA(O,3);", "D:EMA(K,3);", false},   // not one series
+        {"", "K:=EMA(C,5)-EMA(C,3)-1;", "D:EMA(K,3);", false}, // more than the difference
+        {"", "K:=EMA(C,5)-EMA(C,3);", "D:EMA(K,C);", false},   // a per-bar period is refused
+        {"", "K:=EMA(C,5)-EMA(C,3);", "D:EMA(O,3);", false},   // D smooths another series
     };
-    FollowingSma& following = FollowingSma::OfThread();
+    auto taken = [] { return FollowingSma::OfThread().Taken() + FollowingEma::OfThread().Taken(); };
     for (int bars : {700, 1, 2, 3}) {
         UseMixedCloses(bars);
         for (const Case& c : cases)
@@ -218,16 +228,20 @@ TEST_F(ArithmeticChainTest, SmaOfThePreviousStatementGivesTheValuesOfItsOwnPass)
                 const std::string paired = std::string(c.head) + c.k + c.d;
                 const std::string apart = std::string(c.head) + c.k + "Z:=0;" + c.d;
                 const std::string what = paired + " over " + std::to_string(bars) + " bars from " + std::to_string(first);
-                const long before = following.Taken();
+                const long before = taken();
                 const std::vector<double> k = Line(paired.c_str(), "K", first, end);
                 const std::vector<double> d = Line(paired.c_str(), "D", first, end);
-                EXPECT_EQ(following.Taken() - before, c.paired ? 2 : 0) << what;
-                const long alone = following.Taken();
+                // (the last bars of a series of two or three are not
+                // calculated through the two EMAs side by side)
+                if (!c.paired || first == 0 || bars > 3 || std::string(c.d).find("SMA") != std::string::npos) {
+                    EXPECT_EQ(taken() - before, c.paired ? 2 : 0) << what;
+                }
+                const long alone = taken();
                 ExpectSameBits(k, Line(apart.c_str(), "K", first, end), what + ": K");
                 const std::vector<double> expected = Line(apart.c_str(), "D", first, end);
                 if (expected.empty()) EXPECT_TRUE(d.empty()) << what;  // a refused call draws nothing
                 else ExpectSameBits(d, expected, what + ": D");
-                EXPECT_EQ(following.Taken(), alone) << what;
+                EXPECT_EQ(taken(), alone) << what;
             }
     }
 }
