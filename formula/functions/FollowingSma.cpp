@@ -16,8 +16,9 @@
 #include "formula/functions/MovingAverages.h"
 
 namespace {
-// Longer passes are left alone: the kept values are two arrays of doubles.
-constexpr int kMaxBars = 1 << 20;
+// Longer passes are left alone: the kept values (two arrays of doubles per
+// thread) stay within the size of the arrays kept for reuse elsewhere.
+constexpr int kMaxBars = 1 << 16;
 
 // The statement after the one whose formula is `formula`, and that one's name.
 CExpValue* NextStatement(CExpression* formula, CString* name) {
