@@ -618,17 +618,14 @@ void CVqGridTable::AutoSizeColumns() {
         used += widths[static_cast<size_t>(index)] * (index < GetFixedColumnCount() ? fixedDigit : digit) + 1;
     const int pixels = clientWidth - (3 * fixedDigit + 1) / 2 - used;
     const int spare = pixels > 0 ? pixels / std::max(fixedDigit, digit) : 0;
-    // Only the columns sized to their texts take a share; the first ones
-    // take a character of what does not divide evenly.
-    auto takesShare = [](const CGridColumn* column) { return column->m_fitWidth && SteadyWidth(column->m_id) == 0; };
-    const int takers = static_cast<int>(std::count_if(m_columns.begin(), m_columns.begin() + count, takesShare));
-    const int share = takers > 0 ? spare / takers : 0;
-    int ones = takers > 0 ? spare % takers : 0;
+    int share = 0, ones = 0;
+    if (spare > 0 && spare < count) ones = spare;
+    else share = spare >= count ? spare / count : 0;
     for (int index = 0; index < count; ++index) {
         CGridColumn* column = m_columns[static_cast<size_t>(index)];
         if (!column->m_fitWidth) continue;
         int width = widths[static_cast<size_t>(index)];
-        if (takesShare(column)) {
+        if (SteadyWidth(column->m_id) == 0) {
             width += share;
             if (ones > 0) {
                 ++width;

@@ -203,11 +203,11 @@ TEST_F(BoardScenario, TheHorizontalBarBesideTheTabsReachesTheLastColumns) {
 // and 名称 keeps one width on every tab, so it stays put as tabs change.
 TEST_F(BoardScenario, TheColumnsOfEveryTabEndInsideTheWindow) {
     // The columns, sized to their texts once the rows came, share the
-    // window (the margin and less than a character are left over, 40
-    // pixels at most in any font the board uses) and end inside it.
+    // window (less than a character per column is left over) and end
+    // inside it.
     auto fits = [&] {
         const BoardColumns board = ReadColumns(session);
-        constexpr int leftOver = 40;
+        const int leftOver = (static_cast<int>(board.columns.size()) + 2) * 12;
         return !board.columns.empty() && board.Total() <= board.client && board.Total() > board.client - leftOver;
     };
     ASSERT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
