@@ -31,23 +31,6 @@ bool IsFixedColumnId(int id) {
     }
 }
 
-// Widths, in characters, of the columns that keep theirs whatever a list
-// holds, so they stay put from tab to tab: 代码 holds six digits and a
-// market letter; 名称 ten bytes, a four-character name with a mark such as
-// "ST" or "XD", "*ST" before three characters, or a five-character block.
-constexpr int kCodeColumnChars = 9;
-constexpr int kNameColumnChars = 11;
-
-// The width a column with recorded texts keeps, or 0 when it follows them.
-int SteadyWidth(int id) {
-    switch (id) {
-    case 10075: case 10076: return 1;
-    case 10058: return kCodeColumnChars;
-    case 10047: return kNameColumnChars;
-    default: return 0;
-    }
-}
-
 bool IsFinanceId(int id) { return (id >= 11151 && id <= 11159) || (id >= 11172 && id <= 11199); }
 
 // The text length without the subscript marks.
@@ -597,7 +580,8 @@ void CVqGridTable::AutoSizeColumns() {
     for (int index = 0; index < count; ++index) {
         CGridColumn* column = m_columns[static_cast<size_t>(index)];
         int width = column->m_fitWidth ? column->m_fitWidth : column->GetWidth();
-        if (column->m_fitWidth && SteadyWidth(column->m_id) > 0) width = SteadyWidth(column->m_id);
+        if (column->m_fitWidth && (column->m_id == 10075 || column->m_id == 10076)) width = 1;
+        else if (column->m_fitWidth && column->m_id == 10058) width = 9;
         widths[static_cast<size_t>(index)] = width;
     }
     int fixedDigit = 7, digit = 7, clientWidth = 0;
@@ -625,7 +609,7 @@ void CVqGridTable::AutoSizeColumns() {
         CGridColumn* column = m_columns[static_cast<size_t>(index)];
         if (!column->m_fitWidth) continue;
         int width = widths[static_cast<size_t>(index)];
-        if (SteadyWidth(column->m_id) == 0) {
+        if (column->m_id != 10075 && column->m_id != 10076 && column->m_id != 10058) {
             width += share;
             if (ones > 0) {
                 ++width;

@@ -199,8 +199,8 @@ TEST_F(BoardScenario, TheHorizontalBarBesideTheTabsReachesTheLastColumns) {
 }
 
 // Every tab's columns end inside the window on 1600 pixels, the sorted
-// tab's too; the stock tabs give their shared price columns like widths,
-// and 名称 keeps one width on every tab, so it stays put as tabs change.
+// tab's too; the stock tabs give their shared price columns like widths
+// (a name column follows its tab's longest name).
 TEST_F(BoardScenario, TheColumnsOfEveryTabEndInsideTheWindow) {
     // The columns, sized to their texts once the rows came, share the
     // window (less than a character per column is left over) and end
@@ -212,14 +212,11 @@ TEST_F(BoardScenario, TheColumnsOfEveryTabEndInsideTheWindow) {
     };
     ASSERT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
     const BoardColumns shanghai = ReadColumns(session);
-    const int name = shanghai.Width("名称");
-    ASSERT_GT(name, 0) << session.ProbeField("board.columns");
     const int rise = HeaderX(session, "涨幅%");
     ASSERT_GT(rise, 0) << session.ProbeField("board.widths");
     session.Click(rise, kHeaderY);
     ASSERT_TRUE(session.WaitForField("board.sort", "10057-"));
     EXPECT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
-    EXPECT_EQ(ReadColumns(session).Width("名称"), name) << "sorted";
     session.Screenshot("sorted-columns");
 
     session.Click(80, kTabY);  // 深证A股
@@ -228,21 +225,13 @@ TEST_F(BoardScenario, TheColumnsOfEveryTabEndInsideTheWindow) {
     const BoardColumns shenzhen = ReadColumns(session);
     for (const char* caption : {"代码", "现价", "涨跌", "涨幅%"})
         EXPECT_NEAR(shenzhen.Width(caption), shanghai.Width(caption), 12) << caption;
-    EXPECT_EQ(shenzhen.Width("名称"), name) << "深证A股";
     session.Screenshot("shenzhen-columns");
 
     session.Click(157, kTabY);  // 上证指数
     ASSERT_TRUE(session.WaitForField("board.top", "1A0001")) << session.ProbeField("board.top");
     EXPECT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
     EXPECT_GT(ReadColumns(session).Width("昨收"), 0) << session.ProbeField("board.columns");
-    EXPECT_EQ(ReadColumns(session).Width("名称"), name) << "上证指数";
     session.Screenshot("index-columns");
-
-    session.Key("F6");  // 自选板块, a few rows of both markets
-    ASSERT_TRUE(session.WaitForField("board.tab", "自选板块")) << session.ProbeField("board.tab");
-    EXPECT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
-    EXPECT_EQ(ReadColumns(session).Width("名称"), name) << "自选板块";
-    session.Screenshot("own-block-columns");
 }
 
 // The texts of "code=金额/换手率" rows of the board, by code.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 
 #include "app/PageFileVersion.h"
 #include "controls/SkinScrollBar.h"
@@ -182,36 +181,6 @@ TEST_F(TableTest, ColumnsThatFitShareTheWindowAndTheLastOneShowsWhole) {
         m_window->DestroyWindow();
         m_window.reset();
     }
-}
-
-// 名称 and 代码 keep one width whatever names a list holds, however wide
-// the window and whether sorted or not: switching tabs leaves them put.
-TEST_F(TableTest, TheNameAndCodeColumnsKeepOneWidthWhateverTheNames) {
-    WriteSetting("ReportTab.ini", kTabs);
-    const CStockParam param = Market(0x1101);
-    std::set<int> names, codes;
-    for (const int width : {1600, 1100}) {
-        CTableBaseWnd& table = Table(&param, nullptr, CRect(0, 0, width, 600));
-        ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
-        table.RecalcLayout();
-        CVqGridTable* grid = table.GetGrid();
-        ASSERT_TRUE(grid);
-        const int name = grid->FindColumnIndex(10047), code = grid->FindColumnIndex(10058);
-        ASSERT_GE(name, 0);
-        ASSERT_GE(code, 0);
-        for (const bool sorted : {false, true})
-            for (const int longest : {4, 8, 16}) {
-                grid->m_sortColumn = sorted ? static_cast<int16_t>(grid->GetColumnCount() - 3) : int16_t{-1};
-                for (int c = 0; c < grid->GetColumnCount(); ++c) grid->RecordTextWidth(c, c == name ? longest : 7);
-                grid->AutoSizeColumns();
-                names.insert(grid->GetColumnWidth(name));
-                codes.insert(grid->GetColumnWidth(code));
-            }
-        m_window->DestroyWindow();
-        m_window.reset();
-    }
-    EXPECT_EQ(names.size(), 1u);
-    EXPECT_EQ(codes.size(), 1u);
 }
 
 TEST_F(TableTest, DraggingTheSizingBoxWidensTheHorizontalBarWithinItsLimits) {
