@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "app/ColumnGroup.h"
 #include "data/StockInfo.h"
 #include "grid/GridSortState.h"
 #include "grid/VqGridCtrl.h"
@@ -30,7 +31,10 @@ protected:
         });
         m_state.m_grid = &m_grid;  // one fixed row
     }
-    void TearDown() override { GridSortState::SetFinanceLookupForTesting(nullptr); }
+    void TearDown() override {
+        GridSortState::SetFinanceLookupForTesting(nullptr);
+        ReleaseColumnCatalogue();  // the grid built the process's column catalogue
+    }
     GridSortState::Rows Rows() {
         GridSortState::Rows rows{nullptr};  // the header row's entry
         for (auto& stock : m_stocks) rows.push_back(stock.get());
