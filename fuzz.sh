@@ -56,7 +56,7 @@ make_scratch() {
 # The time limit of one run in milliseconds (a longer run is a hang). A
 # target that starts the whole terminal in each child of the fork server
 # has that start in its child's first run, and a longer limit.
-time_limit() { case "$1" in server_answers|login_answers|bar_files) echo 30000 ;; *) echo 2000 ;; esac; }
+time_limit() { case "$1" in server_answers|login_answers|bar_files|info_answers) echo 30000 ;; *) echo 2000 ;; esac; }
 
 # search PROGRAM SEEDS OUT SECONDS [extra afl-fuzz options]
 search() {
