@@ -187,8 +187,10 @@ int CDlgAutoInfoPrompt::SaveToPromptList() {
 LRESULT CDlgAutoInfoPrompt::OnCommData(LPARAM lParam) {
     const auto* record = reinterpret_cast<const CommNotify*>(lParam);
     if (!record || record->m_state != kCommDataComplete || !record->m_pData) return 0;
-    // A pushed item is the whole record; anything shorter is dropped.
-    if (record->m_dwTotal < static_cast<DWORD>(InfoPromptRecord::kSize)) return 0;
+    // A pushed item is the whole record, all of it received; anything
+    // shorter is dropped (a received count of 0 means the whole answer).
+    const DWORD received = record->m_dwReceived ? std::min(record->m_dwReceived, record->m_dwTotal) : record->m_dwTotal;
+    if (received < static_cast<DWORD>(InfoPromptRecord::kSize)) return 0;
     if (LoadUnaligned<WORD>(record->m_pData) != kPushedItem) return 0;
     m_hasItem = TRUE;
     std::memcpy(m_item.bytes, record->m_pData, InfoPromptRecord::kSize);

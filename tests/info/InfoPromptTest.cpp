@@ -48,11 +48,13 @@ protected:
         MainFrameFixture::TearDown();
     }
     CDlgAutoInfoPrompt* Prompt() { return dynamic_cast<CDlgAutoInfoPrompt*>(FindOrCreateInfoPrompt(true)); }
-    static LRESULT Push(CWnd* prompt, const Bytes& answer, uintptr_t state = kCommDataComplete) {
+    // received: the bytes of the answer that arrived (all of them when 0).
+    static LRESULT Push(CWnd* prompt, const Bytes& answer, uintptr_t state = kCommDataComplete, DWORD received = 0) {
         CommNotify record;
         record.m_dwEvent = 32;
         record.m_state = state;
-        record.m_dwTotal = record.m_dwReceived = static_cast<DWORD>(answer.size());
+        record.m_dwTotal = static_cast<DWORD>(answer.size());
+        record.m_dwReceived = received ? received : record.m_dwTotal;
         record.m_pData = answer.data();
         return prompt->SendMessage(g_uMsgCommData, 0, reinterpret_cast<LPARAM>(&record));
     }
@@ -93,10 +95,12 @@ TEST_F(InfoPromptTest, PushedItemsGoIntoTheRingOnceEachAndListNewestFirst) {
     // Short, incomplete and foreign answers change nothing.
     Push(prompt, PushedItem("丙", 0, "", 339));
     Push(prompt, PushedItem("丁"), 0);
+    Push(prompt, PushedItem("己", 9), kCommDataComplete, 339);  // one byte still on its way
     Bytes foreign = PushedItem("戊");
     StoreUnaligned<WORD>(foreign.data(), 0x0905);
     Push(prompt, foreign);
     EXPECT_EQ(RingValue("LIST"), 2);
+    EXPECT_EQ(PendingInfoItemIndex(), 0);
     EXPECT_EQ(prompt->Item().Title(), "乙公司复牌");
 
     const auto records = ReadPromptList(ring.GetString());
