@@ -17,12 +17,18 @@ public:
     void Stop(DWORD window, DWORD id) override { ::KillTimer(HwndFromHandle(window), id); }
 };
 
-WindowTimerSource g_windowTimers;
+// Never destroyed: the process-wide connection manager closes its channels
+// (and stops their timers) as the process ends, after this file's statics
+// would be gone; a destroyed source there was a pure virtual call and abort.
+WindowTimerSource& WindowTimers() {
+    static auto* timers = new WindowTimerSource;
+    return *timers;
+}
 ReconnectTimerSource* g_source = nullptr;
 
 }  // namespace
 
-ReconnectTimerSource& GetReconnectTimerSource() { return g_source ? *g_source : g_windowTimers; }
+ReconnectTimerSource& GetReconnectTimerSource() { return g_source ? *g_source : WindowTimers(); }
 
 void SetReconnectTimerSource(ReconnectTimerSource* source) { g_source = source; }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <thread>
 
@@ -345,6 +347,21 @@ TEST_F(CommManagerTest, CloseAllStopsTimersAndDisconnects) {
     EXPECT_EQ(m_fake.plugin.disconnects, 1);
     EXPECT_TRUE(m.Channels().empty());
     m_timers.Tick();  // a stale timer id does nothing
+}
+
+// The process-wide manager is left to the end of the process when the
+// program closes without its exit steps (a newer copy asked it to): its
+// channels' reconnect timers stop through the window timers then, after
+// every other static of the process is gone.
+TEST_F(CommManagerTest, AProcessEndingWithReconnectTimersRunningEndsCleanly) {
+    m_ini = WriteCommunicationIni(SettingFolder(), ThreeQuoteServers(), SiteWithCurrent(1, "行情1"));
+    EXPECT_EXIT(
+        {
+            SetReconnectTimerSource(nullptr);
+            GetCommManager()->CreateChannels(kWindow, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, 0);
+            std::exit(GetCommManager()->Channels().empty() ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CommManagerTest, MissingPluginIsReportedOnceAndEveryOperationAnswersZero) {

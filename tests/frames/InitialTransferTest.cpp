@@ -212,6 +212,7 @@ TEST_F(InitialTransferTest, SendingNeedsTheClassConnected) {
     ASSERT_NE(nullptr, LoginWaitDialog());
     EXPECT_EQ(kWaitConnecting, LoginWaitDialog()->m_nKind);
     EXPECT_EQ(CString("行情主站:正在传输初始化数据...\r\n"), LoginWaitDialog()->GetDetailText());
+    DestroyCommManager();  // its channels close through the fake plug-in, which ends with this block
 }
 
 }  // namespace
