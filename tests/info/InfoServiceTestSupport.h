@@ -10,6 +10,7 @@
 #include "app/PacketRecords.h"
 #include "app/RequestHeader.h"
 #include "app/ui/ProgramGlobals.h"
+#include "comm/ServicePacket.h"
 #include "frames/RequestSending.h"
 #include "info/service/InfoServiceSend.h"
 #include "platform/ui/Wnd.h"
@@ -64,6 +65,11 @@ public:
         for (const std::string& p : m_packets) {
             SentRequest r;
             if (p.size() < 43) continue;
+            // Only the information service's requests: a page or timer an
+            // earlier case left may still send its own kinds.
+            WORD type = 0;
+            std::memcpy(&type, p.data(), 2);
+            if (type != kServiceRequestType) continue;
             std::memcpy(&r.function, p.data() + 28, 2);
             std::memcpy(&r.key, p.data() + 4, 4);
             int32_t length = 0;
