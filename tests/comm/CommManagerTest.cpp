@@ -354,6 +354,9 @@ TEST_F(CommManagerTest, CloseAllStopsTimersAndDisconnects) {
 // channels' reconnect timers stop through the window timers then, after
 // every other static of the process is gone.
 TEST_F(CommManagerTest, AProcessEndingWithReconnectTimersRunningEndsCleanly) {
+    // The child starts afresh: a forked copy of a process that earlier cases
+    // left with windows and threads would end on their state, not this one's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     m_ini = WriteCommunicationIni(SettingFolder(), ThreeQuoteServers(), SiteWithCurrent(1, "行情1"));
     EXPECT_EXIT(
         {

@@ -147,6 +147,9 @@ TEST_F(InitPackageTest, TheWorkerAppliesQueuedPackagesInOrder) {
 // packages (an exit that skipped the frame's shutdown steps): the worker is
 // stopped, not waited for without end.
 TEST(InitPackageQueueExit, TheProcessEndsWithTheWorkerStillRunning) {
+    // The child starts afresh: a forked copy of a process that earlier cases
+    // left with windows and threads would end on their state, not this one's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             guitask::SetGuiThread();

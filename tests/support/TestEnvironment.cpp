@@ -50,9 +50,18 @@ void UsePrivateConfigFolder() {
 
 }  // namespace
 
-__attribute__((constructor(101))) static void SetTestEnvironment() {
+// glibc hands constructors the program's arguments. The process works in
+// another folder from here on, so the program's own name becomes absolute:
+// a death test that starts the program afresh runs it by that name.
+__attribute__((constructor(101))) static void SetTestEnvironment(int argc, char** argv, char**) {
     setenv("TZ", "Asia/Shanghai", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (argc > 0 && argv && length > 0) {
+        self[length] = '\0';
+        argv[0] = self;
+    }
     UsePrivateConfigFolder();
 }
 
