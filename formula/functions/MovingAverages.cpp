@@ -234,33 +234,6 @@ void EmaPass(const FormulaNumber* X, int count, int n, int start, FormulaNumber*
     if (!first) series->m_Scalar = y;
 }
 
-// Two EMA passes over one X in one loop: each average's steps are those of
-// EmaPass, and the two recursions run side by side instead of one after
-// the other (each bar of one waits on its previous bar only).
-void EmaPairPass(const FormulaNumber* X, int count, const int (&n)[2], int start, FormulaNumber* const (&out)[2],
-                 FormulaSeries* const (&series)[2]) {
-    for (int i = 0; i < start; ++i) out[0][i].m_dValue = out[1][i].m_dValue = InvalidValue;
-    bool first = true;
-    double y0 = 0, y1 = 0;
-    for (int i = start; i < count; ++i) {
-        if (!HasValue(X[i].m_dValue)) {
-            out[0][i].m_dValue = out[1][i].m_dValue = InvalidValue;
-            continue;
-        }
-        const double v = Fixed(X[i].m_dValue);
-        const double previous0 = first ? v : y0;
-        const double previous1 = first ? v : y1;
-        first = false;
-        const double t0 = previous0 * (n[0] - 1);
-        const double t1 = previous1 * (n[1] - 1);
-        y0 = ((v + v) + t0) / (n[0] + 1);
-        y1 = ((v + v) + t1) / (n[1] + 1);
-        out[0][i].m_dValue = y0;
-        out[1][i].m_dValue = y1;
-    }
-    if (!first) series[0]->m_Scalar = y0, series[1]->m_Scalar = y1;
-}
-
 // One bar of an EMA as EmaPass takes it: no value for a bar without one.
 [[gnu::always_inline]] inline double EmaStep(double x, int n, bool* first, double* y) {
     if (!HasValue(x)) return InvalidValue;
@@ -272,38 +245,42 @@ void EmaPairPass(const FormulaNumber* X, int count, const int (&n)[2], int start
     return *y;
 }
 
+// Two EMA passes over one X in one loop: each average's steps are those of
+// EmaPass, and the two recursions run side by side instead of one after
+// the other (each bar of one waits on its previous bar only).
+void EmaPairPass(const FormulaNumber* X, int count, const int (&n)[2], int start, FormulaNumber* const (&out)[2],
+                 FormulaSeries* const (&series)[2]) {
+    for (int i = 0; i < start; ++i) out[0][i].m_dValue = out[1][i].m_dValue = InvalidValue;
+    bool first0 = true, first1 = true;
+    double y0 = 0, y1 = 0;
+    for (int i = start; i < count; ++i) {
+        out[0][i].m_dValue = EmaStep(X[i].m_dValue, n[0], &first0, &y0);
+        out[1][i].m_dValue = EmaStep(X[i].m_dValue, n[1], &first1, &y1);
+    }
+    if (!first0) series[0]->m_Scalar = y0, series[1]->m_Scalar = y1;
+}
+
 // EmaPairPass, and bar by bar beside it the difference of the two averages
 // as the minus operator gives it and the next statement's EMA of that
 // difference (FollowingSma.h): three recursions in one loop.
 void EmaPairFollowedPass(const FormulaNumber* X, int count, const int (&n)[2], int start,
                          FormulaNumber* const (&out)[2], FormulaSeries* const (&series)[2], FollowingEma* following) {
     for (int i = 0; i < start; ++i) out[0][i].m_dValue = out[1][i].m_dValue = InvalidValue;
-    bool first = true, followingFirst = true;
+    bool first0 = true, first1 = true, followingFirst = true;
     double y0 = 0, y1 = 0, y = 0;
     const int period = following->Period();
     double* const difference = following->Input();
     double* const smoothed = following->Output();
     for (int i = start; i < count; ++i) {
-        double a = InvalidValue, b = InvalidValue;
-        if (HasValue(X[i].m_dValue)) {
-            const double v = Fixed(X[i].m_dValue);
-            const double previous0 = first ? v : y0;
-            const double previous1 = first ? v : y1;
-            first = false;
-            const double t0 = previous0 * (n[0] - 1);
-            const double t1 = previous1 * (n[1] - 1);
-            y0 = ((v + v) + t0) / (n[0] + 1);
-            y1 = ((v + v) + t1) / (n[1] + 1);
-            a = y0;
-            b = y1;
-        }
+        const double a = EmaStep(X[i].m_dValue, n[0], &first0, &y0);
+        const double b = EmaStep(X[i].m_dValue, n[1], &first1, &y1);
         out[0][i].m_dValue = a;
         out[1][i].m_dValue = b;
         const double d = operator_rules::Result<operator_rules::Minus>(HasValue(a) && HasValue(b), a, b);
         difference[i] = d;
         smoothed[i] = EmaStep(d, period, &followingFirst, &y);
     }
-    if (!first) series[0]->m_Scalar = y0, series[1]->m_Scalar = y1;
+    if (!first0) series[0]->m_Scalar = y0, series[1]->m_Scalar = y1;
     following->Finish(!followingFirst, y);
 }
 
