@@ -11,6 +11,7 @@
 #include "app/AnswerRecordConverters.h"
 #include "app/PacketRecords.h"
 #include "app/RunLog.h"
+#include "data/BarDates.h"
 #include "data/CFenFile.h"
 #include "data/CKeyedRecordFile.h"
 #include "data/CMssFile.h"
@@ -18,6 +19,7 @@
 #include "data/DataPaths.h"
 #include "data/FormulaMonitorHook.h"
 #include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
 #include "data/QuoteCache.h"
 #include "data/SnapshotFiles.h"
 #include "platform/ByteReader.h"
@@ -42,6 +44,34 @@ bool ReplaceFile(const CString& path, const uint8_t* head, int headLength, const
     if (data && length > 0) file->Write(data, static_cast<UINT>(length));
     file->Close();
     return true;
+}
+
+// A day's intraday answer as its file keeps it: the 160-byte head (the date
+// at 16, the previous close at 20, a copy of the first minute at 140), then
+// the 20-byte minutes from 140 of the answer. A head without a real day or
+// a previous close far from the stock's (beyond the step no damage check
+// refuses; 0 is a first day without one) drops the answer; a minute
+// priced outside the day's band keeps no price (the minute before is
+// carried), so no wild price is ever stored.
+void StoreDayTrend(const StockInfo& stock, const uint8_t* data, int64_t records) {
+    constexpr int kHead = 160, kMinutesAt = 140, kMinute = 20;
+    const int32_t date = LoadUnaligned<int32_t>(data + 16), prevClose = LoadUnaligned<int32_t>(data + 20);
+    if (DateToTime(static_cast<uint32_t>(date)) == 0 ||
+        (prevClose != 0 && !IsPlausiblePrice(prevClose, stock.m_lPrevClose)))
+        return Drop("分时数据的日期或昨收不合理");
+    std::vector<uint8_t> file(data, data + kHead);
+    file.insert(file.end(), data + kMinutesAt, data + kMinutesAt + records * kMinute);
+    int dropped = 0, copyDropped = 0;
+    auto keepPlausible = [&](size_t at, int& count) {
+        const int32_t price = PlausibleAnswerPrice(LoadUnaligned<int32_t>(file.data() + at), prevClose, &stock, count);
+        std::memcpy(file.data() + at, &price, 4);
+    };
+    if (records > 0) keepPlausible(kMinutesAt, copyDropped);  // the head's copy is not counted again
+    for (int64_t i = 0; i < records; ++i) keepPlausible(kHead + static_cast<size_t>(i) * kMinute, dropped);
+    ReportDroppedAnswerPrices(dropped);
+    // The whole file is the answer: no older, longer tail stays behind.
+    ReplaceFile(BuildDataFilePath(&stock.m_code, kDataTrend, 0, "", nullptr), file.data(), kHead,
+                file.data() + kHead, records * kMinute);
 }
 
 int32_t MarketDate(const StockCode& code) {
@@ -130,9 +160,7 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         if (!stock || !a.Has(136, 2)) return;
         const int64_t records = LoadUnaligned<int16_t>(data + 136);
         if (records < 0 || !a.Has(140, records * 20) || !a.Has(0, 160)) return Drop("分时数据超出应答");
-        // The whole file is the answer: no older, longer tail stays behind.
-        ReplaceFile(BuildDataFilePath(&stock->m_code, kDataTrend, 0, "", nullptr), data, 160, data + 140,
-                    records * 20);
+        StoreDayTrend(*stock, data, records);
         return;
     }
     case 0x0305: case 0x0601: case 0x0605: {

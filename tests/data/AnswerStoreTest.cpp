@@ -35,6 +35,15 @@ protected:
         ReleaseQuoteCaches();
         ChannelTest::TearDown();
     }
+    // A day trend answer's head up to its minutes at 140: the day at 16,
+    // the previous close at 20, the minute count at 136.
+    static std::string DayTrendHead(int16_t minutes, int32_t prevClose = 0, int32_t date = 20261216) {
+        std::string a = Head(0x0304, kStock) + std::string(120, '\0');
+        std::memcpy(a.data() + 16, &date, 4);
+        std::memcpy(a.data() + 20, &prevClose, 4);
+        std::memcpy(a.data() + 136, &minutes, 2);
+        return a;
+    }
     static std::string Head(uint16_t type, const StockCode& code, int32_t key = 0) {
         std::string a(20, '\0');
         std::memcpy(a.data(), &type, 2);
@@ -126,10 +135,7 @@ TEST_F(AnswerStoreTest, WholeFilesAreReplaced) {
     const CString path = BuildDataFilePath(&kStock, kDataTrend, 0, "", nullptr);
     CreateDirectoryForFile(path, TRUE);
     ASSERT_TRUE(atomicfile::WriteFile(path.view(), std::string(400, 'o')));
-    std::string answer = Head(0x0304, kStock) + std::string(140, '\0');
-    const int16_t records = 2;
-    std::memcpy(answer.data() + 136, &records, 2);
-    answer += std::string(40, 'n');
+    std::string answer = DayTrendHead(2) + std::string(40, 'n');
     Store(answer);
     std::string stored;
     ASSERT_TRUE(files::ReadAll(path.view(), stored));
@@ -145,9 +151,7 @@ TEST_F(AnswerStoreTest, WholeFilesAreReplaced) {
 TEST_F(AnswerStoreTest, AStoredDayTrendComesBackWithEveryMinuteInItsPlace) {
     // The file keeps a copy of the first minute at the end of its head; the
     // answer from it must not carry it twice.
-    std::string answer = Head(0x0304, kStock) + std::string(120, '\0');
-    const int16_t minutes = 3;
-    std::memcpy(answer.data() + 136, &minutes, 2);
+    std::string answer = DayTrendHead(3);
     for (int32_t price : {1010, 1020, 1030}) {
         Append(answer, price);
         Append(answer, static_cast<uint32_t>(price * 2));
@@ -168,6 +172,42 @@ TEST_F(AnswerStoreTest, AStoredDayTrendComesBackWithEveryMinuteInItsPlace) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(localfixtures::At<int32_t>(sent, 140 + 20 * static_cast<size_t>(i)), 1010 + 10 * i) << i;
         EXPECT_EQ(localfixtures::At<uint32_t>(sent, 144 + 20 * static_cast<size_t>(i)), 2020u + 20u * i) << i;
+    }
+}
+
+// A server's day trend keeps no price outside the day's band in the file,
+// and a head without a real day or with a wild previous close is not stored.
+TEST_F(AnswerStoreTest, ADayTrendStoresNoWildPrice) {
+    const CString path = BuildDataFilePath(&kStock, kDataTrend, 0, "", nullptr);
+    files::DeleteFile(path.view());
+    auto minutes = [](std::initializer_list<int32_t> prices) {
+        std::string body;
+        for (int32_t price : prices) {
+            Append(body, price);
+            body += std::string(16, '\0');
+        }
+        return body;
+    };
+    float wildFloat = -1e9f;
+    int32_t floatBits = 0;
+    std::memcpy(&floatBits, &wildFloat, 4);
+    Store(DayTrendHead(4, 10000) + minutes({10100, 2000000000, floatBits, 9000}));
+    std::string stored;
+    ASSERT_TRUE(files::ReadAll(path.view(), stored));
+    ASSERT_EQ(stored.size(), 160u + 4 * 20);
+    const std::vector<int32_t> kept = {localfixtures::At<int32_t>(stored, 160), localfixtures::At<int32_t>(stored, 180),
+                                       localfixtures::At<int32_t>(stored, 200), localfixtures::At<int32_t>(stored, 220)};
+    EXPECT_EQ(kept, (std::vector<int32_t>{10100, 0, 0, 9000}));
+    EXPECT_EQ(localfixtures::At<int32_t>(stored, 140), 10100);  // the head's copy of the first minute
+
+    struct Case {
+        const char* what;
+        int32_t prevClose, date;
+    } const refused[] = {{"no day", 10000, 0}, {"a wild day", 10000, 2000000000}, {"a negative close", floatBits, 20261216}};
+    for (const Case& c : refused) {
+        files::DeleteFile(path.view());
+        Store(DayTrendHead(1, c.prevClose, c.date) + minutes({10100}));
+        EXPECT_FALSE(files::Exists(path.view())) << c.what;
     }
 }
 
