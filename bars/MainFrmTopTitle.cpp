@@ -17,7 +17,7 @@
 #include "bars/SkinImages.h"
 #include "controls/LabelStatic.h"
 #include "controls/TitleToolBarDlg.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/SysColors.h"

@@ -19,7 +19,7 @@
 #include "comm/CommManager.h"
 #include "comm/ReconnectTimer.h"
 #include "comm/WireFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "platform/Thread.h"

@@ -23,7 +23,7 @@
 #include "chart/pages/CutMajorIndexTrend.h"
 #include "data/CodeTableUpdate.h"
 #include "data/MarketRegistry.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"

@@ -32,7 +32,7 @@
 #include "formula/CVqDataSource.h"
 #include "data/CodeTableUpdate.h"
 #include "data/MarketRegistry.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"

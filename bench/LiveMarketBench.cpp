@@ -24,7 +24,7 @@
 #include "data/CVqDisk.h"
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Messages.h"

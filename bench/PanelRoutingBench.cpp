@@ -25,7 +25,7 @@
 #include "chart/panels/DrawRHKBrokerQueue.h"
 #include "chart/panels/DrawRBuySellLevels.h"
 #include "data/ReferenceLookups.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"

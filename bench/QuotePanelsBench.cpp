@@ -26,7 +26,7 @@
 #include "chart/panels/DrawRStockTicks.h"
 #include "data/PriceRules.h"
 #include "data/TradingSessions.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
 #include "platform/Time.h"
 #include "platform/ui/WinApp.h"

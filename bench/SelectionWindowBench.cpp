@@ -34,7 +34,7 @@
 #include "formula/CExpressionMap.h"
 #include "app/FormulaNumber.h"
 #include "frames/FormulaDataAnswers.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "frames/RangeExpansion.h"
 #include "frames/TaskCodes.h"
 #include "platform/GuiTask.h"

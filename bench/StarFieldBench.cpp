@@ -25,7 +25,7 @@
 #include "chart/special/CutStarField.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"

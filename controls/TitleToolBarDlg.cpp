@@ -8,7 +8,7 @@
 #include "app/ui/WindowBitmap.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "controls/LabelStatic.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"

@@ -14,7 +14,7 @@
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/RangeExpansion.h"
 #include "frames/VqChildFrame.h"

@@ -14,7 +14,7 @@
 #include "data/DataPaths.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/CommonDialogs.h"

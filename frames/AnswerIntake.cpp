@@ -7,7 +7,7 @@
 #include "comm/CommManager.h"
 #include "controls/DlgWaitProgress.h"
 #include "data/NegativeIndexTexts.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ByteReader.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "frames/MainFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/FrameCaptionBar.h"
 #include "pages/ViewRight.h"
 #include "pages/VqSplitterWnd.h"
@@ -35,8 +35,6 @@ BEGIN_MESSAGE_MAP(CChildFrame, CVqChildFrame)
 END_MESSAGE_MAP()
 
 namespace {
-
-HWND g_currentChildFrame = nullptr;
 
 constexpr WORD kModeOwnCaption = 2, kModeTitleBar = 16;
 constexpr int kDefaultMainMenu = 26028;
@@ -360,18 +358,10 @@ void CChildFrame::ForwardAnswer(const CommNotify* record) {
     ::ForwardAnswer(receivers, record);
 }
 
-void SetCurrentChildFrame(CVqChildFrame* frame) { g_currentChildFrame = frame ? frame->GetSafeHwnd() : nullptr; }
+void SetCurrentChildFrame(CVqChildFrame* frame) { SetCurrentPageHost(frame); }
 
-CVqChildFrame* GetCurrentChildFrame() {
-    if (!g_currentChildFrame || !::IsWindow(g_currentChildFrame)) return nullptr;
-    return dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(g_currentChildFrame));
-}
+CVqChildFrame* GetCurrentChildFrame() { return dynamic_cast<CVqChildFrame*>(GetCurrentPageHost()); }
 
 CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow) {
-    CWnd* frame = frameWindow ? frameWindow : AfxGetMainWnd();
-    auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(frame);
-    if (!mdiFrame || !::IsWindow(mdiFrame->GetSafeHwnd())) return GetCurrentChildFrame();
-    auto* child = dynamic_cast<CVqChildFrame*>(mdiFrame->GetActiveFrame());
-    if (child && ::IsWindow(child->GetSafeHwnd())) return child;
-    return GetCurrentChildFrame();
+    return dynamic_cast<CVqChildFrame*>(GetActivePageHost(frameWindow));
 }

@@ -4,7 +4,7 @@
 
 #include "app/RequestSerial.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 
 namespace {
 constexpr int kNameOffset = 24;

@@ -9,7 +9,7 @@
 #include "app/SystemUtils.h"
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "frames/VqChildFrame.h"
 #include "pages/info/NuvSplitViewInfo.h"
 #include "pages/info/ViewInfo.h"

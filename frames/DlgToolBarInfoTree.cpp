@@ -18,7 +18,7 @@
 #include "frames/FrameBarFactory.h"
 #include "frames/InfoTreeTips.h"
 #include "frames/InfoUserRights.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "html/browser/HtmlInfoDlg.h"
 #include "info/NewsTreeCtrl.h"

@@ -17,7 +17,7 @@
 #include "controls/OpenPrompt.h"
 #include "data/CVqDisk.h"
 #include "data/InstallJobRecord.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "platform/FileSystem.h"

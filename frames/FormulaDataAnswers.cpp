@@ -18,7 +18,7 @@
 #include "formula/FormulaDataHost.h"
 #include "app/RealtimeQuote.h"
 #include "formula/TradeLink.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "frames/ConditionStockRequest.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/FrameCreation.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/FrameLookup.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/VqChildFrame.h"

@@ -35,7 +35,7 @@
 #include "frames/FrameFormulaDataHost.h"
 #include "frames/FrameLookup.h"
 #include "frames/PageNameMap.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/TickerBlockQuery.h"
 #include "platform/ui/ChartDC.h"
 #include "platform/ui/WinApp.h"

@@ -17,7 +17,7 @@
 #include "controls/DialogTips.h"
 #include "data/QuoteCache.h"
 #include "frames/AnalysisDialogOpeners.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/FrameInfoMenus.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"

@@ -19,7 +19,7 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "frames/FrameMenuCommands.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/ExRightsNotice.h"
 #include "frames/VqChildFrame.h"

@@ -36,7 +36,7 @@
 #include "frames/ChatLauncher.h"
 #include "frames/ChildFrame.h"
 #include "frames/InfoListShow.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "platform/FileSystem.h"
 #include "platform/LaunchPolicy.h"

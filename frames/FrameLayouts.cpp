@@ -9,7 +9,7 @@
 #include "app/ui/VqMultiDocTemplate.h"
 #include "app/ui/VqWinApp.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/ChildFrame.h"
 #include "frames/PageNameMap.h"
 #include "frames/VqChildFrame.h"

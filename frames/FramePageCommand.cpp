@@ -11,7 +11,7 @@
 #include "app/ui/VqWinApp.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/MultiChartCommand.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"

@@ -13,7 +13,7 @@
 #include "bars/tabs/TabManagerWnd.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameCreation.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/FrameLookup.h"
 #include "frames/PageNameMap.h"
 #include "frames/VqChildFrame.h"

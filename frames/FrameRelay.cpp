@@ -2,7 +2,7 @@
 // WINDOW DATA EXCHANGE" and commands passed on to the environment.
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "frames/WindowRelayRecord.h"
 

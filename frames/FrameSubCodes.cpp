@@ -22,7 +22,7 @@
 #include "frames/FrameSubCodes.h"
 #include "frames/InfoServiceDialogHooks.h"
 #include "frames/KeyboardWizard.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/StockListRequests.h"
 #include "frames/QuoteGroupRoute.h"
 #include "pages/PageKinds.h"

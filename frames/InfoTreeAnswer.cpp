@@ -20,7 +20,7 @@
 #include "comm/ServicePacket.h"
 #include "data/DataBuffer.h"
 #include "frames/InfoTreeAnswer.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"

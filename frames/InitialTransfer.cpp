@@ -21,7 +21,7 @@
 #include "frames/DownloadTemplates.h"
 #include "frames/FrameHelpers.h"
 #include "frames/PushRequests.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/QuoteGroupRoute.h"
 #include "frames/StockListRequests.h"
 #include "platform/File.h"

@@ -1,6 +1,6 @@
 #include "frames/QuoteGroupRoute.h"
 
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 
 namespace {
 

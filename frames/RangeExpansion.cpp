@@ -4,8 +4,8 @@
 #include <string>
 
 #include "data/MarketRegistry.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "tasks/TaskEngine.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "bars/IndexStatusBar.h"
 #include "comm/CommManager.h"
+#include "comm/RequestSending.h"
 #include "controls/NuvSystemTray.h"
 #include "platform/ui/WinApp.h"
 
@@ -25,6 +26,10 @@ TrayIcon ChooseIcon(float level) {
     g_state.step = (g_state.step + 1) % 3;
     return icon;
 }
+
+// The request sending reports through the tray from the moment this file is
+// part of the program.
+[[maybe_unused]] const bool g_hookInstalled = (InstallRequestActivityHook(&SetTrayActivity), true);
 
 }  // namespace
 

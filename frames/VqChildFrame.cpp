@@ -10,7 +10,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "app/ui/SharedColorItems.h"
 #include "bars/dock/DlgToolBarBase.h"
 #include "frames/ChildFrame.h"
@@ -127,16 +127,6 @@ void DeleteWindowSlot(CWnd*& slot) {
 }
 
 }  // namespace
-
-CWnd*& AlarmListWindowSlot() {
-    static CWnd* window = nullptr;
-    return window;
-}
-
-CWnd*& StockCalculatorSlot() {
-    static CWnd* window = nullptr;
-    return window;
-}
 
 CVqChildFrame::CVqChildFrame() : m_pPaneList(new std::vector<CWnd*>) {}
 

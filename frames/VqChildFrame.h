@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "app/PageRecord.h"
+#include "app/ProgramWindowSlots.h"
 #include "frames/FrameAnswerRoad.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/ui/Frame.h"
 
 class CArchive;
@@ -23,28 +24,15 @@ struct PendingKeyInput;
 constexpr UINT ID_PAGE_MENU_FIRST = 29794;
 constexpr UINT ID_PAGE_MENU_LAST = 30294;
 
-class CVqChildFrame : public CMDIChildWnd, public CFrameDataSinkBase, public CFrameAnswerRoad {
+class CVqChildFrame : public CPageHostFrame, public CFrameAnswerRoad {
     DECLARE_DYNCREATE(CVqChildFrame)
     DECLARE_MESSAGE_MAP()
 public:
     CVqChildFrame();
     ~CVqChildFrame() override;
 
-    // ---- Page record -------------------------------------------------------
-    // The page record in its filling form: the frame keeps a copy.
-    void GetPageRecord(const ::PageRecord* record);
-    const ::PageRecord& PageRecordRef() const { return m_pageRecord; }
-    BOOL HasPageRecord() const { return m_hasPageRecord; }
-    // The caption shown for the page (a record copy leaves it behind).
-    void SetPageCaption(const CString& caption) { m_pageRecord.m_strPageCaption = caption; }
-    // The tab set a quote table of the page shows ("固定分类页签名称").
-    void SetFixedTabName(const CString& name) { m_pageRecord.m_strFixedTabName = name; }
-    // The page record's auto-scale flag that the split page's splitter
-    // reads; 1 without a page record.
-    int GetPageRecordFlag() const { return m_hasPageRecord ? m_pageRecord.m_bAutoScale : 1; }
-    // Adds value to the page record's change counter.
-    void AddPageChanges(int value) { m_pageRecord.m_nChangeCount += value; }
-    void AddPageCounter(int value) override { AddPageChanges(value); }
+    // ---- Page record (the accessors are the host's) -------------------------
+    void GetPageRecord(const ::PageRecord* record) override;
     // Through the collector the page views install (FramePageCodes.cpp).
     int CollectPageRequests(std::vector<StockInfo*>& codes, int serial) override;
 
@@ -306,18 +294,9 @@ public:
     static void SetPageNameOpener(PageNameOpener opener);
     UINT m_lastMenuCommand = 0;
     UINT m_lastChar = 0;
-    // The argument the page was opened with, for the page command it got
-    // then (0 when none).
-    int m_nPageArgument = 0;
-
-    // The page views of the frame in creation order, its current page and its
-    // partner page, kept as window handles so that a destroyed page is seen
-    // as such. Pages add and remove themselves.
-    std::vector<HWND> m_pageViews;
-    HWND m_hCurrentPage = nullptr;
-    HWND m_hPartnerPage = nullptr;
-    void AddPageView(HWND view);
-    void RemovePageView(HWND view);
+    // The page views (the lists are the host's).
+    void AddPageView(HWND view) override;
+    void RemovePageView(HWND view) override;
     // Shows or hides the detail pane (the right-hand strip) through the
     // frame's right bar (4096); FALSE when the frame has none or the strip
     // cannot show the page's stock.
@@ -455,15 +434,11 @@ public:
     std::vector<CWnd*>* m_pPaneList = nullptr;  // owned (not its views)
     CWnd* m_pCommandWnd = nullptr;
     CWnd* m_pCreatedView = nullptr;
-    CWnd* m_pSplitter = nullptr;  // owned
     int m_nRightColumn = -1;
-    int m_nPageId = -1;
     int m_nPageFlag = 1;
-    CWnd* m_pSelectedPane = nullptr;
     std::vector<CWnd*> m_recentPanes;
     int m_nMenuId = -1;
     int m_nLastBlockCommand = 0;
-    const StockInfo* m_pCurrentStock = nullptr;
     DWORD m_nPageKey = 0;
 
 protected:
@@ -498,8 +473,6 @@ private:
     void FillPageLineItems(CCmdUI* ui);
     // The colour (28880-28889) or font (28890-28900) scheme of that number.
     void ChooseScheme(UINT id);
-    ::PageRecord m_pageRecord;
-    BOOL m_hasPageRecord = FALSE;
     bool m_replaced = false;
     DWORD m_nOpenFlags = 0;
     void* m_pSinkValue = nullptr;
@@ -540,10 +513,6 @@ int GetPageCommandOfParam(const CStockParam* param);
 // read or the block not written.
 int ImportBlockFromText(CVqChildFrame* frame, const char* unused);
 
-// Program-wide windows that closing any page frame closes: the alarm list
-// and the stock calculator (set by their owners; the frame deletes them).
-CWnd*& AlarmListWindowSlot();
-CWnd*& StockCalculatorSlot();
 
 // How a frame's page names the stocks it asks quotes for: installed by the
 // page views, which know the frame's panes; without one nothing is added.

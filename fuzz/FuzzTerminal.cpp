@@ -34,7 +34,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/MainFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "fuzz/FuzzTarget.h"
 #include "grid/ColumnCatalogue.h"

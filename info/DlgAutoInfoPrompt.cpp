@@ -12,7 +12,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
 #include "frames/InfoListShow.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "info/InfoShowArgs.h"
 #include "info/InfoTempFolder.h"
 #include "info/PimPrompList.h"

@@ -7,7 +7,7 @@
 #include "bars/toolbar/MenuXPToolBar.h"
 #include "frames/ChildFrame.h"
 #include "frames/InfoListShow.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
 #include "info/InfoBrowseImages.h"
 #include "info/InfoTreeDisp.h"

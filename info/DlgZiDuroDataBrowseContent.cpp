@@ -14,7 +14,7 @@
 #include "data/DataBuffer.h"
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/service/DlgDownloadAttachFile.h"
 #include "info/service/DlgTwZiXunInfo.h"

@@ -15,7 +15,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/File.h"
 #include "platform/SysColors.h"
 #include "platform/ui/CommonDialogs.h"

@@ -12,7 +12,7 @@
 #include "app/PacketRecords.h"
 #include "app/ProfileHelpers.h"
 #include "app/RequestSerial.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "info/InfoSend.h"
 #include "info/service/GradeCatalogue.h"
 #include "platform/ByteReader.h"

@@ -3,7 +3,7 @@
 #include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
 #include "app/InfoServiceTable.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/Path.h"
 
 CString TempFolderFor(const char* name, int number) {

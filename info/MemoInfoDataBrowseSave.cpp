@@ -5,7 +5,7 @@
 
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "frames/VqChildFrame.h"
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "pages/ViewCutPage.h"

@@ -10,7 +10,7 @@
 #include "app/InfoServiceTable.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/InfoListShow.h"
 #include "info/InfoTempFolder.h"
 #include "info/service/DlgDownloadAttachFile.h"

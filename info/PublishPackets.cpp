@@ -5,7 +5,7 @@
 
 #include "app/InfoServiceTable.h"
 #include "app/PacketRecords.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ui/DefaultApplication.h"
 
 namespace {

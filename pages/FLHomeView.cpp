@@ -2,7 +2,7 @@
 
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageRequests.h"
 #include "pages/PageTableWindows.h"

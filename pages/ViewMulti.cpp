@@ -16,7 +16,7 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "pages/RankingPane.h"
 #include "pages/STSplitterWnd.h"

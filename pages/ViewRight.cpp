@@ -9,7 +9,7 @@
 #include "chart/panels/DefRightBase.h"
 #include "chart/panels/DrawRAlarmPane.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "pages/DetailKinds.h"
 #include "pages/PageKeys.h"
 #include "pages/TabRight.h"

@@ -14,7 +14,7 @@
 #include "controls/SkinScrollBar.h"
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ActivePageHelpers.h"
 #include "pages/PageExport.h"

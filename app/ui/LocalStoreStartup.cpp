@@ -11,7 +11,7 @@
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "app/MainFrameAccess.h"
 #include "platform/ui/Wnd.h"
 

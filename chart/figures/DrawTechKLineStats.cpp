@@ -13,7 +13,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CVqDataSource.h"
 #include "formula/FormulaText.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "chart/framework/RequestPackets.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/QuoteGroupRoute.h"
 #include "frames/StockListRequests.h"
 

@@ -9,7 +9,7 @@
 #include "app/ServerCapability.h"
 #include "chart/framework/AnswerTests.h"
 #include "data/StockInfo.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ByteReader.h"
 #include "platform/Time.h"
 

@@ -14,7 +14,7 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "formula/CVqDataSource.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
 

@@ -9,7 +9,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 IMPLEMENT_SERIAL(CCutGannAnalysis, CCutBase, 0)
 

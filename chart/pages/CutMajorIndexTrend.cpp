@@ -18,7 +18,7 @@
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 IMPLEMENT_SERIAL(CCutMajorIndexTrend, CCutBase, 0)
 

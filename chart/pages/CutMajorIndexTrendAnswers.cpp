@@ -12,8 +12,8 @@
 #include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/IntradayPacket.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 
 namespace {
 constexpr int kInfoKind = 96;

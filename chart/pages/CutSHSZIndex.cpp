@@ -16,7 +16,7 @@
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/Archive.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"

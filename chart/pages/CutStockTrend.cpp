@@ -11,7 +11,7 @@
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "formula/CVqDataSource.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/Profile.h"
 #include "chart/panels/DrawRSmallQuote.h"
 #include "chart/special/DrawLabelBox.h"

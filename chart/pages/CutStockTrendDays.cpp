@@ -8,7 +8,7 @@
 #include "chart/pages/IntradayPacket.h"
 #include "data/PriceRules.h"
 #include "data/MarketRegistry.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 using namespace trendstate;
 using namespace intraday;

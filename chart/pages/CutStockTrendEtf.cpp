@@ -7,8 +7,8 @@
 
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 

@@ -2,7 +2,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
 #include "data/MarketType.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 using namespace trendstate;
 

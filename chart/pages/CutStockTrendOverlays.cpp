@@ -12,7 +12,7 @@
 #include "chart/painter/ChartPainter.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"

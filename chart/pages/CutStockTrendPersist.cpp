@@ -12,7 +12,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/Archive.h"
 
 using namespace trendstate;

@@ -7,7 +7,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Wnd.h"
 

@@ -15,7 +15,7 @@
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 using namespace trendstate;
 using namespace intraday;

@@ -12,7 +12,7 @@
 #include "chart/painter/ChartPainter.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
 using namespace trendstate;

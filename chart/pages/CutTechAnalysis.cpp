@@ -14,7 +14,7 @@
 #include "data/ExRightsMap.h"
 #include "data/PriceRules.h"
 #include "formula/CVqDataSource.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/Profile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"

@@ -23,8 +23,8 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "data/TradingSessions.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/RequestSending.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "comm/RequestSending.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CExpression.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/Wnd.h"
 
 namespace {

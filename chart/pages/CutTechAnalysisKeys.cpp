@@ -29,8 +29,8 @@
 #include "platform/ui/Cursor.h"
 #include "data/MarketRegistry.h"
 #include "chart/pages/HistoryDayRequest.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
 

@@ -12,7 +12,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/StockInfo.h"
 #include "formula/CVqDataSource.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/Time.h"
 
 namespace {

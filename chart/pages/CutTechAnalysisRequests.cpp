@@ -20,9 +20,9 @@
 #include "formula/CVqDataSource.h"
 #include "formula/DataSourceRecords.h"
 #include "formula/FormulaDataHost.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
-#include "frames/RequestSending.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
+#include "comm/RequestSending.h"
 
 namespace {
 

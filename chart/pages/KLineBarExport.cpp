@@ -11,7 +11,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/ui/MessageBox.h"
 

@@ -15,8 +15,8 @@
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 

@@ -1,6 +1,6 @@
 #include "chart/panels/DrawRAlarmPane.h"
 
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
 

@@ -17,7 +17,7 @@
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
 #include "data/TradingSessions.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
 

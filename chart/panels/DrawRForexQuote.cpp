@@ -3,7 +3,7 @@
 #include "app/Environment.h"
 #include "chart/panels/PanelTexts.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
 using namespace paneltext;

@@ -8,7 +8,7 @@
 #include "chart/panels/PanelTexts.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
 using namespace paneltext;

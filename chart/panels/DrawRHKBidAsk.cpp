@@ -7,7 +7,7 @@
 #include "app/LoginValues.h"
 #include "chart/panels/PanelTexts.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
 

@@ -9,7 +9,7 @@
 #include "data/PriceRules.h"
 #include "data/ReferenceLookups.h"
 #include "data/TradingSessions.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
 using namespace paneltext;

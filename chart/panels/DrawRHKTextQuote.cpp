@@ -4,7 +4,7 @@
 #include "chart/panels/PanelTexts.h"
 #include "data/PriceRules.h"
 #include "data/ReferenceLookups.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
 using namespace paneltext;

@@ -11,7 +11,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/panels/HostHistoryDay.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "chart/panels/HistoryPrevClose.h"
 #include "chart/panels/HostHistoryDay.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
 namespace {

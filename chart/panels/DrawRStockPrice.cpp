@@ -12,7 +12,7 @@
 #include "chart/panels/HostHistoryDay.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "app/Environment.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
 

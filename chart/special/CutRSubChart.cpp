@@ -5,8 +5,8 @@
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/painter/MoveCostData.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/special/CutStarField.h"
 #include "data/MarketType.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/Time.h"
 #include "platform/ui/MessageBox.h"

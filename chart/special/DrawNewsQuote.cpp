@@ -9,7 +9,7 @@
 #include "chart/framework/VqView.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
 

@@ -16,7 +16,7 @@
 #include "dialogs/blocks/DlgNewBlockName.h"
 #include "dialogs/blocks/PIMBlockWIZDlg.h"
 #include "frames/ChildFrame.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/VqChildFrame.h"
 #include "grid/VqGridCtrl.h"
 #include "platform/FileSystem.h"

@@ -8,8 +8,8 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/Resources.h"
 
 namespace {

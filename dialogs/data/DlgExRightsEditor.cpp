@@ -16,7 +16,7 @@
 #include "dialogs/data/DlgExRightsInput.h"
 #include "frames/ChildFrame.h"
 #include "frames/ExRightsNotice.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/VqChildFrame.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"

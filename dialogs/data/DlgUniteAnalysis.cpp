@@ -17,7 +17,7 @@
 #include "data/StockInfo.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "grid/ColumnCaptions.h"
 #include "platform/Archive.h"

@@ -9,7 +9,7 @@
 #include "app/StockParam.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/MarketRegistry.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 

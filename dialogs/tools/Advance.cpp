@@ -5,7 +5,7 @@
 #include "app/ModuleVersions.h"
 #include "app/RequestHeader.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/Path.h"
 #include "platform/Time.h"
 #include "platform/ui/MessageBox.h"

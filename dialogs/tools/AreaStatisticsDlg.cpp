@@ -17,7 +17,7 @@
 #include "data/PriceRules.h"
 #include "data/TradingSessions.h"
 #include "dialogs/tools/PercentPie.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/GdiObjects.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Time.h"

@@ -10,7 +10,7 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/VqChildFrame.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"

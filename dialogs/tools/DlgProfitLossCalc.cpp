@@ -15,7 +15,7 @@
 #include "data/StockInfo.h"
 #include "dialogs/common/FloatExchange.h"
 #include "dialogs/tools/TaxDlg.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/MessageBox.h"

@@ -15,7 +15,7 @@
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/StockListRequests.h"
 #include "grid/reports/VqGridTable.h"
 #include "platform/ByteReader.h"

@@ -12,7 +12,7 @@
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/HandleRegistry.h"

@@ -9,7 +9,7 @@
 #include "data/MarketRegistry.h"
 #include "data/ReferenceLookups.h"
 #include "data/StockInfo.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/StateProbe.h"

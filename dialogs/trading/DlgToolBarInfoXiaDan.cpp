@@ -6,7 +6,7 @@
 #include "bars/dock/BizContnrDll.h"
 #include "controls/NuvListCtrlBase.h"
 #include "dialogs/trading/TradingProgramChannel.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"

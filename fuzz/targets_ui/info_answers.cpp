@@ -22,7 +22,7 @@
 #include "comm/CommDll.h"
 #include "frames/CommentaryWindowHook.h"
 #include "frames/InfoPromptEntry.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/FuzzTerminal.h"
 #include "info/DlgAutoInfoPrompt.h"

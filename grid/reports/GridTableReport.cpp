@@ -14,7 +14,7 @@
 #include "data/MarketRegistry.h"
 #include "grid/table/MarketMenus.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "grid/GridColumn.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ScrollBar.h"

@@ -14,7 +14,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "data/LocalDataChannel.h"
 #include "data/StockInfo.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/VqGridTable.h"
 #include "platform/ByteReader.h"

@@ -11,7 +11,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
 #include "frames/RawHttpDownload.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/VqHtmlView.h"

@@ -14,7 +14,7 @@
 #include "controls/DlgPublicInput.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameLookup.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "html/browser/BrowserFavorites.h"
 #include "html/views/VqIEView.h"

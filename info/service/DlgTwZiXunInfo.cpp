@@ -7,7 +7,7 @@
 #include "app/MainProfile.h"
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "info/service/InfoServiceAnswer.h"
 #include "info/service/InfoServiceSend.h"
 #include "info/service/InputValidators.h"

@@ -5,7 +5,7 @@
 
 #include "app/PacketRecords.h"
 #include "data/DataBuffer.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "info/service/InfoRequest.h"
 #include "platform/Time.h"
 #include "platform/ui/Wnd.h"

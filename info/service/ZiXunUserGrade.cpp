@@ -9,7 +9,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "dialogs/common/DlgAgreement.h"
 #include "frames/InfoTreeAnswer.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "info/service/InfoServiceAnswer.h"
 #include "info/service/InfoServiceSend.h"
 #include "info/service/InfoText.h"

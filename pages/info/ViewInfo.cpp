@@ -27,7 +27,7 @@
 #include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
 #include "frames/VqChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "pages/PageExport.h"
 #include "pages/PageFrames.h"
 #include "pages/info/HtmlAddressBar.h"

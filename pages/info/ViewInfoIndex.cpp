@@ -18,7 +18,7 @@
 #include "data/MarketRegistry.h"
 #include "data/RecordSort.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "pages/LayoutDesignMenu.h"
 #include "pages/info/ViewInfo.h"

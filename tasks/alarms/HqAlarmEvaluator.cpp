@@ -7,7 +7,7 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "data/TradingSessions.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 #include "tasks/alarms/HqAlarmStore.h"
 

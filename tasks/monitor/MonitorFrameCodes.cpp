@@ -13,7 +13,7 @@
 #include "data/StockInfo.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/DownloadTemplates.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/InfoPromptEntry.h"
 #include "frames/ExpressResultLists.h"
 #include "frames/MarketAlertLists.h"

@@ -14,8 +14,8 @@
 
 #include "chart/indicators/BarBuffer.h"
 #include "chart/regions/CutTechAnalysis.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "tests/data/StoreFixtures.h"
 
 using marketfixtures::Code;

@@ -12,7 +12,7 @@
 #include "chart/panels/DrawRBuySellLevels.h"
 #include "chart/panels/DrawRStockBSTen.h"
 #include "chart/panels/HistoryPrevClose.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/RenderImage.h"

@@ -14,7 +14,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/pages/CutStockTrend.h"
 #include "data/MarketRegistry.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/chart/TestPageView.h"
 #include "tests/data/MarketFixtures.h"

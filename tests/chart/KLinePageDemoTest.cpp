@@ -17,7 +17,7 @@
 #include "data/SnapshotFiles.h"
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "platform/Path.h"
 #include "platform/ui/Dc.h"

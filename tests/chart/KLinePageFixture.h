@@ -13,7 +13,7 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/FormulaLibraryAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "tests/data/StoreFixtures.h"
 #include "tests/formula/EngineFixture.h"
 #include "TestPageView.h"

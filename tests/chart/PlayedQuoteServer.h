@@ -4,7 +4,7 @@
 // store are tested on either road with it.
 #pragma once
 
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 
 namespace charttest {
 

@@ -18,7 +18,7 @@
 #include "chart/panels/DrawRTable.h"
 #include "data/ReferenceLookups.h"
 #include "platform/ui/Dc.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
 #include "tests/chart/TestPageView.h"
 #include "tests/data/MarketFixtures.h"

@@ -38,7 +38,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "data/KindNavigation.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 #include "platform/Archive.h"

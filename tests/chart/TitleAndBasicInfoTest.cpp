@@ -6,7 +6,7 @@
 
 #include "chart/panels/DrawRBasicInfo.h"
 #include "chart/panels/DrawRStockTitle.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/Dc.h"
 #include "tests/chart/TestPageView.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/RequestHeader.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/frames/MainFrameFixture.h"
 #include "tests/support/ScriptedModal.h"

@@ -13,7 +13,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "data/BrokerTable.h"
 #include "data/ReferenceLookups.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/WinApp.h"

@@ -15,7 +15,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "dialogs/tools/IntervalStatistics.h"
 #include "dialogs/tools/IntervalStatisticsOpener.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"

@@ -18,7 +18,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/MarketRegistry.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/Archive.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/CommonDialogs.h"

@@ -20,7 +20,7 @@
 #include "data/MarketRegistry.h"
 #include "dialogs/tools/ToolWindows.h"
 #include "frames/AnalysisDialogOpeners.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/data/MarketFixtures.h"

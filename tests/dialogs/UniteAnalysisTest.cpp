@@ -19,7 +19,7 @@
 #include "data/MarketRegistry.h"
 #include "dialogs/tools/ToolWindows.h"
 #include "frames/AnalysisDialogOpeners.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/ScrollBar.h"
 #include "tests/data/MarketFixtures.h"

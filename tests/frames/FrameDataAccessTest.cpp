@@ -1,10 +1,10 @@
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 #include <gtest/gtest.h>
 
 #include "data/CVqDisk.h"
 #include "data/QuoteCache.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "frames/QuoteGroupRoute.h"
 #include "tests/frames/MainFrameFixture.h"
 

@@ -1,9 +1,9 @@
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 
 #include <gtest/gtest.h>
 
-#include "frames/FrameDataAccess.h"
-#include "frames/MarketNotice.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "comm/MarketNotice.h"
 #include "tests/data/MarketFixtures.h"
 
 using namespace marketfixtures;

@@ -24,7 +24,7 @@
 #include "app/ui/InfoTreeBar.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/InfoListShow.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "app/InfoRecordFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/LaunchPolicy.h"

@@ -13,7 +13,7 @@
 #include "app/StockParam.h"
 #include "app/ui/PluginRecords.h"
 #include "data/MarketLock.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/WindowRelayRecord.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Profile.h"

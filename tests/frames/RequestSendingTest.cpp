@@ -1,4 +1,4 @@
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "data/BlockFileReaders.h"
 #include "frames/BlockStatisticsCodes.h"
 #include "frames/FrameAnswerRoad.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "frames/RangeExpansion.h"
 #include "controls/DlgWaitProgress.h"
 #include "platform/AtomicFile.h"

@@ -17,7 +17,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "bars/IndexTickerTable.h"
 #include "bars/MainFrmTopTitle.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "html/browser/HtmlBarPageDlg.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/VqHtmlView.h"

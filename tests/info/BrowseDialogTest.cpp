@@ -23,7 +23,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/InfoListShow.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/service/DlgDownloadAttachFile.h"
 #include "platform/Profile.h"

@@ -13,7 +13,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ByteReader.h"
 #include "tests/frames/MainFrameFixture.h"
 

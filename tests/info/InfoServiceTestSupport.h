@@ -11,7 +11,7 @@
 #include "app/RequestHeader.h"
 #include "app/ui/ProgramGlobals.h"
 #include "comm/ServicePacket.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "info/service/InfoServiceSend.h"
 #include "platform/ui/Wnd.h"
 #include "tools/quoteserver/ServerAnswers.h"

@@ -6,7 +6,7 @@
 
 #include "app/ui/VqMultiDocTemplate.h"
 #include "frames/InfoListShow.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/InfoContentShow.h"

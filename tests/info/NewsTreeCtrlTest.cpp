@@ -13,7 +13,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameHelpers.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/FrameHelpers.h"
 #include "info/NewsTreeCtrl.h"
 #include "platform/ByteReader.h"

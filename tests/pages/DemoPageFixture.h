@@ -18,8 +18,8 @@
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "tests/support/TestSupport.h"
 #include "tools/demodata/DemoDataMaker.h"
 

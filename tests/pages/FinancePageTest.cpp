@@ -10,7 +10,7 @@
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "data/MarketRegistry.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "pages/PageExport.h"
 #include "pages/VqGraphicFinanceView.h"
 #include "platform/ByteReader.h"

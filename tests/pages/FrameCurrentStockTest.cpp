@@ -7,8 +7,8 @@
 
 #include "chart/framework/VqBase.h"
 #include "data/MarketRegistry.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFixture.h"
 

@@ -24,7 +24,7 @@
 #include "frames/FrameMenuCommands.h"
 #include "frames/InfoServiceDialogHooks.h"
 #include "frames/InitialTransfer.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/ChangePasswordDialogHook.h"
 #include "tests/support/MissingWindowNotices.h"
 #include "chart/regions/CutBase.h"

@@ -15,7 +15,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "data/MarketRegistry.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"

@@ -15,7 +15,7 @@
 #include "frames/HisFrameWnd.h"
 #include "frames/HisMainWnd.h"
 #include "frames/HistoryDays.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewQuote.h"
 #include "pages/ViewRight.h"

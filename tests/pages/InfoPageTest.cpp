@@ -23,7 +23,7 @@
 #include "bars/tabs/NuvCoolTab.h"
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "pages/NuvNewsPreView.h"
 #include "pages/VqDocManager.h"
 #include "pages/VqDoc.h"

@@ -13,7 +13,7 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/DlgHisBuySellSetDate.h"
 #include "grid/GridPaintSupport.h"
 #include "pages/OrderDayQuery.h"

@@ -9,7 +9,7 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/VqChildFrame.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/detail/DetailColumnBlocks.h"

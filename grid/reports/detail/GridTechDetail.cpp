@@ -10,9 +10,9 @@
 #include "chart/framework/AnswerTests.h"
 #include "data/BarWorker.h"
 #include "data/StockInfo.h"
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 #include "frames/MainFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ByteReader.h"
 
 namespace {

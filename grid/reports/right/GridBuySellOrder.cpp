@@ -16,7 +16,7 @@
 #include "data/PriceRules.h"
 #include "data/ReferenceLookups.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "grid/GridColumn.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/reports/right/OrderTicks.h"

@@ -12,7 +12,7 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "data/TradingSessions.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "grid/reports/right/DefRightChartValue.h"
 #include "platform/ByteReader.h"
 

@@ -12,7 +12,7 @@
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/TradeMinute.h"

@@ -8,7 +8,7 @@
 #include "app/PacketRecords.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/BlockFileReaders.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/FLHomeView.h"

@@ -4,7 +4,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/alarms/AlarmFrameCodes.h"

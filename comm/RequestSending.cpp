@@ -1,15 +1,14 @@
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "app/ProgramWindowSlots.h"
 #include "app/RequestSwitch.h"
 #include "comm/CommManager.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketInfo.h"
 #include "data/LocalDataChannel.h"
-#include "frames/VqChildFrame.h"
-#include "frames/TrayActivity.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
@@ -17,6 +16,11 @@
 namespace {
 
 int g_localDataOption = 1;
+RequestActivityHook g_activityHook = nullptr;
+
+void ReportActivity(float level) {
+    if (g_activityHook) g_activityHook(level);
+}
 ServerRequestRecorder g_requestRecorder;
 std::vector<HWND> g_openDialogs;
 
@@ -58,7 +62,7 @@ int SendServerRequest(const void* data, int length, int flags, int serverClass) 
         connection = GetCommManager()->FindOpenConnection(serverClass, &foundClass);
         if (connection && (flags & kSendOwnClassOnly) && foundClass != serverClass) connection = nullptr;
         if (connection && connection->m_hHandle) {
-            SetTrayActivity(0.0f);
+            ReportActivity(0.0f);
             sent = connection->Send(data, static_cast<DWORD>(length));
         }
     }
@@ -139,11 +143,13 @@ bool IsAlternateChannel(const CommNotify* record) {
     return !quotes || !quotes->m_hHandle;
 }
 
+void InstallRequestActivityHook(RequestActivityHook hook) { g_activityHook = hook; }
+
 void ReconnectQuotes(CCommConnection* connection) {
     if (!connection || connection->m_hHandle) return;
     if (!connection->Connect()) {
         connection->m_hHandle = 0;
-        SetTrayActivity(-1.0f);
+        ReportActivity(-1.0f);
     }
 }
 

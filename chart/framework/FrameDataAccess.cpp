@@ -1,4 +1,4 @@
-#include "frames/FrameDataAccess.h"
+#include "chart/framework/FrameDataAccess.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include "data/CVqDisk.h"
 #include "data/MarketRegistry.h"
 #include "data/QuoteCache.h"
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WinApp.h"

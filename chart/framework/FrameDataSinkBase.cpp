@@ -1,4 +1,4 @@
-#include "frames/FrameDataSinkBase.h"
+#include "chart/framework/FrameDataSinkBase.h"
 
 #include <cstring>
 
@@ -8,8 +8,8 @@
 #include "data/MarketRegistry.h"
 #include "formula/BlockMemberFile.h"
 #include "chart/framework/VqView.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/MarketNotice.h"
+#include "chart/framework/FrameDataAccess.h"
+#include "comm/MarketNotice.h"
 #include "platform/GuiTask.h"
 
 namespace {

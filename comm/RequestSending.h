@@ -61,8 +61,14 @@ CString GetLoginPassword(class CCommConnection* connection = nullptr);
 // whether the quotes connection is missing or has no handle.
 bool IsAlternateChannel(const CommNotify* record);
 
+// Where the sending reports its activity for the lamp and the tray icon (0
+// a request went out, -1 a connection failed); the frames install it, and
+// without one nothing is reported.
+using RequestActivityHook = void (*)(float level);
+void InstallRequestActivityHook(RequestActivityHook hook);
+
 // Connects a connection that has no handle; a failed attempt clears the
-// handle and shows the tray activity -1.
+// handle and reports the activity -1.
 void ReconnectQuotes(class CCommConnection* connection);
 // Stops every reconnect timer and disconnects every class.
 void DisconnectAll();

@@ -1,8 +1,8 @@
-#include "frames/MarketNotice.h"
+#include "comm/MarketNotice.h"
 
 #include <cstring>
 
-#include "frames/RequestSending.h"
+#include "comm/RequestSending.h"
 
 namespace {
 
