@@ -11,7 +11,7 @@
 #include "app/TradeLoginRecord.h"
 #include "controls/EnvironmentPainting.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "bars/HtmlPageDialog.h"
 #include "bars/IndexTickerTable.h"
 #include "bars/SkinImages.h"
@@ -68,7 +68,7 @@ bool TradingMacros(CString& text) {
 
 // The label sent to the active page frame as "Compile Drag Data" wParam.
 void SendLabel(const CStockLabel& label, WPARAM wParam) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (frame && frame->GetSafeHwnd())
         frame->SendMessage(g_uMsgCompileDragData, wParam, reinterpret_cast<LPARAM>(&label));
 }
@@ -344,7 +344,7 @@ void CMainFrmTopTitle::OnLButtonDown(UINT nFlags, CPoint point) {
         OnClickUrl(button->command, button->name, button->parameter);
         return;
     }
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     // Menus and notices open at the button's bottom-left corner.
     CPoint corner(button->rect.left, button->rect.bottom);
     ClientToScreen(&corner);

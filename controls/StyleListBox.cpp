@@ -7,7 +7,7 @@
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "controls/FullScreenChildHost.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "controls/DropColorPalette.h"
 #include "controls/NuvListCtrlBase.h"
 #include "controls/SettingDialogHooks.h"
@@ -40,7 +40,7 @@ CEnvironment* Env() { return GetEnvironment(); }
 }  // namespace
 
 void RefreshActiveFrameViews() {
-    if (CVqChildFrame* frame = GetActiveChildFrame()) frame->RefreshAllViews();
+    if (CPageHostFrame* frame = GetActivePageHost()) frame->RefreshAllViews();
 }
 
 BEGIN_MESSAGE_MAP(CStyleListBox, CListBox)
@@ -320,7 +320,7 @@ void CStyleListBox::SendPickedText() {
     if (sel < 0) return;
     CString text;
     GetText(sel, text);
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         frame->SendMessage(CompileDragDataMessage(), 0x1008, reinterpret_cast<LPARAM>(text.GetString()));
 }
 

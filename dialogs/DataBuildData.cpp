@@ -13,11 +13,10 @@
 #include "data/MarketHead.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/RangeExpansion.h"
-#include "frames/VqChildFrame.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateTimeCtrl.h"
@@ -156,7 +155,7 @@ void CDataBuildData::OnAddStock() { OpenKeyboardWizardWithText(this, ""); }
 LRESULT CDataBuildData::OnDragData(WPARAM wParam, LPARAM lParam) {
     if (wParam == reinterpret_cast<WPARAM>(this) || wParam == 0x203) return 0;
     if (!lParam) return 0;
-    if (!GetActiveChildFrame()) return 1;
+    if (!GetActivePageHost()) return 1;
     const auto* label = reinterpret_cast<const CStockLabel*>(lParam);
     StockInfo* stock = FindStockOrCurrent(&label->m_code, false);
     if (!stock) return 0;
@@ -177,7 +176,7 @@ BOOL CDataBuildData::PreTranslateMessage(MSG* pMsg) {
             typing = typing || (item && focus && (focus == item || ::IsChild(item->m_hWnd, focus->m_hWnd)));
         }
         const bool spaceOnList = pMsg->wParam == VK_SPACE && focus == &m_list;
-        if (!typing && !spaceOnList && CVqChildFrame::OpenKeyboardWizard(this, pMsg)) return TRUE;
+        if (!typing && !spaceOnList && CPageHostFrame::OpenKeyboardWizard(this, pMsg)) return TRUE;
     }
     return CNuvPropertyPage::PreTranslateMessage(pMsg);
 }
@@ -258,7 +257,7 @@ void CDataBuildData::OnExecute() {
     // The job runs on a worker after this returns: it reads its own copy of
     // the stocks, not the shared range list that later choices refill.
     SetDfxSelectedStocks(stocks);
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         frame->SendMessage(g_uMsgDownloadData, 5, reinterpret_cast<LPARAM>(&job));
     if (CWnd* sheet = GetParent()) sheet->SendMessage(WM_CLOSE, 0, 0);
 }

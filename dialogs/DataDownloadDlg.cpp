@@ -20,7 +20,7 @@
 #include "chart/framework/AnswerTests.h"
 #include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
@@ -524,7 +524,7 @@ BOOL CDataDownload::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case IDC_ADD_STOCK: {
         MSG key{m_hWnd, WM_CHAR, '6', 0, 0, {0, 0}};
-        CVqChildFrame::OpenKeyboardWizard(this, &key);
+        CPageHostFrame::OpenKeyboardWizard(this, &key);
         return TRUE;
     }
     case IDC_NEW_WINDOW: StartDownloadDialogThread(new CDataDownload); return TRUE;

@@ -3,9 +3,8 @@
 #include "app/ui/ProgramGlobals.h"
 #include "controls/NuvFileDialogBase.h"
 #include "data/InstallJobRecord.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/FrameLookup.h"
-#include "frames/VqChildFrame.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Resources.h"
 
@@ -123,7 +122,7 @@ void CDataSetupData::OnExecute() {
     const int format = SelectedFormat(this);
     if (format < 0) return;
     InstallJobRecord job = MakeInstallJob(format, path);
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         frame->SendMessage(g_uMsgDownloadData, 4, reinterpret_cast<LPARAM>(&job));
     if (CWnd* sheet = GetParent()) sheet->SendMessage(WM_CLOSE, 0, 0);
 }

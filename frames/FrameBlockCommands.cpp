@@ -19,7 +19,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrameSplit.h"
 #include "app/ui/PageViewClasses.h"
 #include "chart/framework/GridFigure.h"
 #include "chart/framework/VqDrawObj.h"

@@ -34,7 +34,7 @@
 #include "frames/BlockHooks.h"
 #include "frames/FrameFormulaDataHost.h"
 #include "frames/FrameLookup.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "comm/RequestSending.h"
 #include "frames/TickerBlockQuery.h"
 #include "platform/ui/ChartDC.h"

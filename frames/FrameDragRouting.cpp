@@ -229,7 +229,7 @@ LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
     return result;
 }
 
-bool CVqChildFrame::CloseReplacedPage(CVqChildFrame* replacement) {
+bool CVqChildFrame::CloseReplacedPage(CPageHostFrame* replacement) {
     if (!IsLive(replacement) || replacement == this || m_replaced) return false;
     CViewCutPage* page = GetActiveCutPage();
     if (!page || !page->HasNoContent()) return false;

@@ -11,7 +11,7 @@
 #include "data/StockInfo.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "frames/ChildFrame.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"

@@ -279,7 +279,7 @@ bool RunAnalysisReport(UINT id, CViewCutPage* page) {
     CStockParam request = page->GetPageRequest();
     // An analysis page in front shows the report itself.
     auto* view = dynamic_cast<CViewReportAnalysis*>(page);
-    CVqChildFrame* frame = view ? view->GetPageFrame() : OpenPage(kAnalysisPage);
+    CVqChildFrame* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetPageFrame()) : OpenPage(kAnalysisPage);
     if (!view) view = frame ? dynamic_cast<CViewReportAnalysis*>(frame->GetActiveCutPage()) : nullptr;
     if (!view) return true;
     // 29872 away from the hot-block report only brings the analysis page

@@ -13,7 +13,7 @@
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameMenuFillers.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
@@ -91,7 +91,8 @@ void FillTwoMarketKinds(CCmdUI* ui, WORD first, KindFilter firstFilter, WORD sec
 // system pages opened without a name (the start page), in opening order.
 std::vector<CVqChildFrame*> OpenPageFrames() {
     std::vector<CVqChildFrame*> frames;
-    for (const auto& [name, frame] : ListRegisteredPageFrames()) frames.push_back(frame);
+    for (const auto& [name, frame] : ListRegisteredPageFrames())
+        if (auto* child = dynamic_cast<CVqChildFrame*>(frame)) frames.push_back(child);
     for (HWND window : AfxSnapshotFrameWindows()) {
         auto* frame = ::IsWindow(window) ? dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(window)) : nullptr;
         if (!frame || std::find(frames.begin(), frames.end(), frame) != frames.end()) continue;

@@ -15,7 +15,7 @@
 #include "frames/FrameCreation.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "frames/FrameLookup.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/PageRegistry.h"
@@ -128,7 +128,7 @@ void CVqChildFrame::SaveActiveLayoutAs() {
         CString question;
         question.Format("版面\" %s \"已经存在，是否覆盖？", record.m_strName.GetString());
         if (AfxMessageBox(question, MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
-        if (CVqChildFrame* shown = FindFrameByPageName(record.m_strName); shown && shown != frame) {
+        if (auto* shown = dynamic_cast<CVqChildFrame*>(FindFrameByPageName(record.m_strName)); shown && shown != frame) {
             if (CVqDoc* doc = DocumentOf(shown)) doc->SavePageFile(&shown->PageRecordRef(), kCloseDocument);
             else AfxMessageBox(kUnknownError);
         }

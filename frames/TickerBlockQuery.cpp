@@ -5,7 +5,8 @@
 #include "app/Environment.h"
 #include "bars/DynNewsWnd.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/CompileDataHandlers.h"
+#include "chart/framework/CompileDataHandlers.h"
+#include "chart/framework/PageHostFrame.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool ChooseTickerBlock(LPARAM parameter, LRESULT* result) {
     return true;
 }
 
-bool AnswerBlockQuery(CVqChildFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {
+bool AnswerBlockQuery(CPageHostFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {
     if (code == kChooseBlock) return ChooseTickerBlock(parameter, result);
     if (code != kBlockStocks || !parameter) return false;
     auto* query = reinterpret_cast<DynNewsBlockQuery*>(parameter);

@@ -17,7 +17,7 @@
 #include "comm/CommManager.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/FrameBarFactory.h"
-#include "frames/CompileDataHandlers.h"
+#include "chart/framework/CompileDataHandlers.h"
 #include "frames/ExternalPrograms.h"
 #include "frames/DownloadMessages.h"
 #include "frames/FormulaDataAnswers.h"
@@ -26,7 +26,7 @@
 #include "frames/FrameSubCodes.h"
 #include "frames/FrameTimers.h"
 #include "frames/KeyboardWizard.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "frames/TaskCodes.h"
 #include "frames/WindowRelayRecord.h"
 #include "pages/PageRegistry.h"
@@ -125,6 +125,24 @@ void DeleteWindowSlot(CWnd*& slot) {
         // Closing a frame never fails for a neighbour's window.
     }
 }
+
+// The windows below the frames open pages and the keyboard wizard through
+// the host side; the page frame's operations are installed from the moment
+// this file is part of the program.
+PageHostOperations FrameOperations() {
+    PageHostOperations operations;
+    operations.openLayoutByName = [](const CString& name, BOOL request) -> CPageHostFrame* {
+        return CVqChildFrame::OpenLayoutByName(name, request);
+    };
+    operations.openLayoutFrom = [](CPageHostFrame* from, const char* name,
+                                   const StockInfo* stock) -> CPageHostFrame* {
+        return CVqChildFrame::OpenLayoutFrom(dynamic_cast<CVqChildFrame*>(from), name, stock);
+    };
+    operations.mapQuickKey = &CVqChildFrame::MapQuickKey;
+    operations.openKeyboardWizard = &CVqChildFrame::OpenKeyboardWizard;
+    return operations;
+}
+[[maybe_unused]] const bool g_operationsInstalled = (CPageHostFrame::InstallOperations(FrameOperations()), true);
 
 }  // namespace
 

@@ -58,7 +58,7 @@ public:
     // client area; a view with the client edge takes it from the frame.
     CWnd* CreatePaneView(CCreateContext* pContext, UINT nID);
     // Repaints every view of every page frame (settings changed); 1.
-    int RefreshAllViews();
+    int RefreshAllViews() override;
     // Unregisters the page name (unless the program closes).
     void OnDestroy() override;
     // The last page frame stays open (see PageFrameMayClose), unless
@@ -67,12 +67,12 @@ public:
     // Posts this frame's close when its page still has nothing to show and
     // the page in front is another (live) frame; the close is let through
     // the last-page guard, since that other page remains. True when posted.
-    bool CloseReplacedPage(CVqChildFrame* replacement);
+    bool CloseReplacedPage(CPageHostFrame* replacement) override;
 
     // The main menu's commands (29794 to 30294), reached after the active
     // page declines them (FrameMenuCommands.cpp), and their update rules
     // (FrameMenuUpdate.cpp). m_lastMenuCommand keeps the last id.
-    void OnMenuCommandRange(UINT nID);
+    void OnMenuCommandRange(UINT nID) override;
     // 26106: writes Setting\HqVersion.dat and says whether it was written.
     void OnGenerateVersionFile();
     void OnUpdateMenuCommandRange(CCmdUI* pCmdUI);
@@ -300,7 +300,7 @@ public:
     // Shows or hides the detail pane (the right-hand strip) through the
     // frame's right bar (4096); FALSE when the frame has none or the strip
     // cannot show the page's stock.
-    BOOL ShowDetailPane(BOOL show, int kind);
+    BOOL ShowDetailPane(BOOL show, int kind) override;
     // TRUE while the frame's right bar is shown.
     BOOL IsDetailPaneShown();
 
@@ -321,17 +321,17 @@ public:
     // page (the pane the user works in), another base view that is the
     // active view, else the command window or the main view; null when none
     // is a live window.
-    CWnd* GetCommandView();
+    CWnd* GetCommandView() override;
     // GetCommandView as a page view, or null.
-    CViewCutPage* GetActiveCutPage();
+    CViewCutPage* GetActiveCutPage() override;
     // Only page views are listed, each once.
     void AppendPane(CWnd* window);
     // The live page views of the frame, in creation order.
-    std::vector<CViewCutPage*> GetLinkedObject();
+    std::vector<CViewCutPage*> GetLinkedObject() override;
     // A newly selected pane replaces the old one, which goes to the recent
     // panes; on the split page every pane hears of the change.
-    void SetSelectedPane(CWnd* pane);
-    int SwitchActiveView(CWnd* pane);
+    void SetSelectedPane(CWnd* pane) override;
+    int SwitchActiveView(CWnd* pane) override;
     CWnd* GetSelectedPane();
     // The n-th most recent earlier pane (0 the last one replaced), or null.
     CWnd* GetRecentPane(int n);
@@ -343,12 +343,11 @@ public:
     void SetActiveViewPointer(CView* view);
     BOOL IsOwnChild(CWnd* window) const;
     // Activates the page view (null: the command view); its result, or 0.
-    int ActivatePage(CWnd* window);
+    int ActivatePage(CWnd* window) override;
     // Every page view of every page frame tells its objects the settings
     // changed, then the active views repaint.
     void NotifyPaneViews();
     // The frame's own field: m_recentPanes lists the replaced panes.
-    static constexpr int kSplitPageId = 26043;
 
     // ---- Open flags ----------------------------------------------------------
     CVqChildFrame* SetOpenFlags(DWORD bits) {
@@ -491,15 +490,6 @@ struct AllMenuChoice {
     CString text;
 };
 
-// The account request of the information dialogs: the logged-in user name
-// and password are written into the caller's record (64-byte fields at 0
-// and 64), and the request is the 20-byte head (type 0x010C, key 0x1000119,
-// count length / 8, option value), a copy of the record and 8 zero bytes.
-// Empty for a record shorter than the two fields.
-std::vector<BYTE> BuildAccountRequest(BYTE* record, int length, int value);
-// Hands the request to the quote connection's plug-in (options mode 512);
-// its answer, 0 without a connection.
-int SendAccountRequest(BYTE* record, int length, int value);
 
 // The page a stock list parameter block belongs to: kind 130 the quote
 // report (26201), kind 272 the multi-chart page (29856) when its marker
@@ -514,7 +504,3 @@ int GetPageCommandOfParam(const CStockParam* param);
 int ImportBlockFromText(CVqChildFrame* frame, const char* unused);
 
 
-// How a frame's page names the stocks it asks quotes for: installed by the
-// page views, which know the frame's panes; without one nothing is added.
-using PageCodeCollector = void (*)(CVqChildFrame* frame, std::vector<StockInfo*>& codes, int serial);
-void SetPageCodeCollector(PageCodeCollector collector);

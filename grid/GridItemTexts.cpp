@@ -7,7 +7,7 @@
 #include "app/ProfileHelpers.h"
 #include "controls/InPlaceCellEdit.h"
 #include "frames/FrameLookup.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/ColumnDef.h"
 #include "grid/GridColumn.h"
@@ -101,7 +101,7 @@ void CVqGridCtrl::OnEndInPlaceEdit(const GridItem& item) {
 }
 
 int CVqGridCtrl::OnNameCellClick(UINT, CPoint point) {
-    CVqChildFrame* frame = GetParentChildFrame();
+    CPageHostFrame* frame = GetParentChildFrame();
     if (!frame) return 1;
     const CellId cell = GetCellFromPoint(point.x, point.y, TRUE);
     if (!GetCell(cell.row, cell.col)) return 1;

@@ -7,7 +7,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ProfileHelpers.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "controls/DataTip.h"
 #include "grid/GridColumn.h"
 #include "controls/DragImageWnd.h"
@@ -41,7 +41,7 @@ struct GridDropRecord {
 };
 
 BOOL CVqGridCtrl::NotifyOwnerFrame(CWnd* window) {
-    CVqChildFrame* frame = GetParentChildFrame();
+    CPageHostFrame* frame = GetParentChildFrame();
     if (!frame) return FALSE;
     if (auto* view = dynamic_cast<CView*>(window)) frame->SetActiveView(view, FALSE);
     return TRUE;

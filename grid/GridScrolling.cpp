@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "controls/SkinScrollBar.h"
 #include "grid/GridOwnScrollBars.h"
 #include "grid/GridScrollBarSource.h"
@@ -184,7 +184,7 @@ bool GridKeepsItsPages(const CWnd* grid) { return g_pageHold && grid && g_pageHo
 void CVqGridCtrl::ResetScrollBarsEx(BOOL notify) {
     // Only the grid of the active page frame pages again for a new size, and
     // not while the page holding it keeps its pages.
-    if (m_pagedRows && GetParentChildFrame() == GetActiveChildFrame(nullptr) && !GridKeepsItsPages(this) &&
+    if (m_pagedRows && GetParentChildFrame() == GetActivePageHost(nullptr) && !GridKeepsItsPages(this) &&
         UpdatePageArea()) {
         BuildPageTable(m_pages.m_pagedTotal, GetAbsoluteFocusRow(), 0);
         if (notify) OnVisibleRowsChanged(0, 0);

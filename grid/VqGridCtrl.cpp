@@ -8,7 +8,7 @@
 #include "app/MainProfile.h"
 #include "app/NameTables.h"
 #include "app/StockCode.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "app/ProfileHelpers.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
@@ -743,9 +743,9 @@ int CVqGridCtrl::SetColumnSetName(const char*) { return 0; }
 BOOL CVqGridCtrl::CanSwitchColumnSet() { return TRUE; }
 int CVqGridCtrl::OnFocusRowChanged(int) { return 0; }
 
-CVqChildFrame* CVqGridCtrl::GetParentChildFrame() {
+CPageHostFrame* CVqGridCtrl::GetParentChildFrame() {
     for (CWnd* window = GetParent(); window; window = window->GetParent())
-        if (auto* frame = dynamic_cast<CVqChildFrame*>(window)) return frame;
+        if (auto* frame = dynamic_cast<CPageHostFrame*>(window)) return frame;
     return nullptr;
 }
 
@@ -774,7 +774,7 @@ void CVqGridCtrl::MoveFocusRow(int row) {
 
 bool CVqGridCtrl::OnEscapeKey() {
     if (ClearSort(TRUE)) return true;
-    if (CVqChildFrame* frame = GetParentChildFrame()) frame->SendMessage(WM_COMMAND, kCloseTableCommand, 0);
+    if (CPageHostFrame* frame = GetParentChildFrame()) frame->SendMessage(WM_COMMAND, kCloseTableCommand, 0);
     return true;
 }
 

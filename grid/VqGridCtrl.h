@@ -56,7 +56,7 @@ constexpr int kMouseModeColumnDrag = 14;
 constexpr UINT kCloseTableCommand = 30009;
 
 struct StockCode;
-class CVqChildFrame;
+class CPageHostFrame;
 class CGridColumn;
 class CDC;
 class CFont;
@@ -168,7 +168,7 @@ public:
     virtual int SetColumnSetName(const char* name);
     virtual BOOL CanSwitchColumnSet();
     virtual int OnFocusRowChanged(int flag);
-    virtual CVqChildFrame* GetParentChildFrame();
+    virtual CPageHostFrame* GetParentChildFrame();
     // Pastes text lines into cells from (row, column) down and right: fields
     // split at tabs and commas (empty ones skipped), trimmed; an empty line
     // before another empties its cell. Read-only cells are skipped. FALSE

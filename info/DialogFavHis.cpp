@@ -4,8 +4,7 @@
 
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "info/UrlHistory.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
@@ -138,7 +137,7 @@ void CVqDialogFavHis::OnSelChanged(NMHDR* header, LRESULT* result) {
 }
 
 void CVqDialogFavHis::SendAddress(const CString& address) {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     if (!frame || address.IsEmpty()) return;
     CStockLabel label;
     label.m_lId = -1;

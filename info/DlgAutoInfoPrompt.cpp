@@ -10,7 +10,7 @@
 #include "app/StockLabel.h"
 #include "app/SystemUtils.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/InfoListShow.h"
 #include "comm/RequestSending.h"
 #include "info/InfoShowArgs.h"
@@ -279,7 +279,7 @@ void CDlgAutoInfoPrompt::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CDlgAutoInfoPrompt::OpenAlertStock() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return;
     CStockLabel label;
     label.SetCode(&m_alertStock.m_code);
@@ -289,7 +289,7 @@ void CDlgAutoInfoPrompt::OpenAlertStock() {
 }
 
 void CDlgAutoInfoPrompt::OpenLabel() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return;
     CStockLabel label;
     label.m_lId = 0;

@@ -5,7 +5,7 @@
 
 #include "app/InfoRecordFiles.h"
 #include "platform/StateProbe.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/InfoListShow.h"
 #include "info/InfoSearchJob.h"
@@ -339,7 +339,7 @@ bool ShowSearchResult(const CString& title, const CString& resultFile) {
     int count = 0;
     const std::vector<BYTE> records = ReadRecordFile520(resultFile.GetString(), count);
     if (count < 1) return false;
-    CWnd* owner = GetActiveChildFrame();
+    CWnd* owner = GetActivePageHost();
     return ShowInfoRecordList(owner ? owner : AfxGetMainWnd(), ("资讯检索结果 - " + title.str()).c_str(),
                               resultFile.GetString(), records, 45);
 }

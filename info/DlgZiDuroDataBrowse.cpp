@@ -5,7 +5,7 @@
 #include "app/MainProfile.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/toolbar/MenuXPToolBar.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/InfoListShow.h"
 #include "comm/RequestSending.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
@@ -79,7 +79,7 @@ void WriteProfileInt(const char* key, int value) {
 CDlgZiDuroDataBrowse* DialogInFront() {
     CDlgZiDuroDataBrowse* dialog = BrowseDialogInstance();
     if (dialog && dialog->GetSafeHwnd() && dialog->IsWindowVisible()) return dialog;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     auto* page = frame ? dynamic_cast<CInfoTreeDisp*>(frame->GetActiveView()) : nullptr;
     dialog = page ? page->FindContentDialog() : nullptr;
     return dialog && dialog->GetSafeHwnd() ? dialog : nullptr;
@@ -259,7 +259,7 @@ void CDlgZiDuroDataBrowse::LayoutControls() {
 void CDlgZiDuroDataBrowse::OnSize(UINT type, int cx, int cy) {
     CNuvBaseDialog::OnSize(type, cx, cy);
     if (type == SIZE_MAXIMIZED && m_templateId == IDD_STANDALONE)
-        if (CVqChildFrame* frame = GetActiveChildFrame()) {
+        if (CPageHostFrame* frame = GetActivePageHost()) {
             CRect rect;
             frame->GetWindowRect(&rect);
             rect.left += 4;

@@ -11,7 +11,7 @@
 #include "bars/toolbar/MenuXPToolBar.h"
 #include "controls/DialogTips.h"
 #include "controls/NuvFileDialogBase.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/MainFrame.h"
 #include "info/InfoOperateNotice.h"
@@ -122,7 +122,7 @@ void CDlgZiDuroDataBrowse::AnnounceFavourites(const CString& file) {
     notice.fileTitle = title;
     notice.kind = kFavouritesNodeKind;
     notice.filePath = file;
-    SendFavouriteNotices(GetActiveChildFrame(), GetSafeHwnd(), notice);
+    SendFavouriteNotices(GetActivePageHost(), GetSafeHwnd(), notice);
 }
 
 void CDlgZiDuroDataBrowse::ShowToolbarTip(const MSG& move) {
@@ -208,7 +208,7 @@ void CDlgZiDuroDataBrowse::SaveItemAs(const InfoTitleEntry& entry) {
 }
 
 void CDlgZiDuroDataBrowse::OnKeyDownForward(UINT key, UINT lParamBits) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return;
     // The wizard's Enter after a two-digit number: 01 to 06 are F1 to F6,
     // any other number goes nowhere.

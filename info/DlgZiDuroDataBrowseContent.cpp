@@ -13,7 +13,7 @@
 #include "comm/ServicePacket.h"
 #include "data/DataBuffer.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/service/DlgDownloadAttachFile.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
 #include "info/PimPrompList.h"
@@ -173,7 +173,7 @@ void CDlgZiDuroDataBrowse::ShowItems(const InfoShowArgs& args) {
     if (!args.records && !args.entries && !args.groups) return;
 
     m_stock = nullptr;
-    if (args.stock && GetActiveChildFrame()) m_stock = args.stock;
+    if (args.stock && GetActivePageHost()) m_stock = args.stock;
     CString title = args.title;
     if (title.IsEmpty() && m_stock) title.Format("%s-信息地雷", m_stock->GetName().GetString());
     if (!title.IsEmpty()) SetWindowText(title);

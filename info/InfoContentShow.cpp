@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "bars/DynNewsColumnSource.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/InfoListShow.h"
-#include "frames/VqChildFrame.h"
 #include "info/DlgInfoSearch.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/VqDlgZiXunSetting.h"
@@ -15,7 +14,7 @@
 
 CWnd* ShowInfoContent(CWnd* owner, const InfoShowArgs& args, int target) {
     if (target == kShowInInfoPage)
-        if (auto* frame = dynamic_cast<CVqChildFrame*>(owner)) {
+        if (auto* frame = dynamic_cast<CPageHostFrame*>(owner)) {
             // Only an information page in front takes the list; it shows
             // it in the standalone dialog.
             if (!dynamic_cast<CViewInfo*>(frame->GetActiveCutPage())) return nullptr;

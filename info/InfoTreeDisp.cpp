@@ -1,8 +1,7 @@
 #include "info/InfoTreeDisp.h"
 
 #include "app/ui/VqWinApp.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
@@ -62,9 +61,9 @@ void CInfoTreeDisp::OnDestroy() {
 CDlgZiDuroDataBrowse* OpenInfoTreePage(const InfoShowArgs& args) {
     // The page in front is used as it is; otherwise the page is opened or
     // brought forward.
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame || !dynamic_cast<CInfoTreeDisp*>(frame->GetActiveView()))
-        frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(kInfoTreePageTemplate));
+        frame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(kInfoTreePageTemplate));
     if (!frame) return nullptr;
     auto* page = dynamic_cast<CInfoTreeDisp*>(frame->GetActiveCutPage());
     if (!page) page = dynamic_cast<CInfoTreeDisp*>(frame->GetActiveView());

@@ -13,7 +13,7 @@
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "app/ui/MemoBrowserEntry.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
@@ -464,7 +464,7 @@ BOOL CMemoInfoDataBrowseDlg::PreTranslateMessage(MSG* pMsg) {
         }
     }
     if (CWnd* combo = GetDlgItem(IDC_CODE); combo && target && (target == combo || combo->IsChild(target)) &&
-                                            CVqChildFrame::OpenKeyboardWizard(this, pMsg))
+                                            CPageHostFrame::OpenKeyboardWizard(this, pMsg))
         return TRUE;
     if (pMsg->wParam == VK_DELETE && target == &m_list) {
         OnDeleteMemo();

@@ -4,9 +4,8 @@
 #include <cstdlib>
 
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataSinkBase.h"
-#include "frames/VqChildFrame.h"
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "pages/ViewCutPage.h"
 #include "platform/FileSystem.h"
@@ -168,7 +167,7 @@ BOOL CMemoInfoDataBrowseDlg::SaveIndex() {
 }
 
 void CMemoInfoDataBrowseDlg::RefreshStockPage() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     const StockInfo* stock = page ? GetHostCurrentStock(page) : nullptr;
     if (!stock || stock->m_code.GetCode().Left(6) != m_code.GetCode().Left(6)) return;

@@ -15,9 +15,8 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
 #include "info/InfoContentShow.h"
 #include "info/InfoOperateNotice.h"
 #include "info/InfoTreeDisp.h"
@@ -210,7 +209,7 @@ void CNewsTreeCtrl::ExpandBranch(HTREEITEM item, UINT action) {
 
 void CNewsTreeCtrl::OpenItem(HTREEITEM item) {
     InfoTreeNode* node = NodeOf(item);
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!node || !frame || GetItemText(item).IsEmpty()) return;
     switch (node->kind) {
     case kTreeNodeSelection: SendSelection(*node); break;
@@ -255,7 +254,7 @@ void CNewsTreeCtrl::OpenRecords(HTREEITEM item, const InfoTreeNode& node) {
         args.records = records.data();
         args.recordCount = count;
         args.mode = 45;
-        ShowInfoContent(GetActiveChildFrame(), args, 0);
+        ShowInfoContent(GetActivePageHost(), args, 0);
         return;
     }
     ::MessageBox(GetSafeHwnd(), "没有数据,名称将被自动删除!", "提示", MB_OK | MB_ICONWARNING);
@@ -267,7 +266,7 @@ void CNewsTreeCtrl::OpenRecords(HTREEITEM item, const InfoTreeNode& node) {
     notice.fileTitle = title;
     notice.kind = -1;
     notice.reserved2 = 1;
-    SendFavouriteNotices(GetActiveChildFrame(), GetSafeHwnd(), notice);
+    SendFavouriteNotices(GetActivePageHost(), GetSafeHwnd(), notice);
 }
 
 void CNewsTreeCtrl::SendIndexRequest(HTREEITEM item, const InfoTreeNode& node) {
@@ -305,16 +304,16 @@ LRESULT CNewsTreeCtrl::OnCommData(WPARAM wParam, LPARAM lParam) {
         LoadUnaligned<WORD>(answer) != kSelectionAnswer)
         return 0;
     const InfoTreeNode* node = FindNodeByKey(LoadUnaligned<uint32_t>(answer + 4), nullptr);
-    if (!node || !GetActiveChildFrame()) return 0;
+    if (!node || !GetActivePageHost()) return 0;
     const CString block = WriteSelectionBlockFile(*node, answer, length);
-    if (!block.IsEmpty()) SendLabel(GetActiveChildFrame(), kShowBlock, block);
+    if (!block.IsEmpty()) SendLabel(GetActivePageHost(), kShowBlock, block);
     return 1;
 }
 
 void CNewsTreeCtrl::SetCommandTreeHook(CommandTreeHook hook) { g_commandTreeHook = hook; }
 
 void CNewsTreeCtrl::RunItemCommand(HTREEITEM item) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (m_mode != 1 || !item || !frame) return;
     const auto command = static_cast<UINT>(GetItemData(item));
     const int id = GetDlgCtrlID();

@@ -9,7 +9,7 @@
 #include "app/Environment.h"
 #include "app/InfoServiceTable.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
 #include "frames/InfoListShow.h"
 #include "info/InfoTempFolder.h"
@@ -109,7 +109,7 @@ void CPimPrompList::FillList() {
     CRect client;
     GetClientRect(&client);
     m_list.InsertColumn(0, "标题列表", LVCFMT_LEFT, client.Width() - 20);
-    if (!GetActiveChildFrame()) return;
+    if (!GetActivePageHost()) return;
     const CString folder = TempFolderFor(GetLoginUser().GetString(), 2);
     if (folder.IsEmpty()) return;
     const CString file = folder + "PrompList.dat";
@@ -155,7 +155,7 @@ bool CPimPrompList::OpenSelected() {
         // A grade too low for the item: offer the grade application.
         if (::MessageBox(GetSafeHwnd(), "您目前的级别已经不够看该条资讯，是否马上提升你的级别？", "提示",
                          MB_YESNO | MB_ICONQUESTION) == IDYES)
-            if (CVqChildFrame* frame = GetActiveChildFrame())
+            if (CPageHostFrame* frame = GetActivePageHost())
                 frame->PostMessage(g_uMsgGetNuvMain, g_uMsgGetNuvMain + kUserGradeRequest, kUserGradePage);
         return false;
     }

@@ -1,6 +1,6 @@
 #include "pages/ActivePageHelpers.h"
 
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/MainFrame.h"
 #include "pages/VqBaseView.h"
 #include "platform/ui/MdiClient.h"
@@ -18,7 +18,7 @@ bool HidePageName() {
     return g_hideNameOption != 0;
 }
 
-CVqBaseView* CurrentPageOf(CVqChildFrame* frame) {
+CVqBaseView* CurrentPageOf(CPageHostFrame* frame) {
     if (!frame || !frame->m_hCurrentPage || !::IsWindow(frame->m_hCurrentPage)) return nullptr;
     return dynamic_cast<CVqBaseView*>(CWnd::FromHandlePermanent(frame->m_hCurrentPage));
 }
@@ -28,7 +28,7 @@ CVqBaseView* CurrentPageOf(CVqChildFrame* frame) {
 void ResetChildFrameTitleOptionForTesting() { g_hideNameOption = -1; }
 
 void SetChildFrameTitle(const char* text, BOOL keep) {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     if (!frame) return;
     CString stockText(text ? text : "");
     if (!keep && stockText.IsEmpty()) {
@@ -47,7 +47,7 @@ void SetChildFrameTitle(const char* text, BOOL keep) {
 }
 
 int RouteKeyToActivePage(UINT, UINT key) {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     CVqBaseView* page = CurrentPageOf(frame);
     if (!page || frame->GetActiveView() == page) return 0;
     frame->SetActiveView(page);

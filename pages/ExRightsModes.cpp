@@ -8,7 +8,7 @@
 #include "data/ExRightsMap.h"
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
 
@@ -71,7 +71,7 @@ int ApplyExRightsModeToAllPages(UINT command) {
     const int mode = ChainModeOfOptions(*env);
     CVqWinApp::ApplyExRightsModeToChain(mode);
     for (HWND window : AfxSnapshotFrameWindows()) {
-        auto* frame = dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(window));
+        auto* frame = dynamic_cast<CPageHostFrame*>(CWnd::FromHandlePermanent(window));
         if (!frame || !::IsWindow(window)) continue;
         for (CViewCutPage* page : frame->GetLinkedObject())
             ApplyExRightsRecords(page, page->GetCurrentStock(), mode != 0 ? 1 : 0);

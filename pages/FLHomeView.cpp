@@ -3,7 +3,7 @@
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/PageRequests.h"
 #include "pages/PageTableWindows.h"
 #include "pages/STSplitterWnd.h"
@@ -183,7 +183,7 @@ void CFLHomeView::OnTimer(UINT_PTR id) {
     if (id == kRefreshTimer) {
         KillTimer(id);
         ShowSelectedIndexTrend();
-        if (CVqChildFrame* frame = GetChildFrame()) frame->RequestPageData();
+        if (CPageHostFrame* frame = GetChildFrame()) frame->RequestPageData();
         m_startState = kRefreshAsked;
         return;
     }

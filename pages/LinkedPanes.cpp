@@ -4,7 +4,7 @@
 
 #include "app/ErrorFilter.h"
 #include "app/RequestSerial.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/StockInfo.h"
 #include "pages/PageRegistry.h"
@@ -71,7 +71,7 @@ int ShowInPanes(CViewCutPage* page, const std::vector<CViewCutPage*>& panes, UIN
     return visited;
 }
 
-void SendLinkedRequests(CVqChildFrame* frame, RequestPacketList& packets) {
+void SendLinkedRequests(CPageHostFrame* frame, RequestPacketList& packets) {
     if (packets.empty()) return;
     const PageRequestSource source = PageRequestSourceOf(frame);
     AppendRequests(source, &packets);
@@ -92,7 +92,7 @@ int CViewCutPage::BuildLinkedPaneRequests(UINT key, const StockInfo* stock, int 
 }
 
 int CViewCutPage::ShowStockInLinkedPanes(UINT key, const StockInfo* stock, int send, int takeAll) {
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     if (!frame) return 0;
     MakeCurrentStock(stock);
     RequestPacketList packets;
@@ -102,7 +102,7 @@ int CViewCutPage::ShowStockInLinkedPanes(UINT key, const StockInfo* stock, int s
 }
 
 int CViewCutPage::ShowStockInFramePanes(UINT key, const StockInfo* stock, int send) {
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     CViewCutPage* first = frame ? FirstPageOf(frame) : nullptr;
     if (!first || first == this) return 0;
     // The frame's first page and the panes linked to it.
@@ -137,7 +137,7 @@ CViewCutPage* CViewCutPage::FindSiblingPane(int number) {
     return nullptr;
 }
 
-CViewCutPage* CViewCutPage::FirstPageOf(CVqChildFrame* frame) {
+CViewCutPage* CViewCutPage::FirstPageOf(CPageHostFrame* frame) {
     CWnd* first = nullptr;
     if (auto* splitter = dynamic_cast<CSplitterWnd*>(frame->m_pSplitter)) first = splitter->GetPane(0, 0);
     if (!first) first = frame->GetActiveView();

@@ -11,14 +11,13 @@
 #include "app/LoginValues.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "data/StockInfo.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibraryAccess.h"
-#include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "pages/DlgInputName.h"
@@ -336,7 +335,7 @@ int CViewCutPage::OnBottomTabSelect(int index, const POINT* notify, CNuvCoolTab*
     const CoolTabItem* item = tab->GetItemAt(index);
     if (!item) return 0;
     // The page whose tab was used becomes the frame's selected pane.
-    CVqChildFrame* active = GetActiveChildFrame(nullptr);
+    CPageHostFrame* active = GetActivePageHost(nullptr);
     if (active) PageFrames().SetSelectedPane(active, this);
     CWnd* frame = active ? static_cast<CWnd*>(active) : GetPageFrame();
     switch (item->image) {
@@ -377,7 +376,7 @@ void CViewCutPage::PopupTabMenu(UINT menuId) {
     CMenu* popup = menu.GetSubMenu(0) ? menu.GetSubMenu(0) : &menu;
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
-    TrackMenu(0, cursor.x, cursor.y, popup, GetActiveChildFrame(nullptr), 0, 0);
+    TrackMenu(0, cursor.x, cursor.y, popup, GetActivePageHost(nullptr), 0, 0);
     menu.DestroyMenu();
 }
 

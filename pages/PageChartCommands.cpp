@@ -6,11 +6,10 @@
 #include "app/Environment.h"
 #include "app/StockParam.h"
 #include "app/ui/VqWinApp.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/VqDrawObj.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CVqDataSource.h"
-#include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/WinApp.h"
@@ -98,7 +97,7 @@ void CViewCutPage::ShowPeriod(int period) {
     // Another chart first shows its stock in technical analysis.
     if (!ShowsKLine(*page)) {
         page->ShowStockInPage(nullptr, TRUE);
-        CVqChildFrame* active = GetActiveChildFrame(nullptr);
+        CPageHostFrame* active = GetActivePageHost(nullptr);
         page = active ? active->GetActiveCutPage() : nullptr;
         if (!page || !ShowsKLine(*page)) return;
     }

@@ -12,7 +12,7 @@
 #include "chart/special/CutStarField.h"
 #include "controls/NuvMenu.h"
 #include "frames/MainMenus.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/LayoutDesignMenu.h"
 #include "pages/MenuFlattening.h"
 #include "pages/PageBlockMenus.h"
@@ -150,7 +150,7 @@ void CViewCutPage::EditForPageGrid(CMenu* popup, const PageMenuGrid& grid) {
     // A table page's grid is its one content, as a single chart object is.
     if (!IsSingleCut() && !grid.present) return;
     if (grid.present && grid.blockEntryKind == 0x300) {
-        CVqChildFrame* frame = GetPageFrame();
+        CPageHostFrame* frame = GetPageFrame();
         // The block's own name: a page without a title of its own would
         // lend the main window's, the program's name.
         CString name = grid.blockName;
@@ -257,7 +257,7 @@ int CViewCutPage::BuildStockContextMenu(UINT flags, CPoint screen, int) {
     const int base = StockMenuOfContent(logical.x, logical.y, object);
     if (base == kOtherPageMenu) {
         // The frame's current page, when another one, shows its menu.
-        CVqChildFrame* frame = GetPageFrame();
+        CPageHostFrame* frame = GetPageFrame();
         auto* other = dynamic_cast<CViewCutPage*>(frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr);
         return (other && other != this) ? other->BuildStockContextMenu(0, screen, 0) : 0;
     }
@@ -303,7 +303,7 @@ const PageMenuItem* CViewCutPage::GetContextMenuItems(PageMenuRequest* request, 
     LoadedMenu loaded;
     if (!BuildPageContextMenu(loaded.menu, loaded.popups)) return nullptr;
     CMenu* root = loaded.menu.GetSubMenu(0);
-    if (CVqChildFrame* frame = GetPageFrame()) UpdateMenuCommandUI(root, frame, TRUE);
+    if (CPageHostFrame* frame = GetPageFrame()) UpdateMenuCommandUI(root, frame, TRUE);
     FlattenMenu(m_menuItems, root, 0, false);
     m_menuItemCount = static_cast<int>(m_menuItems.size());
     if (count) *count = m_menuItemCount;

@@ -1,7 +1,7 @@
 #include "pages/PageFrames.h"
 
-#include "frames/ChildFrame.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageHostFrame.h"
+#include "chart/framework/PageNameMap.h"
 #include "pages/NuvDlgNewPage.h"
 #include "pages/PageRegistry.h"
 #include "pages/PageRequests.h"
@@ -23,15 +23,15 @@ void ForEachPageFrame(Visit visit) {
             CDocument* doc = docTemplate->GetNextDoc(dp);
             POSITION vp = doc->GetFirstViewPosition();
             CView* view = vp ? doc->GetNextView(vp) : nullptr;
-            auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
+            auto* frame = view ? dynamic_cast<CPageHostFrame*>(view->GetParentFrame()) : nullptr;
             if (frame && ::IsWindow(frame->GetSafeHwnd()) && !visit(frame, doc)) return;
         }
     }
 }
 
-CVqChildFrame* FrameOfPage(const char* name) {
-    CVqChildFrame* found = nullptr;
-    ForEachPageFrame([&](CVqChildFrame* frame, CDocument*) {
+CPageHostFrame* FrameOfPage(const char* name) {
+    CPageHostFrame* found = nullptr;
+    ForEachPageFrame([&](CPageHostFrame* frame, CDocument*) {
         if (frame->HasPageRecord() && frame->PageRecordRef().m_strName.CompareNoCase(name) == 0) found = frame;
         return found == nullptr;
     });
@@ -46,18 +46,18 @@ NewPagePrompt& Prompt() {
 class ProgramPageFrames : public IPageFrames {
 public:
     const PageRecord* ActivePageRecord() override {
-        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CPageHostFrame* frame = GetActivePageHost(nullptr);
         return frame && frame->HasPageRecord() ? &frame->PageRecordRef() : nullptr;
     }
     bool IsPageOpen(const char* name) override { return name && *name && FrameOfPage(name); }
     int CountPageFrames() override {
         int count = 0;
-        ForEachPageFrame([&](CVqChildFrame*, CDocument*) { return ++count, true; });
+        ForEachPageFrame([&](CPageHostFrame*, CDocument*) { return ++count, true; });
         return count;
     }
     bool IsProgramClosing() override { return false; }
     void ClosePage(const char* name) override {
-        CVqChildFrame* frame = FrameOfPage(name);
+        CPageHostFrame* frame = FrameOfPage(name);
         if (!frame) return;
         if (!frame->PageRecordRef().m_strName.IsEmpty()) GetPageRegistry()->WritePage(&frame->PageRecordRef(), FALSE);
         if (CDocument* doc = frame->GetActiveDocument()) doc->OnCloseDocument();
@@ -70,30 +70,30 @@ public:
         return GetPageRegistry()->CreateUserPage(record);
     }
 
-    CWnd* ActiveFrame() override { return GetActiveChildFrame(nullptr); }
+    CWnd* ActiveFrame() override { return GetActivePageHost(nullptr); }
     void AddPageCounter(int n) override {
-        if (CVqChildFrame* frame = GetActiveChildFrame(nullptr)) frame->AddPageChanges(n);
+        if (CPageHostFrame* frame = GetActivePageHost(nullptr)) frame->AddPageChanges(n);
     }
     CWnd* ActivePageView() override {
-        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CPageHostFrame* frame = GetActivePageHost(nullptr);
         if (!frame) return nullptr;
         if (CWnd* page = CWnd::FromHandle(frame->m_hCurrentPage)) return page;
         return frame->GetActiveView();
     }
     CWnd* SelectedPane() override {
-        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CPageHostFrame* frame = GetActivePageHost(nullptr);
         CWnd* pane = frame ? frame->m_pSelectedPane : nullptr;
         return pane && ::IsWindow(pane->GetSafeHwnd()) && pane->IsWindowVisible() ? pane : nullptr;
     }
     void SelectPane(CWnd* pane) override {
-        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CPageHostFrame* frame = GetActivePageHost(nullptr);
         if (!frame) return;
         frame->m_pSelectedPane = pane;
         if (auto* view = dynamic_cast<CView*>(pane)) frame->SetActiveView(view);
         if (pane) pane->SetFocus();
     }
     void ActivatePage(CWnd* page) override {
-        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CPageHostFrame* frame = GetActivePageHost(nullptr);
         if (!frame || !page) return;
         frame->m_hCurrentPage = page->GetSafeHwnd();
         frame->m_pSelectedPane = page;
@@ -176,8 +176,8 @@ int ClosePageIfOpen(const char* name) {
 
 namespace {
 
-CVqChildFrame* PageFrameOf(CWnd* frame) {
-    auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+CPageHostFrame* PageFrameOf(CWnd* frame) {
+    auto* pageFrame = dynamic_cast<CPageHostFrame*>(frame);
     return pageFrame && ::IsWindow(pageFrame->GetSafeHwnd()) ? pageFrame : nullptr;
 }
 
@@ -185,11 +185,11 @@ CVqChildFrame* PageFrameOf(CWnd* frame) {
 
 CWnd* IPageFrames::OpenLayout(const char* name) {
     if (!name || !*name) return nullptr;
-    if (CVqChildFrame* open = FindFrameByPageName(name)) {
+    if (CPageHostFrame* open = FindFrameByPageName(name)) {
         open->ActivateFrame(SW_SHOWNORMAL);
         return open;
     }
-    CVqChildFrame* opened = CVqChildFrame::OpenLayoutFrom(GetActiveChildFrame(nullptr), name, nullptr);
+    CPageHostFrame* opened = CPageHostFrame::OpenLayoutFrom(GetActivePageHost(nullptr), name, nullptr);
     if (opened) opened->ActivateFrame(SW_SHOWNORMAL);
     return opened;
 }
@@ -207,7 +207,7 @@ CWnd* IPageFrames::FindTemplateFrame(int pageId) {
         CDocument* doc = pageTemplate->GetNextDoc(pos);
         POSITION vp = doc->GetFirstViewPosition();
         CView* view = vp ? doc->GetNextView(vp) : nullptr;
-        CVqChildFrame* frame = view ? PageFrameOf(view->GetParentFrame()) : nullptr;
+        CPageHostFrame* frame = view ? PageFrameOf(view->GetParentFrame()) : nullptr;
         if (frame) return frame;
     }
     return nullptr;
@@ -227,7 +227,7 @@ bool IPageFrames::IsTemplateFrame(CWnd* frame, int pageId) {
 }
 
 CViewCutPage* IPageFrames::CommandPage(CWnd* frame) {
-    CVqChildFrame* pageFrame = PageFrameOf(frame);
+    CPageHostFrame* pageFrame = PageFrameOf(frame);
     if (!pageFrame) return nullptr;
     CWnd* command = CWnd::FromHandlePermanent(pageFrame->m_hCurrentPage);
     if (!command) command = pageFrame->GetActiveView();
@@ -236,20 +236,20 @@ CViewCutPage* IPageFrames::CommandPage(CWnd* frame) {
 }
 
 void IPageFrames::ShowFrame(CWnd* frame) {
-    if (CVqChildFrame* pageFrame = PageFrameOf(frame)) pageFrame->ActivateFrame(SW_SHOWNORMAL);
+    if (CPageHostFrame* pageFrame = PageFrameOf(frame)) pageFrame->ActivateFrame(SW_SHOWNORMAL);
 }
 
 void IPageFrames::RequestPageData(CWnd* frame) { ::RequestPageData(PageFrameOf(frame)); }
 
 void IPageFrames::SetCurrentPage(CWnd* frame, CWnd* page) {
-    CVqChildFrame* pageFrame = PageFrameOf(frame);
+    CPageHostFrame* pageFrame = PageFrameOf(frame);
     if (!pageFrame || !page) return;
     pageFrame->m_hCurrentPage = page->GetSafeHwnd();
     if (auto* view = dynamic_cast<CView*>(page)) pageFrame->SetActiveView(view);
 }
 
 CWnd* IPageFrames::SetSelectedPane(CWnd* frame, CWnd* pane) {
-    CVqChildFrame* pageFrame = PageFrameOf(frame);
+    CPageHostFrame* pageFrame = PageFrameOf(frame);
     if (!pageFrame) return nullptr;
     CWnd* previous = pageFrame->m_pSelectedPane;
     pageFrame->m_pSelectedPane = pane;
@@ -265,11 +265,11 @@ CWnd* IPageFrames::NextFrame() {
 }
 
 BOOL IPageFrames::ShowDetailPane(CWnd* frame, BOOL show, int kind) {
-    CVqChildFrame* pageFrame = PageFrameOf(frame);
+    CPageHostFrame* pageFrame = PageFrameOf(frame);
     return pageFrame ? pageFrame->ShowDetailPane(show, kind) : FALSE;
 }
 
 BOOL IsSplitPageFrame(CWnd* frame) {
-    const CVqChildFrame* pageFrame = PageFrameOf(frame);
+    const CPageHostFrame* pageFrame = PageFrameOf(frame);
     return pageFrame && pageFrame->HasPageRecord() && pageFrame->PageRecordRef().m_nPageId == kSplitPageId;
 }

@@ -8,7 +8,7 @@
 #include "app/FavoriteStore.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
 #include "chart/pages/CutStockTrend.h"
@@ -18,7 +18,6 @@
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibraryAccess.h"
-#include "frames/VqChildFrame.h"
 #include "pages/RightPanelMaker.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageFrames.h"
@@ -76,7 +75,7 @@ std::vector<CString> ChartTemplateKeys() {
 }
 
 void SendToActiveFrame(WPARAM code, LPARAM data) {
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         frame->SendMessage(g_uMsgCompileDragData, code, data);
 }
 

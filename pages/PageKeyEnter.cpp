@@ -12,7 +12,7 @@
 #include "app/ui/VqWinApp.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/PageKeys.h"
 #include "pages/PageRegistry.h"
@@ -59,7 +59,7 @@ StockInfo* WizardStock(const PendingKeyInput& input, const CString& text) {
 
 int CViewCutPage::OnKeyEnter(CViewCutPage*) {
     if (KeyDown(VK_CONTROL)) return 0;
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     CViewCutPage* active = GetActivePage();
     if (!frame || !active) return 0;
     PendingKeyInput& input = GetPendingKeyInput();
@@ -75,7 +75,7 @@ int CViewCutPage::OnKeyEnter(CViewCutPage*) {
             return 30121;
         }
         CStockParam mapped = h;
-        if (!CVqChildFrame::MapQuickKey(&mapped, v)) return 1;
+        if (!CPageHostFrame::MapQuickKey(&mapped, v)) return 1;
         ShowRecordInReportPage(mapped, 0, TRUE);
         ClearWizardText();
         return 6;
@@ -124,7 +124,7 @@ int CViewCutPage::OnKeyEnter(CViewCutPage*) {
         }
         CStockParam mapped = h;
         const int group = v / 100;
-        if (CVqChildFrame::MapQuickKey(&mapped, v)) {
+        if (CPageHostFrame::MapQuickKey(&mapped, v)) {
             if ((v >= 60 && v <= 70) || v == 31) {
                 ShowRecordInReportPage(mapped, 0, TRUE);
                 ClearWizardText();
@@ -248,6 +248,6 @@ int CViewCutPage::OnKeyStockInfo(CViewCutPage*) {
     label.SetText(address.GetString());
     label.m_lId = browse;
     static const UINT dragData = RegisterWindowMessage("Compile Drag Data");
-    if (CVqChildFrame* frame = GetChildFrame()) frame->SendMessage(dragData, kBrowseRequest, reinterpret_cast<LPARAM>(&label));
+    if (CPageHostFrame* frame = GetChildFrame()) frame->SendMessage(dragData, kBrowseRequest, reinterpret_cast<LPARAM>(&label));
     return kDone;
 }

@@ -14,7 +14,7 @@
 #include "chart/framework/VqDrawObj.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/DetailKinds.h"
 #include "pages/PageFrames.h"
 #include "pages/PageKinds.h"
@@ -55,7 +55,7 @@ int OfferKeyToChart(CViewCutPage& page, UINT key, UINT repeat, UINT flags) {
 
 CViewCutPage* PageOfFrame(CFrameWnd* frame) {
     if (!frame) return nullptr;
-    if (auto* child = dynamic_cast<CVqChildFrame*>(frame)) {
+    if (auto* child = dynamic_cast<CPageHostFrame*>(frame)) {
         if (auto* page = dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(child->m_hCurrentPage)))
             if (::IsWindow(page->GetSafeHwnd())) return page;
     }
@@ -68,7 +68,7 @@ CViewCutPage* PageOfTemplate(int templateId) {
     // left behind a chart would otherwise fill out of sight.
     if (auto* frame = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(templateId)))
         if (CViewCutPage* page = PageOfFrame(frame)) {
-            if (frame != GetActiveChildFrame(nullptr)) frame->ActivateFrame(SW_SHOWNORMAL);
+            if (frame != GetActivePageHost(nullptr)) frame->ActivateFrame(SW_SHOWNORMAL);
             return page;
         }
     return PageOfFrame(OpenOrActivatePage(templateId));
@@ -96,7 +96,7 @@ LONG HiOf(LONG flags) { return (flags >> 16) & 0xFF00; }
 // ---- the key handler --------------------------------------------------------------------
 
 CViewCutPage* CViewCutPage::GetActivePage() {
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     if (!frame || !::IsWindow(frame->GetSafeHwnd())) return nullptr;
     return PageOfFrame(frame);
 }
@@ -114,7 +114,7 @@ bool CViewCutPage::ShowsInfoItself() {
 }
 
 BOOL CViewCutPage::IsActiveView() {
-    CVqChildFrame* frame = GetPageFrame();
+    CPageHostFrame* frame = GetPageFrame();
     return frame && frame->GetActiveCutPage() == this ? TRUE : FALSE;
 }
 
@@ -167,7 +167,7 @@ int CViewCutPage::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
         }
         return 0;
     }
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     CViewCutPage* active = GetActivePage();
     if (!frame || !active || !::IsWindow(active->GetSafeHwnd())) return 0;
     if (IsHostMode(kHistoryHost)) {
@@ -447,7 +447,7 @@ int CViewCutPage::OnKeyShanghaiLead(CViewCutPage*) { return LeadIndicator(this, 
 int CViewCutPage::OnKeyShenzhenLead(CViewCutPage*) { return LeadIndicator(this, VK_F4, 28476); }
 
 int CViewCutPage::ToggleInUserPage(LONG kindBefore, const CStockParam& switched) {
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     if (!frame || !frame->HasPageRecord()) return 0;
     CString name;
     if (!GetPageRegistry()->OpenByCommand(&switched.m_code, kindBefore == 96 ? 30012 : 30013, name) ||

@@ -11,7 +11,7 @@
 #include "app/Environment.h"
 #include "app/StockParam.h"
 #include "app/SystemUtils.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/FrameCreation.h"
 #include "app/ui/PageViewClasses.h"
 #include "controls/NuvMenu.h"
@@ -228,7 +228,7 @@ int BlockIndexKindType(UINT entry) {
 // The tab set of a block's report tab: the active frame's layout name, else
 // the market class ("%hx").
 CString BlockTabSet(const CStockParam& d) {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     if (frame && frame->HasPageRecord() && !frame->PageRecordRef().m_strName.IsEmpty())
         return frame->PageRecordRef().m_strName;
     CString text;

@@ -20,7 +20,7 @@
 #include "frames/HisMainWnd.h"
 #include "frames/NotifyMainFrame.h"
 #include "frames/TradingBarAccess.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "app/RunLog.h"
 #include "dialogs/data/DlgExRightsEditor.h"
 #include "pages/PageExport.h"
@@ -66,7 +66,7 @@ CViewCutPage* PageUnderCursor() {
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     for (CWnd* w = CWnd::FromHandle(::WindowFromPoint(cursor)); w && w->GetSafeHwnd(); w = w->GetParent()) {
-        if (auto* frame = dynamic_cast<CVqChildFrame*>(w)) return frame->GetActiveCutPage();
+        if (auto* frame = dynamic_cast<CPageHostFrame*>(w)) return frame->GetActiveCutPage();
     }
     return nullptr;
 }

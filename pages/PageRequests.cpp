@@ -8,7 +8,7 @@
 #include "app/PageRecord.h"
 #include "app/RequestSerial.h"
 #include "app/RequestSwitch.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/StockInfo.h"
 #include "frames/MainFrame.h"
@@ -61,7 +61,7 @@ CViewCutPage* PageOf(HWND hwnd) { return dynamic_cast<CViewCutPage*>(CWnd::FromH
 bool IsPageRequestInProgress() { return g_requestInProgress; }
 
 void InstallPageCodeCollector() {
-    SetPageCodeCollector([](CVqChildFrame* frame, std::vector<StockInfo*>& codes, int serial) {
+    SetPageCodeCollector([](CPageHostFrame* frame, std::vector<StockInfo*>& codes, int serial) {
         PageRequestSource source = PageRequestSourceOf(frame);
         // The trading bar's items are no stocks of the page.
         source.tradingBarItems.clear();
@@ -71,7 +71,7 @@ void InstallPageCodeCollector() {
     });
 }
 
-PageRequestSource PageRequestSourceOf(CVqChildFrame* frame) {
+PageRequestSource PageRequestSourceOf(CPageHostFrame* frame) {
     PageRequestSource source;
     if (!frame) return source;
     source.splitPage = frame->HasPageRecord() && frame->PageRecordRef().m_nPageId == kSplitPageId;
@@ -116,7 +116,7 @@ int AppendRequests(const PageRequestSource& source, RequestPacketList* packets) 
     return 0;
 }
 
-void RequestPageData(CVqChildFrame* frame) {
+void RequestPageData(CPageHostFrame* frame) {
     if (!ArePageRequestsEnabled() || !frame) return;
     struct InProgress {
         InProgress() { g_requestInProgress = true; }

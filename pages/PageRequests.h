@@ -14,7 +14,7 @@
 #include "chart/framework/RequestPackets.h"
 
 class CVqView;
-class CVqChildFrame;
+class CPageHostFrame;
 
 using RequestObjectList = std::vector<void*>;
 
@@ -31,7 +31,7 @@ struct PageRequestSource {
 };
 
 // The source of a page frame.
-PageRequestSource PageRequestSourceOf(CVqChildFrame* frame);
+PageRequestSource PageRequestSourceOf(CPageHostFrame* frame);
 
 // Gathers the page's packets into packets (null: every packet is dropped)
 // and the objects that asked into objects, then the trading bar's items;
@@ -46,10 +46,10 @@ int CollectPaneRequests(const PageRequestSource& source, RequestObjectList& obje
 // stocks. Always 0.
 int AppendRequests(const PageRequestSource& source, RequestPacketList* packets);
 // The page's requests sent again (nothing while page requests are off).
-void RequestPageData(CVqChildFrame* frame);
+void RequestPageData(CPageHostFrame* frame);
 
 // Installs the page frames' collection of their pages' quoted stocks
-// (CVqChildFrame::CollectPageRequests): the stocks the page's views ask
+// (CPageHostFrame::CollectPageRequests): the stocks the page's views ask
 // for when they build their requests; their packets are dropped.
 void InstallPageCodeCollector();
 

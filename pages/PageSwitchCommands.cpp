@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/Environment.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "bars/dock/DlgToolBarBase.h"
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"
@@ -203,7 +203,7 @@ void CViewCutPage::OnStarField() { SwitchPageKind(nullptr, kCmdStarField, nullpt
 void CViewCutPage::OnTickChart() { SwitchPageKind(nullptr, kCmdTickChart, nullptr); }
 
 int CViewCutPage::ShowStockInFinanceChart() {
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     auto* current = frame ? dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(frame->m_hCurrentPage)) : nullptr;
     if (!IsLiveWindow(current)) return 0;
     const StockInfo* shown = current->GetCurrentStock();

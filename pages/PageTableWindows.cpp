@@ -3,9 +3,8 @@
 #include <utility>
 
 #include "app/ui/VqWinApp.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "app/ui/PageViewClasses.h"
-#include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
@@ -34,7 +33,7 @@ bool g_handingOn = false;
 CViewCutPage* TemplatePage(int templateId) {
     CWnd* frame = PageFrames().FindTemplateFrame(templateId);
     if (!frame) frame = OpenOrActivatePage(templateId);
-    auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+    auto* pageFrame = dynamic_cast<CPageHostFrame*>(frame);
     return pageFrame && ::IsWindow(pageFrame->GetSafeHwnd()) ? pageFrame->GetActiveCutPage() : nullptr;
 }
 
@@ -77,8 +76,8 @@ BOOL CViewCutPage::CreateTableWindow(int family, int templateId) {
     if (PageFrames().IsTemplateFrame(GetParentFrame(), templateId)) return AttachTableTo(family, this, GetPageRequest());
     CViewCutPage* target = TemplatePage(templateId);
     if (!target) return FALSE;
-    CVqChildFrame* targetFrame = target->GetPageFrame();
-    if (!dynamic_cast<CViewReport*>(target) && targetFrame != GetActiveChildFrame(nullptr)) {
+    CPageHostFrame* targetFrame = target->GetPageFrame();
+    if (!dynamic_cast<CViewReport*>(target) && targetFrame != GetActivePageHost(nullptr)) {
         // The template's page lives in a frame in the background: it shows
         // the description itself.
         g_handingOn = true;

@@ -6,7 +6,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/StockLabel.h"
 #include "app/ui/HtmlPopups.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/indicators/TechAnalysisObj.h"
@@ -15,7 +15,6 @@
 #include "formula/CExpValue.h"
 #include "formula/FormulaLibrary.h"
 #include "frames/FrameLookup.h"
-#include "frames/VqChildFrame.h"
 #include "pages/PagePanelNotices.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Menu.h"
@@ -46,7 +45,7 @@ constexpr UINT kKitMenuFlags = 3713;
 // The block a stock belongs to, from StockToBlock.ini, opened in the
 // active page frame.
 void OpenStockBlock(CViewCutPage& page) {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     const StockInfo* stock = page.GetCurrentStock();
     if (!frame || !stock) return;
     CString block;
@@ -99,7 +98,7 @@ BOOL QuickAlarmPeriod(CViewCutPage& page, int& code, SHORT params[2]) {
 void RunAlarmChoice(CViewCutPage& page, CFormulaMonitor& monitor, UINT choice, const std::vector<CString>& names,
                     const StockInfo* stock, int period, const SHORT params[2]) {
     if (choice == kAlarmResults) {
-        if (CVqChildFrame* frame = GetActiveChildFrame(nullptr)) frame->SendMessage(WM_COMMAND, kAlarmSystemCommand, 0);
+        if (CPageHostFrame* frame = GetActivePageHost(nullptr)) frame->SendMessage(WM_COMMAND, kAlarmSystemCommand, 0);
     } else if (choice == kListAlarms) {
         CShortIndicateDlg(&page).DoModal();
     } else if (choice == kClearAlarms) {
@@ -161,7 +160,7 @@ int CViewCutPage::OnObjectNotify(int code, void* object) {
     if (code != kButtonPressedNotify) return HandlePanelNotice(*this, code, object);
     if (!object) return 0;
     const auto* button = static_cast<const CObjButton*>(object);
-    CVqChildFrame* frame = GetPageFrame();
+    CPageHostFrame* frame = GetPageFrame();
     if (button->flags & kButtonCommand) {
         if (frame) frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(button->key), 0);
         return 0;

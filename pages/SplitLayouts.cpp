@@ -5,7 +5,7 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
@@ -148,7 +148,7 @@ BOOL CViewCutPage::SplitInTwo(int mode) {
     splitter->RecalcLayout();
     splitter->MoveWindow(&client);
     first->RerequestData();
-    if (CVqChildFrame* frame = GetChildFrame()) frame->m_hCurrentPage = first->GetSafeHwnd();
+    if (CPageHostFrame* frame = GetChildFrame()) frame->m_hCurrentPage = first->GetSafeHwnd();
     return TRUE;
 }
 
@@ -184,7 +184,7 @@ BOOL CViewCutPage::SplitEqually(int mode) {
 
 int CViewCutPage::SplitPage(const CRuntimeClass* paneClass, int command, const void* argument, int extra) {
     if (!paneClass) return 0;
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     if (frame) frame->m_pSelectedPane = nullptr;
     OnPreSplit();
     DestroySplitter();
@@ -272,7 +272,7 @@ CViewCutPage* CViewCutPage::SplitParentByRows(int flag) { return SplitParent(1, 
 void CViewCutPage::CloseSplitPane() {
     CWnd* splitter = GetParent();
     auto* split = splitter ? dynamic_cast<CViewCutPage*>(splitter->GetParent()) : nullptr;
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     if (split && dynamic_cast<ST_SplitterWnd*>(splitter)) {
         if (split->GetLeftPane() == this && split->GetRightPane())
             split->ReplaceBySplitPane(split->GetRightPane());
@@ -300,7 +300,7 @@ BOOL CViewCutPage::ClosePaneOfHandle(HWND pane) {
 }
 
 LRESULT CViewCutPage::UndoDivisionInPlace() {
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     if (frame) frame->m_pSelectedPane = nullptr;
     DestroySplitter();
     m_nSplitMode = 0;
@@ -311,7 +311,7 @@ LRESULT CViewCutPage::UndoDivisionInPlace() {
 
 BOOL CViewCutPage::ReplaceBySplitPane(CViewCutPage* pane) {
     if (!pane) return FALSE;
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     CWnd* parent = GetParent();
     if (auto* holder = dynamic_cast<ST_SplitterWnd*>(parent)) {
         if (auto* above = dynamic_cast<CViewCutPage*>(holder->GetParent())) {
@@ -372,7 +372,7 @@ BOOL CViewCutPage::MaximizePane(CViewCutPage* pane, BOOL show) {
 
 namespace {
 
-CViewCutPage* OutermostPage(CVqChildFrame* frame) {
+CViewCutPage* OutermostPage(CPageHostFrame* frame) {
     CViewCutPage* any = nullptr;
     for (HWND h : frame->m_pageViews)
         if ((any = dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(h)))) break;
@@ -386,7 +386,7 @@ CViewCutPage* OutermostPage(CVqChildFrame* frame) {
 }  // namespace
 
 void CViewCutPage::CollectPanes(CViewCutPage* page, std::vector<HWND>& list, BOOL adding, int* counter,
-                                CVqChildFrame* frame) {
+                                CPageHostFrame* frame) {
     if (!page) return;
     if (!page->GetSplitter()) {
         if (frame && IsPaneKind(page->GetPageRequest().m_lId)) frame->m_pSelectedPane = page;
@@ -404,7 +404,7 @@ void CViewCutPage::CollectPanes(CViewCutPage* page, std::vector<HWND>& list, BOO
     }
 }
 
-void CViewCutPage::RebuildPaneList(CVqChildFrame* frame) {
+void CViewCutPage::RebuildPaneList(CPageHostFrame* frame) {
     if (!frame) return;
     std::vector<HWND>& list = frame->m_pageViews;
     CViewCutPage* top = OutermostPage(frame);

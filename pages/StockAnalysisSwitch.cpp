@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "chart/framework/VqDrawObj.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/DetailKinds.h"
 #include "pages/ViewCutPage.h"
 
@@ -20,6 +20,6 @@ int ShowStockAnalysis(CViewCutPage* page, const CStockParam& request, bool dayPe
     if (CVqDrawObj* region = page->GetCurrentCut()) region->SetName("[图形分析]");
     page->LayoutCuts(CRect());
     if (!list.empty()) page->SetSteppingList(&page->GetPageRequest(), &list, -1);
-    if (CVqChildFrame* frame = page->GetPageFrame()) frame->ActivatePage(page);
+    if (CPageHostFrame* frame = page->GetPageFrame()) frame->ActivatePage(page);
     return 0;
 }

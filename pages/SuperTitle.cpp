@@ -6,8 +6,7 @@
 #include "controls/DialogTips.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
@@ -153,7 +152,7 @@ BOOL CSuperTitle::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* i
 BOOL CSuperTitle::PreTranslateMessage(MSG* msg) {
     if (msg && msg->message >= WM_KEYDOWN && msg->message <= 0x109) {
         // Keys typed in the bar belong to the page in front.
-        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CPageHostFrame* frame = GetActivePageHost(nullptr);
         if (CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr; page && page->GetSafeHwnd()) {
             frame->SetActiveView(page);
             page->SetFocus();

@@ -4,7 +4,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "chart/framework/RequestQuoteData.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/PageTableWindows.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Messages.h"
@@ -39,7 +39,7 @@ std::vector<CViewCutPage*> CViewBlockPage::Live(const std::vector<HWND>& list) {
 
 void CViewBlockPage::OnInitialUpdate() {
     CViewCutPage::OnInitialUpdate();
-    if (CVqChildFrame* frame = GetChildFrame()) frame->AddPageView(GetSafeHwnd());
+    if (CPageHostFrame* frame = GetChildFrame()) frame->AddPageView(GetSafeHwnd());
 }
 
 void CViewBlockPage::OnDraw(CDC* pDC) { CViewCutPage::OnDraw(pDC); }
@@ -48,7 +48,7 @@ void CViewBlockPage::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if ((flags << 16 | repeat) != kWizardConfirm) return;
     CFrameWnd* frame = OpenOrActivatePage(kDefaultPage);
     if (!frame) frame = OpenOrActivatePage(kDefaultPage);
-    auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+    auto* pageFrame = dynamic_cast<CPageHostFrame*>(frame);
     if (CWnd* view = pageFrame ? pageFrame->GetCommandView() : nullptr)
         view->SendMessage(WM_KEYDOWN, key, kWizardConfirm);
 }
@@ -100,7 +100,7 @@ int CViewBlockPage::FollowStock(const StockInfo* stock, int mode) {
 }
 
 int CViewBlockPage::GoToStock(UINT key, const StockInfo*, int mode) {
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     if (!frame) return 0;
     std::vector<CViewCutPage*> views = mode == 2 ? GetRequestViews() : GetSiblingViews();
     std::erase(views, nullptr);

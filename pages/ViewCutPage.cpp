@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/SuperTitle.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "comm/CommConnection.h"
@@ -77,7 +77,7 @@ std::vector<CViewCutPage*> CViewCutPage::GetChildPanes() const {
 
 std::vector<CViewCutPage*> CViewCutPage::GetSiblingViews() const {
     std::vector<CViewCutPage*> views;
-    if (CVqChildFrame* frame = GetPageFrame()) {
+    if (CPageHostFrame* frame = GetPageFrame()) {
         for (HWND h : frame->m_pageViews) views.push_back(PageOf(h));
     }
     return views;
@@ -86,7 +86,7 @@ std::vector<CViewCutPage*> CViewCutPage::GetSiblingViews() const {
 CViewCutPage* CViewCutPage::GetPartnerView() {
     if (CViewCutPage* partner = GetPartner()) return partner;
     if (m_bSideablePanel) return this;
-    CVqChildFrame* frame = GetPageFrame();
+    CPageHostFrame* frame = GetPageFrame();
     return frame ? PageOf(frame->m_hPartnerPage) : nullptr;
 }
 
@@ -98,7 +98,7 @@ CVqView* CViewCutPage::GetRightPanel() {
 CVqBaseView* CViewCutPage::GetTopLevelPage() {
     CWnd* below = this;
     for (CWnd* w = GetParent(); w; below = w, w = w->GetParent()) {
-        if (dynamic_cast<CVqChildFrame*>(w)) return dynamic_cast<CViewCutPage*>(below);
+        if (dynamic_cast<CPageHostFrame*>(w)) return dynamic_cast<CViewCutPage*>(below);
     }
     return nullptr;
 }
@@ -107,7 +107,7 @@ CVqBaseView* CViewCutPage::GetTopLevelPage() {
 
 int CViewCutPage::OnCreate(LPCREATESTRUCT lpcs) {
     if (CVqBaseView::OnCreate(lpcs) == -1) return -1;
-    if (CVqChildFrame* frame = GetPageFrame()) {
+    if (CPageHostFrame* frame = GetPageFrame()) {
         frame->AddPageView(GetSafeHwnd());
         if (!PageOf(frame->m_hCurrentPage)) frame->m_hCurrentPage = GetSafeHwnd();
     }
@@ -129,7 +129,7 @@ void CViewCutPage::OnDestroy() {
     ReleasePageObjects();
     KillTimer(kAutoPageTurnTimer);
     DisarmDeferredShow();
-    if (CVqChildFrame* frame = GetPageFrame()) frame->RemovePageView(self);
+    if (CPageHostFrame* frame = GetPageFrame()) frame->RemovePageView(self);
     CVqBaseView::OnDestroy();
 }
 
@@ -212,7 +212,7 @@ LRESULT CViewCutPage::OnCompileDragData(WPARAM code, LPARAM data) {
         RefreshActiveCut(nullptr);  // the figures are drawn again
         return 0;
     }
-    CVqChildFrame* frame = GetPageFrame();
+    CPageHostFrame* frame = GetPageFrame();
     if (!frame || frame->m_hCurrentPage != GetSafeHwnd() || !m_pCurrentCut) return 0;
     if (code == 4105) {
         if (ShowKLinePanels(*reinterpret_cast<const std::vector<TabFormulaItem>*>(data))) return 0;

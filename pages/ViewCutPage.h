@@ -147,7 +147,7 @@ public:
     CViewCutPage* FindSiblingPane(int number);
     // The page in row 0, column 0 of the frame's splitter, else the frame's
     // active view, when it is a page view.
-    static CViewCutPage* FirstPageOf(CVqChildFrame* frame);
+    static CViewCutPage* FirstPageOf(CPageHostFrame* frame);
     // Pane numbers live in the enclosing split view (0xFFFF outside one).
     virtual int HasLinkNumber(int number);
     virtual int GetLinkNumber();
@@ -191,8 +191,8 @@ public:
     // The child frame's answer to a frame query: its active view (0) or
     // active document (1); null without a child frame.
     virtual void* QueryChildFrame(int query);
-    virtual CVqChildFrame* GetChildFrame() { return GetPageFrame(); }
-    virtual CVqChildFrame* GetFrameForLayout() { return GetChildFrame(); }
+    virtual CPageHostFrame* GetChildFrame() { return GetPageFrame(); }
+    virtual CPageHostFrame* GetFrameForLayout() { return GetChildFrame(); }
     virtual LRESULT DispatchAnswer(WPARAM wParam, LPARAM lParam);
     // A chart page (technical analysis, intraday and their variants).
     virtual BOOL IsChartPage();
@@ -600,9 +600,9 @@ public:
     // a strip beside a chart page); null for other pages.
     CVqSplitViewBase* FindOwningUnit();
     // The frame's pane list, rebuilt and numbered depth first from 1.
-    static void RebuildPaneList(CVqChildFrame* frame);
+    static void RebuildPaneList(CPageHostFrame* frame);
     static void CollectPanes(CViewCutPage* page, std::vector<HWND>& list, BOOL adding, int* counter,
-                             CVqChildFrame* frame);
+                             CPageHostFrame* frame);
     // Hooks of the page classes around a grid division.
     virtual void OnPreSplit() {}
     virtual void OnPostSplit(int /*command*/, const void* /*argument*/, int /*extra*/) {}

@@ -7,7 +7,7 @@
 #include "app/Environment.h"
 #include "app/EnvItems.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Cursor.h"
@@ -48,12 +48,12 @@ void ShowSystemCursor(UINT id) { ::SetCursor(::LoadCursor(nullptr, id)); }
 // ---- clicks ---------------------------------------------------------------------------
 
 BOOL CViewCutPage::IsFrameCurrentPage() const {
-    CVqChildFrame* frame = GetPageFrame();
+    CPageHostFrame* frame = GetPageFrame();
     return frame && frame->m_hCurrentPage == GetSafeHwnd();
 }
 
 void CViewCutPage::BecomeCurrentPage() {
-    if (CVqChildFrame* frame = GetPageFrame()) frame->m_hCurrentPage = GetSafeHwnd();
+    if (CPageHostFrame* frame = GetPageFrame()) frame->m_hCurrentPage = GetSafeHwnd();
 }
 
 void CViewCutPage::FinishClick() {
@@ -311,8 +311,8 @@ BOOL CViewCutPage::OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
         *pResult = 0;
         return TRUE;
     case kIsActiveFrameMessage: {
-        CVqChildFrame* frame = GetPageFrame();
-        *pResult = frame && frame == GetActiveChildFrame();
+        CPageHostFrame* frame = GetPageFrame();
+        *pResult = frame && frame == GetActivePageHost();
         return TRUE;
     }
     default: return FALSE;

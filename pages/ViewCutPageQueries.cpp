@@ -1,7 +1,7 @@
 // The page view's questions about itself (main page, collapsed pane, split
 // window), the host's cut layout and data request, and the refresh of its
 // figures.
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "pages/ViewCutPage.h"
@@ -19,7 +19,7 @@ BOOL CViewCutPage::IsMainPage() {
 }
 
 BOOL CViewCutPage::AllSiblingsMain() {
-    CVqChildFrame* frame = GetPageFrame();
+    CPageHostFrame* frame = GetPageFrame();
     if (!frame || frame->m_pageViews.empty()) return TRUE;
     for (CViewCutPage* view : GetSiblingViews()) {
         if (view && !view->IsMainPage()) return FALSE;
@@ -56,7 +56,7 @@ BOOL CViewCutPage::IsCollapsedPane() {
     }
     if (m_bSideablePanel || !splitter) return FALSE;
     auto* holder = dynamic_cast<CViewCutPage*>(splitter->GetParent());
-    CVqChildFrame* frame = GetPageFrame();
+    CPageHostFrame* frame = GetPageFrame();
     if (!holder || holder->HasNoContent()) return FALSE;
     if (frame && frame->m_hCurrentPage == holder->GetSafeHwnd()) return FALSE;
     return holder->IsCollapsedPane();
@@ -69,7 +69,7 @@ int CViewCutPage::OnBlockTabCommand(UINT command, WPARAM, LPARAM lParam) {
 }
 
 void* CViewCutPage::QueryChildFrame(int query) {
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     if (!frame) return nullptr;
     switch (query) {
     case 0: return frame->GetActiveView();

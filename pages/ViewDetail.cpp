@@ -5,7 +5,7 @@
 #include "app/PendingKeyInput.h"
 #include "app/ui/RequestMirror.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "data/MarketRegistry.h"
 #include "pages/DetailKinds.h"
 #include "pages/OrderDayQuery.h"
@@ -60,7 +60,7 @@ void CViewDetail::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         CViewCutPage::OnKeyDown(key, repeat, flags);
         return;
     }
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     CViewCutPage* active = GetActivePage();
     if (!frame || !active) return;
     PendingKeyInput& input = GetPendingKeyInput();

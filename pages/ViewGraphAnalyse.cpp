@@ -6,7 +6,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CVqDataSource.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/Profile.h"
 
 IMPLEMENT_DYNCREATE(CViewGraphAnalyse, CViewCutPage)
@@ -58,7 +58,7 @@ int CViewGraphAnalyse::ShowPage(const CStockParam& request, BOOL, BOOL, int, BOO
         if (!groups.empty()) kline->BuildFiguresFromGroups(0, &groups);
     }
     LayoutCurrentCut(0);
-    if (CVqChildFrame* frame = GetChildFrame()) frame->ActivatePage(this);
+    if (CPageHostFrame* frame = GetChildFrame()) frame->ActivatePage(this);
     return result & ~0xFFFF;
 }
 

@@ -13,9 +13,8 @@
 #include "chart/special/DrawList.h"
 #include "data/KindNavigation.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/KeyboardWizard.h"
-#include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/GdiObjects.h"
 #include "platform/ui/Dc.h"
@@ -69,7 +68,7 @@ CString Label(const CString& text) {
 
 // The page view of a page frame opened (or brought forward) by command.
 CViewCutPage* OpenPageView(int command) {
-    auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(command));
+    auto* frame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(command));
     return frame ? frame->GetActiveCutPage() : nullptr;
 }
 
@@ -202,7 +201,7 @@ int CViewMenuPage::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
     if (const int r = DispatchKeyToObjects(key, repeat, flags)) return r;
     switch (key) {
     case VK_RETURN: {
-        if (!GetActiveChildFrame()) return 1;
+        if (!GetActivePageHost()) return 1;
         CWnd* wizard = KeyboardWizardWindow();
         if (wizard && ::IsWindow(wizard->GetSafeHwnd()) && wizard->IsWindowVisible()) return 0;
         return OpenSelectedEntry();
@@ -251,7 +250,7 @@ int CViewMenuPage::OpenSelectedEntry() {
     m_current->GetMenuString(position, text, MF_BYPOSITION);
     const int mark = text.Find('?');
     const CString script = mark < 0 ? CString() : text.Mid(mark + 1);
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (id >= 28795 && id <= 28825) {
         if (frame) frame->SendMessage(WM_COMMAND, id, 0);
     } else if (!script.IsEmpty()) {
@@ -272,7 +271,7 @@ void CViewMenuPage::OpenTechnicalPageWith(UINT id) {
 }
 
 int CViewMenuPage::RunScript(const CString& script) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (script.IsEmpty() || !frame) return 0;
     std::vector<CString> tokens;
     SplitText(script.GetString(), ";", tokens);
@@ -360,7 +359,7 @@ void CViewMenuPage::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         return;
     }
     if (key == VK_F12)
-        if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kTradeCommand, 0);
+        if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_COMMAND, kTradeCommand, 0);
     CVqBaseView::OnKeyDown(key, repeat, flags);
 }
 

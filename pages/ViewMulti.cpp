@@ -15,9 +15,8 @@
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
 #include "pages/RankingPane.h"
 #include "pages/STSplitterWnd.h"
 
@@ -108,7 +107,7 @@ void CViewMulti::BuildLayout(int, const CStockParam* description, const std::vec
     if (!description || !splitter) return;
     const CStockParam shown = *description;
     SetPageRequest(shown);
-    if (CVqChildFrame* frame = GetChildFrame()) frame->m_pSelectedPane = splitter->GetPane(0, 0);
+    if (CPageHostFrame* frame = GetChildFrame()) frame->m_pSelectedPane = splitter->GetPane(0, 0);
     switch (m_layoutStyle) {
     case kLayoutRanking: BuildRankingLayout(shown); break;
     case kLayoutStocks: BuildStockLayout(shown, stocks); break;
@@ -338,8 +337,8 @@ void CViewMulti::OnTimer(UINT_PTR id) {
         CViewCutPage::OnTimer(id);
         return;
     }
-    CVqChildFrame* frame = GetChildFrame();
-    if (m_layoutStyle != kLayoutRanking || !frame || frame != GetActiveChildFrame()) return;
+    CPageHostFrame* frame = GetChildFrame();
+    if (m_layoutStyle != kLayoutRanking || !frame || frame != GetActivePageHost()) return;
     if (!IsWindowVisible()) return;
     SendRankingRequest();
 }
@@ -389,7 +388,7 @@ int CViewMulti::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
 
 BOOL CViewMulti::PassKeyToSelectedPane(UINT key, UINT combined) {
     ST_SplitterWnd* splitter = GetSplitter();
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     CWnd* pane = frame ? frame->m_pSelectedPane : nullptr;
     if (!pane || !::IsWindow(pane->GetSafeHwnd()) || pane->GetParent() != splitter) pane = splitter->GetPane(0, 0);
     if (!pane || pane == this) return FALSE;

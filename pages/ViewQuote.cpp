@@ -5,7 +5,7 @@
 #include "data/StockInfo.h"
 #include "frames/DialogBarBaseEx.h"
 #include "frames/FrameBarFactory.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Menu.h"
@@ -122,7 +122,7 @@ void CViewQuote::FillStrip(int kind, CNuvCoolTab* strip) {
 void CViewQuote::AfterShowPage(int shown) {
     CViewCutPage::AfterShowPage(shown);
     // An open information bar of the frame follows the page's stock.
-    if (CVqChildFrame* frame = GetChildFrame()) {
+    if (CPageHostFrame* frame = GetChildFrame()) {
         auto* bar = dynamic_cast<CDialogBarBaseEx*>(LookupWordMap(GetFrameBarMap(frame), kInfoBarKind));
         if (StockInfo* stock = GetCurrentStock(); bar && stock && bar->IsBarOpen()) bar->SetStock(stock, nullptr);
     }

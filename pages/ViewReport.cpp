@@ -5,7 +5,7 @@
 
 #include "app/PendingKeyInput.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "data/MarketRegistry.h"
 #include "pages/PageTableWindows.h"
 #include "pages/TablePageMessages.h"
@@ -89,7 +89,7 @@ void CViewReport::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         CViewCutPage::OnKeyDown(key, repeat, flags);
         return;
     }
-    if (!GetActiveChildFrame()) return;
+    if (!GetActivePageHost()) return;
     const CString text = GetPendingKeyInput().GetText();
     if (key != VK_RETURN || text.GetLength() != 2) {
         CViewCutPage::OnKeyDown(key, repeat, flags);

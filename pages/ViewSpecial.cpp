@@ -4,7 +4,7 @@
 
 #include "app/OutDataDll.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/MainFrame.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
@@ -59,7 +59,7 @@ LRESULT CViewSpecial::OnCommData(WPARAM wParam, LPARAM lParam) {
         for (CWnd* parent = GetParent(); parent; parent = parent->GetParent()) {
             if (!dynamic_cast<CMainFrame*>(parent)) continue;
             // The request goes to the page frame in front.
-            if (CWnd* receiver = GetActiveChildFrame(parent)) receiver->SendMessage(message, relayedW, relayedL);
+            if (CWnd* receiver = GetActivePageHost(parent)) receiver->SendMessage(message, relayedW, relayedL);
             break;
         }
     }

@@ -13,7 +13,7 @@
 #include "data/MarketRegistry.h"
 #include "data/RecordSort.h"
 #include "formula/CVqDataSource.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/ByteReader.h"
 #include "platform/GdiObjects.h"
 #include "platform/ui/Dc.h"
@@ -181,7 +181,7 @@ RequestPacket CViewTopPage::BuildRequests(int, RequestStockList&, RequestPacketL
 int CViewTopPage::ShowPage(const CStockParam& request, BOOL, BOOL, int, BOOL) {
     SetPageRequest(request);
     FollowKind();
-    if (!GetActiveChildFrame()) return 0;
+    if (!GetActivePageHost()) return 0;
     const StockInfo* stock = FindStock(&request.m_code, false);
     if (!stock) return 0;
     const int result = ShowStockRecord(stock, 1);

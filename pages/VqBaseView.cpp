@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "bars/MenuXP.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "platform/ui/Cursor.h"
@@ -51,8 +51,8 @@ CVqBaseView::CVqBaseView() { SetDataOwner(&m_ownData); }
 
 CVqBaseView::~CVqBaseView() { DestroyObjects(); }
 
-CVqChildFrame* CVqBaseView::GetPageFrame() const {
-    return GetSafeHwnd() ? dynamic_cast<CVqChildFrame*>(GetParentFrame()) : nullptr;
+CPageHostFrame* CVqBaseView::GetPageFrame() const {
+    return GetSafeHwnd() ? dynamic_cast<CPageHostFrame*>(GetParentFrame()) : nullptr;
 }
 
 // ---- coordinates ------------------------------------------------------------------
@@ -488,7 +488,7 @@ int CVqBaseView::DispatchKeyToObjects(UINT key, UINT repeat, UINT flags) {
 
 int CVqBaseView::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
     if (DispatchKeyToObjects(key, repeat, flags)) return 0;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame || !::IsWindow(frame->GetSafeHwnd())) return 0;
     auto* page = dynamic_cast<CVqBaseView*>(CWnd::FromHandlePermanent(frame->m_hCurrentPage));
     if (page && ::IsWindow(page->GetSafeHwnd())) {
@@ -501,12 +501,12 @@ int CVqBaseView::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
 void CVqBaseView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if (HandleKeyDown(key, repeat, flags)) return;
     if (CWnd::GetFocus() != this) {
-        if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_CHAR, key, 0xFFFF0000);
+        if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_CHAR, key, 0xFFFF0000);
     }
 }
 
 void CVqBaseView::OnChar(UINT key, UINT repeat, UINT flags) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     auto toFrame = [&] {
         if (frame) frame->SendMessage(WM_CHAR, key, static_cast<LPARAM>(0xFFFF0000));
     };
@@ -518,7 +518,7 @@ void CVqBaseView::OnChar(UINT key, UINT repeat, UINT flags) {
 void CVqBaseView::OnSysKeyDown(UINT key, UINT repeat, UINT flags) {
     if (key == VK_F10) {
         if (!DispatchKeyToObjects(key, repeat, flags)) {
-            if (CVqChildFrame* frame = GetActiveChildFrame())
+            if (CPageHostFrame* frame = GetActivePageHost())
                 frame->SendMessage(WM_KEYDOWN, VK_F10, static_cast<LPARAM>(0xFFFF0000));
         }
         return;

@@ -8,7 +8,7 @@
 #include "pages/BaseViewDataOwner.h"
 #include "platform/ui/DocView.h"
 
-class CVqChildFrame;
+class CPageHostFrame;
 class CVqMinuteFigure;
 class CPrintInfo;
 class CFrameWnd;
@@ -168,7 +168,7 @@ public:
     int OnCreate(LPCREATESTRUCT lpcs) override;
 
     // The frame of the page, when it is a page frame.
-    CVqChildFrame* GetPageFrame() const;
+    CPageHostFrame* GetPageFrame() const;
 
     BOOL m_bActive = FALSE;
     CString m_strPageText;

@@ -7,7 +7,7 @@
 #include "app/MainProfile.h"
 #include "app/RequestSwitch.h"
 #include "app/ui/PageTemplates.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "app/ui/PageViewClasses.h"
 #include "frames/FrameCreation.h"
 #include "pages/PageFileView.h"
@@ -125,7 +125,7 @@ BOOL CVqDoc::OnOpenDocument(LPCTSTR lpszPathName) {
         ActivateLoadingFrame();
     }
     // With requests on again the frame's panes are listed and ask for data.
-    if (CVqChildFrame* frame = PageFrame()) {
+    if (CPageHostFrame* frame = PageFrame()) {
         CViewCutPage::RebuildPaneList(frame);
         RequestPageData(frame);
     }
@@ -156,7 +156,7 @@ BOOL CVqDoc::OnSaveDocument(LPCTSTR lpszPathName) {
 }
 
 void CVqDoc::ActivateLoadingFrame() {
-    CVqChildFrame* frame = PageFrame();
+    CPageHostFrame* frame = PageFrame();
     auto* mainFrame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
     if (frame && mainFrame && ::IsWindow(mainFrame->GetSafeHwnd())) mainFrame->MDIActivate(frame);
 }
@@ -164,19 +164,19 @@ void CVqDoc::ActivateLoadingFrame() {
 bool CVqDoc::MayClose() const {
     // With no views left the document has to go: its frame is gone.
     if (m_viewList.empty() || IsProgramClosing()) return true;
-    CVqChildFrame* active = GetActiveChildFrame(nullptr);
+    CPageHostFrame* active = GetActivePageHost(nullptr);
     return active && active->IsWindowVisible();
 }
 
-CVqChildFrame* CVqDoc::PageFrame() const {
+CPageHostFrame* CVqDoc::PageFrame() const {
     for (CView* view : m_viewList)
-        if (auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr) return frame;
+        if (auto* frame = view ? dynamic_cast<CPageHostFrame*>(view->GetParentFrame()) : nullptr) return frame;
     return nullptr;
 }
 
 const PageRecord* CVqDoc::FramePageRecord() const {
     for (CView* view : m_viewList) {
-        auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
+        auto* frame = view ? dynamic_cast<CPageHostFrame*>(view->GetParentFrame()) : nullptr;
         if (frame && frame->HasPageRecord()) return &frame->PageRecordRef();
     }
     return nullptr;
@@ -237,7 +237,7 @@ IMPLEMENT_DYNCREATE(CNewQuoteDoc, CVqDoc)
 BOOL CNewQuoteDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
     for (POSITION pos = GetFirstViewPosition(); pos;) {
         CView* view = GetNextView(pos);
-        auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
+        auto* frame = view ? dynamic_cast<CPageHostFrame*>(view->GetParentFrame()) : nullptr;
         if (!frame) continue;
         if (GetDocTemplate() && GetDocTemplate() == CVqDocManager::FindPageTemplate(kPageArbitrage)) return FALSE;
         // A page without a page id is saved only when its hosted object

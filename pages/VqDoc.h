@@ -13,7 +13,7 @@
 #include "app/PageFile.h"
 #include "platform/ui/DocView.h"
 
-class CVqChildFrame;
+class CPageHostFrame;
 
 class CVqDoc : public CDocument {
     DECLARE_DYNCREATE(CVqDoc)
@@ -57,7 +57,7 @@ protected:
     // or when an active page frame is shown; otherwise it does nothing.
     bool MayClose() const;
     // The page frame of the document's views, or null.
-    CVqChildFrame* PageFrame() const;
+    CPageHostFrame* PageFrame() const;
     // The frame's page record (null when the frame keeps none).
     const PageRecord* FramePageRecord() const;
     // Records of views that do not describe themselves, by view order.

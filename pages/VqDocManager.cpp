@@ -9,7 +9,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/StockParam.h"
 #include "app/ui/VqMultiDocTemplate.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/PageDescriptionView.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
@@ -119,7 +119,7 @@ CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int argument,
     // An argument given without a command is shown as an intraday page.
     const int pageCommand = command ? command : argument ? kIntradayCommand : 0;
     if (pageCommand) {
-        if (auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame)) pageFrame->m_nPageArgument = argument;
+        if (auto* pageFrame = dynamic_cast<CPageHostFrame*>(frame)) pageFrame->m_nPageArgument = argument;
         frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(pageCommand));
     }
     if (::IsWindow(frame->GetSafeHwnd())) {
@@ -140,7 +140,7 @@ CFrameWnd* CVqDocManager::FindSystemPageFrame(int pageId, bool create) {
     if (!pageTemplate) return nullptr;
     // A frame of the template that shows a system page is activated.
     if (CFrameWnd* frame = SystemPageFrameOf(pageTemplate)) {
-        if (frame != GetActiveChildFrame(nullptr)) frame->ActivateFrame(SW_SHOWNORMAL);
+        if (frame != GetActivePageHost(nullptr)) frame->ActivateFrame(SW_SHOWNORMAL);
         return frame;
     }
     return create ? pageTemplate->CreateEmptyPage() : nullptr;
@@ -152,7 +152,7 @@ CFrameWnd* CVqDocManager::SystemPageFrameOf(CVqMultiDocTemplate* pageTemplate) {
         CDocument* doc = pageTemplate->GetNextDoc(pos);
         POSITION vp = doc->GetFirstViewPosition();
         CView* view = vp ? doc->GetNextView(vp) : nullptr;
-        auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
+        auto* frame = view ? dynamic_cast<CPageHostFrame*>(view->GetParentFrame()) : nullptr;
         if (!frame || !::IsWindow(frame->GetSafeHwnd())) continue;
         if (frame->HasPageRecord() && IsSystemPageName(frame->PageRecordRef().m_strName)) return frame;
     }
@@ -173,7 +173,7 @@ int CVqDocManager::OpenPageByName(const char* name, CFrameWnd** frameOut) {
         frame = OpenPage(record.m_nPageId, nullptr, 0, record.m_nPageId == kReportPageId ? kStartPageId : 0, 0);
         if (!frame) return 0;
     }
-    if (auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame)) pageFrame->GetPageRecord(&record);
+    if (auto* pageFrame = dynamic_cast<CPageHostFrame*>(frame)) pageFrame->GetPageRecord(&record);
     frame->ActivateFrame(SW_SHOWNORMAL);
     if (frameOut) *frameOut = frame;
     return 1;
@@ -213,7 +213,7 @@ void CVqDocManager::OpenStartPage() {
     // The board shown is the template's system page: its page tab finds it,
     // and opening that page by name brings it forward instead of a second one.
     PageRecord systemPage;
-    auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+    auto* pageFrame = dynamic_cast<CPageHostFrame*>(frame);
     const CString systemName = GetSystemPageName(templateId);
     if (pageFrame && !pageFrame->HasPageRecord() && !systemName.IsEmpty() &&
         GetPageRegistry()->ReadPage(systemName, &systemPage) != 0)

@@ -13,9 +13,8 @@
 #include "controls/DialogTips.h"
 #include "controls/SkinScrollBar.h"
 #include "data/MarketRegistry.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
 #include "pages/ActivePageHelpers.h"
 #include "pages/PageExport.h"
 #include "platform/ByteReader.h"
@@ -58,7 +57,7 @@ void RegisterFinanceProbeField() {
     if (registered) return;
     registered = true;
     stateprobe::RegisterField("finance.page", [] {
-        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CPageHostFrame* frame = GetActivePageHost(nullptr);
         auto* page = frame ? dynamic_cast<CVqGraphicFinanceView*>(frame->GetActiveCutPage()) : nullptr;
         if (!page) return std::string();
         const StockInfo* stock = page->GetCurrentStock();
@@ -154,7 +153,7 @@ int CVqGraphicFinanceView::SetStock(const StockInfo* stock, int) {
     if (!m_caption.IsEmpty()) m_caption += " - ";
     m_caption += "多股财务图";
     RequestData();
-    if (GetPageFrame() && GetPageFrame() == GetActiveChildFrame(nullptr)) SetChildFrameTitle(m_caption, FALSE);
+    if (GetPageFrame() && GetPageFrame() == GetActivePageHost(nullptr)) SetChildFrameTitle(m_caption, FALSE);
     if (GetSafeHwnd()) Invalidate(FALSE);
     return 1;
 }
@@ -175,7 +174,7 @@ void CVqGraphicFinanceView::RequestData() {
     m_scroll = 0;
     LayoutFigures();
     UpdateScrollBar();
-    if (!GetActiveChildFrame(nullptr)) return;
+    if (!GetActivePageHost(nullptr)) return;
     const StockCode code = m_stock ? m_stock->m_code : GetPageRequest().m_code;
     if (code.GetCode().IsEmpty()) return;
     std::vector<uint8_t> packet(kRequestSize, 0);

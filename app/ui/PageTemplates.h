@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrameSplit.h"
 #include "app/ui/PageViewClasses.h"
 #include "html/views/VqHtmlView.h"
 #include "pages/split/ViewNewSplit.h"

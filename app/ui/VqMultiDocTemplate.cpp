@@ -3,7 +3,7 @@
 #include "app/ui/PageTemplates.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "app/ui/PageViewClasses.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -109,7 +109,7 @@ void CVqMultiDocTemplate::SetDefaultTitle(CDocument* pDocument) {
 
 CFrameWnd* CVqMultiDocTemplate::OpenPage(PageRecord* record) {
     if (!record) return nullptr;
-    if (CVqChildFrame* shown = FindFrameByPageName(record->m_strName)) {
+    if (auto* shown = dynamic_cast<CVqChildFrame*>(FindFrameByPageName(record->m_strName))) {
         CVqChildFrame* active = GetActiveChildFrame(nullptr);
         if (active) active->m_dwStateFlags |= 1;
         g_pageSwitchFlag = 0;

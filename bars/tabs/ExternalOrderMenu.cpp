@@ -4,7 +4,7 @@
 
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "controls/NuvMenu.h"
 #include "platform/ui/Menu.h"
 
@@ -15,7 +15,7 @@ LinkCommandRunner g_linkRunner = nullptr;
 void SetLinkCommandRunner(LinkCommandRunner runner) { g_linkRunner = runner; }
 
 void RunExternalOrderMenu(CWnd* owner, int x, int y) {
-    if (!GetActiveChildFrame()) return;
+    if (!GetActivePageHost()) return;
     const char* section = "外部委托设置";
     std::vector<CString> keys;
     GetIniKeyNames(section, keys, GetMainProfilePath());

@@ -8,7 +8,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/WindowUtils.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "bars/SkinImages.h"
 #include "controls/NuvMenu.h"
 #include "controls/StyleListBox.h"
@@ -512,11 +512,11 @@ int CNuvCoolTab::ShowFixedItemMenu(CoolTabItem* item, CPoint screen) {
     if (item->image != 0x8000) {
         // The market, block and ranking menus are the quote tables'.
         const auto menu = GetCoolTabFrameHooks().fixedItemMenu;
-        return menu ? menu(GetActiveChildFrame(), screen, static_cast<DWORD>(item->image), item->kind, item->caption) : 0;
+        return menu ? menu(GetActivePageHost(), screen, static_cast<DWORD>(item->image), item->kind, item->caption) : 0;
     }
     item->data = item->data ? 0 : 1;
     Invalidate();
-    if (CWnd* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kLeftItemCommand, 0);
+    if (CWnd* frame = GetActivePageHost()) frame->SendMessage(WM_COMMAND, kLeftItemCommand, 0);
     return 1;
 }
 

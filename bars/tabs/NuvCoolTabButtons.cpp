@@ -4,7 +4,7 @@
 
 #include "app/ui/MenuCommandUI.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "bars/tabs/ExternalOrderMenu.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "controls/NuvMenu.h"
@@ -187,7 +187,7 @@ void CNuvCoolTab::OnButtonCommand(UINT id) {
                 if (const auto menu = GetCoolTabFrameHooks().pageTabMenu) menu(point.x, point.y, GetCurSel());
                 return;
             }
-            CWnd* frame = GetActiveChildFrame();
+            CWnd* frame = GetActivePageHost();
             CNuvMenu menu;
             menu.CreatePopupMenu();
             if (frame) {

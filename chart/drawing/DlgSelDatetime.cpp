@@ -4,8 +4,7 @@
 
 #include "app/LargeSettings.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/Time.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -112,7 +111,7 @@ BOOL CDlgSelDatetime::OnCommand(WPARAM wParam, LPARAM lParam) {
         case IDC_ALL_MATCHES: SetFlag(kAllMatches, IsDlgButtonChecked(IDC_ALL_MATCHES) == BST_CHECKED); return TRUE;
         case IDC_TOGETHER: SetFlag(kTogether, IsDlgButtonChecked(IDC_TOGETHER) == BST_CHECKED); return TRUE;
         case IDC_CHOOSE:
-            if (CVqChildFrame* frame = GetActiveChildFrame())
+            if (CPageHostFrame* frame = GetActivePageHost())
                 frame->SendMessage(g_uMsgCompileData, kChooseRange, reinterpret_cast<LPARAM>(GetSafeHwnd()));
             return TRUE;
         default: break;

@@ -17,11 +17,10 @@
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "chart/framework/FrameDataSinkBase.h"
 #include "frames/RangeExpansion.h"
-#include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/StateProbe.h"
 #include "platform/SysColors.h"
@@ -94,7 +93,7 @@ CString FilterName(WORD market) {
 }
 
 const StockInfo* ActivePageStock() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     return page ? GetHostCurrentStock(page) : nullptr;
 }
@@ -385,7 +384,7 @@ void CDlgSelectContract::FillMarketStocks(WORD marketType) {
     request.Zero();
     request.m_lKind = 0x8100;
     request.m_code.m_wMarket = marketType;
-    CFrameDataSinkBase* sink = GetActiveChildFrame();
+    CFrameDataSinkBase* sink = GetActivePageHost();
     if (!sink) sink = GetFrameDataSink();
     std::vector<StockInfo*> stocks;
     int count = 0;
@@ -455,7 +454,7 @@ void CDlgSelectContract::OnListChoice(WPARAM wParam, LPARAM lParam) {
 void CDlgSelectContract::ChooseStock(StockInfo* stock) {
     if (!stock) return;
     if (m_wMode & kOverlay) {
-        CVqChildFrame* frame = GetActiveChildFrame();
+        CPageHostFrame* frame = GetActivePageHost();
         CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
         if (!page) return;
         IndicatorCommand command;
@@ -464,7 +463,7 @@ void CDlgSelectContract::ChooseStock(StockInfo* stock) {
         command.m_pStock = stock;
         page->SendMessage(kPageRecordMessage, kMainFigureId, reinterpret_cast<LPARAM>(&command));
     } else if (m_wMode & kHandOver) {
-        CVqChildFrame* frame = GetActiveChildFrame();
+        CPageHostFrame* frame = GetActivePageHost();
         if (!frame) return;
         CStockLabel label;
         label.SetCode(&stock->m_code);
@@ -561,7 +560,7 @@ BOOL CDlgSelectContract::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
 BOOL CDlgSelectContract::PreTranslateMessage(MSG* pMsg) {
     const bool mine = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
     if (mine && pMsg->message == WM_CHAR && pMsg->wParam < 0x80 && std::isalnum(static_cast<int>(pMsg->wParam)) &&
-        CVqChildFrame::OpenKeyboardWizard(this, pMsg))
+        CPageHostFrame::OpenKeyboardWizard(this, pMsg))
         return TRUE;
     return AnswerableDialog::PreTranslateMessage(pMsg);
 }

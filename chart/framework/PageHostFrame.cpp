@@ -5,7 +5,31 @@
 namespace {
 // A window handle, so that a destroyed frame is seen as gone.
 HWND g_currentPageHost = nullptr;
+PageHostOperations g_operations;
+PageCodeCollector g_collector = nullptr;
 }  // namespace
+
+void CPageHostFrame::InstallOperations(const PageHostOperations& operations) { g_operations = operations; }
+
+CPageHostFrame* CPageHostFrame::OpenLayoutByName(const CString& name, BOOL request) {
+    return g_operations.openLayoutByName ? g_operations.openLayoutByName(name, request) : nullptr;
+}
+
+CPageHostFrame* CPageHostFrame::OpenLayoutFrom(CPageHostFrame* from, const char* name, const StockInfo* stock) {
+    return g_operations.openLayoutFrom ? g_operations.openLayoutFrom(from, name, stock) : nullptr;
+}
+
+int CPageHostFrame::MapQuickKey(CStockParam* record, int number) {
+    return g_operations.mapQuickKey ? g_operations.mapQuickKey(record, number) : 0;
+}
+
+CWnd* CPageHostFrame::OpenKeyboardWizard(CWnd* window, const MSG* message) {
+    return g_operations.openKeyboardWizard ? g_operations.openKeyboardWizard(window, message) : nullptr;
+}
+
+void SetPageCodeCollector(PageCodeCollector collector) { g_collector = collector; }
+
+PageCodeCollector GetPageCodeCollector() { return g_collector; }
 
 void SetCurrentPageHost(CPageHostFrame* frame) { g_currentPageHost = frame ? frame->GetSafeHwnd() : nullptr; }
 

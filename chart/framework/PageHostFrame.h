@@ -14,8 +14,10 @@
 #include "platform/CString.h"
 #include "platform/ui/Frame.h"
 
+class CStockParam;
 class CView;
 class CViewCutPage;
+struct PageHostOperations;
 
 class CPageHostFrame : public CMDIChildWnd, public CFrameDataSinkBase {
 public:
@@ -57,10 +59,67 @@ public:
     // The stock the frame was last given.
     const StockInfo* m_pCurrentStock = nullptr;
 
+    // ---- Operations the page frame carries out ------------------------------
+    // Repaints every view of every page frame (settings changed); 1.
+    virtual int RefreshAllViews() = 0;
+    // Posts this frame's close when its page still has nothing to show and
+    // the page in front is another (live) frame. True when posted.
+    virtual bool CloseReplacedPage(CPageHostFrame* replacement) = 0;
+    // The main menu's commands (29794 to 30294).
+    virtual void OnMenuCommandRange(UINT nID) = 0;
+    // Shows or hides the detail pane (the right-hand strip); FALSE when the
+    // frame has none or the strip cannot show the page's stock.
+    virtual BOOL ShowDetailPane(BOOL show, int kind) = 0;
+    // The window commands go to; null when none is a live window.
+    virtual CWnd* GetCommandView() = 0;
+    // GetCommandView as a page view, or null.
+    virtual CViewCutPage* GetActiveCutPage() = 0;
+    // The live page views of the frame, in creation order.
+    virtual std::vector<CViewCutPage*> GetLinkedObject() = 0;
+    // A newly selected pane replaces the old one.
+    virtual void SetSelectedPane(CWnd* pane) = 0;
+    virtual int SwitchActiveView(CWnd* pane) = 0;
+    // Activates the page view (null: the command view); its result, or 0.
+    virtual int ActivatePage(CWnd* window) = 0;
+    // The page's requests sent again.
+    virtual void RequestPageData() = 0;
+
+    // The page id of the split page.
+    static constexpr int kSplitPageId = 26043;
+
+    // ---- Operations that need no frame of their own --------------------------
+    // The page frames install them as the program starts; without them
+    // nothing opens (null, 0).
+    static void InstallOperations(const PageHostOperations& operations);
+    // Opens a registered page (an empty name: the page dialog asks for one)
+    // and gives it a tab; the frame or null.
+    static CPageHostFrame* OpenLayoutByName(const CString& name, BOOL request);
+    // Opens the named page from the frame from (which may be null).
+    static CPageHostFrame* OpenLayoutFrom(CPageHostFrame* from, const char* name, const StockInfo* stock);
+    // The numeric quick keys: fills the page kind, display word and market
+    // word of record; 1 for a quick key, else 0.
+    static int MapQuickKey(CStockParam* record, int number);
+    // Opens the keyboard wizard below window for a WM_KEYDOWN or WM_CHAR
+    // message without modifiers; the wizard window or null.
+    static CWnd* OpenKeyboardWizard(CWnd* window, const MSG* message);
+
 protected:
     ::PageRecord m_pageRecord;
     BOOL m_hasPageRecord = FALSE;
 };
+
+struct PageHostOperations {
+    CPageHostFrame* (*openLayoutByName)(const CString& name, BOOL request) = nullptr;
+    CPageHostFrame* (*openLayoutFrom)(CPageHostFrame* from, const char* name, const StockInfo* stock) = nullptr;
+    int (*mapQuickKey)(CStockParam* record, int number) = nullptr;
+    CWnd* (*openKeyboardWizard)(CWnd* window, const MSG* message) = nullptr;
+};
+
+// How a frame's page names the stocks it asks quotes for: installed by the
+// page views, which know the frame's panes; without one nothing is added.
+using PageCodeCollector = void (*)(CPageHostFrame* frame, std::vector<StockInfo*>& codes, int serial);
+void SetPageCodeCollector(PageCodeCollector collector);
+PageCodeCollector GetPageCodeCollector();
 
 // The program's current page frame (the last one activated); null once its
 // window is gone.

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "grid/reports/VqGridTable.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Dc.h"
@@ -59,7 +58,7 @@ LRESULT CDefRightBase::OnParentMessage(WPARAM wParam, LPARAM lParam) {
     const auto* record = reinterpret_cast<const ParentNotifyRecord*>(lParam);
     const UINT key = static_cast<UINT>(record->key);
     if (IsArrowKey(key)) return 0;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!page) return 0;
     page->SendMessage(WM_KEYDOWN, key, 0);
@@ -91,15 +90,15 @@ CViewCutPage* CDefRightBase::FindParentPage() {
     return nullptr;
 }
 
-CVqChildFrame* CDefRightBase::FindParentChildFrame() {
+CPageHostFrame* CDefRightBase::FindParentChildFrame() {
     if (!GetSafeHwnd()) return nullptr;
     for (CWnd* window = GetParent(); window; window = window->GetParent())
-        if (auto* frame = dynamic_cast<CVqChildFrame*>(window)) return frame;
+        if (auto* frame = dynamic_cast<CPageHostFrame*>(window)) return frame;
     return nullptr;
 }
 
 int CDefRightBase::ActivatePage(CWnd* view) {
-    CVqChildFrame* frame = FindParentChildFrame();
+    CPageHostFrame* frame = FindParentChildFrame();
     if (!frame) return 0;
     frame->SwitchActiveView(view);
     return 1;

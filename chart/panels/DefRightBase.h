@@ -22,7 +22,7 @@
 
 class CDC;
 class CViewCutPage;
-class CVqChildFrame;
+class CPageHostFrame;
 
 class CDefRightBase : public CWnd {
     DECLARE_DYNCREATE(CDefRightBase)
@@ -76,7 +76,7 @@ public:
     // The nearest ancestor page view, or null (also without a window).
     CViewCutPage* FindParentPage();
     // The nearest ancestor page frame, or null.
-    CVqChildFrame* FindParentChildFrame();
+    CPageHostFrame* FindParentChildFrame();
     // The view becomes the active pane of the host's page frame: 1, or 0
     // without a frame.
     int ActivatePage(CWnd* view);

@@ -7,8 +7,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "data/StockInfo.h"
 #include "dialogs/blocks/DlgBlockManager.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "platform/GbkText.h"
@@ -55,7 +54,7 @@ BOOL CBlockBatch::OnInitDialog() {
 }
 
 void CBlockBatch::FillRows() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     CWnd* table = page ? page->GetMainTable() : nullptr;
     const TableWindowOps& ops = GetTableWindowOps();

@@ -8,8 +8,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "controls/ListBitmaps.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/GbkText.h"
 #include "platform/ui/Resources.h"
@@ -144,7 +143,7 @@ void CBlockIncludeDlg::TakeFocus() {
 }
 
 void CBlockIncludeDlg::ShowBlockOfRow(int row) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame || row < 0 || row >= m_list.GetItemCount()) return;
     CStockLabel label;
     label.SetText(m_list.GetItemText(row, 0).GetString());
@@ -153,7 +152,7 @@ void CBlockIncludeDlg::ShowBlockOfRow(int row) {
 
 BOOL CBlockIncludeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDC_REFRESH && HIWORD(wParam) == BN_CLICKED) {
-        CVqChildFrame* frame = GetActiveChildFrame();
+        CPageHostFrame* frame = GetActivePageHost();
         CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
         if (page && SetStock(page->GetCurrentStock())) Refresh();
         return TRUE;

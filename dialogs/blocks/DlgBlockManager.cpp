@@ -15,9 +15,8 @@
 #include "data/StockInfo.h"
 #include "dialogs/blocks/DlgNewBlockName.h"
 #include "dialogs/blocks/PIMBlockWIZDlg.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/VqChildFrame.h"
 #include "grid/VqGridCtrl.h"
 #include "platform/FileSystem.h"
 #include "platform/SysColors.h"
@@ -81,7 +80,7 @@ void Notify(UINT type, HWND owner, const char* text, const char* caption) {
 
 // Tells the page frame that the set of blocks changed.
 void SendBlocksChanged() {
-    if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(g_uMsgDownloadVq, 2, 0);
+    if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(g_uMsgDownloadVq, 2, 0);
 }
 
 CString UserListPath() { return BlockListPath(kUserBlockList); }
@@ -590,7 +589,7 @@ void CDlgBlockManager::OnBlockNotice(WPARAM wParam, LPARAM) {
 }
 
 void CDlgBlockManager::OnMemberDoubleClick(const StockInfo* stock) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame || !stock) return;
     CStockLabel label;
     label.SetCode(&stock->m_code);
@@ -610,7 +609,7 @@ bool CDlgBlockManager::AddStock(StockInfo* stock) {
 
 LRESULT CDlgBlockManager::OnDragData(WPARAM wParam, LPARAM lParam) {
     if (wParam == 2 || wParam == 0x1000) {
-        if (!GetActiveChildFrame()) return 1;
+        if (!GetActivePageHost()) return 1;
         const auto* label = reinterpret_cast<const CStockLabel*>(lParam);
         StockInfo* stock = label ? FindStockOrCurrent(&label->m_code, false) : nullptr;
         AddStock(stock);
@@ -680,7 +679,7 @@ BOOL CDlgBlockManager::PreTranslateMessage(MSG* pMsg) {
         }
         // A typed code opens the keyboard wizard, which hands the stock back.
         if (pMsg->message == WM_CHAR && !editing && ButtonEnabled(IDC_ADD) &&
-            CVqChildFrame::OpenKeyboardWizard(this, pMsg))
+            CPageHostFrame::OpenKeyboardWizard(this, pMsg))
             return TRUE;
     }
     return CNuvBaseDialog::PreTranslateMessage(pMsg);

@@ -16,11 +16,10 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/ConditionStockRequest.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
 #include "grid/reports/VqGridTable.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ByteReader.h"
@@ -264,7 +263,7 @@ LRESULT PimDlgSrvCondition::OnCommData(const CommNotify* notify) {
 }
 
 void PimDlgSrvCondition::OnConditionStocks(const BYTE* packet, size_t length) {
-    if (!GetActiveChildFrame()) return;
+    if (!GetActivePageHost()) return;
     m_results.DeleteAllItems();
     m_stocks.clear();
     if (length < kListLengthOffset + 4) return;
@@ -286,7 +285,7 @@ void PimDlgSrvCondition::OnConditionStocks(const BYTE* packet, size_t length) {
 }
 
 void PimDlgSrvCondition::RequestQuotes() {
-    if (m_results.GetItemCount() <= 0 || !GetActiveChildFrame()) return;
+    if (m_results.GetItemCount() <= 0 || !GetActivePageHost()) return;
     const int serial = NextRequestSerial(1);
     m_stocks.clear();
     for (int row = 0; row < m_results.GetItemCount(); ++row)
@@ -379,7 +378,7 @@ void PimDlgSrvCondition::OpenStockInPage(const StockInfo& stock) {
 
 void PimDlgSrvCondition::ShowSelected(bool technical) {
     const StockInfo* stock = SelectedStock();
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!stock || !page) return;
     if (technical) page->ShowStockInPage(stock, TRUE);

@@ -5,8 +5,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "data/MarketRegistry.h"
 #include "formula/CExpression.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
@@ -151,7 +150,7 @@ BOOL CPeriodSortDlg::OnInitDialog() {
     }
     if (m_startTime.GetTime() > 0) m_startPicker.SetTime(m_startTime);
     if (m_endTime.GetTime() > 0) m_endPicker.SetTime(m_endTime);
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return TRUE;
     std::vector<RangeEntry>& range = PeriodSortRange();
     CViewCutPage* page = frame->GetActiveCutPage();
@@ -188,7 +187,7 @@ void CPeriodSortDlg::OnMeasure() {
 }
 
 void CPeriodSortDlg::OnChooseRange() {
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         frame->SendMessage(CompileDataMessage(), 2, reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }
 
@@ -219,7 +218,7 @@ void CPeriodSortDlg::OnOK() {
     request.exactExRights = IsDlgButtonChecked(IDC_PRECISE_EXRIGHTS) ? 1 : 0;
     request.range = &PeriodSortRange();
     request.formula = m_nSortKind == kUserMeasure ? m_pFormula : nullptr;
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         frame->SendMessage(CompileDataMessage(), 70, reinterpret_cast<LPARAM>(&request));
     PeriodSortRange().clear();
     CNuvBaseDialog::OnOK();

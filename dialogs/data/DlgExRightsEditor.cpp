@@ -14,10 +14,9 @@
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
 #include "dialogs/data/DlgExRightsInput.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/ExRightsNotice.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/VqChildFrame.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -270,7 +269,7 @@ void CDlgExRightsEditor::OnImportFinance() {
 }
 
 LRESULT CDlgExRightsEditor::OnDragData(WPARAM wParam, LPARAM lParam) {
-    if (!GetActiveChildFrame(nullptr)) return 1;
+    if (!GetActivePageHost(nullptr)) return 1;
     const auto* item = reinterpret_cast<const LVITEM*>(lParam);
     if (wParam == 0x203) {
         if (item && item->lParam) OnEdit();
@@ -327,7 +326,7 @@ BOOL CDlgExRightsEditor::PreTranslateMessage(MSG* pMsg) {
             if (pMsg->message == WM_KEYDOWN) OnEdit();
             return TRUE;
         }
-        if (pMsg->message == WM_CHAR && pMsg->wParam != VK_ESCAPE && CVqChildFrame::OpenKeyboardWizard(this, pMsg))
+        if (pMsg->message == WM_CHAR && pMsg->wParam != VK_ESCAPE && CPageHostFrame::OpenKeyboardWizard(this, pMsg))
             return TRUE;
     }
     return CNuvBaseDialog::PreTranslateMessage(pMsg);

@@ -16,9 +16,8 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "frames/AnalysisDialogOpeners.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
 #include "grid/ColumnCaptions.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
@@ -373,7 +372,7 @@ void CDlgUniteAnalysis::OnDoubleClick() {
     if (r >= m_rows.size()) return;
     const UniteAnalysisRow& row = m_rows[r];
     const StockInfo* first = row.a ? row.a : row.b ? row.b : row.h;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!first || !frame) return;
     CStockLabel label;
     label.SetCode(&first->m_code);

@@ -10,7 +10,7 @@
 #include "data/StockInfo.h"
 #include "dialogs/DataDownloadDlg.h"
 #include "dialogs/DlgDataMaintain.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -106,7 +106,7 @@ BOOL CUpdatePanHouData::PreTranslateMessage(MSG* pMsg) {
     const bool key = pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR;
     CWnd* code = GetDlgItem(IDC_CODE);
     if (key && code && pMsg->hwnd == code->GetSafeHwnd() && pMsg->wParam != VK_SPACE &&
-        CVqChildFrame::OpenKeyboardWizard(this, pMsg))
+        CPageHostFrame::OpenKeyboardWizard(this, pMsg))
         return TRUE;
     return CNuvBaseDialog::PreTranslateMessage(pMsg);
 }

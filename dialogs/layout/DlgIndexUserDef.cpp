@@ -4,7 +4,7 @@
 
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "bars/IndexTickerTable.h"
 #include "app/StockParam.h"
 #include "chart/drawing/DlgSelectContract.h"

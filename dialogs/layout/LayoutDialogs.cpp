@@ -7,8 +7,7 @@
 #include "dialogs/layout/PimTabManageSet.h"
 #include "dialogs/settings/DlgRightTabSetting.h"
 #include "frames/AnalysisDialogOpeners.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/ViewCutPage.h"
@@ -54,7 +53,7 @@ constexpr unsigned kStarFieldAxesCommand = 29232;
 
 // The stock of the active page frame's active page, or null.
 const CStockParam* ActivePageRequest() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     return page ? &page->GetPageRequest() : nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include "app/ModuleVersions.h"
 #include "app/RequestHeader.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
 #include "platform/Path.h"
 #include "platform/Time.h"
@@ -104,7 +104,7 @@ void CAdvance::OnSubmit() {
         return;
     }
     // A report the server never gets must not look sent: the text stays.
-    if (!GetActiveChildFrame(nullptr) || !HasServerConnection(kQuoteServerClass)) {
+    if (!GetActivePageHost(nullptr) || !HasServerConnection(kQuoteServerClass)) {
         MessageBox("由于没有连接服务器，无法完成此功能。", "用户反馈", MB_OK | MB_ICONINFORMATION);
         return;
     }

@@ -9,9 +9,8 @@
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/VqChildFrame.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScrollBar.h"
@@ -223,7 +222,7 @@ void CDaxQZReportDlg::OnSelect() {
     picker.m_wMode = CDlgSelectContract::kOneCode;
     picker.m_wMarket = kHongKongClass;
     picker.m_pResult = &result;
-    if (picker.DoModal() != IDOK || !GetActiveChildFrame()) return;
+    if (picker.DoModal() != IDOK || !GetActivePageHost()) return;
     AddUnderlying(FindStockOrCurrent(&result.m_code, false), result.m_code.m_wMarket);
 }
 
@@ -296,7 +295,7 @@ BOOL CDaxQZReportDlg::PreTranslateMessage(MSG* pMsg) {
         CWnd* focus = CWnd::GetFocus();
         const HWND combo = m_underlying.GetSafeHwnd();
         const bool onCombo = focus && combo && (focus->GetSafeHwnd() == combo || ::IsChild(combo, focus->GetSafeHwnd()));
-        if (onCombo && CVqChildFrame::OpenKeyboardWizard(this, pMsg)) return TRUE;
+        if (onCombo && CPageHostFrame::OpenKeyboardWizard(this, pMsg)) return TRUE;
     }
     return CNuvBaseDialog::PreTranslateMessage(pMsg);
 }

@@ -8,7 +8,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "dialogs/common/FloatExchange.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/Process.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Resources.h"
@@ -256,7 +256,7 @@ BOOL CDlgInvestCalc::PreTranslateMessage(MSG* pMsg) {
         const int id = focus ? focus->GetDlgCtrlID() : 0;
         const bool inDialog = focus && (focus == this || ::IsChild(m_hWnd, focus->GetSafeHwnd()));
         if (inDialog && pMsg->wParam == VK_RETURN && id != IDOK && id != IDCANCEL) NextDlgCtrl();
-        else if (inDialog && id == IDC_CODE && CVqChildFrame::OpenKeyboardWizard(this, pMsg))
+        else if (inDialog && id == IDC_CODE && CPageHostFrame::OpenKeyboardWizard(this, pMsg))
             return TRUE;
     }
     return CNuvBaseDialog::PreTranslateMessage(pMsg);

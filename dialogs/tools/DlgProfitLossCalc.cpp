@@ -16,7 +16,7 @@
 #include "dialogs/common/FloatExchange.h"
 #include "dialogs/tools/TaxDlg.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -235,7 +235,7 @@ void CDlgProfitLossCalc::OnChoose() {
     MSG key{};
     key.hwnd = m_stockCombo.GetSafeHwnd();
     key.message = WM_KEYDOWN;
-    CVqChildFrame::OpenKeyboardWizard(this, &key);
+    CPageHostFrame::OpenKeyboardWizard(this, &key);
 }
 
 // ---- trades ---------------------------------------------------------------------------------
@@ -585,7 +585,7 @@ BOOL CDlgProfitLossCalc::PreTranslateMessage(MSG* pMsg) {
         const HWND combo = m_stockCombo.GetSafeHwnd();
         const bool onCombo = focus && (focus->GetSafeHwnd() == combo || focus->GetDlgCtrlID() == IDC_STOCK ||
                                        ::IsChild(combo, focus->GetSafeHwnd()));
-        if (onCombo && CVqChildFrame::OpenKeyboardWizard(this, pMsg)) return TRUE;
+        if (onCombo && CPageHostFrame::OpenKeyboardWizard(this, pMsg)) return TRUE;
     }
     return CNuvBaseDialog::PreTranslateMessage(pMsg);
 }

@@ -9,8 +9,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "controls/DlgPublicInput.h"
 #include "controls/InputStringDialog.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -78,7 +77,7 @@ void CompactDays(int32_t* days, int count) {
 }  // namespace
 
 void RefreshActiveKLinePage() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     auto* kline = page ? dynamic_cast<CCutTechAnalysis*>(page->GetKLineCut(kPageKLine)) : nullptr;
     if (!kline) return;

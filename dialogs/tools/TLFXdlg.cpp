@@ -11,9 +11,8 @@
 #include "app/ui/VqWinApp.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
@@ -112,7 +111,7 @@ BOOL CTLFXdlg::OnInitDialog() {
     m_operatorCombo.SetCurSel(1);
     m_pTarget = &m_item1Edit;
     m_pTargetItem = &m_pItem1;
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         if (CViewCutPage* page = frame->GetActiveCutPage())
             if (const StockInfo* current = page->GetCurrentStock())
                 SetItem(1, FindStockOrCurrent(&current->m_code, false));
@@ -146,7 +145,7 @@ StockInfo* CTLFXdlg::PickContract() {
     picker.m_wMode = CDlgSelectContract::kOneCode;
     picker.m_wMarket = 0x4000;
     picker.m_pResult = &result;
-    if (picker.DoModal() != IDOK || !GetActiveChildFrame()) return nullptr;
+    if (picker.DoModal() != IDOK || !GetActivePageHost()) return nullptr;
     return FindStockOrCurrent(&result.m_code, false);
 }
 
@@ -159,7 +158,7 @@ void CTLFXdlg::OnSelectItem() {
 
 LRESULT CTLFXdlg::OnDragData(LPARAM lParam) {
     const auto* label = reinterpret_cast<const CStockLabel*>(lParam);
-    if (!m_pTarget || !m_pTargetItem || !label || !GetActiveChildFrame()) return 0;
+    if (!m_pTarget || !m_pTargetItem || !label || !GetActivePageHost()) return 0;
     *m_pTargetItem = FindStockOrCurrent(&label->m_code, false);
     if (*m_pTargetItem) m_pTarget->SetWindowText(ItemText(**m_pTargetItem));
     return 0;
@@ -224,7 +223,7 @@ void CTLFXdlg::OnOK() {
         MessageBox(CString::Formatted("解析套利分析公式错误 [%i]", built), nullptr, MB_OK);
         return;
     }
-    auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(kArbitragePage, nullptr, 1, 0, 0));
+    auto* frame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(kArbitragePage, nullptr, 1, 0, 0));
     if (!frame || !::IsWindow(frame->GetSafeHwnd())) {
         MessageBox("套利分析页面不存在！", nullptr, MB_OK);
         return;

@@ -9,7 +9,7 @@
 #include "app/Environment.h"
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
 #include "grid/table/MarketMenus.h"
@@ -49,7 +49,7 @@ CString MarketCodeText(WORD type) {
 // The stock-list service of a page frame; until page frames carry their
 // own, one process-wide service answers.
 CFrameDataSinkBase* StockListService() {
-    if (CVqChildFrame* frame = GetActiveChildFrame()) return frame;
+    if (CPageHostFrame* frame = GetActivePageHost()) return frame;
     if (CFrameDataSinkBase* sink = GetFallbackDataSink()) return sink;
     static CFrameDataSinkBase* service = new CFrameDataSinkBase;
     return service;
@@ -179,7 +179,7 @@ int CGridTableReport::SetStockParam(const CStockParam* param, void* extra) {
             return 3;
         StoreStockParam(*param);
     }
-    if (!GetActiveChildFrame()) return 1;
+    if (!GetActivePageHost()) return 1;
     ResetStockList();
     // The own block's members are marked in the code column.
     RefreshSelfSelectedStockMap();
@@ -212,7 +212,7 @@ int CGridTableReport::SetStockParam(const CStockParam* param, void* extra) {
 }
 
 int CGridTableReport::AppendMarketKind(int kind) {
-    if (!GetActiveChildFrame()) return 0;
+    if (!GetActivePageHost()) return 0;
     CStockParam param;
     param.Zero();
     param.m_code.m_wMarket = static_cast<WORD>(0x1200 | kind);

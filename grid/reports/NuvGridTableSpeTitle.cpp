@@ -8,7 +8,7 @@
 #include "controls/NuvMenu.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/FrameLookup.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/ViewBlockSortReport.h"
@@ -222,7 +222,7 @@ void CNuvGridTableSpe::OnLButtonDown(UINT flags, CPoint point) {
     // The title strip is no header: it neither sorts nor sizes columns.
     const bool inTitle = HasTitleStrip() && GetFixedRowCount() > 1 && point.y >= 0 && point.y < GetRowHeight(0);
     if (!inTitle) CVqGridTable::OnLButtonDown(flags, point);
-    if (CWnd* frame = GetActiveChildFrame()) {
+    if (CWnd* frame = GetActivePageHost()) {
         CWnd* previous = PageFrames().SetSelectedPane(frame, this);
         MoveFocusFrom(previous, 0);
     }
@@ -235,7 +235,7 @@ void CNuvGridTableSpe::OnRButtonUp(UINT, CPoint point) {
 }
 
 void CNuvGridTableSpe::ShowRankingMenu(CPoint screen) {
-    CWnd* frame = GetActiveChildFrame();
+    CWnd* frame = GetActivePageHost();
     if (!frame) return;
     RegisterPageContextMenus();
     CNuvMenu menu;

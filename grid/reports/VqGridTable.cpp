@@ -10,7 +10,7 @@
 #include "app/ServerCapability.h"
 #include "app/ui/VqWinApp.h"
 #include "chart/panels/DefRightBase.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "data/BlockFileReaders.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
@@ -197,7 +197,7 @@ void ToggleOwnBlockRow(CVqGridTable& grid) {
 CFrameWnd* ReportPageFrame() {
     constexpr int kReportPage = 26201;
     if (auto* open = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(kReportPage))) {
-        if (open != GetActiveChildFrame()) open->ActivateFrame(SW_SHOWNORMAL);
+        if (open != GetActivePageHost()) open->ActivateFrame(SW_SHOWNORMAL);
         return open;
     }
     return OpenOrActivatePage(kReportPage);
@@ -243,7 +243,7 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
             if (CViewCutPage* page = PageFrames().CommandPage(frame)) page->OnKeyOwnBlock(page->GetActivePage());
         break;
     case VK_F12:
-        if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, 28912, 0);
+        if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_COMMAND, 28912, 0);
         break;
     case VK_INSERT:
         ToggleOwnBlockRow(*this);
@@ -254,14 +254,14 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 void CVqGridTable::OnChar(UINT ch, UINT, UINT) {
-    if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_CHAR, ch, static_cast<LPARAM>(0xFFFF0000u));
+    if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_CHAR, ch, static_cast<LPARAM>(0xFFFF0000u));
 }
 
 void CVqGridTable::OnSysChar(UINT ch, UINT repeat, UINT flags) { OnChar(ch, repeat, flags); }
 
 void CVqGridTable::OnSysKeyDown(UINT key, UINT repeat, UINT flags) {
     if (key == VK_F10) {
-        if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, 30014, 0);
+        if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_COMMAND, 30014, 0);
         return;
     }
     CVqGridCtrl::OnSysKeyDown(key, repeat, flags);
@@ -349,7 +349,7 @@ void CVqGridTable::OnTimer(UINT_PTR id) {
         SendTimedRefresh();
         return;
     case kPushRedrawTimerId:
-        if (GetActiveChildFrame() == GetParentChildFrame()) {
+        if (GetActivePageHost() == GetParentChildFrame()) {
             KillTimer(id);
             m_redrawTimer = 0;
             m_pushedRows.clear();
@@ -475,7 +475,7 @@ int CVqGridTable::SetRankingColumn(int columnId) {
 
 int CVqGridTable::ClearSort(BOOL) {
     if (m_sortColumn == -1) {
-        CVqChildFrame* frame = GetActiveChildFrame();
+        CPageHostFrame* frame = GetActivePageHost();
         return frame && frame == GetParentChildFrame() ? TRUE : FALSE;
     }
     m_sortColumn = -1;

@@ -7,8 +7,7 @@
 #include "app/Environment.h"
 #include "data/BlockMembers.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "controls/NuvFileDialogBase.h"
 #include "grid/reports/VqGridTable.h"
 #include "pages/ViewCutPage.h"
@@ -66,7 +65,7 @@ int CVqGridTable::WriteBlockExport(const char* path) {
 
 int CVqGridTable::ExportBlockToText() {
     CString name;
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         if (CViewCutPage* page = frame->GetActiveCutPage()) name = page->GetPageTitle();
     CNuvFileDialogBase dialog(FALSE, "txt", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "文本文件(*.txt)|*.txt||",
                               nullptr);

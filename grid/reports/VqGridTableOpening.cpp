@@ -8,7 +8,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/RequestMirror.h"
 #include "app/ui/VqWinApp.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/VqGridTable.h"
@@ -76,7 +76,7 @@ void CVqGridTable::OnLButtonDblClk(UINT flags, CPoint point) {
         CGridColumn* column = GetColumn(cell.col);
         if (cell.row >= GetFixedRowCount() && column && column->m_id == 10047 &&
             FilterMenuOption("报价点击名称是否打开F10")) {
-            if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kCompanyFileCommand, 0);
+            if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_COMMAND, kCompanyFileCommand, 0);
             return;
         }
         if (!IsValidCell(cell.row, cell.col) || cell.row < GetFixedRowCount()) return;
@@ -112,7 +112,7 @@ BOOL CVqGridTable::OpenRowStock(UINT key) {
     // A zoomed unit around the grid shows the hidden units again first.
     if (CVqSplitViewBase* unit = page && inSplitPage ? page->FindParentSplitView() : nullptr) unit->OnBlockTabChanged();
     if (!inSplitPage && FilterMenuOption("是否优先打开技术分析图")) {
-        if (CVqChildFrame* frame = GetActiveChildFrame()) frame->PostMessage(WM_COMMAND, kTechnicalAnalysisCommand, 0);
+        if (CPageHostFrame* frame = GetActivePageHost()) frame->PostMessage(WM_COMMAND, kTechnicalAnalysisCommand, 0);
         return TRUE;
     }
     OpenStockFromList(stock, this, page, key);
@@ -123,7 +123,7 @@ namespace {
 
 // The block index entry opens its block in the active page frame.
 void OpenBlockOfIndex(const StockInfo* stock) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return;
     // Block index entries carry the block's long name after the stock record.
     const auto* entry = static_cast<const StockInfoEx*>(stock);
@@ -182,7 +182,7 @@ CWnd* CVqGridTable::OpenStockFromList(const StockInfo* stock, CVqGridTable* grid
         return frame;
     }
     CFrameWnd* own = grid ? grid->GetParentFrame() : nullptr;
-    CVqChildFrame* frame = own ? dynamic_cast<CVqChildFrame*>(own) : GetActiveChildFrame();
+    CPageHostFrame* frame = own ? dynamic_cast<CPageHostFrame*>(own) : GetActivePageHost();
     if (IsStockIndexType(stock->m_code.m_wMarket)) {
         CFrameWnd* opened = OpenOrActivatePage(-1);
         if (!opened) return nullptr;

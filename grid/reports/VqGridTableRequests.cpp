@@ -11,7 +11,7 @@
 #include "app/InfoRequests.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/FinanceRecord.h"
 #include "data/StockInfo.h"
@@ -252,7 +252,7 @@ BYTE* CVqGridTable::BuildCodesRequest(const std::vector<const StockInfo*>& stock
 // ---- sending ------------------------------------------------------------------------
 
 int CVqGridTable::SendPackets(RequestPackets& packets, BYTE serial, int flags, bool) {
-    if (!GetActiveChildFrame()) return 0;  // nowhere to send: the packets are dropped
+    if (!GetActivePageHost()) return 0;  // nowhere to send: the packets are dropped
     return RequestQuoteData(static_cast<signed char>(serial), packets.packets, GetVisibleRowStocks(), flags);
 }
 

@@ -6,7 +6,7 @@
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "app/ProfileIni.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/ViewReport.h"
 #include "controls/NuvMenu.h"
 #include "data/KindNavigation.h"
@@ -15,7 +15,6 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameLookup.h"
-#include "frames/VqChildFrame.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
 #include "app/BlockFileNames.h"
@@ -38,7 +37,7 @@ CString Field20(const char (&field)[20]) {
 
 // The current stock list of the owner's active page, when it has one.
 bool ActivePageParam(CWnd* owner, CStockParam& param) {
-    auto* frame = dynamic_cast<CVqChildFrame*>(owner);
+    auto* frame = dynamic_cast<CPageHostFrame*>(owner);
     if (!frame) return false;
     auto* view = dynamic_cast<CViewReport*>(frame->GetActiveView());
     auto* table = view ? dynamic_cast<CTableBaseWnd*>(view->GetTableWindow()) : nullptr;
@@ -220,7 +219,7 @@ int LookupRankingCommand(int columnId, const std::vector<CString>& keys, int cou
 BOOL BuildRankingMenu(int x, int y, CWnd* owner, RankingMenuContext* context, int mode) {
     int currentColumn = -1;
     BOOL ascending = FALSE;
-    if (auto* frame = dynamic_cast<CVqChildFrame*>(owner)) {
+    if (auto* frame = dynamic_cast<CPageHostFrame*>(owner)) {
         CView* view = frame->GetActiveView();
         if (!view) return FALSE;
         auto* report = dynamic_cast<CViewReport*>(view);

@@ -17,8 +17,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ScreenshotGate.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "app/HtmlPageView.h"
 #include "app/ui/PageViewClasses.h"
 #include "controls/SkinScrollBar.h"
@@ -55,9 +54,9 @@ CFont* EnvironmentFont(SHORT id) {
 
 }  // namespace
 
-CVqChildFrame* GetOwnerChildFrame(const CWnd* window) {
+CPageHostFrame* GetOwnerChildFrame(const CWnd* window) {
     for (CWnd* w = window ? window->GetParent() : nullptr; w; w = w->GetParent())
-        if (auto* frame = dynamic_cast<CVqChildFrame*>(w)) return frame;
+        if (auto* frame = dynamic_cast<CPageHostFrame*>(w)) return frame;
     return nullptr;
 }
 
@@ -373,7 +372,7 @@ LRESULT CTableBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g_uMsgTabRightButtonUp) return OnActiveTabRButtonUp(wParam, reinterpret_cast<int*>(lParam));
     if (message == g_uMsgCoolTabPressed) {
         if (CViewCutPage* page = GetParentCutPageView())
-            if (CVqChildFrame* frame = page->GetChildFrame()) frame->SetActiveView(page);
+            if (CPageHostFrame* frame = page->GetChildFrame()) frame->SetActiveView(page);
         return 0;
     }
     if (message == g_uMsgCommData) return OnCommData(wParam, lParam);
@@ -648,7 +647,7 @@ namespace {
 
 // The table of the page in front, when that page shows one.
 CTableBaseWnd* FrontTable() {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     if (!frame) return nullptr;
     CWnd* page = CWnd::FromHandlePermanent(frame->m_hCurrentPage);
     if (!page) page = frame->GetActiveView();

@@ -36,7 +36,7 @@ class IHtmlPageView;
 class CViewCutPage;
 struct RequestPackets;
 struct StockInfo;
-class CVqChildFrame;
+class CPageHostFrame;
 struct PaneTabState;
 
 constexpr UINT kTableHorzBarId = 257;
@@ -123,7 +123,7 @@ public:
     // Report tabs.
     ReportTabRecord* AddReportTab(const char* name, const char* value, ReportTabRecord* parent);
     BOOL HasTabNamed(const char* name) const;
-    CString FormatReportTabCaption(const CStockParam* param, CVqChildFrame* frame) const;
+    CString FormatReportTabCaption(const CStockParam* param, CPageHostFrame* frame) const;
     ReportTabRecord* GetCurrentTabRecord() const;
     int ActivateTab(ReportTabRecord* record, BOOL flag);
 
@@ -190,7 +190,7 @@ private:
 };
 
 // The nearest ancestor that is a page frame, or null.
-CVqChildFrame* GetOwnerChildFrame(const CWnd* window);
+CPageHostFrame* GetOwnerChildFrame(const CWnd* window);
 
 // Market helpers of the quote tables.
 inline int GetMarketClass(int type) { return type & 0xF000; }

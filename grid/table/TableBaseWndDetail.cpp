@@ -9,8 +9,7 @@
 #include "grid/reports/detail/GridHisBuySellOrder.h"
 #include "grid/reports/detail/GridTechDetail.h"
 #include "grid/reports/detail/GridTrendDetail.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/DetailKinds.h"
 #include "pages/SuperTitle.h"
 #include "pages/ViewCutPage.h"
@@ -24,7 +23,7 @@ constexpr UINT kListParamMessage = WM_USER + 1;
 
 // The grid of the detail table on the page in front, or null.
 CVqGridTable* FrontDetailGrid() {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     CWnd* page = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
     if (!page && frame) page = frame->GetActiveView();
     auto* cut = dynamic_cast<CViewCutPage*>(page);
@@ -72,7 +71,7 @@ void RegisterDetailProbeField() {
     });
     // The title bar's text of the page in front ("" without a title bar).
     stateprobe::RegisterField("detail.title", [] {
-        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CPageHostFrame* frame = GetActivePageHost(nullptr);
         CWnd* page = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
         if (!page && frame) page = frame->GetActiveView();
         CSuperTitle* bar = FindPageTitleBar(page);

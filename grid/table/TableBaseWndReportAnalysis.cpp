@@ -6,8 +6,7 @@
 #include "app/Environment.h"
 #include "controls/AgainMessageBox.h"
 #include "controls/SkinScrollBar.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "grid/GridColumn.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/reports/analysis/GridBlockReport.h"
@@ -33,7 +32,7 @@ int32_t CommandOf(const CStockParam& param) {
 }
 
 CTableBaseWndReportAnalysis* FrontAnalysisTable() {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     CWnd* page = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
     if (!page && frame) page = frame->GetActiveView();
     auto* cut = dynamic_cast<CViewCutPage*>(page);

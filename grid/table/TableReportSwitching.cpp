@@ -7,8 +7,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ProfileHelpers.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
 #include "grid/table/TableBaseWnd.h"
@@ -245,7 +244,7 @@ CVqGridTable* CTableBaseWnd::CreateOrUpdateGrid(const char* key, const CStockPar
 int CTableBaseWnd::OnActiveTabChanged(WPARAM, int* code) {
     const int value = code ? *code : -1;
     if (value == -2 || value == -3 || value == -5 || value == -6) return 0;
-    if (!GetActiveChildFrame() || m_strip.GetCurSel() < 0) return 0;
+    if (!GetActivePageHost() || m_strip.GetCurSel() < 0) return 0;
     const CoolTabItem* item = m_strip.GetCurItem();
     auto* record = item ? reinterpret_cast<ReportTabRecord*>(item->data) : nullptr;
     if (!record) return 0;

@@ -8,12 +8,11 @@
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "data/MarketHead.h"
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
-#include "frames/VqChildFrame.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PaneTabState.h"
 #include "platform/Profile.h"
@@ -91,7 +90,7 @@ BOOL CTableBaseWnd::HasTabNamed(const char* name) const {
     return FALSE;
 }
 
-CString CTableBaseWnd::FormatReportTabCaption(const CStockParam* param, CVqChildFrame* frame) const {
+CString CTableBaseWnd::FormatReportTabCaption(const CStockParam* param, CPageHostFrame* frame) const {
     if (!param) return CString();
     if (frame)
         if (frame->HasPageRecord() && !frame->PageRecordRef().m_strFixedTabName.IsEmpty())
@@ -198,7 +197,7 @@ int CTableBaseWnd::LoadReportTabs(CStockParam* param, int mode, const char* sect
         }
         return 1;
     }
-    CVqChildFrame* frame = GetOwnerChildFrame(this);
+    CPageHostFrame* frame = GetOwnerChildFrame(this);
     CString name = section ? section : "";
     if (!name.IsEmpty()) {
         if (frame) frame->SetFixedTabName(name);

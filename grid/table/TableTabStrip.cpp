@@ -2,10 +2,9 @@
 
 #include <vector>
 
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "data/KindNavigation.h"
 #include "data/MarketLock.h"
-#include "frames/VqChildFrame.h"
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "controls/NuvMenu.h"
@@ -103,7 +102,7 @@ void CTableTabStrip::OnTabMenuCommand(UINT command) {
         table->LoadReportTabs(&current, 2, "", &entries, pane ? pane : &scratch);
         return;
     }
-    CVqChildFrame* frame = GetOwnerChildFrame(table);
+    CPageHostFrame* frame = GetOwnerChildFrame(table);
     std::vector<CString> text{MarketCaptionToName(table->FormatReportTabCaption(&current, frame))};
     if (!table->RunTabEditor(text, FALSE)) return;
     const CString caption = MarketNameToCaption(text.empty() ? CString() : text.front());
@@ -139,7 +138,7 @@ int ShowFixedItemMenuAt(CWnd* frame, CPoint screen, DWORD id, DWORD kind, const 
 }
 
 int CTableTabStrip::ShowFixedItemMenu(CoolTabItem* item, CPoint screen) {
-    CWnd* frame = GetActiveChildFrame();
+    CWnd* frame = GetActivePageHost();
     if (item->image == 512) {
         // A market tab of the tab file: the kinds of its own market.
         const auto* record = reinterpret_cast<const ReportTabRecord*>(item->data);

@@ -9,10 +9,9 @@
 #include "app/MainFrameAccess.h"
 #include "app/ui/HtmlMessages.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/RawHttpDownload.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/VqHtmlView.h"
 #include "platform/ByteReader.h"
@@ -317,7 +316,7 @@ void CHtmlInfoDlg::CloseLater(UINT ms) {
 void CHtmlInfoDlg::Place() {
     CWnd* main = AfxGetMainWnd();
     CRect r;
-    if (CVqChildFrame* frame = GetActiveChildFrame(); frame && frame->GetSafeHwnd() && main) {
+    if (CPageHostFrame* frame = GetActivePageHost(); frame && frame->GetSafeHwnd() && main) {
         frame->GetWindowRect(&r);
         main->ScreenToClient(&r);
     } else if (main) {
@@ -388,7 +387,7 @@ void CHtmlInfoDlg::OnLButtonDblClk(UINT flags, CPoint point) {
 
 BOOL CHtmlInfoDlg::PreTranslateMessage(MSG* msg) {
     if (msg && msg->message >= WM_KEYFIRST && msg->message <= 0x109) {
-        CVqChildFrame* frame = GetActiveChildFrame();
+        CPageHostFrame* frame = GetActivePageHost();
         CWnd* page = frame ? frame->GetActiveView() : nullptr;
         if (page && page->GetSafeHwnd()) {
             page->SetActiveWindow();

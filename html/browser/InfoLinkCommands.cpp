@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "comm/AccountRequest.h"
 #include "app/DirectoryTable.h"
 #include "app/LoginValues.h"
 #include "app/MainFrameAccess.h"
@@ -17,10 +18,9 @@
 #include "app/FavoriteStore.h"
 #include "bars/IndexStatusBar.h"
 #include "frames/ChatLauncher.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/MainFrame.h"
 #include "frames/RawHttpDownload.h"
-#include "frames/VqChildFrame.h"
 #include "html/browser/HtmlInfoDlg.h"
 #include "html/browser/InfoZoneMenus.h"
 #include "html/views/HtmlUrlCommand.h"
@@ -88,7 +88,7 @@ LRESULT RunRemoteTech(const std::vector<std::string>& items) {
     const CString address =
         GetPrivateProfileCString("RemoteTech", items[5].c_str(), "", SettingFile("TopTitleButton.cfg").GetString());
     if (address.IsEmpty()) return 1;
-    SendLabel(GetActiveChildFrame(), kOpenAddress, browse, RewriteBrowseAddress(address).GetString());
+    SendLabel(GetActivePageHost(), kOpenAddress, browse, RewriteBrowseAddress(address).GetString());
     return 1;
 }
 
@@ -106,7 +106,7 @@ int SystemKind(const std::string& word) {
 }
 
 LRESULT OpenTechSystemLink(const std::vector<std::string>& items) {
-    if (!GetActiveChildFrame()) return 1;
+    if (!GetActivePageHost()) return 1;
     const int kind = SystemKind(Item(items, 2));
     const std::string name = Item(items, 3);
     if (items.size() < 5) {
@@ -158,7 +158,7 @@ void SendServiceCentreRecord(const std::vector<std::string>& items) {
 LRESULT RunToolbar(CHtmlInfoDlg* dialog, const std::vector<std::string>& items) {
     CWnd* main = GetMainFrameWnd();
     const int n = std::atoi(Item(items, 2).c_str());
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     switch (n) {
     case -1: return 1;
     case -100:
@@ -311,14 +311,14 @@ bool MatchesExpressLink(const std::string& address, const std::string& marker) {
 }
 
 BOOL OpenTechSystem(int kind, const char* text) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!page) return FALSE;
     // A chart page takes the system itself; another page hands its stock to
     // the technical-analysis page.
     if (page->m_nContentKind != 4 && page->m_nContentKind != 5) {
         const StockInfo* stock = page->GetCurrentStock();
-        auto* chart = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(-1, nullptr, 0, 0, 0));
+        auto* chart = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(-1, nullptr, 0, 0, 0));
         page = chart ? chart->GetActiveCutPage() : nullptr;
         if (!page) return FALSE;
         page->ShowStockInPage(stock, TRUE);
@@ -339,7 +339,7 @@ BOOL OpenTechSystem(int kind, const char* text) {
 }
 
 BOOL RunPeriodEntry(const std::string& kind, const std::string& value) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return FALSE;
     if (std::atoi(kind.c_str()) == 1) {
         frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(std::atoi(value.c_str())), 0);
@@ -362,7 +362,7 @@ LRESULT RunInfoLinkCommand(CHtmlInfoDlg* dialog, const char* address) {
     if (Is(first, "OpenTechSys")) return OpenTechSystemLink(items);
     if (Is(second, "RemoteTech")) return RunRemoteTech(items);
     if (const int browse = ParseBrowseCommand(second.c_str()); browse >= 1) {
-        SendLabel(GetActiveChildFrame(), kOpenAddress, browse,
+        SendLabel(GetActivePageHost(), kOpenAddress, browse,
                   RewriteBrowseAddress(Item(items, 3).c_str()).GetString());
         return 1;
     }

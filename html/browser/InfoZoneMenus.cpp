@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "app/MainFrameAccess.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/FrameLookup.h"
-#include "frames/VqChildFrame.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/HotZoneMenu.h"
 #include "platform/Profile.h"
@@ -58,7 +57,7 @@ int ShowPageNameMenu(CHotZoneMenu* zones, int x, int y, const char* section) {
     menu.AppendMenu(MF_STRING, kSaveLayout, "保存");
     const UINT chosen = Track(zones, menu, x, y, section);
     if (chosen == 0) return 1;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return 0;
     if (chosen == kSaveLayout || chosen == kSaveLayoutAs) frame->SendMessage(WM_COMMAND, chosen, 0);
     else if (chosen <= values.size()) frame->OpenLayoutByName(values[chosen - 1].second, TRUE);
@@ -74,7 +73,7 @@ int ShowDrawingToolMenu(CHotZoneMenu* zones, int x, int y, const char* section) 
         menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(std::atoi(key.GetString())), value.GetString());
     const UINT chosen = Track(zones, menu, x, y, section);
     if (chosen == 0) return 1;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return 0;
     frame->SendMessage(WM_COMMAND, chosen, 0);
     return 1;

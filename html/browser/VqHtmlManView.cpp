@@ -12,17 +12,16 @@
 #include "controls/DataTip.h"
 #include "controls/DialogTips.h"
 #include "controls/DlgPublicInput.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/FrameLookup.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
 #include "html/browser/BrowserFavorites.h"
 #include "html/views/VqIEView.h"
 #include "html/views/VqIERelationStrSetDlg.h"
 #include "info/reports/PimReplaceText.h"
 #include "pages/info/HtmlAddressBar.h"
 #include "pages/LayoutDesignMenu.h"
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrameSplit.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/Archive.h"
@@ -348,7 +347,7 @@ void CVqHtmlManView::OnUpdateBrowserCommand(CCmdUI* pCmdUI) {
 void CVqHtmlManView::OnLButtonDown(UINT flags, CPoint point) {
     if (InContextHelpMode()) return;
     if (auto* holder = dynamic_cast<CViewCutPage*>(GetParent())) {
-        if (CVqChildFrame* frame = holder->GetChildFrame()) frame->ActivatePage(holder);
+        if (CPageHostFrame* frame = holder->GetChildFrame()) frame->ActivatePage(holder);
         return;
     }
     CVqTabManagerView::OnLButtonDown(flags, point);
@@ -506,7 +505,7 @@ void CVqHtmlManView::ShowAssociationOnSplitTab() {
 void CVqHtmlManView::ShowPageMenu(UINT, int, int) {
     const CRuntimeClass* prompt = CRuntimeClass::FromName("CDlgPrompt");
     if (GetParent() && prompt && GetParent()->IsKindOf(prompt)) return;
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     if (!frame) return;
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
@@ -514,7 +513,7 @@ void CVqHtmlManView::ShowPageMenu(UINT, int, int) {
     // the unit strip's menu and the association string; other pages go
     // back, or give the browser menu when they ask for it.
     const bool splitFrame = dynamic_cast<CChildFrameSplit*>(frame) != nullptr;
-    const bool splitPage = frame->HasPageRecord() && frame->PageRecordRef().m_nPageId == CVqChildFrame::kSplitPageId;
+    const bool splitPage = frame->HasPageRecord() && frame->PageRecordRef().m_nPageId == CPageHostFrame::kSplitPageId;
     if (!splitFrame && !splitPage && TestHostFlag(kBrowserMenuAsPageMenu)) {
         ShowBrowserMenu(-1, CPoint(cursor));
         return;

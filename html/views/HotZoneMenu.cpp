@@ -5,10 +5,9 @@
 #include "app/MainFrameAccess.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/MenuCommandUI.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/FrameLookup.h"
 #include "frames/MainFrame.h"
-#include "frames/VqChildFrame.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/EndMenu.h"
 #include "platform/ui/Menu.h"
@@ -32,7 +31,7 @@ CPoint CursorPoint() {
 }
 
 void UpdateStates(CMenu* menu) {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     CWnd* target = frame ? static_cast<CWnd*>(frame) : GetMainFrameWnd();
     if (target) UpdateMenuCommandUI(menu, target, TRUE);
 }
@@ -126,7 +125,7 @@ UINT CHotZoneMenu::ShowZoneMenu(const char* name, CMenu* menu, int, int, UINT fl
 }
 
 UINT CHotZoneMenu::TrackAt(CMenu* menu, UINT flags) {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     CWnd* owner = frame ? static_cast<CWnd*>(frame) : (m_owner ? m_owner : GetMainFrameWnd());
     OnMenuOpened(nullptr);
     const UINT chosen = TrackFramePopupMenu(owner, menu, m_zoneRect.left, m_zoneRect.bottom, flags, this);

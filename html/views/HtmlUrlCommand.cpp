@@ -14,10 +14,9 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "data/MarketRegistry.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/FrameLookup.h"
 #include "frames/MainFrame.h"
-#include "frames/VqChildFrame.h"
 #include "grid/table/TableBaseWnd.h"
 #include "html/views/HotZoneMenu.h"
 #include "pages/PageKeys.h"
@@ -59,7 +58,7 @@ CString UnescapeFullWidth(CString text) {
 }
 
 CViewCutPage* OpenPageView(int templateId) {
-    auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(templateId));
+    auto* frame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(templateId));
     return frame ? frame->GetActiveCutPage() : nullptr;
 }
 
@@ -132,7 +131,7 @@ BOOL PostToFrame(int which, LONG id, const CString& text) {
     label.Clear();
     label.m_lId = id;
     label.SetText(text);
-    if (CVqChildFrame* frame = GetActiveChildFrame(nullptr))
+    if (CPageHostFrame* frame = GetActivePageHost(nullptr))
         frame->PostMessage(g_uMsgCompileDragData, kOpenInBrowserPage, reinterpret_cast<LPARAM>(&label));
     return TRUE;
 }
@@ -150,7 +149,7 @@ BOOL RunToolbarCommand(CHotZoneMenu* zones, const std::vector<CString>& items) {
     if (!main) return FALSE;
     const int command = std::atoi(items[2]);
     if (command == 0) return FALSE;
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     switch (command) {
         case -105:
             if (frame)
@@ -183,7 +182,7 @@ bool IsKeyword(const CString& word, const char* keyword) { return word.CompareNo
 }  // namespace
 
 BOOL ParseHtmlUrlCommand(CHotZoneMenu* zones, const char* url, DWORD flags, BOOL* cancel) {
-    if (!GetActiveChildFrame(nullptr)) return FALSE;
+    if (!GetActivePageHost(nullptr)) return FALSE;
     const std::vector<CString> items = SplitItems(url);
     if (items.size() < 3) return FALSE;
     if (cancel) *cancel = TRUE;
@@ -192,7 +191,7 @@ BOOL ParseHtmlUrlCommand(CHotZoneMenu* zones, const char* url, DWORD flags, BOOL
     if (IsKeyword(keyword, "addselfStock")) return AddSelfStock(items);
     if (IsKeyword(keyword, "report")) return ShowReportPage(items);
     if (IsKeyword(keyword, "page")) {
-        if (CVqChildFrame* frame = CVqChildFrame::OpenLayoutByName(items[2], TRUE))
+        if (CPageHostFrame* frame = CPageHostFrame::OpenLayoutByName(items[2], TRUE))
             if (CViewCutPage* page = frame->GetActiveCutPage()) page->RefreshPage();
         return TRUE;
     }
@@ -217,7 +216,7 @@ void ShowMainMenuColumn(CHotZoneMenu* zones, int position, int x, int y) {
     main->GetWindowRect(&mainRect);
     if (x != -1) point.x = mainRect.left + x;
     if (y != -1) point.y = mainRect.top + y;
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     UINT chosen = 0;
     if (zones) {
         CString name;

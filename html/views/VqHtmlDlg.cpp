@@ -5,7 +5,7 @@
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "html/views/HtmlCommandRecords.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/MessageBox.h"
@@ -237,7 +237,7 @@ void CVqHtmlDlg::SubmitAccountForm() {
 
 void CVqHtmlDlg::SendToFrame(const std::vector<BYTE>& record) {
     if (record.empty()) return;
-    if (CVqChildFrame* frame = GetActiveChildFrame(nullptr))
+    if (CPageHostFrame* frame = GetActivePageHost(nullptr))
         frame->SendMessage(g_uMsgInfoRequest, static_cast<WPARAM>(record.size()),
                            reinterpret_cast<LPARAM>(record.data()));
 }

@@ -16,9 +16,8 @@
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/KindNavigation.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/FrameLookup.h"
-#include "frames/VqChildFrame.h"
 #include "html/views/HtmlUrlCommand.h"
 #include "info/VqBrowseWnd.h"
 #include "pages/ViewCutPage.h"
@@ -134,7 +133,7 @@ void CVqHtmlView::OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR, const
             if (auto* owner = dynamic_cast<IHtmlViewOwner*>(m_owner)) owner->RunAddUserCommand(query);
         *pbCancel = TRUE;
     } else if (name.CompareNoCase("NuvHttpConnectCommand") == 0) {
-        if (CVqChildFrame* frame = GetActiveChildFrame(nullptr)) frame->SendMessage(WM_COMMAND, 30034, 0);
+        if (CPageHostFrame* frame = GetActivePageHost(nullptr)) frame->SendMessage(WM_COMMAND, 30034, 0);
         *pbCancel = TRUE;
     } else if (name.CompareNoCase("NuvDownIndexCommand") == 0) {
         *pbCancel = TRUE;
@@ -173,7 +172,7 @@ void CVqHtmlView::OnNavigateError(LPCTSTR, LPCTSTR, DWORD dwError, BOOL* pbCance
 
 BOOL CVqHtmlView::RunMenuCommand(const char* text) {
     const CString command(text ? text : "");
-    if (command.IsEmpty() || !GetActiveChildFrame(nullptr)) return FALSE;
+    if (command.IsEmpty() || !GetActivePageHost(nullptr)) return FALSE;
     const int separator = command.Find(';');
     const int kind = std::atoi(separator < 0 ? command : command.Left(separator));
     const bool hasNumber = separator >= 0;
@@ -228,7 +227,7 @@ BOOL CVqHtmlView::RunMenuCommand(const char* text) {
     // have left goes.
     if (target == kMultiPage) std::memset(record.m_code.m_szCode, 0, sizeof record.m_code.m_szCode);
     m_lastParam = record;
-    auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(target));
+    auto* frame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(target));
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!page) return FALSE;
     page->ShowPage(record, TRUE, TRUE, 0, FALSE);
@@ -304,16 +303,16 @@ void CVqHtmlView::FocusBrowser() {
 }
 
 void CVqHtmlView::OnMainCommand(UINT id) {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     if (!frame) return;
     if (id == kBackCommand) {
         if (CWnd* main = GetMainFrameWnd()) main->SendMessage(WM_MDINEXT, 0, 0);
-        if (CVqChildFrame* active = GetActiveChildFrame(nullptr))
+        if (CPageHostFrame* active = GetActivePageHost(nullptr))
             if (CViewCutPage* page = active->GetActiveCutPage()) page->RefreshPage();
         return;
     }
     const std::vector<HWND> before = AfxSnapshotFrameWindows();
-    auto* pageFrame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(-1));
+    auto* pageFrame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(-1));
     if (!pageFrame) return;
     const bool opened = std::find(before.begin(), before.end(), pageFrame->GetSafeHwnd()) == before.end();
     pageFrame->OnMenuCommandRange(id);
@@ -323,8 +322,8 @@ void CVqHtmlView::OnMainCommand(UINT id) {
     if (opened) GiveBackEmptyPage(pageFrame);
 }
 
-void CVqHtmlView::GiveBackEmptyPage(CVqChildFrame* opened) {
-    auto* own = dynamic_cast<CVqChildFrame*>(GetParentFrame());
+void CVqHtmlView::GiveBackEmptyPage(CPageHostFrame* opened) {
+    auto* own = dynamic_cast<CPageHostFrame*>(GetParentFrame());
     if (!own || own == opened || !::IsWindow(own->GetSafeHwnd()) || !::IsWindow(opened->GetSafeHwnd())) return;
     own->ActivateFrame(-1);
     opened->CloseReplacedPage(own);
@@ -342,7 +341,7 @@ int CVqHtmlView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 BOOL CVqHtmlView::PreTranslateMessage(MSG* pMsg) {
     if (m_functionKeysToPage) {
         if (pMsg->message == WM_KEYDOWN && pMsg->wParam >= VK_F1 && pMsg->wParam <= VK_F12) {
-            CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+            CPageHostFrame* frame = GetActivePageHost(nullptr);
             CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
             if (page) {
                 page->SetFocus();
@@ -386,7 +385,7 @@ BOOL CVqHtmlView::KeyMessage(MSG* pMsg) {
 // Pages have no text inputs: typed characters go to the frame's keyboard
 // wizard.
 BOOL CVqHtmlView::SendCharToFrame(MSG* pMsg) {
-    if (CVqChildFrame* frame = GetActiveChildFrame(nullptr)) frame->SendMessage(WM_CHAR, pMsg->wParam, pMsg->lParam);
+    if (CPageHostFrame* frame = GetActivePageHost(nullptr)) frame->SendMessage(WM_CHAR, pMsg->wParam, pMsg->lParam);
     return TRUE;
 }
 

@@ -38,7 +38,7 @@ struct StatusBarCell {
 
 // What an owner of the view runs for the express and add-user words of its
 // pages.
-class CVqChildFrame;
+class CPageHostFrame;
 
 class IHtmlViewOwner {
 public:
@@ -115,7 +115,7 @@ protected:
     CWnd* CreateBrowserSite() override;
     // Closes a page frame opened for a main command when its page still
     // shows nothing, and brings this view's frame back in front.
-    void GiveBackEmptyPage(CVqChildFrame* opened);
+    void GiveBackEmptyPage(CPageHostFrame* opened);
     BOOL KeyMessage(MSG* pMsg);
     BOOL MouseMessage(MSG* pMsg);
     // The rectangle (client coordinates) whose clicks drag a window; empty

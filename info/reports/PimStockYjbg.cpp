@@ -11,7 +11,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/InfoPromptEntry.h"
 #include "info/reports/PimReplaceText.h"
 #include "info/reports/ReportTable.h"
@@ -365,7 +365,7 @@ LRESULT CPimStockYjbg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CPimStockYjbg::OnCommData(WPARAM, LPARAM lParam) {
     const CString& file = m_run->outputFile;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (lParam == 0 && !file.IsEmpty() && files::Exists(file.view()) && frame) {
         CStockLabel label;
         label.m_lId = 0;

@@ -6,7 +6,7 @@
 #include "app/InfoRecordFiles.h"
 #include "controls/SettingsSheetOpener.h"
 #include "data/CVqDisk.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/CommentaryWindowHook.h"
 #include "info/InfoContentShow.h"
 #include "platform/ByteReader.h"
@@ -181,7 +181,7 @@ void CVqFloatWnd::PressButton(Button button) {
         if (SettingsSheetOpener()) SettingsSheetOpener()(AfxGetMainWnd(), kSettingsPage);
         break;
     case ListButton:
-        if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kCommentaryCommand);
+        if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_COMMAND, kCommentaryCommand);
         break;
     default: break;
     }

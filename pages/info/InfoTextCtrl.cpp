@@ -11,8 +11,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/MemoBrowserEntry.h"
 #include "controls/FullScreenChildHost.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/ViewCutPage.h"
@@ -120,7 +119,7 @@ COLORREF EnvironmentColour(SHORT id, COLORREF fallback) {
 
 COLORREF CInfoTextCtrl::GetInfoPageColour(const char* key, const char* section, COLORREF fallback) const {
     CViewCutPage* page = HostPage();
-    if (!dynamic_cast<CViewInfo*>(page) || !dynamic_cast<CVqChildFrame*>(page->GetParentFrame())) return fallback;
+    if (!dynamic_cast<CViewInfo*>(page) || !dynamic_cast<CPageHostFrame*>(page->GetParentFrame())) return fallback;
     CWinApp* app = AfxGetApp();
     const CString text = app ? app->GetProfileString(section, key, "") : CString();
     if (text.Find(',') < 0) return fallback;
@@ -464,7 +463,7 @@ LRESULT CInfoTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // the page. The box itself takes none.
         if (wParam == VK_TAB)
             if (CViewCutPage* host = HostPage()) host->SendMessage(WM_CHAR, wParam, lParam);
-        if (CVqChildFrame* frame = GetActiveChildFrame())
+        if (CPageHostFrame* frame = GetActivePageHost())
             frame->SendMessage(WM_CHAR, wParam, static_cast<LPARAM>(0xFFFF0000u));
         return 0;
     }
@@ -481,7 +480,7 @@ bool CInfoTextCtrl::RunPageKey(UINT key) {
     constexpr UINT kTradeCommand = 28912;
     constexpr int kIntradayCommand = 30013;
     if (key == VK_F12) {
-        if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kTradeCommand, 0);
+        if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_COMMAND, kTradeCommand, 0);
         return true;
     }
     const bool chartKey = (key >= VK_F1 && key <= VK_F4) || key == VK_F6;

@@ -3,8 +3,7 @@
 #include "bars/dock/DlgToolBarBase.h"
 #include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/ui/Wnd.h"
 
 IMPLEMENT_DYNCREATE(CNuvSplitViewInfo, CVqSplitViewBase)
@@ -57,7 +56,7 @@ int CNuvSplitViewInfo::OnTabItemClicked(const CoolTabItem* tab, int index, int c
     // A double click only keeps the tab: the bar's tabs are not closed.
     if (code != kTabDoubleClicked) ActivateTab(index);
     CViewCutPage* shown = GetActiveSubPage();
-    if (!shown || !GetActiveChildFrame()) return 1;
+    if (!shown || !GetActivePageHost()) return 1;
     if (const StockInfo* stock = shown->GetCurrentStock()) shown->ShowStockRecord(stock, 0x10001);
     return 1;
 }

@@ -22,11 +22,10 @@
 #include "controls/StyleListBox.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/InfoListShow.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
-#include "frames/VqChildFrame.h"
 #include "comm/RequestSending.h"
 #include "pages/PageExport.h"
 #include "pages/PageFrames.h"
@@ -91,7 +90,7 @@ std::vector<CString> ProviderNames() {
 // marked "*", then the text pane's first line (the browser's address in
 // HTML mode). Empty on other pages.
 std::string InfoPageProbe() {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     CWnd* view = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
     if (!view && frame) view = frame->GetActiveView();
     auto* page = dynamic_cast<CViewInfo*>(view);
@@ -120,7 +119,7 @@ std::string InfoPageProbe() {
 // "x,y,w,h|field text|addresses opened" (the field's screen rectangle),
 // "none" once the bar is gone; empty without a browser pane.
 std::string AddressBarProbe() {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     CWnd* view = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
     if (!view && frame) view = frame->GetActiveView();
     auto* page = dynamic_cast<CViewInfo*>(view);
@@ -139,7 +138,7 @@ std::string AddressBarProbe() {
 // The text pane's selection on the information page in front:
 // "start,end|selected text"; empty without a text pane.
 std::string TextSelectionProbe() {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CPageHostFrame* frame = GetActivePageHost(nullptr);
     CWnd* view = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
     if (!view && frame) view = frame->GetActiveView();
     auto* page = dynamic_cast<CViewInfo*>(view);
@@ -238,7 +237,7 @@ IBrowserPage* CViewInfo::GetBrowserPane() {
     m_hBrowser = window->GetSafeHwnd();
     // The pane is reached through this page: it is no page of the frame's
     // own (answers and requests would reach it twice).
-    if (CVqChildFrame* frame = GetPageFrame()) {
+    if (CPageHostFrame* frame = GetPageFrame()) {
         frame->RemovePageView(m_hBrowser);
         if (frame->m_hCurrentPage == m_hBrowser) frame->m_hCurrentPage = GetSafeHwnd();
     }
@@ -556,7 +555,7 @@ RequestPacket CViewInfo::BuildUserInfoRequest(int serial) {
 }
 
 RequestPacket CViewInfo::BuildInfoRequest(int serial) {
-    if (!GetActiveChildFrame(nullptr)) return {};
+    if (!GetActivePageHost(nullptr)) return {};
     const LONG id = PageId();
     if (id == kInfoPageStock || id == kInfoPageList || m_browserMode != 0) return BuildStockInfoRequest(serial);
     if (id == kInfoPageBrowser) {

@@ -17,9 +17,8 @@
 #include "controls/NuvListCtrlBase.h"
 #include "data/MarketRegistry.h"
 #include "data/RecordSort.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
 #include "pages/LayoutDesignMenu.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/AtomicFile.h"
@@ -170,7 +169,7 @@ CViewInfo* CViewInfoIndex::OpenInfoPage(int value) {
 }
 
 LRESULT CViewInfoIndex::SendOperate(const InfoOperateRecord& record) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame || !frame->GetSafeHwnd()) return 0;
     return frame->SendMessage(g_uMsgInfoModuleOperate, 0, reinterpret_cast<LPARAM>(&record));
 }
@@ -251,7 +250,7 @@ int CViewInfoIndex::ShowStockRecord(const StockInfo* stock, DWORD) {
 }
 
 RequestPacket CViewInfoIndex::BuildRequests(int serial, RequestStockList&, RequestPacketList&) {
-    if (!m_hasStock && GetActiveChildFrame()) {
+    if (!m_hasStock && GetActivePageHost()) {
         const StockInfo* stock = FindStock(&GetPageRequest().m_code, false);
         if (!stock) return {};
         ShowStockRecord(stock, 1);
@@ -297,7 +296,7 @@ LRESULT CViewInfoIndex::DispatchAnswer(WPARAM, LPARAM lParam) {
 }
 
 void CViewInfoIndex::SendSelectedItemRequest() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame || !frame->GetSafeHwnd() || !m_list->GetSafeHwnd() || !m_selectedSource) return;
     CViewInfo* page = OpenInfoPage(1);
     if (!page || !page->GetSafeHwnd()) return;
@@ -353,7 +352,7 @@ BOOL CViewInfoIndex::IsListCommandEnabled(UINT id) const {
 
 void CViewInfoIndex::OnContextMenu(CWnd*, CPoint screen) {
     RegisterIndexMenu();
-    if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SetSelectedPane(this);
+    if (CPageHostFrame* frame = GetActivePageHost()) frame->SetSelectedPane(this);
     CMenu menu;
     if (!menu.LoadMenu(kMenuId)) return;
     CMenu* popup = menu.GetSubMenu(0);
@@ -361,7 +360,7 @@ void CViewInfoIndex::OnContextMenu(CWnd*, CPoint screen) {
     for (UINT id : {kCmdAddFavourite, kCmdDeleteSelected})
         popup->EnableMenuItem(id, MF_BYCOMMAND | (IsListCommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
     AppendLayoutDesignMenu(popup, this, IsEmbedded());
-    CWnd* target = GetActiveChildFrame();
+    CWnd* target = GetActivePageHost();
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, target ? target : this);
 }
 
@@ -386,7 +385,7 @@ BOOL CViewInfoIndex::RunListCommand(UINT id) {
 }
 
 void CViewInfoIndex::AddSelectionToFavourites() {
-    if (!GetActiveChildFrame()) return;
+    if (!GetActivePageHost()) return;
     int passed = 0;
     for (int line : SelectedLines()) {
         const std::vector<BYTE>* source = LineRecord(line);
@@ -484,7 +483,7 @@ BOOL CViewInfoIndex::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
             }
             *pResult = -1;
         } else if (wParam == 24) {
-            if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SetSelectedPane(this);
+            if (CPageHostFrame* frame = GetActivePageHost()) frame->SetSelectedPane(this);
             *pResult = -1;
         } else {
             *pResult = 0;

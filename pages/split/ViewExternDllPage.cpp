@@ -9,7 +9,7 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/MainFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/DocView.h"
@@ -213,7 +213,7 @@ LRESULT CViewExternDllPage::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     }
     if (message == g_uMsgDllNotify) {
         if (wParam == kActivateNotice)
-            if (CVqChildFrame* frame = dynamic_cast<CVqChildFrame*>(GetParentFrame())) frame->SwitchActiveView(this);
+            if (CPageHostFrame* frame = dynamic_cast<CPageHostFrame*>(GetParentFrame())) frame->SwitchActiveView(this);
         return 0;
     }
     return CViewCutPage::WindowProc(message, wParam, lParam);

@@ -1,6 +1,6 @@
 #include "pages/split/ViewNewSplit.h"
 
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrameSplit.h"
 #include "platform/ui/Dc.h"
 
 IMPLEMENT_DYNCREATE(CViewNewSplit, CViewCutPage)

@@ -8,7 +8,7 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "dialogs/layout/DlgFieldGroup.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "pages/PageRegistry.h"
 #include "pages/split/ContentCatalogue.h"
@@ -118,7 +118,7 @@ BOOL CVqSplitViewBase::ToggleFlag(DWORD bit) {
 
 int CVqSplitViewBase::OnSplitCommand(UINT id, WPARAM, LPARAM) {
     if (HasSplitWindow() || m_nPendingTool != 0) return 0;
-    if (CVqChildFrame* frame = GetChildFrame()) frame->AddPageCounter(1);
+    if (CPageHostFrame* frame = GetChildFrame()) frame->AddPageCounter(1);
     switch (id) {
     case kCmdClose:
         ApplyToSplitter(TRUE, FALSE);
@@ -299,8 +299,8 @@ void CVqSplitViewBase::OnRButtonUp(UINT flags, CPoint point) {
 int CVqSplitViewBase::OnTabContextMenu(WPARAM first, const POINT* record) {
     if (!record) return 0;
     CVqTabManagerView::OnTabContextMenu(first, record);
-    CVqChildFrame* frame = GetChildFrame();
-    if (frame && !(frame->HasPageRecord() && frame->PageRecordRef().m_nPageId == CVqChildFrame::kSplitPageId)) return 0;
+    CPageHostFrame* frame = GetChildFrame();
+    if (frame && !(frame->HasPageRecord() && frame->PageRecordRef().m_nPageId == CPageHostFrame::kSplitPageId)) return 0;
     RegisterSplitMenus();
     CMenu menu;
     if (!menu.LoadMenu(kStripMenuId)) return 0;

@@ -13,7 +13,7 @@
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "pages/ViewRight.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/DocView.h"
@@ -136,7 +136,7 @@ CView* CVqTabManagerView::CreateSubPage(const CRuntimeClass* viewClass) {
     window->EnableWindow(FALSE);
     // The sub-page is reached through this page: it is no page view of the
     // frame's own (answers and requests would reach it twice).
-    if (CVqChildFrame* frame = GetChildFrame()) {
+    if (CPageHostFrame* frame = GetChildFrame()) {
         frame->RemovePageView(window->GetSafeHwnd());
         if (frame->m_hCurrentPage == window->GetSafeHwnd()) frame->m_hCurrentPage = GetSafeHwnd();
     }
@@ -205,7 +205,7 @@ int CVqTabManagerView::ActivateSubPageWindow(CWnd* window) {
 
 void CVqTabManagerView::FollowInFrame(CView* shown) {
     if (!SubPagesFollowInFrame()) return;
-    CVqChildFrame* frame = GetChildFrame();
+    CPageHostFrame* frame = GetChildFrame();
     if (!frame) return;
     frame->SetActiveView(shown, 1);
     // Keys and commands of the page go to the shown sub-page.
@@ -236,7 +236,7 @@ int CVqTabManagerView::RemoveSubPage(int index) {
     const HWND h = m_subPages[static_cast<size_t>(index)];
     if (h == m_hShown) m_hShown = nullptr;
     if (h == m_hLastCreated) m_hLastCreated = nullptr;
-    if (CVqChildFrame* frame = GetChildFrame()) {
+    if (CPageHostFrame* frame = GetChildFrame()) {
         if (frame->GetActiveView() == window) frame->SetActiveView(nullptr, 0);
         if (frame->m_hCurrentPage == h) frame->m_hCurrentPage = GetSafeHwnd();
     }
@@ -294,7 +294,7 @@ int CVqTabManagerView::TransferSubPages(CVqTabManagerView* target) {
     for (int i = 0; i < GetSubPageCount(); ++i) moving.emplace_back(m_subPages[static_cast<size_t>(i)], GetTabCaption(i));
     m_nShownIndex = -1;
     m_hShown = m_hLastCreated = nullptr;
-    if (CVqChildFrame* frame = GetChildFrame()) frame->SetActiveView(nullptr, 0);
+    if (CPageHostFrame* frame = GetChildFrame()) frame->SetActiveView(nullptr, 0);
     const int firstInTarget = target->GetSubPageCount();
     for (auto& [window, caption] : moving) {
         if (CWnd* w = ::IsWindow(window) ? CWnd::FromHandlePermanent(window) : nullptr) {

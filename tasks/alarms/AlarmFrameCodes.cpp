@@ -2,12 +2,13 @@
 
 #include <cstring>
 
+#include "app/ProgramWindowSlots.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/MarketRegistry.h"
-#include "frames/CompileDataHandlers.h"
+#include "chart/framework/CompileDataHandlers.h"
 #include "frames/PushRequests.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Messages.h"
 #include "tasks/alarms/AlarmTextCodes.h"
@@ -34,7 +35,7 @@ LRESULT OpenWizard(LPARAM parameter) {
     return g_wizardOpener(request->target, request->message) ? 1 : 0;
 }
 
-LRESULT StartOrStop(CVqChildFrame* frame, LPARAM parameter) {
+LRESULT StartOrStop(CPageHostFrame* frame, LPARAM parameter) {
     CDlgHQAlarmList* list = EnsureAlarmListDialog(frame);
     if (!list || !::IsWindow(list->GetSafeHwnd())) return 0;
     if (parameter) {
@@ -46,7 +47,7 @@ LRESULT StartOrStop(CVqChildFrame* frame, LPARAM parameter) {
     return 1;
 }
 
-LRESULT ShowList(CVqChildFrame* frame, LPARAM parameter) {
+LRESULT ShowList(CPageHostFrame* frame, LPARAM parameter) {
     CDlgHQAlarmList* list = EnsureAlarmListDialog(frame);
     if (!list) return 0;
     if (parameter == 1 || GetAlarmRunningState() == 1)
@@ -56,7 +57,7 @@ LRESULT ShowList(CVqChildFrame* frame, LPARAM parameter) {
     return 1;
 }
 
-LRESULT RunSettings(CVqChildFrame* frame, LPARAM parameter) {
+LRESULT RunSettings(CPageHostFrame* frame, LPARAM parameter) {
     CDlgHQAlarmList* list = EnsureAlarmListDialog(frame);
     if (!list) return 0;
     auto* parent = reinterpret_cast<CWnd*>(parameter);
@@ -76,7 +77,7 @@ LRESULT RenewPushRequests() {
 
 void InstallAlarmFrameCodes() { AddCompileDataHandler(&HandleAlarmFrameCode); }
 
-bool HandleAlarmFrameCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result) {
+bool HandleAlarmFrameCode(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result) {
     switch (code) {
     case 23: *result = OpenWizard(parameter); return true;
     case 40: *result = StartOrStop(frame, parameter); return true;
@@ -87,7 +88,7 @@ bool HandleAlarmFrameCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, L
     }
 }
 
-CDlgHQAlarmList* EnsureAlarmListDialog(CVqChildFrame* frame) {
+CDlgHQAlarmList* EnsureAlarmListDialog(CPageHostFrame* frame) {
     if (CDlgHQAlarmList* list = GetAlarmListDialog()) return list;
     auto* list = new CDlgHQAlarmList(frame);
     AlarmListWindowSlot() = list;

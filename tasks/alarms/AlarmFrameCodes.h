@@ -15,7 +15,7 @@
 #include "platform/WinTypes.h"
 
 class CDlgHQAlarmList;
-class CVqChildFrame;
+class CPageHostFrame;
 class CWnd;
 struct MSG;
 
@@ -27,10 +27,10 @@ struct KeyboardWizardRequest {
 
 // Adds the alarm codes to the page frames (the composition root calls it).
 void InstallAlarmFrameCodes();
-bool HandleAlarmFrameCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
+bool HandleAlarmFrameCode(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
 
 // The program's alarm list, made (hidden, owned by frame) when missing.
-CDlgHQAlarmList* EnsureAlarmListDialog(CVqChildFrame* frame);
+CDlgHQAlarmList* EnsureAlarmListDialog(CPageHostFrame* frame);
 
 // BuildPushRequests: frames/PushRequests.h.
 

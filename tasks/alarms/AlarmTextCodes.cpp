@@ -3,7 +3,7 @@
 #include "app/DirectoryTable.h"
 #include "app/FrameNoticeRecord.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/Sound.h"
 #include "platform/ui/Messages.h"
 #include "tasks/IntelligentSelectTask.h"
@@ -35,7 +35,7 @@ void PlayAlarmSound() {
     AlarmSoundPlayer()(GetDirectory(DIR_SETTING) + "AlarmSound.wav");
 }
 
-void LogAlarm(CVqChildFrame* frame, const IntelligentHit& hit) {
+void LogAlarm(CPageHostFrame* frame, const IntelligentHit& hit) {
     const CString text = FormatAlarmText(hit.m_code.GetCode(), hit.m_strText, StampText(hit.m_nStamp), hit.m_strText2);
     CString& log = AlarmTextLog();
     if (!log.IsEmpty()) log += kSeparator;
@@ -45,7 +45,7 @@ void LogAlarm(CVqChildFrame* frame, const IntelligentHit& hit) {
     if (frame) frame->SendMessage(g_uMsgDownloadData, kErrorNoticeCode, reinterpret_cast<LPARAM>(&notice));
 }
 
-LRESULT TakeAlarm(CVqChildFrame* frame, LPARAM parameter) {
+LRESULT TakeAlarm(CPageHostFrame* frame, LPARAM parameter) {
     const auto* hit = reinterpret_cast<const IntelligentHit*>(parameter);
     if (!hit) return -1;
     HWND window = LiveAlarmTextWindow();
@@ -62,7 +62,7 @@ LRESULT StopAlarmSound() {
     return 0;
 }
 
-LRESULT BringUp(CVqChildFrame* frame) {
+LRESULT BringUp(CPageHostFrame* frame) {
     if (HWND window = LiveAlarmTextWindow(); window && ::IsWindowVisible(window))
         ::SendMessage(window, g_uMsgCompileData, 5, 0);
     else if (frame)
@@ -102,7 +102,7 @@ CString FormatAlarmText(const CString& code, const CString& condition, const CSt
         description.IsEmpty() ? "无" : description.GetString(), code.GetString());
 }
 
-bool HandleAlarmTextCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result) {
+bool HandleAlarmTextCode(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result) {
     switch (code) {
     case 27: *result = TakeAlarm(frame, parameter); return true;
     case 28:

@@ -15,9 +15,9 @@
 #include "platform/WinTypes.h"
 #include "platform/ui/Messages.h"
 
-class CVqChildFrame;
+class CPageHostFrame;
 
-bool HandleAlarmTextCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
+bool HandleAlarmTextCode(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
 
 // The registered window, null before one registers.
 HWND& AlarmTextWindowSlot();

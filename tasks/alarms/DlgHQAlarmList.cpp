@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "app/ProgramWindowSlots.h"
 #include "app/DirectoryTable.h"
 #include "app/PacketRecords.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "bars/IndexStatusBar.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/ErrorNotice.h"
-#include "frames/VqChildFrame.h"
 #include "platform/Sound.h"
 #include "platform/Sync.h"
 #include "platform/ui/Dc.h"
@@ -93,7 +93,7 @@ void FitReasonColumn(CListCtrl& list, const CString& reason) {
 
 // "Compile Data" 43 to the active page frame: it renews the push requests.
 bool RenewPushRequests() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return false;
     frame->SendMessage(g_uMsgCompileData, 43, static_cast<LPARAM>(-1));
     return true;
@@ -206,7 +206,7 @@ LRESULT CDlgHQAlarmList::OnCompileData(WPARAM code, LPARAM parameter) {
         switch (code) {
         case 3:
         case 4:
-            if (!GetActiveChildFrame()) return -1;
+            if (!GetActivePageHost()) return -1;
             SetAlarmRunningState(code == 3 ? 1 : -1);
             RenewPushRequests();
             return 1;
@@ -323,7 +323,7 @@ void CDlgHQAlarmList::OnClearHits() {
 }
 
 void CDlgHQAlarmList::OnSettings() {
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         frame->SendMessage(g_uMsgCompileData, 42, reinterpret_cast<LPARAM>(this));
 }
 
@@ -336,7 +336,7 @@ void CDlgHQAlarmList::OnHitDoubleClick(NMHDR* header, LRESULT* result) {
 void CDlgHQAlarmList::OpenHitStock(int row) {
     const auto& hits = m_store.GetHits();
     if (row < 0 || row >= static_cast<int>(hits.size())) return;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return;
     CStockLabel label;
     label.SetCode(&hits[static_cast<size_t>(row)]->m_code);

@@ -4,7 +4,7 @@
 
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/ErrorNotice.h"
@@ -147,7 +147,7 @@ void CHQAlarmSetPageStock::SelectRow(int row) {
 }
 
 LRESULT CHQAlarmSetPageStock::OfferKey(const MSG& message) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return 0;
     KeyboardWizardRequest request{&message, this};
     return frame->SendMessage(g_uMsgCompileData, 23, reinterpret_cast<LPARAM>(&request));

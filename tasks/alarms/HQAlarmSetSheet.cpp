@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/SysColors.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/alarms/HqAlarmStore.h"
@@ -82,7 +82,7 @@ void CHQAlarmSetSheet::OnOK() {
         ::MessageBox(GetSafeHwnd(), "保存条件时发生意外，文件:" + path + "无法打开!", "提示", MB_OK);
         return;
     }
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (frame) frame->SendMessage(g_uMsgCompileData, 43, static_cast<LPARAM>(-1));
     // The switch (公式 → 预警开关) starts off: say so rather than leave the
     // new conditions silent.

@@ -11,7 +11,7 @@
 #include "data/PriceRules.h"
 #include "data/QuoteCache.h"
 #include "data/StockInfo.h"
-#include "frames/CompileDataHandlers.h"
+#include "chart/framework/CompileDataHandlers.h"
 #include "frames/DownloadTemplates.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "frames/InfoPromptEntry.h"
@@ -276,7 +276,7 @@ void InstallMonitorFrameCodes() {
     SetExpressResultLists(&ShowIndicatorResult, &ShowSelectionResult);
 }
 
-bool HandleMonitorFrameCode(CVqChildFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {
+bool HandleMonitorFrameCode(CPageHostFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {
     switch (code) {
     case kIndicatorMonitor: *result = StartOrStop(parameter); return true;
     case 101: *result = RunningState(parameter); return true;

@@ -17,12 +17,12 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
-class CVqChildFrame;
+class CPageHostFrame;
 struct StockInfo;
 class TaskValueRecord;
 
 void InstallMonitorFrameCodes();
-bool HandleMonitorFrameCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
+bool HandleMonitorFrameCode(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
 
 // The download template of server class 1 for a slot (1 for 29903, 2 for
 // 29904, 3 for 27198, 4 for 27199): given a packet to download (code 102,

@@ -9,11 +9,10 @@
 #include "app/StockLabel.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/panels/DrawRAlarmPane.h"
 #include "frames/FrameHelpers.h"
 #include "frames/FrameLookup.h"
-#include "frames/VqChildFrame.h"
 #include "pages/LayoutDesignMenu.h"
 #include "pages/ViewCutPage.h"
 #include "platform/File.h"
@@ -214,7 +213,7 @@ void CWndAlarmList::OnListDoubleClick(NMHDR*, LRESULT* result) {
     *result = 0;
     const int row = m_list.GetSelectionMark();
     const auto* item = row >= 0 ? reinterpret_cast<const AlertPaneItem*>(m_list.GetItemData(row)) : nullptr;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!item || !frame) return;
     CStockLabel label;
     label.SetCode(&item->stock.m_code);

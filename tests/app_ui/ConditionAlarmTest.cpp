@@ -11,7 +11,7 @@
 #include "app/LargeSettings.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/CompileDataHandlers.h"
+#include "chart/framework/CompileDataHandlers.h"
 #include "tasks/IntelligentSelectTask.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
 #include "tasks/alarms/AlarmTextCodes.h"
@@ -50,7 +50,7 @@ Recorded& Record() {
     static Recorded recorded;
     return recorded;
 }
-bool RecordWatch(CVqChildFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {
+bool RecordWatch(CPageHostFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {
     if (code == 25) {
         const auto* list = reinterpret_cast<const IntelligentTaskList*>(parameter);
         for (const IntelligentTask* task : *list) {

@@ -9,7 +9,7 @@
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "frames/FrameCreation.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "platform/GuiTask.h"
 #include "tests/frames/MainFrameFixture.h"
 

@@ -10,7 +10,7 @@
 #include "app/MainProfile.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameMenuCommands.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "frames/VqChildFrame.h"
 #include "grid/ColumnCatalogue.h"
 #include "pages/PageRegistry.h"

@@ -10,7 +10,7 @@
 #include "frames/ConnectionStatus.h"
 #include "frames/FrameLookup.h"
 #include "frames/MainMenus.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "app/AccountSettings.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestInput.h"

@@ -11,7 +11,7 @@
 #include "bars/DynNewsSettings.h"
 #include "bars/DynNewsWnd.h"
 #include "MainFrameFixture.h"
-#include "frames/CompileDataHandlers.h"
+#include "chart/framework/CompileDataHandlers.h"
 #include "frames/IndexStatusHost.h"
 #include "frames/PushRequests.h"
 #include "frames/TickerBlockQuery.h"

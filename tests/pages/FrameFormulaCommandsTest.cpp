@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Environment.h"
+#include "comm/AccountRequest.h"
 #include "app/FormulaLibraryHooks.h"
 #include "app/ParamTexts.h"
 #include "app/RequestHeader.h"

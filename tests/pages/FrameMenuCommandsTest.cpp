@@ -19,7 +19,7 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "controls/SettingsSheetOpener.h"
-#include "frames/CompileDataHandlers.h"
+#include "chart/framework/CompileDataHandlers.h"
 #include "frames/ConditionStockRequest.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/InfoServiceDialogHooks.h"
@@ -601,7 +601,7 @@ TEST_F(FrameMenuCommandsTest, ReportKindsOfTheAnalysisCommands) {
 
 namespace alarmcodes {
 std::vector<std::pair<WPARAM, LPARAM>> seen;
-bool Record(CVqChildFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {
+bool Record(CPageHostFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {
     if (code < 40 || code > 42) return false;
     seen.emplace_back(code, parameter);
     *result = 0;

@@ -14,10 +14,10 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqMultiDocTemplate.h"
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrameSplit.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameCreation.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "pages/PageFileView.h"
 #include "pages/PageFrames.h"
 #include "pages/PageKinds.h"
@@ -135,7 +135,7 @@ TEST_F(LayoutCommandsTest, SaveAsUnderAnotherOpenPageClosesThatPageFirstWhenTheU
     // The page 甲 keeps its file; 乙 now holds 甲's layout and is open.
     EXPECT_EQ(ReadFile(PageFile("甲")), PageFileOf("CViewQuote"));
     EXPECT_NE(ReadFile(PageFile("乙")).find("CViewQuote"), std::string::npos);
-    CVqChildFrame* saved = FindFrameByPageName("乙");
+    auto* saved = dynamic_cast<CVqChildFrame*>(FindFrameByPageName("乙"));
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->PageRecordRef().m_strName, "乙");
     PageRecord kept;

@@ -12,7 +12,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ui/PluginLibraries.h"
 #include "frames/FrameCreation.h"
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDocManager.h"
 #include "platform/GuiTask.h"

@@ -77,7 +77,7 @@ protected:
     // A second page frame with its own command page.
     StockPage* OtherFramePage(CVqChildFrame*& other, int templateId = 0) {
         auto* p = PageInNewFrame<StockPage>(templateId);
-        other = p->GetChildFrame();
+        other = dynamic_cast<CVqChildFrame*>(p->GetChildFrame());
         p->SetPageRequest(Description(96, 0x30, "000002"));
         main->MDIActivate(frame);
         return p;

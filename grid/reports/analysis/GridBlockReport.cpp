@@ -16,8 +16,7 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
 #include "platform/Profile.h"
@@ -218,7 +217,7 @@ std::vector<size_t> BuildCategoryIndex(const std::vector<HotBlock>& blocks, cons
 void CGridBlockReport::StartBlockRefreshThread() {
     if (m_refresh) return;
     delete m_refreshProgress;
-    CDlgWaitProgress::Open(&m_refreshProgress, GetActiveChildFrame(), FALSE, "正在刷新板块数据...", kWaitBackgroundJob);
+    CDlgWaitProgress::Open(&m_refreshProgress, GetActivePageHost(), FALSE, "正在刷新板块数据...", kWaitBackgroundJob);
     if (!m_refreshProgress) return;
     m_refreshProgress->SetStopAllowed(false);
     auto refresh = std::make_shared<HotBlockRefresh>();
@@ -299,7 +298,7 @@ int CGridBlockReport::SetupGrid(const GridSetup& setup) {
     // The first showing before any refresh asks the frame for one.
     const HotBlockCategory* category = FindCategory();
     if (!category && IsOnline()) {
-        if (CVqChildFrame* frame = GetActiveChildFrame()) frame->PostMessage(WM_COMMAND, 29872, 0);
+        if (CPageHostFrame* frame = GetActivePageHost()) frame->PostMessage(WM_COMMAND, 29872, 0);
         return CVqGridTable::SetupGrid(setup);
     }
     if (!category) return CVqGridTable::SetupGrid(setup);
@@ -329,7 +328,7 @@ int CGridBlockReport::ShowCategoryRows() {
 
 bool CGridBlockReport::IsOnline() {
     CCommManager* manager = GetCommManager();
-    return GetActiveChildFrame() && manager && manager->CountConnected() > 0;
+    return GetActivePageHost() && manager && manager->CountConnected() > 0;
 }
 
 void CGridBlockReport::StartAnalysis() {
@@ -458,7 +457,7 @@ BOOL CGridBlockReport::OnQuotesReceived(const BYTE* answer, int length) {
     m_fetching = false;
     ClearResults(true, -1);
     ResetRows();
-    if (CVqChildFrame* frame = GetActiveChildFrame())
+    if (CPageHostFrame* frame = GetActivePageHost())
         frame->PostMessage(CompileDataMessage(), static_cast<WPARAM>(29896), 0);
     MarkRunning();
     return TRUE;
@@ -610,7 +609,7 @@ void CGridBlockReport::OpenLeaderStock(const char* caption) {
     // The engine writes the member's name; a code is taken as well.
     const StockInfo* stock = FindStockEx(text.GetString(), 0, SEARCH_CODE, false);
     if (!stock) stock = FindStockInOrdinaryMarkets(text.GetString(), 0, SEARCH_NAME);
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!stock || !frame) return;
     CStockLabel label;
     label.SetCode(&stock->m_code);
@@ -676,7 +675,7 @@ void CGridBlockReport::OnTimer(UINT_PTR id) {
     m_fetching = false;
     if (!m_refreshProgress) return;
     delete m_refreshProgress;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CCommManager* manager = GetCommManager();
     if (frame && manager && manager->CountConnected() > 0)
         ShowMessage("对不起，网络等待超时。请检查网络连接状态！", kCaption);

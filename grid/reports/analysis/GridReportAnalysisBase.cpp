@@ -18,8 +18,7 @@
 #include "formula/CExpressionMap.h"
 #include "formula/CFunExpresion.h"
 #include "formula/FormulaLibrary.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
 #include "pages/SuperTitle.h"
@@ -581,7 +580,7 @@ void CGridReportAnalysisBase::OpenTaskDialog(int code) {
 // the report again.
 void CGridReportAnalysisBase::ChooseStockRange() {
     if (OnSettingsCommand(10220) < 0) return;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame || !GetSafeHwnd()) return;
     if (frame->SendMessage(AnalysisCompileDataMessage(), 2, reinterpret_cast<LPARAM>(GetSafeHwnd())) != 1) return;
     SetStockRangeText(*m_range, false);
@@ -631,7 +630,7 @@ void CGridReportAnalysisBase::StartAnalysis() {
 }
 
 void CGridReportAnalysisBase::PostRunRequest() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame || !::IsWindow(frame->GetSafeHwnd())) return;
     frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     frame->PostMessage(AnalysisCompileDataMessage(), static_cast<WPARAM>(m_reportCode), 0);
@@ -738,7 +737,7 @@ BYTE* CGridReportAnalysisBase::MakeRequest(int* total, BYTE, int* length, int, s
 
 BOOL CGridReportAnalysisBase::DestroyWindow() {
     if (m_running) {
-        CVqChildFrame* frame = GetActiveChildFrame();
+        CPageHostFrame* frame = GetActivePageHost();
         const LRESULT answer = frame ? frame->SendMessage(AnalysisCompileDataMessage(), 72, 0) : 0;
         if (answer == 0) return FALSE;
         StopFormulaTask();

@@ -2,11 +2,10 @@
 
 #include <vector>
 
-#include "frames/ChildFrame.h"
-#include "frames/CompileDataHandlers.h"
+#include "chart/framework/PageHostFrame.h"
+#include "chart/framework/CompileDataHandlers.h"
 #include "frames/SelectionFrameCodes.h"
 #include "frames/TaskCodes.h"
-#include "frames/VqChildFrame.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
 #include "tasks/TaskEngine.h"
@@ -62,7 +61,7 @@ void CGridSelectionResult::SetResultText() {
 }
 
 void CGridSelectionResult::StartAnalysis() {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->SendMessage(AnalysisCompileDataMessage(), kFirstKind, 0);
 }
 
@@ -115,7 +114,7 @@ void CGridSelectionResult::OnDestroy() {
     CGridReportAnalysisBase::OnDestroy();
 }
 
-bool CGridSelectionResult::HandleResultGridCode(CVqChildFrame* frame, WPARAM code, LPARAM, LRESULT* result) {
+bool CGridSelectionResult::HandleResultGridCode(CPageHostFrame* frame, WPARAM code, LPARAM, LRESULT* result) {
     if (code == 8 || code == 21) {
         *result = 0;
         auto* grid = dynamic_cast<CGridSelectionResult*>(ResultGridWindowSlot());

@@ -7,7 +7,7 @@
 
 #include "grid/reports/analysis/GridReportAnalysisBase.h"
 
-class CVqChildFrame;
+class CPageHostFrame;
 
 class CGridSelectionResult : public CGridReportAnalysisBase {
     DECLARE_DYNAMIC(CGridSelectionResult)
@@ -32,7 +32,7 @@ public:
     // (replacing the one made before); its address, or 0 without a host.
     // Code 8 puts the grid's selected rows into a block chosen in the block
     // manager (1 when added), code 21 deletes the grid's scrollable rows.
-    static bool HandleResultGridCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
+    static bool HandleResultGridCode(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
 
 protected:
     void OnDestroy() override;

@@ -1,9 +1,8 @@
 #include "grid/reports/analysis/GridTechSortResult.h"
 
 #include "formula/CExpression.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "frames/RangeExpansion.h"
-#include "frames/VqChildFrame.h"
 #include "platform/ui/MessageBox.h"
 
 IMPLEMENT_DYNAMIC(CGridTechSortResult, CGridReportAnalysisBase)
@@ -27,7 +26,7 @@ void CGridTechSortResult::SetResultText() {
 void CGridTechSortResult::StartAnalysis() {
     CGridReportAnalysisBase::StartAnalysis();
     // The run goes again with the indicators chosen so far.
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!frame || !::IsWindow(frame->GetSafeHwnd())) return;
     frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     frame->PostMessage(AnalysisCompileDataMessage(), kChooseCode, 0);

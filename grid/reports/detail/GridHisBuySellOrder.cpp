@@ -12,7 +12,7 @@
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
 #include "frames/DlgHisBuySellSetDate.h"
 #include "grid/GridPaintSupport.h"
@@ -279,7 +279,7 @@ void CGridHisBuySellOrder::TakePushRecord(const BYTE* record, int length) {
     AppendRecordRow(GetFixedRowCount() + static_cast<int>(m_orders.size()) - 1);
 }
 
-int CGridHisBuySellOrder::FillDetailRow(int row, int number, CVqChildFrame*, LONG unit, WORD decimals, LONG) {
+int CGridHisBuySellOrder::FillDetailRow(int row, int number, CPageHostFrame*, LONG unit, WORD decimals, LONG) {
     const int index = number - GetFixedRowCount();
     const StockInfo* stock = GetStockRecord();
     if (!stock || index < 0 || index >= static_cast<int>(m_orders.size())) return 0;

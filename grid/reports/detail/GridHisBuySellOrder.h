@@ -31,7 +31,7 @@ public:
     // Asks for the day unless that very request went out last.
     void RefreshRequest(int a, int b, int c, int d) override;
     void HandleAnswer(const CommNotify* notify) override;
-    int FillDetailRow(int row, int number, CVqChildFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
+    int FillDetailRow(int row, int number, CPageHostFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
     void SortDetailRows(int columnId) override;
     void ClearTicks() override;
 

@@ -137,7 +137,7 @@ void CGridMajorIndexDetail::TakePushedMinute(const BYTE* record, int length) {
     AppendRecordRow(static_cast<int>(m_minutes.size()) - 1 + GetFixedRowCount());
 }
 
-int CGridMajorIndexDetail::FillDetailRow(int row, int number, CVqChildFrame*, LONG unit, WORD decimals, LONG d) {
+int CGridMajorIndexDetail::FillDetailRow(int row, int number, CPageHostFrame*, LONG unit, WORD decimals, LONG d) {
     const StockInfo* stock = GetStockRecord();
     const int index = number - GetFixedRowCount();
     if (!stock || index < 0 || index >= static_cast<int>(m_minutes.size())) return 0;

@@ -30,7 +30,7 @@ public:
                       RequestPackets* packets) override;
     void HandleAnswer(const CommNotify* notify) override;
     void LoadColumns(const char* columnSetName) override;
-    int FillDetailRow(int row, int number, CVqChildFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
+    int FillDetailRow(int row, int number, CPageHostFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
     void SortDetailRows(int columnId) override;
 
     // Takes a 0x0605 answer's items in; false (nothing changed) when its

@@ -283,7 +283,7 @@ void CGridSpread::UpdateFromQuote(const BYTE* record, int length) {
     if (!newLevel || !ExtendLastPage(1)) ShowCurrentPage();
 }
 
-int CGridSpread::FillDetailRow(int row, int number, CVqChildFrame*, LONG unit, WORD decimals, LONG prevClose) {
+int CGridSpread::FillDetailRow(int row, int number, CPageHostFrame*, LONG unit, WORD decimals, LONG prevClose) {
     const int index = number - GetFixedRowCount();
     if (!GetStockRecord() || index < 0 || index >= static_cast<int>(m_display.size())) return 0;
     const SpreadLevel& level = *m_display[static_cast<size_t>(index)];

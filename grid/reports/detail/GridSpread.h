@@ -53,7 +53,7 @@ public:
     BYTE* MakeRequest(int* total, BYTE serial, int* length, int mode, std::vector<const StockInfo*>* collected,
                       RequestPackets* packets) override;
     void HandleAnswer(const CommNotify* notify) override;
-    int FillDetailRow(int row, int number, CVqChildFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
+    int FillDetailRow(int row, int number, CPageHostFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
     void SortDetailRows(int columnId) override;
     BOOL CanResizeColumn(int row, int column) override;
     BOOL DrawDataCell(CDC* dc, int row, int column, CRect rect, float upper = 0.0f, float lower = 0.0f,

@@ -8,9 +8,8 @@
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/VqChildFrame.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/detail/DetailColumnBlocks.h"
 #include "pages/PageFrames.h"
@@ -102,7 +101,7 @@ void CGridTableDetailBase::ShowRowRange(const GridPageEntry* page) {
         return;
     }
     if (m_focusCell.row < 0) m_focusCell = CellId{fixedRows, GetFixedColumnCount()};
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     const LONG unit = PriceUnit();
     const WORD decimals = PriceDecimals();
     const LONG prevClose = PrevClose();
@@ -173,11 +172,11 @@ void CGridTableDetailBase::AppendRecordRow(int number) {
     if (!page || number < page->firstRow || number > page->lastRow) return;
     const int row = InsertRow("", -1);
     if (row < 0) return;
-    FillDetailRow(row, number, GetActiveChildFrame(), PriceUnit(), PriceDecimals(), PrevClose());
+    FillDetailRow(row, number, GetActivePageHost(), PriceUnit(), PriceDecimals(), PrevClose());
     RedrawGrid();
 }
 
-int CGridTableDetailBase::FillDetailRow(int, int, CVqChildFrame*, LONG, WORD, LONG) { return 0; }
+int CGridTableDetailBase::FillDetailRow(int, int, CPageHostFrame*, LONG, WORD, LONG) { return 0; }
 
 void CGridTableDetailBase::SortDetailRows(int) { ShowCurrentPage(); }
 
@@ -228,7 +227,7 @@ int CGridTableDetailBase::ClearSort(BOOL) {
     if (CWnd* main = AfxGetMainWnd()) {
         main->SendMessage(WM_MDINEXT, 0, 0);
         // The page goes back to where the trader came from.
-        if (CVqChildFrame* frame = GetActiveChildFrame())
+        if (CPageHostFrame* frame = GetActivePageHost())
             if (CViewCutPage* page = frame->GetActiveCutPage()) page->OnBackKey(VK_ESCAPE);
     }
     return TRUE;
@@ -243,7 +242,7 @@ void CGridTableDetailBase::SetColumnBlockCount(int count) {
 }
 
 int CGridTableDetailBase::DecideColumnBlocks() {
-    CVqChildFrame* frame = GetParentChildFrame();
+    CPageHostFrame* frame = GetParentChildFrame();
     DetailFrameFacts facts;
     facts.hasFrame = frame != nullptr;
     if (frame) {

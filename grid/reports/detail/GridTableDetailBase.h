@@ -23,7 +23,7 @@
 #include "data/StockInfo.h"
 #include "grid/reports/VqGridTable.h"
 
-class CVqChildFrame;
+class CPageHostFrame;
 
 class CGridTableDetailBase : public CVqGridTable {
 public:
@@ -57,7 +57,7 @@ public:
 
     // Writes the cells of one row from record number n (row space); 1 when
     // written, 0 when n lies outside the store.
-    virtual int FillDetailRow(int row, int number, CVqChildFrame* frame, LONG unit, WORD decimals, LONG prevClose);
+    virtual int FillDetailRow(int row, int number, CPageHostFrame* frame, LONG unit, WORD decimals, LONG prevClose);
     // Reorders the store by the column and shows the current page again.
     virtual void SortDetailRows(int columnId);
 

@@ -219,7 +219,7 @@ CString CGridTechDetail::DateText(uint32_t date, int period) {
     return text;
 }
 
-int CGridTechDetail::FillDetailRow(int row, int number, CVqChildFrame*, LONG unit, WORD decimals, LONG prevClose) {
+int CGridTechDetail::FillDetailRow(int row, int number, CPageHostFrame*, LONG unit, WORD decimals, LONG prevClose) {
     const int index = number - GetFixedRowCount();
     if (index < 0 || index >= static_cast<int>(m_rows.size())) return 0;
     const DailyRow& r = m_rows[static_cast<size_t>(index)];

@@ -29,7 +29,7 @@ public:
     void HandleAnswer(const CommNotify* notify) override;
     void LoadColumns(const char* columnSetName) override;
     int SetStockParam(const CStockParam* param, void* extra) override;
-    int FillDetailRow(int row, int number, CVqChildFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
+    int FillDetailRow(int row, int number, CPageHostFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
     void SortDetailRows(int columnId) override;
     // Asks for older bars while they are wanted.
     void OnPageShown();

@@ -205,7 +205,7 @@ void CGridTrendDetail::TakeRealtimeRecord(const BYTE* record, int length) {
     AppendTick(tick);
 }
 
-int CGridTrendDetail::FillDetailRow(int row, int number, CVqChildFrame*, LONG unit, WORD decimals, LONG prevClose) {
+int CGridTrendDetail::FillDetailRow(int row, int number, CPageHostFrame*, LONG unit, WORD decimals, LONG prevClose) {
     const int index = number - GetFixedRowCount();
     const StockInfo* stock = GetStockRecord();
     if (!stock || index < 0 || index >= static_cast<int>(m_ticks.size())) return 0;

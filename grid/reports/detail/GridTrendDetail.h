@@ -33,7 +33,7 @@ public:
     BYTE* MakeRequest(int* total, BYTE serial, int* length, int mode, std::vector<const StockInfo*>* collected,
                       RequestPackets* packets) override;
     void HandleAnswer(const CommNotify* notify) override;
-    int FillDetailRow(int row, int number, CVqChildFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
+    int FillDetailRow(int row, int number, CPageHostFrame* frame, LONG unit, WORD decimals, LONG prevClose) override;
     void SortDetailRows(int columnId) override;
 
     virtual void ClearTicks();

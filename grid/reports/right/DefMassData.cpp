@@ -5,8 +5,7 @@
 
 #include "chart/framework/PanelRequest.h"
 #include "controls/NuvButton.h"
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/reports/right/DlgMassSetting.h"
 #include "grid/reports/right/GridMassData.h"
@@ -111,7 +110,7 @@ LRESULT CDefMassData::OnParentMessage(WPARAM wParam, LPARAM lParam) {
     if (grid && lParam && grid->GetSafeHwnd() && wParam == reinterpret_cast<WPARAM>(grid->GetSafeHwnd())) {
         auto* record = reinterpret_cast<ParentNotifyRecord*>(lParam);
         if (IsPageKey(record->key)) {
-            CVqChildFrame* frame = GetActiveChildFrame();
+            CPageHostFrame* frame = GetActivePageHost();
             CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
             if (!page) return 0;
             page->SendMessage(WM_KEYDOWN, static_cast<WPARAM>(record->key), 0);

@@ -1,7 +1,6 @@
 #include "grid/reports/right/DlgMassData.h"
 
-#include "frames/ChildFrame.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "grid/reports/right/DlgMassSetting.h"
 #include "grid/reports/right/GridMassData.h"
 #include "grid/reports/right/MassRecords.h"

@@ -15,7 +15,7 @@
 #include "controls/EnvironmentPainting.h"
 #include "data/PriceRules.h"
 #include "data/ReferenceLookups.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
 #include "grid/GridColumn.h"
 #include "grid/GridPaintSupport.h"
@@ -122,7 +122,7 @@ void CGridBuySellOrder::OnLButtonDblClk(UINT, CPoint) {
     // page's unit, say) becomes the one the frame's command goes to.
     if (auto* host = dynamic_cast<CDefRightBase*>(GetParent()))
         if (auto* page = dynamic_cast<CWnd*>(GetStockPage())) host->ActivatePage(page);
-    if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kOrderDetailCommand, 0);
+    if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_COMMAND, kOrderDetailCommand, 0);
 }
 
 const StockInfo* CGridBuySellOrder::HostStock() {
@@ -213,7 +213,7 @@ int ForEachOrderTick(const BYTE* records, int count, Row row) {
 
 bool CGridBuySellOrder::MakeContext(RowContext& context) {
     context.stock = HostStock();
-    if (!context.stock || !GetActiveChildFrame()) return false;
+    if (!context.stock || !GetActivePageHost()) return false;
     const StockCode& code = context.stock->m_code;
     context.unit = std::max(1, GetPriceUnitOfCode(&code));
     context.decimals = static_cast<SHORT>(GetPriceDecimalsEx(&code));

@@ -11,9 +11,8 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "frames/VqChildFrame.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/TradeMinute.h"
 #include "pages/ViewCutPage.h"
@@ -111,8 +110,8 @@ void CGridMassData::OnTimer(UINT_PTR id) {
     m_refreshTimer = 0;
     if (!IsWindowVisible()) return;
     // Only the table of the active page frame asks again.
-    CVqChildFrame* own = GetParentChildFrame();
-    if (own && own != GetActiveChildFrame()) return;
+    CPageHostFrame* own = GetParentChildFrame();
+    if (own && own != GetActivePageHost()) return;
     RefreshRequest(-1, -1, kModeTimer, 0);
 }
 
@@ -155,13 +154,13 @@ BYTE* CGridMassData::BuildRequest(const StockInfo* stock, BYTE serial, int* leng
 BYTE* CGridMassData::MakeRequest(int* total, BYTE serial, int* length, int mode, std::vector<const StockInfo*>*,
                                  RequestPackets*) {
     if (total) *total = 0;
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     return BuildRequest(page ? page->GetCurrentStock() : nullptr, serial, length, mode);
 }
 
 void CGridMassData::RefreshRequest(int, int, int mode, int) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     const StockInfo* stock = page ? page->GetCurrentStock() : nullptr;
     if (!stock) return;
@@ -288,7 +287,7 @@ void CGridMassData::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 void CGridMassData::OpenRowStock(const StockInfo* stock) {
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!page) return;
     if ((stock->m_code.m_wMarket & 0xFFF0) == kBlockIndexMarket) {
@@ -326,7 +325,7 @@ void CGridMassData::OnDataContextMenu(CPoint point) {
     CMenu menu;
     if (!menu.LoadMenu(kPanelMenu)) return;
     CMenu* popup = menu.GetSubMenu(0);
-    CVqChildFrame* frame = GetActiveChildFrame();
+    CPageHostFrame* frame = GetActivePageHost();
     if (!popup || !frame) return;
     CPoint screen = point;
     ClientToScreen(&screen);

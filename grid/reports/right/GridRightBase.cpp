@@ -7,7 +7,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/framework/PanelRequest.h"
 #include "chart/panels/DefRightBase.h"
-#include "frames/VqChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 
 IMPLEMENT_DYNCREATE(CGridRightBase, CVqGridTable)
 
@@ -30,7 +30,7 @@ CVqView* CGridRightBase::GetStockPage() {
         if (page) return page;
         page = view;
     }
-    CVqChildFrame* frame = GetParentChildFrame();
+    CPageHostFrame* frame = GetParentChildFrame();
     return frame ? dynamic_cast<CVqView*>(frame->GetCommandView()) : nullptr;
 }
 

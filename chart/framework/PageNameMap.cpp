@@ -1,9 +1,9 @@
-#include "frames/PageNameMap.h"
+#include "chart/framework/PageNameMap.h"
 
 #include <map>
 #include <string>
 
-#include "frames/ChildFrame.h"
+#include "chart/framework/PageHostFrame.h"
 
 namespace {
 
@@ -18,14 +18,14 @@ std::map<std::string, HWND, NoCase>& Names() {
     return names;
 }
 
-CVqChildFrame* FrameOf(HWND window) {
+CPageHostFrame* FrameOf(HWND window) {
     if (!window || !::IsWindow(window)) return nullptr;
-    return dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(window));
+    return dynamic_cast<CPageHostFrame*>(CWnd::FromHandlePermanent(window));
 }
 
 }  // namespace
 
-CVqChildFrame* RegisterFrameByPageName(const char* name, CVqChildFrame* frame) {
+CPageHostFrame* RegisterFrameByPageName(const char* name, CPageHostFrame* frame) {
     if (!frame || !name) return nullptr;
     auto& names = Names();
     if (frame->HasPageRecord()) {
@@ -39,7 +39,7 @@ CVqChildFrame* RegisterFrameByPageName(const char* name, CVqChildFrame* frame) {
         }
     }
     if (auto it = names.find(name); it != names.end()) {
-        if (CVqChildFrame* registered = FrameOf(it->second)) return registered;
+        if (CPageHostFrame* registered = FrameOf(it->second)) return registered;
         names.erase(it);  // its frame is gone
     }
     names[name] = frame->GetSafeHwnd();
@@ -48,7 +48,7 @@ CVqChildFrame* RegisterFrameByPageName(const char* name, CVqChildFrame* frame) {
 
 bool UnregisterPageName(const char* name) { return name && Names().erase(name) > 0; }
 
-CVqChildFrame* FindFrameByPageName(const char* name) {
+CPageHostFrame* FindFrameByPageName(const char* name) {
     if (!name || !*name) return nullptr;
     auto it = Names().find(name);
     return it == Names().end() ? nullptr : FrameOf(it->second);
@@ -56,10 +56,10 @@ CVqChildFrame* FindFrameByPageName(const char* name) {
 
 int CountRegisteredPageNames() { return static_cast<int>(Names().size()); }
 
-std::vector<std::pair<CString, CVqChildFrame*>> ListRegisteredPageFrames() {
-    std::vector<std::pair<CString, CVqChildFrame*>> frames;
+std::vector<std::pair<CString, CPageHostFrame*>> ListRegisteredPageFrames() {
+    std::vector<std::pair<CString, CPageHostFrame*>> frames;
     for (const auto& [name, window] : Names())
-        if (CVqChildFrame* frame = FrameOf(window)) frames.emplace_back(CString(name.c_str()), frame);
+        if (CPageHostFrame* frame = FrameOf(window)) frames.emplace_back(CString(name.c_str()), frame);
     return frames;
 }
 

@@ -8,17 +8,17 @@
 
 #include "platform/CString.h"
 
-class CVqChildFrame;
+class CPageHostFrame;
 
 // The frame already registered under name, else frame after registering it
 // (a frame renamed from another registered name loses its old entry); null
 // for a null frame.
-CVqChildFrame* RegisterFrameByPageName(const char* name, CVqChildFrame* frame);
+CPageHostFrame* RegisterFrameByPageName(const char* name, CPageHostFrame* frame);
 // Removes the name; whether it was there.
 bool UnregisterPageName(const char* name);
 // The live frame registered under the name, else null.
-CVqChildFrame* FindFrameByPageName(const char* name);
+CPageHostFrame* FindFrameByPageName(const char* name);
 int CountRegisteredPageNames();
 // The live registered frames with their names, in the map's order.
-std::vector<std::pair<CString, CVqChildFrame*>> ListRegisteredPageFrames();
+std::vector<std::pair<CString, CPageHostFrame*>> ListRegisteredPageFrames();
 void ClearPageNameMap();

@@ -1,4 +1,4 @@
-#include "frames/CompileDataHandlers.h"
+#include "chart/framework/CompileDataHandlers.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,7 +20,7 @@ void RemoveCompileDataHandler(CompileDataHandler handler) {
     handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
 }
 
-bool RunCompileDataHandlers(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result) {
+bool RunCompileDataHandlers(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result) {
     // A copy: a handler may add or remove handlers.
     const std::vector<CompileDataHandler> handlers = Handlers();
     for (CompileDataHandler handler : handlers)

@@ -1,4 +1,4 @@
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrameSplit.h"
 
 #include "platform/ui/Wnd.h"
 

@@ -5,12 +5,12 @@
 
 #include "platform/WinTypes.h"
 
-class CVqChildFrame;
+class CPageHostFrame;
 
 // Returns true when it took the code, with its result in *result.
-using CompileDataHandler = bool (*)(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
+using CompileDataHandler = bool (*)(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
 
 // Adding the same handler again does nothing.
 void AddCompileDataHandler(CompileDataHandler handler);
 void RemoveCompileDataHandler(CompileDataHandler handler);
-bool RunCompileDataHandlers(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
+bool RunCompileDataHandlers(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
