@@ -3,16 +3,22 @@
 
 Each folder of the system has a rank (the table below, also in
 docs/layers.md); a file may include its own folder, any lower folder and
-`platform/`. The application object's files (the composition root) may
-include anything. An include that goes up is reported as
+`platform/`. The composition root (shell/, and the start-up files named in
+ROOT_FILES) may include anything. An include that goes up is reported as
     file: #include "path" (from-folder -> to-folder)
 unless it is listed in the exceptions file (one such line per entry,
 the folders part left out); the run fails on any unlisted one. Entries of
 the exceptions file that no longer occur are reported so the list can
 shrink, but do not fail the run.
 
+Beside the ranks, the folders' include graph must hold no circle: the run
+fails when the includes (the listed exceptions among them) tie two folders
+both ways. It also names the largest group of components (a header with
+its source) that include each other round a circle, and the folders that
+group spans.
+
     check-layers.py [--root DIR] [--exceptions FILE] [--write-exceptions FILE]
-    check-layers.py --self-test   a planted upward include must be reported
+    check-layers.py --self-test   planted upward includes and circles must be reported
 """
 import argparse
 import os
@@ -22,14 +28,16 @@ import tempfile
 
 # Lowest first; a folder may include itself and anything before it.
 LAYERS = [
-    "platform", "app", "controls", "data", "comm", "frames", "pages", "formula",
-    "chart", "grid", "tasks", "bars", "lists", "info", "html", "dialogs",
+    "platform", "app", "controls", "data", "comm", "formula", "lists", "chart",
+    "bars", "tasks", "grid", "dialogs", "info", "html", "pages", "frames",
 ]
 RANK = {name: i for i, name in enumerate(LAYERS)}
-# The composition root: the entry point, the application object and its
-# base class, the start-up steps that install the higher folders' services
-# (app/ui/*Startup.*), the page templates registered at start-up, and the
-# state probe the end-to-end tests read, which the application installs.
+# The composition root: the shell folder, and start-up files that have not
+# moved there: the entry point, the application object and its base class,
+# the start-up steps that install the higher folders' services, the page
+# templates registered at start-up, and the state probe the end-to-end
+# tests read, which the application installs.
+ROOT_FOLDER = "shell"
 ROOT_FILES = re.compile(
     r"^app/(main\.cpp|ui/VqApp\.(h|cpp)|ui/VqWinApp\.(h|cpp)|ui/\w+Startup\.(h|cpp)|ui/PageTemplates\.h"
     r"|StateProbeFields\.(h|cpp))$")
@@ -42,7 +50,9 @@ def folder_of(path):
     return top if top in RANK else None
 
 
-def upward_includes(root):
+def system_includes(root):
+    """(file, included path, from-folder, to-folder) for every include of a
+    ranked folder's file that names a ranked folder; root files left out."""
     found = []
     for top in LAYERS:
         base = os.path.join(root, top)
@@ -66,37 +76,132 @@ def upward_includes(root):
                     if not m:
                         continue
                     target = folder_of(m.group(1))
-                    if target is not None and RANK[target] > RANK[top]:
+                    if target is not None:
                         found.append((rel, m.group(1), top, target))
     return found
+
+
+def upward_includes(root):
+    return [e for e in system_includes(root) if RANK[e[3]] > RANK[e[2]]]
+
+
+def folder_circles(includes):
+    """Pairs of folders that include each other (directly or round a longer
+    circle): the folders of every strongly connected group of two or more."""
+    edges = {}
+    for _, _, source, target in includes:
+        if source != target:
+            edges.setdefault(source, set()).add(target)
+    return [g for g in strongly_connected(sorted(RANK), edges) if len(g) > 1]
+
+
+def component(path):
+    """A header and its source are one component: the path without its
+    extension."""
+    return os.path.splitext(path)[0]
+
+
+def largest_file_group(root, includes):
+    """The largest group of components (a header with its source) that
+    include each other round a circle."""
+    edges = {}
+    nodes = set()
+    for rel, path, _, _ in includes:
+        if os.path.exists(os.path.join(root, path)) and component(rel) != component(path):
+            edges.setdefault(component(rel), set()).add(component(path))
+            nodes.update((component(rel), component(path)))
+    groups = strongly_connected(sorted(nodes), edges)
+    return max(groups, key=len) if groups else []
+
+
+def strongly_connected(nodes, edges):
+    """Tarjan's groups, iteratively (the file graph is deep)."""
+    index, low, on_stack, stack, groups = {}, {}, set(), [], []
+    counter = 0
+    for start in nodes:
+        if start in index:
+            continue
+        work = [(start, iter(sorted(edges.get(start, ()))))]
+        index[start] = low[start] = counter
+        counter += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, children = work[-1]
+            advanced = False
+            for child in children:
+                if child not in index:
+                    index[child] = low[child] = counter
+                    counter += 1
+                    stack.append(child)
+                    on_stack.add(child)
+                    work.append((child, iter(sorted(edges.get(child, ())))))
+                    advanced = True
+                    break
+                if child in on_stack:
+                    low[node] = min(low[node], index[child])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                parent = work[-1][0]
+                low[parent] = min(low[parent], low[node])
+            if low[node] == index[node]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.append(member)
+                    if member == node:
+                        break
+                groups.append(sorted(group))
+    return groups
 
 
 def key(entry):
     return f'{entry[0]}: #include "{entry[1]}"'
 
 
+def plant(root, files):
+    for rel, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+        with open(os.path.join(root, rel), "w", encoding="utf-8") as f:
+            f.write(text)
+
+
 def self_test():
-    """A controls/ file that includes the main frame is reported; its own,
-    app/ and platform/ includes are not; a listed exception passes."""
+    """Planted upward includes are reported (the main frame from a chart
+    file, a page view from app/), while own, lower and root includes pass;
+    a circle between two folders is found."""
+    failures = 0
     with tempfile.TemporaryDirectory() as root:
-        files = {
-            "controls/Planted.cpp": '#include "controls/Planted.h"\n#include "app/Shared.h"\n'
-                                    '#include "platform/Wnd.h"\n#include "frames/MainFrame.h"\n',
-            "controls/Planted.h": "#pragma once\n",
-            "frames/MainFrame.h": '#include "controls/Planted.h"\n',
+        plant(root, {
+            "chart/Planted.cpp": '#include "chart/Planted.h"\n#include "app/Shared.h"\n'
+                                 '#include "platform/Wnd.h"\n#include "frames/MainFrame.h"\n',
+            "chart/Planted.h": "#pragma once\n",
+            "app/Shared.h": '#include "pages/ViewReport.h"\n',
+            "frames/MainFrame.h": '#include "chart/Planted.h"\n',
+            "pages/ViewReport.h": '#include "chart/Planted.h"\n',
             "app/ui/VqApp.cpp": '#include "frames/MainFrame.h"\n',
-        }
-        for rel, text in files.items():
-            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
-            with open(os.path.join(root, rel), "w", encoding="utf-8") as f:
-                f.write(text)
-        found = [key(e) for e in upward_includes(root)]
-        expected = ['controls/Planted.cpp: #include "frames/MainFrame.h"']
+            "shell/Start.cpp": '#include "frames/MainFrame.h"\n',
+        })
+        found = sorted(key(e) for e in upward_includes(root))
+        expected = ['app/Shared.h: #include "pages/ViewReport.h"', 'chart/Planted.cpp: #include "frames/MainFrame.h"']
         if found != expected:
             print(f"check-layers self-test: found {found}, expected {expected}")
-            return 1
-    print("check-layers self-test: the planted upward include was reported")
-    return 0
+            failures += 1
+        circles = folder_circles(system_includes(root))
+        if sorted(map(sorted, circles)) != [["app", "chart", "frames", "pages"]]:
+            print(f"check-layers self-test: circles {circles}, expected one of app, chart, frames and pages")
+            failures += 1
+    with tempfile.TemporaryDirectory() as root:
+        plant(root, {"chart/A.h": '#include "data/B.h"\n', "data/B.h": '#include "app/C.h"\n', "app/C.h": "\n"})
+        if upward_includes(root) or folder_circles(system_includes(root)):
+            print("check-layers self-test: a downward chain was reported")
+            failures += 1
+    if failures == 0:
+        print("check-layers self-test: the planted upward includes and the circle were reported")
+    return 1 if failures else 0
 
 
 def main():
@@ -109,7 +214,9 @@ def main():
     args = parser.parse_args()
     if args.self_test:
         return self_test()
-    found = upward_includes(os.path.abspath(args.root))
+    root = os.path.abspath(args.root)
+    includes = system_includes(root)
+    found = [e for e in includes if RANK[e[3]] > RANK[e[2]]]
     if args.write_exceptions:
         with open(args.write_exceptions, "w", encoding="utf-8") as f:
             f.write("# Includes that still go up a layer (see docs/layers.md); remove a line when its tie is mended.\n")
@@ -131,7 +238,19 @@ def main():
         for g in gone:
             print("  " + g)
     print(f"check-layers: {len(found)} upward includes, {len(new)} not listed")
-    return 1 if new else 0
+    group = largest_file_group(root, includes)
+    folders = sorted({folder_of(f) for f in group})
+    print(f"check-layers: the largest circle of components (a header with its source) holds {len(group)} "
+          f"in {', '.join(folders) or 'no folder'}")
+    # Circles through the listed exceptions remain until the list is empty;
+    # a circle without them is a fault of the ranks or of an unlisted include.
+    circles = folder_circles([e for e in includes if key(e) not in allowed])
+    for circle in circles:
+        print(f"check-layers: the folders {', '.join(circle)} include each other")
+    listed = folder_circles(includes)
+    if listed and not circles:
+        print(f"check-layers: {len(listed)} circle(s) of folders remain through the listed exceptions")
+    return 1 if new or circles else 0
 
 
 if __name__ == "__main__":
