@@ -649,6 +649,13 @@ std::string ThreadStacks(pid_t pid) {
 
 }  // namespace
 
+int Session::ExitThroughTheMenu(milliseconds timeout) {
+    Keys({"alt+s", "x"});
+    WaitUntil([&] { return HasWindow(Utf8(u8"提示")); });
+    Key("y");
+    return WaitForExit(timeout);
+}
+
 int Session::WaitForExit(milliseconds timeout) {
     if (m_terminal <= 0) return m_exitStatus;
     const auto deadline = Clock::now() + timeout;

@@ -143,6 +143,9 @@ public:
     int Stop(milliseconds timeout = milliseconds(15000));
     // Waits for a terminal that ends by itself (an exit through the menu).
     int WaitForExit(milliseconds timeout = milliseconds(15000));
+    // 系统 → 退出, and 是 once the question "提示" is shown (a key typed
+    // before it shows would go to the page); then WaitForExit.
+    int ExitThroughTheMenu(milliseconds timeout = milliseconds(15000));
 
     // Keeps the scratch folder after the session (a failing scenario's
     // folder is kept anyway) and says where.

@@ -121,9 +121,7 @@ std::string FullDiskScenario::RunOnAFullDisk(const std::function<void(const std:
     EXPECT_TRUE(session.Start(options)) << session.Error();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     session.Screenshot("full-disk");
-    session.Keys({"alt+s", "x"});
-    session.Key("y");
-    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(session.ExitThroughTheMenu(), 0) << session.Log();
     EXPECT_EQ(FreeBytes(mountPoint), 0u) << "the disk stayed full";
     return e2e::ReadBytes(home + "/Setting/runlog.dat").substr(logBefore.size());
 }

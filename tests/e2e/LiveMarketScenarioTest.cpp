@@ -258,9 +258,7 @@ TEST_F(LiveMarketScenario, ALiveDayIsAppendedAndNoStoredDayChanges) {
         << session.ProbeField("kline.close") << " " << session.ProbeField("quote.price");
     std::this_thread::sleep_for(std::chrono::seconds(10));  // ten minutes at 60 times speed
     session.Screenshot("live-day");
-    session.Keys({"alt+s", "x"});
-    session.Key("y");
-    ASSERT_EQ(session.WaitForExit(), 0) << session.Log();
+    ASSERT_EQ(session.ExitThroughTheMenu(), 0) << session.Log();
 
     const std::map<std::string, std::string> after = DayFiles(session.Path("data"));
     int appended = 0;

@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 
 // Leaves through 系统 → 退出 and expects every file of data/ as it was.
 void ExpectTheExitKeepsTheData(e2e::Session& session, const std::map<std::string, std::string>& before) {
-    session.Keys({"alt+s", "x"});
-    session.Key("y");
-    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(session.ExitThroughTheMenu(), 0) << session.Log();
     EXPECT_EQ(e2e::ChangedFiles(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
 }
 
@@ -175,9 +173,7 @@ std::map<std::string, std::string> RunWithNothingDone(e2e::Session& session, e2e
     EXPECT_TRUE(session.Start(options)) << session.Error();
     std::this_thread::sleep_for(std::chrono::seconds(12));
     session.Screenshot(shot);
-    session.Keys({"alt+s", "x"});
-    session.Key("y");
-    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(session.ExitThroughTheMenu(), 0) << session.Log();
     return before;
 }
 
