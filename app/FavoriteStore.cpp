@@ -10,6 +10,7 @@
 namespace {
 
 FavoritePageFiller g_pageFiller = nullptr;
+FavoritePageFinder g_pageFinder = nullptr;
 
 // A key that reads back as the same key from its own INI line.
 bool IsStorableKey(const char* key) {
@@ -63,3 +64,5 @@ BOOL WriteFavoriteEntry(const char* key, const char* text) {
 
 void SetFavoritePageFiller(FavoritePageFiller filler) { g_pageFiller = filler; }
 FavoritePageFiller GetFavoritePageFiller() { return g_pageFiller; }
+void SetFavoritePageFinder(FavoritePageFinder finder) { g_pageFinder = finder; }
+CWnd* FindFavoritePage() { return g_pageFinder ? g_pageFinder() : nullptr; }

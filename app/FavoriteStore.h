@@ -10,6 +10,8 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+class CWnd;
+
 inline constexpr const char* kFavoriteSection = "我的收藏夹";
 
 // One group: its name and its items.
@@ -52,3 +54,9 @@ CString FormatFavoriteGroups(const std::vector<NamedStringList>& groups);
 using FavoritePageFiller = void (*)(const std::vector<CString>& keys);
 void SetFavoritePageFiller(FavoritePageFiller filler);
 FavoritePageFiller GetFavoritePageFiller();
+// The favourites page's window (a tree when the bar has one), through the
+// finder the bar installs with its filler; null without one or without a
+// page.
+using FavoritePageFinder = CWnd* (*)();
+void SetFavoritePageFinder(FavoritePageFinder finder);
+CWnd* FindFavoritePage();

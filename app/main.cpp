@@ -51,7 +51,7 @@
 #include "app/MainFrameAccess.h"
 #include "controls/SettingDialogHooks.h"
 #include "controls/SettingsSheetOpener.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "frames/ClosePromptRunner.h"
 #include "frames/ChangePasswordDialogHook.h"
 #include "frames/DataDownloadOpener.h"

@@ -20,7 +20,7 @@
 #include "data/CodeTableUpdate.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Profile.h"

@@ -35,7 +35,7 @@
 #include "app/FormulaNumber.h"
 #include "frames/FormulaDataAnswers.h"
 #include "chart/framework/FrameDataSinkBase.h"
-#include "frames/RangeExpansion.h"
+#include "tasks/RangeExpansion.h"
 #include "frames/TaskCodes.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Messages.h"

@@ -6,6 +6,7 @@
 #include "app/ProgramWindowSlots.h"
 #include "app/RequestSwitch.h"
 #include "comm/CommManager.h"
+#include "controls/TitleToolBarDlg.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketInfo.h"
 #include "data/LocalDataChannel.h"
@@ -125,6 +126,10 @@ int CountConnectedClasses() { return GetCommManager()->CountConnected(nullptr); 
 
 namespace {
 CString FieldOf(const char* field, size_t size) { return CString(std::string_view(field, strnlen(field, size))); }
+
+// The title bar's help page takes the quotes connection's login.
+[[maybe_unused]] const bool g_loginSourceInstalled =
+    (CTitleToolBarDlg::SetLoginSource([] { return GetLoginUser(); }, [] { return GetLoginPassword(); }), true);
 }  // namespace
 
 CString GetLoginUser(CCommConnection* connection) {

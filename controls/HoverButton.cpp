@@ -6,7 +6,7 @@
 #include "app/SystemUtils.h"
 #include "app/ui/IndicatorMenus.h"
 #include "app/ui/ProgramGlobals.h"
-#include "chart/framework/PageHostFrame.h"
+#include "controls/ActivePageWindow.h"
 #include "controls/DrawingHelpers.h"
 #include "controls/NuvMenu.h"
 #include "platform/SysColors.h"
@@ -88,7 +88,7 @@ CPoint CHoverButton::DropPoint() const {
 }
 
 void CHoverButton::DropIndicatorMenu() {
-    CPageHostFrame* frame = GetActivePageHost();
+    CWnd* frame = GetActivePageWindow();
     if (!frame) return;
     CNuvOwnerDrawMenu menu;
     if (!menu.CreatePopupMenu()) return;
@@ -116,7 +116,7 @@ void CHoverButton::DropIndicatorMenu() {
 }
 
 void CHoverButton::DropMarketMenu() {
-    CPageHostFrame* frame = GetActivePageHost();
+    CWnd* frame = GetActivePageWindow();
     CNuvMenu menu;
     if (!menu.CreatePopupMenu()) return;
     BuildMarketMenu(&menu);

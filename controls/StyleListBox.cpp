@@ -7,7 +7,7 @@
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "controls/FullScreenChildHost.h"
-#include "chart/framework/PageHostFrame.h"
+#include "controls/ActivePageWindow.h"
 #include "controls/DropColorPalette.h"
 #include "controls/NuvListCtrlBase.h"
 #include "controls/SettingDialogHooks.h"
@@ -39,9 +39,7 @@ CEnvironment* Env() { return GetEnvironment(); }
 
 }  // namespace
 
-void RefreshActiveFrameViews() {
-    if (CPageHostFrame* frame = GetActivePageHost()) frame->RefreshAllViews();
-}
+void RefreshActiveFrameViews() { RefreshActivePageViews(); }
 
 BEGIN_MESSAGE_MAP(CStyleListBox, CListBox)
     ON_CONTROL_REFLECT(LBN_SELCHANGE, OnSelChange)
@@ -320,7 +318,7 @@ void CStyleListBox::SendPickedText() {
     if (sel < 0) return;
     CString text;
     GetText(sel, text);
-    if (CPageHostFrame* frame = GetActivePageHost())
+    if (CWnd* frame = GetActivePageWindow())
         frame->SendMessage(CompileDragDataMessage(), 0x1008, reinterpret_cast<LPARAM>(text.GetString()));
 }
 

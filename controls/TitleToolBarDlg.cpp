@@ -8,7 +8,6 @@
 #include "app/ui/WindowBitmap.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "controls/LabelStatic.h"
-#include "comm/RequestSending.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
@@ -89,7 +88,15 @@ ResourceRegistrar s_prompts([] {
     RegisterStringResource(CTitleToolBarDlg::kServiceCommand, "打开服务中心\n服务\n没有设置服务中心的网址");
 });
 
+CTitleToolBarDlg::LoginText g_loginUser = nullptr;
+CTitleToolBarDlg::LoginText g_loginPassword = nullptr;
+
 }  // namespace
+
+void CTitleToolBarDlg::SetLoginSource(LoginText user, LoginText password) {
+    g_loginUser = user;
+    g_loginPassword = password;
+}
 
 CString SubstituteUserInUrl(const CString& address, const CString& user, const CString& password) {
     CString out = address;
@@ -181,7 +188,8 @@ BOOL CTitleToolBarDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kHelpCommand) {
         const CString address = TitleButtonAddress(kHelpCommand);
         if (address.IsEmpty()) return FALSE;
-        const CString url = SubstituteUserInUrl(address, GetLoginUser(), GetLoginPassword());
+        const CString url = SubstituteUserInUrl(address, g_loginUser ? g_loginUser() : CString(),
+                                                g_loginPassword ? g_loginPassword() : CString());
         // A settings file names the page: only web and mail addresses open.
         if (CLabelStatic::IsOpenableAddress(url)) OpenAddress(url);
         return FALSE;

@@ -32,6 +32,12 @@ public:
     // The tip of a button asked by TTN_NEEDTEXT.
     virtual BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
 
+    // The login (user, password) of the quotes connection that the help
+    // page's address takes; the connections install it. Empty texts
+    // without one.
+    using LoginText = CString (*)();
+    static void SetLoginSource(LoginText user, LoginText password);
+
     CToolBar m_wndToolBar;
     CToolTipCtrl m_toolTip;
 

@@ -18,8 +18,8 @@
 #include "dialogs/data/DataDownPath.h"
 #include "dialogs/data/UpdatePanHouData.h"
 #include "chart/framework/AnswerTests.h"
-#include "frames/FrameCreation.h"
-#include "frames/MainFrame.h"
+#include "dialogs/CommOptionsDialog.h"
+#include "chart/framework/MainFrameHost.h"
 #include "chart/framework/PageHostFrame.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
@@ -545,7 +545,7 @@ void CDataDownload::OnCancel() {
     m_closing = true;
     const int left = --g_openCount;
     if (left == 0 && g_closeProgram && ::IsWindow(g_rememberedMain)) {
-        CMainFrame::s_askBeforeExit = 0;
+        CMainFrameHost::s_askBeforeExit = 0;
         ::PostMessage(g_rememberedMain, WM_CLOSE, 0, 0);
     }
     ResetTree();

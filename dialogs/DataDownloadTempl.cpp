@@ -5,7 +5,7 @@
 
 #include "chart/framework/RequestPackets.h"
 #include "comm/CommConnection.h"
-#include "frames/DownloadSchedule.h"
+#include "dialogs/DownloadSchedule.h"
 #include "platform/GuiTask.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Time.h"

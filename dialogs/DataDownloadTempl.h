@@ -1,5 +1,5 @@
 // CDataDownloadTempl: a download template, the hidden window behind one side
-// connection (frames/DownloadTemplates.h). It connects to the server its
+// connection (comm/DownloadTemplates.h). It connects to the server its
 // class's main connection uses (or to the servers of a server-list file),
 // sends its pending blocks and an end marker, forwards every answer to the
 // main frame, and drops the link after an idle interval.
@@ -19,7 +19,7 @@
 #include "comm/CommManager.h"
 #include "comm/IConnectionEvents.h"
 #include "controls/NuvBaseDialog.h"
-#include "frames/DownloadTemplates.h"
+#include "comm/DownloadTemplates.h"
 
 // wParam values of "NUV Comm Data" sent to a template window.
 constexpr WPARAM kTemplateQueueRequest = 100;

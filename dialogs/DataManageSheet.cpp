@@ -4,7 +4,7 @@
 #include "controls/NuvFileDialogBase.h"
 #include "data/InstallJobRecord.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Resources.h"
 

@@ -1,7 +1,7 @@
 #include "frames/ChildFrame.h"
 
-#include "frames/AnalysisDialogOpeners.h"
-#include "frames/InfoListShow.h"
+#include "dialogs/AnalysisDialogOpeners.h"
+#include "info/InfoListShow.h"
 
 #include "frames/HisFrameWnd.h"
 #include "frames/HisMainWnd.h"
@@ -15,7 +15,7 @@
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameBarFactory.h"
 #include "frames/FrameCreation.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "frames/MainFrame.h"
 #include "comm/RequestSending.h"
 #include "frames/FrameCaptionBar.h"

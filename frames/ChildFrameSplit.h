@@ -22,6 +22,8 @@ public:
     virtual void OpenLayoutFile(const CString& path) { m_strLayoutPath = path; }
     CString m_strLayoutPath;
     CView* m_pMainView = nullptr;  // set by the page view, not owned
+    bool IsSplitViewFrame() const override { return true; }
+    void SetSplitMainView(CView* view) override { m_pMainView = view; }
     DWORD m_nOpenMode = 0;
 
 protected:

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bars/dock/ExtControlBarNuv.h"
+#include "info/InfoTreeItems.h"
 #include "platform/CString.h"
 #include "platform/ui/TreeCtrl.h"
 
@@ -30,7 +31,7 @@ class CHtmlInfoDlg;
 class CNewsTreeCtrl;
 class CNuvCoolTab;
 
-class CDlgToolBarInfoTree : public CExtControlBarNuv {
+class CDlgToolBarInfoTree : public CExtControlBarNuv, public IInfoTreeItems {
     DECLARE_DYNAMIC(CDlgToolBarInfoTree)
 public:
     static constexpr WORD kBarKind = 0x1005;
@@ -73,9 +74,9 @@ public:
     HTREEITEM AddMyInfoItem(const char* name, const char* address, int8_t kind, BOOL select);
     // A file node under the group (made at the root when missing): the
     // searches' result files under 我的检索, favourites under 我的收藏.
-    HTREEITEM AddTreeItem(const char* group, const char* title, int8_t kind, const char* path, BOOL select);
+    HTREEITEM AddTreeItem(const char* group, const char* title, int8_t kind, const char* path, BOOL select) override;
     // Deletes the named item under the folder (an empty folder: 我的资讯).
-    int RemoveMyInfoItem(const char* folder, const char* name);
+    int RemoveMyInfoItem(const char* folder, const char* name) override;
     // The information tree takes the information colours and font.
     LRESULT OnRefreshSettings(WPARAM wParam, LPARAM lParam);
     // The active page frame gets the information-tree command.

@@ -21,7 +21,7 @@
 #include "data/KindNavigation.h"
 #include "data/LocalCodeTables.h"
 #include "data/LocalDataChannel.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "frames/ReceivedFiles.h"
 #include "frames/VqChildFrame.h"
 #include "platform/ByteReader.h"

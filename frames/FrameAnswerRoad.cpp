@@ -2,8 +2,8 @@
 #include "app/ui/HtmlPopups.h"
 #include "controls/DlgWaitProgress.h"
 #include "frames/AccountReminder.h"
-#include "frames/CommentaryWindowHook.h"
-#include "frames/ExpressResultLists.h"
+#include "info/CommentaryWindowHook.h"
+#include "tasks/ExpressResultLists.h"
 
 #include <cstring>
 #include <ctime>
@@ -27,10 +27,10 @@
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
-#include "frames/FrameHelpers.h"
-#include "frames/InfoListShow.h"
-#include "frames/InfoPromptEntry.h"
-#include "frames/MarketAlertLists.h"
+#include "chart/framework/FrameHelpers.h"
+#include "info/InfoListShow.h"
+#include "app/InfoPromptEntry.h"
+#include "tasks/MarketAlertLists.h"
 #include "frames/InfoTreeAnswer.h"
 #include "frames/InitPackageQueue.h"
 #include "frames/LiveScreenshotHold.h"

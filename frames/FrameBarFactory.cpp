@@ -2,7 +2,7 @@
 
 #include "bars/DlgToolBarStatus.h"
 #include "bars/dock/DlgToolBarBase.h"
-#include "frames/DialogBarBaseEx.h"
+#include "pages/DialogBarBaseEx.h"
 #include "bars/dock/DlgToolBarPage.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/DlgToolBarMain.h"
@@ -10,55 +10,8 @@
 #include "frames/Lvl2Bottom.h"
 #include "frames/Lvl2Right.h"
 #include "frames/Lvl2Simple.h"
-#include "frames/TradingBarAccess.h"
+#include "bars/TradingBarAccess.h"
 #include "platform/ui/Frame.h"
-
-namespace {
-
-std::map<HWND, FrameBarMap>& Maps() {
-    static std::map<HWND, FrameBarMap> maps;
-    return maps;
-}
-
-CControlBar* BarOf(HWND window) {
-    return ::IsWindow(window) ? dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(window)) : nullptr;
-}
-
-// The bar of a sibling's frame, for the bar commands that toggle another kind.
-CDlgToolBarBase* SiblingOfKind(CDlgToolBarBase* sibling, WORD kind) {
-    FrameBarMap* map = sibling ? GetFrameBarMap(sibling->GetParent()) : nullptr;
-    return dynamic_cast<CDlgToolBarBase*>(LookupWordMap(map, kind));
-}
-
-void ReleaseAndDestroy(CControlBar* bar) {
-    if (!bar) return;
-    if (auto* dialogBar = dynamic_cast<CDlgToolBarBase*>(bar)) dialogBar->ReleaseContent();
-    bar->DestroyWindow();
-}
-
-}  // namespace
-
-FrameBarMap* GetFrameBarMap(CWnd* frame) {
-    if (!frame || !::IsWindow(frame->GetSafeHwnd())) return nullptr;
-    CDlgToolBarBase::SetKindLookup(&SiblingOfKind);
-    return &Maps()[frame->GetSafeHwnd()];
-}
-
-CControlBar* LookupWordMap(const FrameBarMap* map, WORD kind) {
-    if (!map) return nullptr;
-    const auto found = map->find(kind);
-    return found == map->end() ? nullptr : BarOf(found->second);
-}
-
-BOOL DestroyFrameDialogBar(FrameBarMap* map, WORD kind, BOOL destroy) {
-    if (!map) return FALSE;
-    const auto found = map->find(kind);
-    if (found == map->end()) return FALSE;
-    const HWND window = found->second;
-    map->erase(found);
-    if (destroy) ReleaseAndDestroy(BarOf(window));
-    return TRUE;
-}
 
 CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPage* view, WORD kind) {
     if (!map) return nullptr;
@@ -84,17 +37,8 @@ CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPa
     return made;
 }
 
-void DestroyFrameBars(CWnd* frame) {
-    if (!frame) return;
-    const auto found = Maps().find(frame->GetSafeHwnd());
-    if (found == Maps().end()) return;
-    const FrameBarMap bars = std::move(found->second);
-    Maps().erase(found);
-    for (const auto& entry : bars) ReleaseAndDestroy(BarOf(entry.second));
-}
-
 bool AnyFrameShowsRightStrip() {
-    for (const auto& [frame, map] : Maps()) {
+    for (const auto& [frame, map] : AllFrameBarMaps()) {
         if (!::IsWindow(frame)) continue;
         auto* bar = dynamic_cast<CDlgToolBarRight*>(LookupWordMap(&map, kRightBarKind));
         if (bar && bar->IsStripShown()) return true;

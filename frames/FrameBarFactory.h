@@ -13,11 +13,10 @@
 // page 0x1008 the right bar (CLvl2Right), 0x1009 the simple bar
 // (CLvl2Simple) and 0x1010 the bottom bar (CLvl2Bottom), the hosted pages of
 // the first two becoming panes of the page; 0x1007 the main window's trading
-// bar, through the maker of frames/TradingBarAccess.h. Other kinds give null.
+// bar, through the maker of bars/TradingBarAccess.h. Other kinds give null.
 #pragma once
 
-#include <map>
-
+#include "bars/FrameBarMap.h"
 #include "platform/WinTypes.h"
 #include "platform/ui/Messages.h"
 
@@ -26,32 +25,8 @@ class CFrameWnd;
 class CViewCutPage;
 class CWnd;
 
-// Kind -> the bar's window (a bar goes with its window: a dead handle
-// resolves to nothing).
-using FrameBarMap = std::map<WORD, HWND>;
-
-constexpr WORD kRightBarKind = 0x1000;
-constexpr WORD kInfoBarKind = 0x1001;
-constexpr WORD kMainBarKind = 0x1002;
-constexpr WORD kStatusBarKind = 0x1003;
-constexpr WORD kSecondStatusBarKind = 0x1004;
-constexpr WORD kInfoTreeBarKind = 0x1005;
-constexpr WORD kPageBarKind = 0x1006;
-constexpr WORD kLevel2RightKind = 0x1008;
-constexpr WORD kLevel2SimpleKind = 0x1009;
-constexpr WORD kLevel2BottomKind = 0x1010;
-
-// The map of a frame window (made on first use); null without a window.
-FrameBarMap* GetFrameBarMap(CWnd* frame);
-// The live bar stored under the kind, or null.
-CControlBar* LookupWordMap(const FrameBarMap* map, WORD kind);
 // The bar of that kind of the frame, made on first use; null when map is
 // null, the kind is not made here, or creation fails.
 CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPage* view, WORD kind);
-// Takes the kind out of the map; with destroy its window goes too (the bar
-// releases its content first). FALSE when the kind has no bar.
-BOOL DestroyFrameDialogBar(FrameBarMap* map, WORD kind, BOOL destroy);
-// Every bar of the frame's map goes; the map is forgotten.
-void DestroyFrameBars(CWnd* frame);
 // True when the right bar of any live frame shows its strip.
 bool AnyFrameShowsRightStrip();

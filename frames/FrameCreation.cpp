@@ -2,12 +2,12 @@
 
 #include "app/ui/MissingWindowNotice.h"
 
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 
 #include <cstring>
 
 #include "frames/InitPackageQueue.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "frames/ServerSettingsWorker.h"
 
 #include "app/ColumnGroup.h"
@@ -33,7 +33,7 @@
 #include "data/NegativeIndexTexts.h"
 #include "frames/BlockHooks.h"
 #include "frames/FrameFormulaDataHost.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "chart/framework/PageNameMap.h"
 #include "comm/RequestSending.h"
 #include "frames/TickerBlockQuery.h"
@@ -45,7 +45,6 @@ namespace {
 
 bool g_communicationInitialised = false;
 bool g_firstFrameStarted = false;
-bool g_programClosing = false;
 bool g_closingAllPages = false;
 DWORD g_mainWindow = 0;
 CString g_tickerFileName = "dynnews.ini";
@@ -92,15 +91,6 @@ void CreateFrameTicker() {
 }
 
 }  // namespace
-
-FrameStartupSteps& GetFrameStartupSteps() {
-    static FrameStartupSteps steps;
-    return steps;
-}
-
-void RefreshOwnStockMarks() {
-    if (auto refresh = GetFrameStartupSteps().refreshOwnStockMarks) refresh();
-}
 
 int InitCommunicationOnce(HWND) {
     if (g_communicationInitialised) return 0;
@@ -149,15 +139,13 @@ void OnPageFrameCreated(CVqChildFrame* frame) {
 }
 
 void OnPageFrameDestroyed(CVqChildFrame* frame) {
-    if (!frame || g_programClosing || !frame->HasPageRecord()) return;
+    if (!frame || IsProgramClosing() || !frame->HasPageRecord()) return;
     if (FindFrameByPageName(frame->PageRecordRef().m_strName) == frame)
         UnregisterPageName(frame->PageRecordRef().m_strName);
 }
 
-bool PageFrameMayClose() { return g_programClosing || g_closingAllPages || CountRegisteredPageNames() > 1; }
+bool PageFrameMayClose() { return IsProgramClosing() || g_closingAllPages || CountRegisteredPageNames() > 1; }
 
-void SetProgramClosing(bool closing) { g_programClosing = closing; }
-bool IsProgramClosing() { return g_programClosing; }
 void SetClosingAllPages(bool closing) { g_closingAllPages = closing; }
 
 void ShutdownGlobalObjects() {
@@ -170,22 +158,6 @@ void ShutdownGlobalObjects() {
     ReleaseColumnCatalogue();
     CloseOpenPrompts();
     DestroyDynNewsWnd(nullptr);
-}
-
-int ShowCommOptionsDialog() {
-    CCommManager* manager = GetCommManager();
-    CProfileIni ini;
-    CCommConnection* connection = manager ? manager->GetConnection(ini.GetSiteMainServerClass()) : nullptr;
-    if (!connection || !connection->HasDll()) {
-        // The dialog is the communication plug-in's.
-        ShowMissingWindowNotice(nullptr, "通讯设置");
-        return 0;
-    }
-    manager->SetAutoReconnect(0);
-    CWnd* main = GetMainFrameWnd();
-    connection->ShowOptions(2, main ? static_cast<intptr_t>(HandleFromHwnd(main->GetSafeHwnd())) : 0, nullptr);
-    manager->SetAutoReconnect(1);
-    return ini.LoadSiteInfo(GetSiteBlock());
 }
 
 bool HasFrameTicker() {
@@ -208,7 +180,7 @@ bool ToggleFrameTicker() {
 void ResetFrameCreationForTesting() {
     g_communicationInitialised = false;
     g_firstFrameStarted = false;
-    g_programClosing = false;
+    SetProgramClosing(false);
     g_closingAllPages = false;
     g_tickerFileName = "dynnews.ini";
     g_welcomePageName = "welcome.htm";

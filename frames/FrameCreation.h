@@ -6,6 +6,8 @@
 // objects (ShutdownGlobalObjects).
 #pragma once
 
+#include "chart/framework/PageFrameLifetime.h"
+#include "dialogs/CommOptionsDialog.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "platform/ui/Messages.h"
@@ -32,30 +34,11 @@ void OnPageFrameDestroyed(CVqChildFrame* frame);
 // than one registered page name: the last page frame stays.
 bool PageFrameMayClose();
 
-void SetProgramClosing(bool closing);
-bool IsProgramClosing();
 void SetClosingAllPages(bool closing);
 
 // The main window's closing: the plug-in wrappers (the formula plug-in
 // closed first) and the column catalogue are released.
 void ShutdownGlobalObjects();
-
-// The communication options of the main server class's connection; the
-// result of reading the site block again, 0 without a connection (or
-// without the communication plug-in, which the trader is told).
-int ShowCommOptionsDialog();
-
-// What the first page frame's start-up builds for the layers above the
-// frames, installed by them at start-up (a missing step is left out): the
-// column catalogue of the quote tables and the grids' marks of the own
-// block's stocks.
-struct FrameStartupSteps {
-    void (*buildColumnCatalogue)() = nullptr;
-    void (*refreshOwnStockMarks)() = nullptr;
-};
-FrameStartupSteps& GetFrameStartupSteps();
-// The own block may have changed: the grids' marks of its stocks are rebuilt.
-void RefreshOwnStockMarks();
 
 // 跑马灯: the scrolling ticker under the status bar's index window. Shows it
 // when hidden, else hides it, lays the status bar out again and writes

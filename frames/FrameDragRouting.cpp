@@ -16,7 +16,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "controls/DialogTips.h"
 #include "data/QuoteCache.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "frames/FrameInfoMenus.h"
 #include "frames/VqChildFrame.h"

@@ -8,7 +8,7 @@
 #include "data/QuoteCache.h"
 #include "formula/DataSourceRecords.h"
 #include "app/RealtimeQuote.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "platform/GuiTask.h"
 
 namespace {

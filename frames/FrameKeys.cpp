@@ -10,7 +10,7 @@
 #include "app/PendingKeyInput.h"
 #include "app/StockLabel.h"
 #include "app/StockParam.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"

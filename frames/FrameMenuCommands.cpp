@@ -6,7 +6,7 @@
 // one.
 #include "frames/FrameMenuCommands.h"
 #include "frames/PocketToolBar.h"
-#include "frames/InfoServiceDialogHooks.h"
+#include "info/InfoServiceDialogHooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +42,7 @@
 #include "comm/CommManager.h"
 #include "frames/DataDownloadOpener.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/DownloadSchedule.h"
+#include "dialogs/DownloadSchedule.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameSubCodes.h"
@@ -59,7 +59,7 @@
 #include "dialogs/blocks/BlockIncludeDlg.h"
 #include "dialogs/blocks/DlgBlockManager.h"
 #include "dialogs/blocks/DlgSelectRange.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "pages/ExRightsModes.h"
 #include "pages/ViewCutPage.h"
 #include "pages/split/VqSplitViewBase.h"

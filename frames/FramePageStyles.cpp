@@ -14,7 +14,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/FrameCreation.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "chart/framework/PageNameMap.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"

@@ -5,7 +5,7 @@
 #include "app/ModuleVersions.h"
 #include "comm/UpdateProgramThread.h"
 #include "comm/UpgradeCheck.h"
-#include "frames/FrameHelpers.h"
+#include "chart/framework/FrameHelpers.h"
 #include "frames/VersionFile.h"
 #include "frames/VqChildFrame.h"
 #include "platform/Path.h"

@@ -8,7 +8,7 @@
 #include "chart/framework/HistoryWindowHider.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/HistoryDayRequest.h"
-#include "frames/DlgHisBuySellSetDate.h"
+#include "controls/DlgHisBuySellSetDate.h"
 #include "frames/FrameCreation.h"
 #include "frames/HisFrameWnd.h"
 #include "frames/HistoryDays.h"
@@ -64,6 +64,9 @@ void RegisterProbeField() {
 void HideViewer() {
     if (g_viewer && ::IsWindow(g_viewer->GetSafeHwnd())) g_viewer->ShowWindow(SW_HIDE);
 }
+
+// A page's command 40003 opens the viewer.
+[[maybe_unused]] const bool g_openerInstalled = (SetHistoryDayOpener(&OpenHistoryDayWindow), true);
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
-#include "frames/FrameLookup.h"
-#include "frames/InfoPromptEntry.h"
+#include "chart/framework/FrameLookup.h"
+#include "app/InfoPromptEntry.h"
 #include "platform/AtomicFile.h"
 #include "platform/GuiTask.h"
 #include "platform/Http.h"

@@ -112,11 +112,6 @@ HWND& BusinessContainerWindowSlot() {
     return window;
 }
 
-HWND& UserGradeWindowSlot() {
-    static HWND window = nullptr;
-    return window;
-}
-
 bool HandleInfoTreeAnswer(uint32_t roadHandle, WORD type, const CommNotify* record, const BYTE* answer, int length) {
     if (!record || !answer) return false;
     const std::string_view body = AnswerBody(answer, length);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "comm/ServicePacket.h"
+#include "info/InfoServiceDialogHooks.h"
 #include "platform/ui/Messages.h"
 
 struct CommNotify;
@@ -18,9 +19,9 @@ constexpr int kSubCodeInfoTreeDone = 110;
 
 // The information client's windows, null until it sets them: the business
 // container takes the information tree's data ("ZOLPETR"), the user-grade
-// dialog hears of the tree's answers and of the +110 notice.
+// dialog (UserGradeWindowSlot) hears of the tree's answers and of the +110
+// notice.
 HWND& BusinessContainerWindowSlot();
-HWND& UserGradeWindowSlot();
 
 // 3332 or 3082 for the road named by roadHandle (the key of its service
 // requests); true when the +110 notice is due (a 3082 keyed to the road,

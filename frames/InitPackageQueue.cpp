@@ -6,7 +6,7 @@
 #include <deque>
 #include <mutex>
 
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "platform/GuiTask.h"
 #include "platform/Thread.h"
 #include "platform/ByteReader.h"

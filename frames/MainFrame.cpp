@@ -1,6 +1,6 @@
 #include "frames/TabManagerHooks.h"
 #include "frames/TopBarActions.h"
-#include "frames/TradingBarAccess.h"
+#include "frames/TradingBarShow.h"
 #include "frames/MainFrame.h"
 
 #include "bars/HtmlPageDialog.h"
@@ -32,17 +32,17 @@
 #include "frames/CompanionBrowser.h"
 #include "frames/ConnectionStatus.h"
 #include "frames/DrawingToolPictures.h"
-#include "frames/DownloadSchedule.h"
+#include "dialogs/DownloadSchedule.h"
 #include "bars/DlgToolBarStatus.h"
 #include "frames/FrameBarFactory.h"
 #include "frames/FrameTabBar.h"
 #include "frames/FrameCreation.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "bars/IndexStatusBar.h"
 #include "frames/IndexStatusHost.h"
 #include "platform/ui/MenuPrompt.h"
 #include "frames/LiveScreenshotHold.h"
-#include "frames/MainFrameExit.h"
+#include "dialogs/MainFrameExit.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
 #include "frames/WorkerQueue.h"
@@ -94,7 +94,6 @@ END_MESSAGE_MAP()
 int g_autoConnectFlag = 0;
 DWORD g_toolTipStatus = 0;
 int CMainFrame::s_connectFlag = 0;
-int CMainFrame::s_askBeforeExit = 1;
 
 namespace {
 bool g_connectDone = false;

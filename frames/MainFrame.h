@@ -16,6 +16,7 @@
 #include "bars/HtmlToolBar.h"
 #include "bars/MainFrmTopTitle.h"
 #include "bars/toolbar/MenuXPToolBar.h"
+#include "chart/framework/MainFrameHost.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuBar.h"
@@ -27,17 +28,7 @@ class CNuvCoolTab;
 class CFrameTabBar;
 struct CoolTabItem;
 
-// The pop-up note record that "NUV_GET_NUVMAIN" carries with wParam equal to
-// its own id + 500.
-struct MainFrameNote {
-    DWORD behaviour = 0;
-    CString title;
-    CString text;
-    RECT rect{};
-    DWORD first = 0;  // the sender's first value
-};
-
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMainFrameHost {
     DECLARE_DYNCREATE(CMainFrame)
     DECLARE_MESSAGE_MAP()
 public:
@@ -52,17 +43,15 @@ public:
     static void ResetConnectOnceForTesting();
     static int s_connectFlag;  // the second program-wide connect flag
 
-    // Ends the frame without asking (a newer copy asked this one to close).
+    // Ends the frame without asking (a newer copy asked this one to close;
+    // s_askBeforeExit is the switch of asking).
     void CloseWithoutAsking();
-    // While this switch (1 at start) is set and the option "关闭系统时候显示提示"
-    // is non-zero, closing asks "是否退出系统？" and only Yes closes.
-    static int s_askBeforeExit;
 
     // ---- Own operations, one per registered message -------------------------
     virtual LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnWindowDataExchange(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnReservedMessage(WPARAM wParam, LPARAM lParam);
-    virtual LRESULT OnCompileData(WPARAM code, LPARAM parameter);
+    LRESULT OnCompileData(WPARAM code, LPARAM parameter) override;
     virtual LRESULT OnCompileUpdateData(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnCompileDragData(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnDownloadMessage(WPARAM wParam, LPARAM lParam);
@@ -109,8 +98,7 @@ public:
     static CString LoadClientTitle();
 
     // The style flags become flags and the page-tab manager is made again.
-    void ApplyFrameStyleFlags(WORD flags);
-    WORD m_wFrameStyleFlags = 0;
+    void ApplyFrameStyleFlags(WORD flags) override;
     CTabManagerWnd* GetPageTabManager() const { return m_pTabManager; }
     // The page-management bar (the tab manager's own strip), its switch
     // stored in AdvanceFile.cfg; the skin's top page bar leaves no switch.
@@ -146,7 +134,7 @@ public:
     // The hypertext title bar reads "title.htm" again.
     void ReloadHypertextTitle();
     CToolBar* GetDrawingToolsBar() { return m_wndDrawingTools.GetSafeHwnd() ? &m_wndDrawingTools : nullptr; }
-    CMenu& GetMainMenu() { return m_mainMenu; }
+    CMenu& GetMainMenu() override { return m_mainMenu; }
     // The frame's dialog bars by kind (0x1003 the status bar); null when
     // that bar does not exist.
     CControlBar* LookupDialogBar(WORD kind);

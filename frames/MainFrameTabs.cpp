@@ -14,7 +14,7 @@
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "controls/NuvMenu.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "pages/NuvDlgNewPage.h"

@@ -7,6 +7,8 @@
 // pop-up.
 #pragma once
 
+#include "chart/framework/MarketKindFilter.h"
+#include "pages/MarketMenuIds.h"
 #include "platform/ui/Messages.h"
 
 constexpr UINT IDR_MAIN_MENU_BASE = 24100;
@@ -17,18 +19,3 @@ constexpr UINT IDI_PROGRAM_ICON = 10111;
 
 // Registers the resources above (once; later calls do nothing).
 void RegisterMainFrameResources();
-
-// The market-dependent variant of a menu base id: for the bases 24100,
-// 24200, 24300, 24310, 24400, 24410, 24500, 24600 and 24610 the market
-// class 0x1000 gives base + 1, 0x2000 base + 2, 0x4000 and 0x5000 base + 3,
-// 0x8000 base + 5, any other class -1; class -1 is the class of the active
-// page's stock. Other ids come back unchanged.
-int GetMarketMenuId(int baseId, int marketClass);
-// Class -1: the market class of the stock the active page frame shows (0
-// without a page frame, 0x1000 when it shows none); others unchanged.
-int GetActiveStockMarketKind(int marketClass);
-
-// Hides the market kinds that "市场菜单" of FilterMenu.cfg leaves out (key:
-// a market type in hex, low digit 0 for the whole market; value: the kind
-// codes that stay); 0 without the file.
-int FilterMarketKinds();

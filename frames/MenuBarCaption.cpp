@@ -9,7 +9,7 @@
 #include "app/MainFrameAccess.h"
 #include "frames/ChildFrame.h"
 #include "frames/CompanionBrowser.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "platform/ui/TitleButtons.h"

@@ -443,6 +443,7 @@ CPocketToolBar* GetPocketBar(BOOL create) {
     }
     g_pocketBar = bar;
     SetFavoritePageFiller(&FillFavoritePage);
+    SetFavoritePageFinder([] { return GetPocketBarPage(CPocketToolBar::kFavoritePage); });
     return bar;
 }
 

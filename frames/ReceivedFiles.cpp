@@ -28,7 +28,7 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameCreation.h"
-#include "frames/FrameHelpers.h"
+#include "chart/framework/FrameHelpers.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"

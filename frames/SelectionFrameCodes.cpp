@@ -7,6 +7,7 @@
 #include "dialogs/blocks/DlgSelectRange.h"
 #include "pages/PageBlockMenus.h"
 #include "dialogs/blocks/DlgBlockManager.h"
+#include "grid/reports/analysis/GridSelectionResult.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 
@@ -18,6 +19,9 @@ UINT CompileDataMessage() {
     static const UINT id = RegisterWindowMessage("Compile Data");
     return id;
 }
+
+// The result grid's code 8 adds its rows the way code 1 does.
+[[maybe_unused]] const bool g_blockAdderInstalled = (CGridSelectionResult::SetBlockAdder(&AddStockListToBlock), true);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "app/ProfileIni.h"
 #include "app/StockCode.h"
 #include "app/SystemUtils.h"
-#include "frames/DownloadTemplates.h"
+#include "comm/DownloadTemplates.h"
 #include "platform/ByteReader.h"
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"

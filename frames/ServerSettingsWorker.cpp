@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "app/LoginValues.h"
-#include "frames/ChatLauncher.h"
+#include "html/browser/ChatLauncher.h"
 #include "frames/FrameAnswerRoad.h"
 #include "platform/GuiTask.h"
 #include "platform/HandleRegistry.h"

@@ -11,7 +11,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/FrameMenuCommands.h"
-#include "frames/RangeExpansion.h"
+#include "tasks/RangeExpansion.h"
 #include "frames/SelectionFrameCodes.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewReportAnalysis.h"
@@ -205,26 +205,6 @@ LRESULT ExpandRange(const std::vector<RangeEntry>* entries) {
 }
 
 }  // namespace
-
-CWnd*& TaskHostWindowSlot() {
-    static CWnd* window = nullptr;
-    return window;
-}
-
-CWnd*& ResultGridWindowSlot() {
-    static CWnd* window = nullptr;
-    return window;
-}
-
-HWND& BlockListWindowSlot() {
-    static HWND window = nullptr;
-    return window;
-}
-
-CWnd*& StatusBarWindowSlot() {
-    static CWnd* window = nullptr;
-    return window;
-}
 
 LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled) {
     handled = true;

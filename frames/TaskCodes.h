@@ -14,22 +14,9 @@
 
 #include "platform/WinTypes.h"
 #include "platform/ui/Messages.h"
+#include "tasks/TaskWindowSlots.h"
 
 class CWnd;
-
-// The formula plug-in's host window (null until it registers one).
-CWnd*& TaskHostWindowSlot();
-// The selection result grid made inside the host window (null until one
-// is made): selections started while it lives report their hits to it.
-CWnd*& ResultGridWindowSlot();
-// The status bar's message window, told "Compile Data" (1, 0) when the
-// intelligent selection is stopped (null until the status bar makes one).
-CWnd*& StatusBarWindowSlot();
-
-// The formula plug-in's block-list window, as it registered itself (null
-// until it does; 34 with null keeps the last). The selection window of 22
-// is the answer road's SelectionWindowSlot (frames/FrameAnswerRoad.h).
-HWND& BlockListWindowSlot();
 
 // The code's result; handled is false for a code that is not a task code.
 LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled);

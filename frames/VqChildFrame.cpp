@@ -1,8 +1,8 @@
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "frames/VqChildFrame.h"
 
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@
 #include "frames/FrameInfoMenus.h"
 #include "frames/FrameSubCodes.h"
 #include "frames/FrameTimers.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "chart/framework/PageNameMap.h"
 #include "frames/TaskCodes.h"
 #include "frames/WindowRelayRecord.h"

@@ -6,7 +6,7 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
-#include "frames/FrameCreation.h"
+#include "chart/framework/PageFrameLifetime.h"
 #include "grid/ColumnCaptions.h"
 #include "grid/ColumnProperty.h"
 #include "grid/VqGridCtrl.h"

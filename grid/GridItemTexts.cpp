@@ -6,7 +6,7 @@
 
 #include "app/ProfileHelpers.h"
 #include "controls/InPlaceCellEdit.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "chart/framework/PageHostFrame.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/ColumnDef.h"

@@ -11,7 +11,7 @@
 #include "app/SystemUtils.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "comm/RequestSending.h"
 #include "info/InfoShowArgs.h"
 #include "info/InfoTempFolder.h"

@@ -12,7 +12,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "data/StockInfo.h"
-#include "frames/InfoPromptEntry.h"
+#include "app/InfoPromptEntry.h"
 #include "info/PromptListFile.h"
 #include "platform/ui/Dc.h"
 

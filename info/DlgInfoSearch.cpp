@@ -6,8 +6,8 @@
 #include "app/InfoRecordFiles.h"
 #include "platform/StateProbe.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/DlgToolBarInfoTree.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoTreeItems.h"
+#include "info/InfoListShow.h"
 #include "info/InfoSearchJob.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -278,7 +278,7 @@ void CDlgInfoSearch::OnSearchDone() {
     const bool found = files::IsFile(m_resultFile.view());
     if (found) {
         const CString title = path::Title(m_resultFile.str()).c_str();
-        if (CDlgToolBarInfoTree* bar = FindInfoTreeBar())
+        if (IInfoTreeItems* bar = FindInfoTreeItems())
             bar->AddTreeItem("我的检索", title.GetString(), kSearchFileKind, m_resultFile.GetString(), TRUE);
         ShowSearchResult(title, m_resultFile);
     }

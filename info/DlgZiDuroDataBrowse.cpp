@@ -6,7 +6,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "bars/toolbar/MenuXPToolBar.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "comm/RequestSending.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
 #include "info/InfoBrowseImages.h"

@@ -12,8 +12,8 @@
 #include "controls/DialogTips.h"
 #include "controls/NuvFileDialogBase.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/DlgToolBarInfoTree.h"
-#include "frames/MainFrame.h"
+#include "info/InfoTreeItems.h"
+#include "chart/framework/MainFrameHost.h"
 #include "info/InfoOperateNotice.h"
 #include "info/service/ZiXunUserGrade.h"
 #include "info/DlgInfoSearch.h"
@@ -113,9 +113,9 @@ void CDlgZiDuroDataBrowse::AddToFavourites(int row) {
 }
 
 void CDlgZiDuroDataBrowse::AnnounceFavourites(const CString& file) {
-    if (!dynamic_cast<CMainFrame*>(AfxGetMainWnd())) return;
+    if (!dynamic_cast<CMainFrameHost*>(AfxGetMainWnd())) return;
     const CString title = path::Title(file.str()).c_str();
-    if (CDlgToolBarInfoTree* bar = FindInfoTreeBar())
+    if (IInfoTreeItems* bar = FindInfoTreeItems())
         bar->AddTreeItem(kFavouritesGroup, title.GetString(), kFavouritesNodeKind, file.GetString(), TRUE);
     FavouriteNotice notice;
     notice.group = kFavouritesGroup;
@@ -181,8 +181,8 @@ void CDlgZiDuroDataBrowse::ClearData(int choice) {
         return;
     if (!DeleteOrEmptyFile(m_path.ListName.GetString(), FALSE)) return;
     // The emptied collection leaves 我的资讯 of the information tree.
-    if (dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        if (CDlgToolBarInfoTree* bar = FindInfoTreeBar()) {
+    if (dynamic_cast<CMainFrameHost*>(AfxGetMainWnd()))
+        if (IInfoTreeItems* bar = FindInfoTreeItems()) {
             CString title;
             GetWindowText(title);
             bar->RemoveMyInfoItem("", title.GetString());

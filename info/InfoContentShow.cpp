@@ -4,7 +4,7 @@
 
 #include "bars/DynNewsColumnSource.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "info/DlgInfoSearch.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/VqDlgZiXunSetting.h"

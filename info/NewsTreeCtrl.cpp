@@ -4,7 +4,7 @@
 
 #include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
-#include "frames/FrameHelpers.h"
+#include "chart/framework/FrameHelpers.h"
 #include "app/InfoRecordFiles.h"
 #include "app/InfoRequests.h"
 #include "app/MainProfile.h"

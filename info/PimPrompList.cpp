@@ -11,7 +11,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "info/InfoTempFolder.h"
 #include "info/service/DlgDownloadAttachFile.h"
 #include "platform/Profile.h"

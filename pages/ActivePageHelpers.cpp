@@ -1,7 +1,7 @@
 #include "pages/ActivePageHelpers.h"
 
 #include "chart/framework/PageHostFrame.h"
-#include "frames/MainFrame.h"
+#include "chart/framework/MainFrameHost.h"
 #include "pages/VqBaseView.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/WinApp.h"
@@ -41,7 +41,7 @@ void SetChildFrameTitle(const char* text, BOOL keep) {
     } else if (!stockText.IsEmpty()) {
         caption.Format("%s-%s", pageName.GetString(), stockText.GetString());
     }
-    if (!dynamic_cast<CMainFrame*>(AfxGetMainWnd()) || !frame->HasPageRecord()) return;
+    if (!dynamic_cast<CMainFrameHost*>(AfxGetMainWnd()) || !frame->HasPageRecord()) return;
     frame->SetPageCaption(caption);
     InvalidateCaptionBand(frame);
 }

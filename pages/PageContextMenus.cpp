@@ -11,7 +11,7 @@
 #include "chart/framework/VqDrawObj.h"
 #include "chart/special/CutStarField.h"
 #include "controls/NuvMenu.h"
-#include "frames/MainMenus.h"
+#include "pages/MarketMenuIds.h"
 #include "chart/framework/PageHostFrame.h"
 #include "pages/LayoutDesignMenu.h"
 #include "pages/MenuFlattening.h"

@@ -12,7 +12,7 @@
 #include "app/StockParam.h"
 #include "app/SystemUtils.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/FrameCreation.h"
+#include "chart/framework/PageFrameLifetime.h"
 #include "app/ui/PageViewClasses.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"

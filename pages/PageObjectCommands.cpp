@@ -17,9 +17,8 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "chart/pages/HistoryDayRequest.h"
-#include "frames/HisMainWnd.h"
-#include "frames/NotifyMainFrame.h"
-#include "frames/TradingBarAccess.h"
+#include "chart/framework/NotifyMainFrame.h"
+#include "bars/TradingBarAccess.h"
 #include "chart/framework/PageHostFrame.h"
 #include "app/RunLog.h"
 #include "dialogs/data/DlgExRightsEditor.h"
@@ -83,7 +82,7 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
         return 2;
     case kHistoryDay:
         if (parameter && *static_cast<const int32_t*>(parameter) == static_cast<int32_t>(kHistoryDay))
-            return OpenHistoryDayWindow(static_cast<const HistoryDayRequest*>(parameter));
+            return OpenHistoryDay(static_cast<const HistoryDayRequest*>(parameter));
         return 0;
     case kExRightsData: OpenExRightsEditor(0, GetCurrentStock()); return 0;
     case kIntervalStatistics:

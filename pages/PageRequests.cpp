@@ -11,8 +11,8 @@
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/StockInfo.h"
-#include "frames/MainFrame.h"
-#include "frames/TradingBarAccess.h"
+#include "chart/framework/MainFrameHost.h"
+#include "bars/TradingBarAccess.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/WinApp.h"
 
@@ -81,7 +81,7 @@ PageRequestSource PageRequestSourceOf(CPageHostFrame* frame) {
     if (!active) active = dynamic_cast<CViewCutPage*>(frame->GetActiveView());
     source.activePage = active;
     // The trading bar of the main window, while shown, asks for its stocks.
-    if (dynamic_cast<CMainFrame*>(AfxGetMainWnd())) CollectTradingBarItems(source.tradingBarItems);
+    if (dynamic_cast<CMainFrameHost*>(AfxGetMainWnd())) CollectTradingBarItems(source.tradingBarItems);
     return source;
 }
 

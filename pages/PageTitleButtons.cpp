@@ -14,7 +14,7 @@
 #include "data/MonitorTaskFiles.h"
 #include "formula/CExpValue.h"
 #include "formula/FormulaLibrary.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "pages/PagePanelNotices.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Menu.h"

@@ -14,7 +14,7 @@
 #include "data/KindNavigation.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "pages/ViewCutPage.h"
 #include "platform/GdiObjects.h"
 #include "platform/ui/Dc.h"

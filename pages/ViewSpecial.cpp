@@ -5,7 +5,7 @@
 #include "app/OutDataDll.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/MainFrame.h"
+#include "chart/framework/MainFrameHost.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Resources.h"
@@ -57,7 +57,7 @@ LRESULT CViewSpecial::OnCommData(WPARAM wParam, LPARAM lParam) {
     }
     if (message == g_uMsgInfoRequest) {
         for (CWnd* parent = GetParent(); parent; parent = parent->GetParent()) {
-            if (!dynamic_cast<CMainFrame*>(parent)) continue;
+            if (!dynamic_cast<CMainFrameHost*>(parent)) continue;
             // The request goes to the page frame in front.
             if (CWnd* receiver = GetActivePageHost(parent)) receiver->SendMessage(message, relayedW, relayedL);
             break;

@@ -6,7 +6,7 @@
 #include "chart/special/DrawNewsQuote.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/MainFrame.h"
+#include "chart/framework/MainFrameHost.h"
 
 IMPLEMENT_DYNCREATE(CViewXvqSmall, CViewCutPage)
 
@@ -55,7 +55,7 @@ RequestPacket CViewXvqSmall::BuildRequests(int serial, RequestStockList& codes, 
 int CViewXvqSmall::ShowPage(const CStockParam& request, BOOL, BOOL, int, BOOL) {
     bool inMain = false;
     for (CWnd* parent = GetParent(); parent && !inMain; parent = parent->GetParent())
-        inMain = dynamic_cast<CMainFrame*>(parent) != nullptr;
+        inMain = dynamic_cast<CMainFrameHost*>(parent) != nullptr;
     if (!inMain) return 0;
     SetPageRequest(request);
     const StockInfo* stock = FindStock(&request.m_code, false);

@@ -9,7 +9,7 @@
 #include "app/ui/PageTemplates.h"
 #include "chart/framework/PageHostFrame.h"
 #include "app/ui/PageViewClasses.h"
-#include "frames/FrameCreation.h"
+#include "chart/framework/PageFrameLifetime.h"
 #include "pages/PageFileView.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"

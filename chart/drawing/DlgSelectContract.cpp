@@ -20,7 +20,6 @@
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "chart/framework/FrameDataSinkBase.h"
-#include "frames/RangeExpansion.h"
 #include "pages/ViewCutPage.h"
 #include "platform/StateProbe.h"
 #include "platform/SysColors.h"
@@ -396,7 +395,7 @@ void CDlgSelectContract::FillMarketStocks(WORD marketType) {
 void CDlgSelectContract::FillIndexes() {
     std::vector<StockInfo*> indexes;
     for (const char* code : {"1A0001", "2A01  "})
-        if (StockInfo* index = LookupStock(code, 0, SEARCH_CODE, false)) indexes.push_back(index);
+        if (StockInfo* index = FindStockEx(code, 0, SEARCH_CODE, false)) indexes.push_back(index);
     FillStocks(indexes);
     const StockInfo* current = ActivePageStock();
     const WORD exchange = current ? static_cast<WORD>(current->m_code.m_wMarket & 0xFF00) : 0;

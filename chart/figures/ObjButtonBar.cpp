@@ -9,7 +9,7 @@
 #include "app/ui/WindowBitmap.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
-#include "frames/NotifyMainFrame.h"
+#include "chart/framework/NotifyMainFrame.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"

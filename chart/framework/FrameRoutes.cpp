@@ -4,8 +4,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/QuoteGroupRoute.h"
-#include "frames/StockListRequests.h"
+#include "comm/QuoteGroupRoute.h"
 
 namespace {
 

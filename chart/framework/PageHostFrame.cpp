@@ -1,5 +1,6 @@
 #include "chart/framework/PageHostFrame.h"
 
+#include "controls/ActivePageWindow.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -7,6 +8,14 @@ namespace {
 HWND g_currentPageHost = nullptr;
 PageHostOperations g_operations;
 PageCodeCollector g_collector = nullptr;
+
+// The common controls reach the active page frame through this entry.
+[[maybe_unused]] const bool g_activePageEntryInstalled = (SetActivePageEntry({
+    [] { return static_cast<CWnd*>(GetActivePageHost()); },
+    [] {
+        if (CPageHostFrame* frame = GetActivePageHost()) frame->RefreshAllViews();
+    },
+}), true);
 }  // namespace
 
 void CPageHostFrame::InstallOperations(const PageHostOperations& operations) { g_operations = operations; }

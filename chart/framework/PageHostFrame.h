@@ -83,6 +83,11 @@ public:
     virtual int ActivatePage(CWnd* window) = 0;
     // The page's requests sent again.
     virtual void RequestPageData() = 0;
+    // True for the frame of the new split page and of the stock-pool page,
+    // whose page view registers itself as the frame's main view; other
+    // frames keep no main view.
+    virtual bool IsSplitViewFrame() const { return false; }
+    virtual void SetSplitMainView(CView* view) { (void)view; }
 
     // The page id of the split page.
     static constexpr int kSplitPageId = 26043;

@@ -14,3 +14,9 @@ struct HistoryDayRequest {
     const StockInfo* stock = nullptr;  // the code tables' record
     int32_t bar = 0;                  // the chosen bar of the sender's series
 };
+
+// The history-day viewer is a frame window: the frames install its opener,
+// and a page's command 40003 goes through it. Without one nothing opens (0).
+using HistoryDayOpener = int (*)(const HistoryDayRequest* request);
+void SetHistoryDayOpener(HistoryDayOpener opener);
+int OpenHistoryDay(const HistoryDayRequest* request);

@@ -11,7 +11,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
-#include "frames/RangeExpansion.h"
+#include "tasks/RangeExpansion.h"
 #include "platform/IniFile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"

@@ -17,7 +17,7 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/ConditionStockRequest.h"
+#include "chart/framework/ConditionStockRequest.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "comm/RequestSending.h"
 #include "grid/reports/VqGridTable.h"

@@ -1,6 +1,6 @@
 #include "dialogs/data/DataDownPath.h"
 
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "platform/ui/Resources.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "data/StockInfo.h"
 #include "dialogs/data/DlgExRightsInput.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/ExRightsNotice.h"
+#include "chart/framework/ExRightsNotice.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"

@@ -15,7 +15,7 @@
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
 #include "grid/ColumnCaptions.h"

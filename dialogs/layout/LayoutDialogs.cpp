@@ -6,7 +6,7 @@
 #include "dialogs/layout/DlgTechLabelSetting.h"
 #include "dialogs/layout/PimTabManageSet.h"
 #include "dialogs/settings/DlgRightTabSetting.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "chart/framework/PageHostFrame.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"

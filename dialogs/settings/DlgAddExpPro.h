@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogs/settings/VqPropertyPageBase.h"
-#include "frames/ExternalPrograms.h"
+#include "app/ExternalProgramEntry.h"
 #include "platform/ui/Controls.h"
 
 class CDlgAddExpPro : public CVqPropertyPageBase {

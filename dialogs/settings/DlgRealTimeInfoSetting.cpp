@@ -7,7 +7,7 @@
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
-#include "frames/FrameHelpers.h"
+#include "chart/framework/FrameHelpers.h"
 #include "platform/Profile.h"
 #include "platform/ui/Resources.h"
 

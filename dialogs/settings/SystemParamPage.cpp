@@ -8,8 +8,8 @@
 #include "app/MainProfile.h"
 #include "controls/DataTip.h"
 #include "controls/StyleListBox.h"
-#include "frames/MainFrame.h"
-#include "frames/MainFrameExit.h"
+#include "chart/framework/MainFrameHost.h"
+#include "dialogs/MainFrameExit.h"
 #include "platform/Profile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/HotKeyCtrl.h"
@@ -259,7 +259,7 @@ void CSystemParamPage::OnOK() {
     }
     RefreshActiveFrameViews();
     CWnd* main = AfxGetMainWnd();
-    if (main && dynamic_cast<CMainFrame*>(main)) RegisterMainHotKeys(main);
+    if (main && dynamic_cast<CMainFrameHost*>(main)) RegisterMainHotKeys(main);
     if (AfterSave()) AfterSave()();
     CVqPropertyPageBase::OnOK();
 }

@@ -6,10 +6,10 @@
 #include "app/ui/PluginLibraries.h"
 #include "controls/InputStringDialog.h"
 #include "formula/CExpression.h"
-#include "frames/PocketToolBar.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/TreeCtrl.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ HTREEITEM FindItemNoCase(CTreeCtrl& tree, HTREEITEM first, const CString& text) 
 // The pocket bar's favourites page, a tree when the bar has one, holds one
 // node per saved combination under its "我的收藏夹" root.
 void AddFavoriteNode(const CString& name) {
-    auto* tree = dynamic_cast<CTreeCtrl*>(GetPocketBarPage(CPocketToolBar::kFavoritePage));
+    auto* tree = dynamic_cast<CTreeCtrl*>(FindFavoritePage());
     if (!tree || !tree->GetSafeHwnd()) return;
     HTREEITEM root = nullptr;
     for (HTREEITEM item = tree->GetRootItem(); item && !root; item = tree->GetNextSiblingItem(item))

@@ -16,7 +16,7 @@
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
 #include "comm/RequestSending.h"
-#include "frames/StockListRequests.h"
+#include "bars/StockListRequests.h"
 #include "grid/reports/VqGridTable.h"
 #include "platform/ByteReader.h"
 #include "platform/File.h"

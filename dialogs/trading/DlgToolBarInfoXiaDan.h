@@ -16,7 +16,7 @@
 
 #include "bars/dock/ExtControlBarNuv.h"
 #include "dialogs/trading/TradingBarQuotes.h"
-#include "frames/TradingBarAccess.h"
+#include "bars/TradingBarAccess.h"
 #include "platform/CString.h"
 
 class CFrameWnd;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/TradeLoginRecord.h"
-#include "frames/TradingBarAccess.h"
+#include "bars/TradingBarAccess.h"
 #include "platform/WinTypes.h"
 
 struct CommNotify;

@@ -9,7 +9,7 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/ViewBlockSortReport.h"
 #include "grid/reports/ViewSortReport.h"

@@ -14,7 +14,7 @@
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
 #include "app/BlockFileNames.h"

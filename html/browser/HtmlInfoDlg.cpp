@@ -10,7 +10,7 @@
 #include "app/ui/HtmlMessages.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/RawHttpDownload.h"
+#include "comm/RawHttpDownload.h"
 #include "comm/RequestSending.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/VqHtmlView.h"

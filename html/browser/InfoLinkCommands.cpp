@@ -17,10 +17,10 @@
 #include "app/Environment.h"
 #include "app/FavoriteStore.h"
 #include "bars/IndexStatusBar.h"
-#include "frames/ChatLauncher.h"
+#include "html/browser/ChatLauncher.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/MainFrame.h"
-#include "frames/RawHttpDownload.h"
+#include "chart/framework/MainFrameHost.h"
+#include "comm/RawHttpDownload.h"
 #include "html/browser/HtmlInfoDlg.h"
 #include "html/browser/InfoZoneMenus.h"
 #include "html/views/HtmlUrlCommand.h"
@@ -351,7 +351,7 @@ BOOL RunPeriodEntry(const std::string& kind, const std::string& value) {
 }
 
 LRESULT RunInfoLinkCommand(CHtmlInfoDlg* dialog, const char* address) {
-    if (!dynamic_cast<CMainFrame*>(GetMainFrameWnd())) return 1;
+    if (!dynamic_cast<CMainFrameHost*>(GetMainFrameWnd())) return 1;
     if (!address) return 1;
     if (dialog && dialog->UserCheck() && CheckExpressLink(dialog, address)) return 1;
     const std::vector<std::string> items = SplitLinkItems(address);

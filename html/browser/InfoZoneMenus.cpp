@@ -7,7 +7,7 @@
 
 #include "app/MainFrameAccess.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/HotZoneMenu.h"
 #include "platform/Profile.h"

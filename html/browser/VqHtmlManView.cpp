@@ -13,7 +13,7 @@
 #include "controls/DialogTips.h"
 #include "controls/DlgPublicInput.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "comm/RequestSending.h"
 #include "html/browser/BrowserFavorites.h"
 #include "html/views/VqIEView.h"
@@ -21,7 +21,6 @@
 #include "info/reports/PimReplaceText.h"
 #include "pages/info/HtmlAddressBar.h"
 #include "pages/LayoutDesignMenu.h"
-#include "frames/ChildFrameSplit.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/Archive.h"
@@ -512,7 +511,7 @@ void CVqHtmlManView::ShowPageMenu(UINT, int, int) {
     // A split page's unit (or a pane of a split or stock-pool frame) gets
     // the unit strip's menu and the association string; other pages go
     // back, or give the browser menu when they ask for it.
-    const bool splitFrame = dynamic_cast<CChildFrameSplit*>(frame) != nullptr;
+    const bool splitFrame = frame->IsSplitViewFrame();
     const bool splitPage = frame->HasPageRecord() && frame->PageRecordRef().m_nPageId == CPageHostFrame::kSplitPageId;
     if (!splitFrame && !splitPage && TestHostFlag(kBrowserMenuAsPageMenu)) {
         ShowBrowserMenu(-1, CPoint(cursor));

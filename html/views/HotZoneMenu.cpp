@@ -6,8 +6,8 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/MenuCommandUI.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/FrameLookup.h"
-#include "frames/MainFrame.h"
+#include "chart/framework/FrameLookup.h"
+#include "chart/framework/MainFrameHost.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/EndMenu.h"
 #include "platform/ui/Menu.h"
@@ -97,7 +97,7 @@ const HotZone* CHotZoneMenu::HitTest(int x, int y, CRect* rect) {
 }
 
 CMenu* CHotZoneMenu::SubMenuOfZone(const CString& name) const {
-    auto* main = dynamic_cast<CMainFrame*>(GetMainFrameWnd());
+    auto* main = dynamic_cast<CMainFrameHost*>(GetMainFrameWnd());
     if (!main || !main->GetMainMenu().GetSafeHmenu()) return nullptr;
     return main->GetMainMenu().GetSubMenu(std::atoi(name));
 }

@@ -15,8 +15,8 @@
 #include "app/ui/VqWinApp.h"
 #include "data/MarketRegistry.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/FrameLookup.h"
-#include "frames/MainFrame.h"
+#include "chart/framework/FrameLookup.h"
+#include "chart/framework/MainFrameHost.h"
 #include "grid/table/TableBaseWnd.h"
 #include "html/views/HotZoneMenu.h"
 #include "pages/PageKeys.h"
@@ -145,7 +145,7 @@ BOOL ShowMainSubMenu(CHotZoneMenu* zones, const std::vector<CString>& items) {
 }
 
 BOOL RunToolbarCommand(CHotZoneMenu* zones, const std::vector<CString>& items) {
-    auto* main = dynamic_cast<CMainFrame*>(GetMainFrameWnd());
+    auto* main = dynamic_cast<CMainFrameHost*>(GetMainFrameWnd());
     if (!main) return FALSE;
     const int command = std::atoi(items[2]);
     if (command == 0) return FALSE;
@@ -206,7 +206,7 @@ BOOL ParseHtmlUrlCommand(CHotZoneMenu* zones, const char* url, DWORD flags, BOOL
 }
 
 void ShowMainMenuColumn(CHotZoneMenu* zones, int position, int x, int y) {
-    auto* main = dynamic_cast<CMainFrame*>(GetMainFrameWnd());
+    auto* main = dynamic_cast<CMainFrameHost*>(GetMainFrameWnd());
     if (!main) return;
     CMenu* sub = main->GetMainMenu().GetSafeHmenu() ? main->GetMainMenu().GetSubMenu(position) : nullptr;
     if (!sub) return;

@@ -17,7 +17,7 @@
 #include "data/KindNavigation.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "html/views/HtmlUrlCommand.h"
 #include "info/VqBrowseWnd.h"
 #include "pages/ViewCutPage.h"

@@ -12,7 +12,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/InfoPromptEntry.h"
+#include "app/InfoPromptEntry.h"
 #include "info/reports/PimReplaceText.h"
 #include "info/reports/ReportTable.h"
 #include "platform/FileSystem.h"

@@ -9,7 +9,7 @@
 #include "app/ProfileIni.h"
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "info/InfoRecords.h"
 #include "info/PublishPackets.h"
 #include "info/PublishedContent.h"

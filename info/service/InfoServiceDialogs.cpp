@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frames/InfoServiceDialogHooks.h"
+#include "info/InfoServiceDialogHooks.h"
 #include "info/PimPrompList.h"
 #include "info/service/DlgDownloadAttachFile.h"
 #include "info/service/DlgTwZiXunInfo.h"

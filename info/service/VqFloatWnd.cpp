@@ -7,7 +7,7 @@
 #include "controls/SettingsSheetOpener.h"
 #include "data/CVqDisk.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/CommentaryWindowHook.h"
+#include "info/CommentaryWindowHook.h"
 #include "info/InfoContentShow.h"
 #include "platform/ByteReader.h"
 #include "platform/StateProbe.h"

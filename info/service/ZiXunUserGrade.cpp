@@ -8,7 +8,7 @@
 #include "app/MainProfile.h"
 #include "app/ui/ProgramGlobals.h"
 #include "dialogs/common/DlgAgreement.h"
-#include "frames/InfoTreeAnswer.h"
+#include "info/InfoServiceDialogHooks.h"
 #include "comm/RequestSending.h"
 #include "info/service/InfoServiceAnswer.h"
 #include "info/service/InfoServiceSend.h"

@@ -23,7 +23,7 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "app/ui/PageViewClasses.h"
 #include "comm/RequestSending.h"

@@ -8,7 +8,7 @@
 #include "data/ExternalDllLoader.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/MainFrame.h"
+#include "chart/framework/MainFrameHost.h"
 #include "chart/framework/PageHostFrame.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Dc.h"
@@ -124,7 +124,7 @@ int CViewExternDllPage::ShowPage(const CStockParam& request, BOOL, BOOL, int, BO
     EnsurePluginView();
     bool inMainFrame = false;
     for (CWnd* parent = GetParent(); parent && !inMainFrame; parent = parent->GetParent())
-        inMainFrame = dynamic_cast<CMainFrame*>(parent) != nullptr;
+        inMainFrame = dynamic_cast<CMainFrameHost*>(parent) != nullptr;
     if (inMainFrame) {
         StockCode code = GetPageRequest().m_code;
         const StockInfo* stock = FindStock(&code, false);

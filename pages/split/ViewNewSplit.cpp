@@ -1,13 +1,13 @@
 #include "pages/split/ViewNewSplit.h"
 
-#include "frames/ChildFrameSplit.h"
+#include "chart/framework/PageHostFrame.h"
 #include "platform/ui/Dc.h"
 
 IMPLEMENT_DYNCREATE(CViewNewSplit, CViewCutPage)
 IMPLEMENT_DYNCREATE(CViewSuperStock, CViewNewSplit)
 
 int CViewNewSplit::AttachToFrame() {
-    if (auto* frame = dynamic_cast<CChildFrameSplit*>(GetParentFrame())) frame->m_pMainView = this;
+    if (auto* frame = dynamic_cast<CPageHostFrame*>(GetParentFrame())) frame->SetSplitMainView(this);
     ShowWindow(SW_HIDE);
     return 0;
 }

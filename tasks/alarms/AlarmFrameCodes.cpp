@@ -7,7 +7,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "data/MarketRegistry.h"
 #include "chart/framework/CompileDataHandlers.h"
-#include "frames/PushRequests.h"
+#include "tasks/PushRequests.h"
 #include "chart/framework/PageHostFrame.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Messages.h"

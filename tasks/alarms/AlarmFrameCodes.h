@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "frames/PushRequests.h"
+#include "tasks/PushRequests.h"
 #include "platform/WinTypes.h"
 
 class CDlgHQAlarmList;
@@ -32,7 +32,7 @@ bool HandleAlarmFrameCode(CPageHostFrame* frame, WPARAM code, LPARAM parameter, 
 // The program's alarm list, made (hidden, owned by frame) when missing.
 CDlgHQAlarmList* EnsureAlarmListDialog(CPageHostFrame* frame);
 
-// BuildPushRequests: frames/PushRequests.h.
+// BuildPushRequests: tasks/PushRequests.h.
 
 // The keyboard wizard's opener (the wizard installs it); without one no
 // key opens anything.

@@ -11,7 +11,7 @@
 #include "bars/IndexStatusBar.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/ErrorNotice.h"
+#include "chart/framework/ErrorNotice.h"
 #include "platform/Sound.h"
 #include "platform/Sync.h"
 #include "platform/ui/Dc.h"

@@ -7,7 +7,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/ErrorNotice.h"
+#include "chart/framework/ErrorNotice.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "tasks/alarms/AlarmFrameCodes.h"

@@ -27,7 +27,7 @@ bool HandleMonitorFrameCode(CPageHostFrame* frame, WPARAM code, LPARAM parameter
 // The download template of server class 1 for a slot (1 for 29903, 2 for
 // 29904, 3 for 27198, 4 for 27199): given a packet to download (code 102,
 // 103) or the reset (104, no packet). By default the slot's template of
-// frames/DownloadTemplates.h (nothing without one); null restores that.
+// comm/DownloadTemplates.h (nothing without one); null restores that.
 using MonitorDownloadTemplate = std::function<void(int slot, int code, const RequestPacket* packet)>;
 void SetMonitorDownloadTemplate(MonitorDownloadTemplate downloadTemplate);
 

@@ -13,7 +13,7 @@
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "grid/table/TableBaseWnd.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "html/views/HotZoneMenu.h"

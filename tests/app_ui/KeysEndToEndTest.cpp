@@ -12,7 +12,7 @@
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/KLinePageInstall.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "grid/reports/VqGridTable.h"

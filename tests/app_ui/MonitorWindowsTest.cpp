@@ -12,7 +12,7 @@
 #include "app/ui/AlertPaneRecord.h"
 #include "app/ui/PluginLibraries.h"
 #include "data/MonitorTaskFiles.h"
-#include "frames/MainFrameExit.h"
+#include "dialogs/MainFrameExit.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"

@@ -14,7 +14,7 @@
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
-#include "frames/RangeExpansion.h"
+#include "tasks/RangeExpansion.h"
 #include "dialogs/blocks/DlgSelectRange.h"
 #include "tasks/TaskEngine.h"
 #include "tests/app_ui/StartupFixture.h"

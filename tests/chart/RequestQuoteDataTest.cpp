@@ -11,10 +11,10 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/QuoteGroupRoute.h"
+#include "comm/QuoteGroupRoute.h"
 #include "data/StockInfo.h"
 #include "comm/RequestSending.h"
-#include "frames/StockListRequests.h"
+#include "bars/StockListRequests.h"
 #include "platform/ByteReader.h"
 #include "platform/Time.h"
 

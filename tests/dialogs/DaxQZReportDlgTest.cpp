@@ -11,7 +11,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "dialogs/tools/ToolWindows.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/ScrollBar.h"

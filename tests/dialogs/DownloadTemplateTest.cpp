@@ -13,7 +13,7 @@
 #include "chart/framework/RequestPackets.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
-#include "frames/DownloadSchedule.h"
+#include "dialogs/DownloadSchedule.h"
 #include "platform/DynLib.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"

@@ -20,7 +20,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "data/MarketRegistry.h"
 #include "dialogs/tools/ToolWindows.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "comm/RequestSending.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/data/MarketFixtures.h"

@@ -27,7 +27,7 @@
 #include "dialogs/trading/TradingInterface.h"
 #include "dialogs/trading/TradingProgramChannel.h"
 #include "frames/FrameBarFactory.h"
-#include "frames/TradingBarAccess.h"
+#include "frames/TradingBarShow.h"
 #include "platform/GuiTask.h"
 #include "platform/LocalCopyData.h"
 #include "platform/LocalSocketAddress.h"

@@ -18,7 +18,7 @@
 #include "data/FinanceRecord.h"
 #include "data/MarketRegistry.h"
 #include "dialogs/tools/ToolWindows.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "comm/RequestSending.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/ScrollBar.h"

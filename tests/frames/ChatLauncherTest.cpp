@@ -1,4 +1,4 @@
-#include "frames/ChatLauncher.h"
+#include "html/browser/ChatLauncher.h"
 
 #include <gtest/gtest.h>
 

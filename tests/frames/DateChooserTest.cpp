@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frames/DlgHisBuySellSetDate.h"
+#include "controls/DlgHisBuySellSetDate.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/WinApp.h"
 

@@ -11,7 +11,7 @@
 #include "formula/DataSourceRecords.h"
 #include "formula/FormulaDataHost.h"
 #include "frames/FrameFormulaDataHost.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "platform/GuiTask.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"

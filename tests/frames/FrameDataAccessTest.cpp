@@ -5,7 +5,7 @@
 #include "data/CVqDisk.h"
 #include "data/QuoteCache.h"
 #include "chart/framework/FrameDataSinkBase.h"
-#include "frames/QuoteGroupRoute.h"
+#include "comm/QuoteGroupRoute.h"
 #include "tests/frames/MainFrameFixture.h"
 
 using namespace mainframetest;

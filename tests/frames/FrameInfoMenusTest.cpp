@@ -23,7 +23,7 @@
 #include "data/StockInfo.h"
 #include "app/ui/InfoTreeBar.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "comm/RequestSending.h"
 #include "app/InfoRecordFiles.h"
 #include "platform/FileSystem.h"

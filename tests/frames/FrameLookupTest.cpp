@@ -1,6 +1,6 @@
 #include <string>
 
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"

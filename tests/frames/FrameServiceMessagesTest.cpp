@@ -16,7 +16,7 @@
 #include "data/LocalDataChannel.h"
 #include "frames/DownloadMessages.h"
 #include "frames/VqChildFrame.h"
-#include "frames/InfoServiceDialogHooks.h"
+#include "info/InfoServiceDialogHooks.h"
 #include "data/InstallJobRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"

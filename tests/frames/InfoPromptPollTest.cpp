@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "platform/GuiTask.h"
 #include "platform/IniFile.h"
 #include "platform/Path.h"

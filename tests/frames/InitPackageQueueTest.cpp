@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 
 #include <unistd.h>
 

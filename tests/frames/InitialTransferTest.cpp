@@ -17,7 +17,7 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "controls/DlgWaitProgress.h"
-#include "frames/StockListRequests.h"
+#include "bars/StockListRequests.h"
 #include "tests/frames/FrameWindowsReset.h"
 #include "platform/ui/WinApp.h"
 #include "platform/GuiTask.h"

@@ -1,7 +1,7 @@
 // The keyboard wizard from the page frame's side: the quick keys, opening
 // the wizard from typed keys, the order of the market kinds it searches,
 // and the formula plug-in's wizard window choosing a stock for the frame.
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "frames/FrameAnswerRoad.h"
-#include "frames/TradingBarAccess.h"
+#include "bars/TradingBarAccess.h"
 #include "frames/ServerSettingsWorker.h"
 #include "tests/frames/FrameWindowsReset.h"
 #include "platform/GuiTask.h"

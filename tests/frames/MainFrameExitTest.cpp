@@ -2,9 +2,9 @@
 // starts a minute after start-up and the clean-up of its closing.
 #include "controls/CountdownMessageBox.h"
 #include "controls/DataTip.h"
-#include "frames/MainFrameExit.h"
+#include "dialogs/MainFrameExit.h"
 #include "frames/CompanionBrowser.h"
-#include "frames/DownloadSchedule.h"
+#include "dialogs/DownloadSchedule.h"
 #include "frames/MenuBarCaption.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "data/MarketRegistry.h"
 #include "frames/ConnectionStatus.h"
-#include "frames/FrameLookup.h"
+#include "chart/framework/FrameLookup.h"
 #include "frames/MainMenus.h"
 #include "chart/framework/PageNameMap.h"
 #include "app/AccountSettings.h"

@@ -1,4 +1,4 @@
-#include "frames/NotifyMainFrame.h"
+#include "chart/framework/NotifyMainFrame.h"
 
 #include "controls/RichTooltip.h"
 #include "tests/frames/MainFrameFixture.h"

@@ -1,4 +1,4 @@
-#include "frames/RawHttpDownload.h"
+#include "comm/RawHttpDownload.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frames/DownloadTemplates.h"
+#include "comm/DownloadTemplates.h"
 
 class RecordingTemplate : public IDownloadTemplate {
 public:

@@ -14,7 +14,7 @@
 #include "frames/BlockStatisticsCodes.h"
 #include "frames/FrameAnswerRoad.h"
 #include "chart/framework/FrameDataSinkBase.h"
-#include "frames/RangeExpansion.h"
+#include "tasks/RangeExpansion.h"
 #include "controls/DlgWaitProgress.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"

@@ -13,7 +13,7 @@
 #include "MainFrameFixture.h"
 #include "chart/framework/CompileDataHandlers.h"
 #include "frames/IndexStatusHost.h"
-#include "frames/PushRequests.h"
+#include "tasks/PushRequests.h"
 #include "frames/TickerBlockQuery.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/WinApp.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/DlgWaitProgress.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 
 #include <iterator>
 

@@ -22,7 +22,7 @@
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/DlgToolBarInfoTree.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "comm/RequestSending.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/service/DlgDownloadAttachFile.h"

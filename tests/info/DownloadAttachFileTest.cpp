@@ -13,7 +13,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/RequestSerial.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"

@@ -6,7 +6,7 @@
 
 #include "app/DirectoryTable.h"
 #include "comm/CommConnection.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "info/InfoTempFolder.h"
 #include "info/PimPrompList.h"
 #include "platform/ByteReader.h"

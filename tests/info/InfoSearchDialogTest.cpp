@@ -14,7 +14,7 @@
 #include "app/InfoRecordFiles.h"
 #include "app/InfoRequests.h"
 #include "app/MainProfile.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "info/DlgInfoSearch.h"
 #include "info/InfoSearchJob.h"
 #include "info/VqDlgZiXunSetting.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/ui/VqMultiDocTemplate.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "info/DlgZiDuroDataBrowse.h"

@@ -11,7 +11,7 @@
 #include "app/InfoServiceTable.h"
 #include "app/TextEncoding.h"
 #include "comm/CommConnection.h"
-#include "frames/InfoListShow.h"
+#include "info/InfoListShow.h"
 #include "platform/ByteReader.h"
 #include "platform/Profile.h"
 #include "platform/ui/RenderImage.h"

@@ -10,7 +10,7 @@
 #include "app/InfoServiceTable.h"
 #include "app/MainProfile.h"
 #include "frames/FrameSubCodes.h"
-#include "frames/InfoPromptEntry.h"
+#include "app/InfoPromptEntry.h"
 #include "info/reports/PimStockYjbg.h"
 #include "platform/FileSystem.h"
 #include "platform/ForeignPage.h"

@@ -10,7 +10,7 @@
 
 #include "app/MainProfile.h"
 #include "comm/CommConnection.h"
-#include "frames/CommentaryWindowHook.h"
+#include "info/CommentaryWindowHook.h"
 #include "frames/FrameAnswerRoad.h"
 #include "platform/ByteReader.h"
 #include "platform/Profile.h"

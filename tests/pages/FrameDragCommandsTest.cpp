@@ -18,7 +18,7 @@
 #include "chart/framework/VqDrawObj.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "pages/SplitSelection.h"
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewReport.h"
 #include "pages/VqDoc.h"

@@ -20,7 +20,7 @@
 #include "comm/CommDll.h"
 #include "comm/CommManager.h"
 #include "frames/ChildFrame.h"
-#include "frames/ExRightsNotice.h"
+#include "chart/framework/ExRightsNotice.h"
 #include "frames/VqChildFrame.h"
 #include "tests/support/MissingWindowNotices.h"
 #include "platform/ui/MessageBox.h"

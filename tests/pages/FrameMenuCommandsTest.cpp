@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frames/AnalysisDialogOpeners.h"
+#include "dialogs/AnalysisDialogOpeners.h"
 #include "platform/Time.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
@@ -20,9 +20,9 @@
 #include "data/StockInfo.h"
 #include "controls/SettingsSheetOpener.h"
 #include "chart/framework/CompileDataHandlers.h"
-#include "frames/ConditionStockRequest.h"
+#include "chart/framework/ConditionStockRequest.h"
 #include "frames/FrameMenuCommands.h"
-#include "frames/InfoServiceDialogHooks.h"
+#include "info/InfoServiceDialogHooks.h"
 #include "frames/InitialTransfer.h"
 #include "comm/RequestSending.h"
 #include "frames/ChangePasswordDialogHook.h"

@@ -11,7 +11,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/HistoryDayRequest.h"
-#include "frames/DlgHisBuySellSetDate.h"
+#include "controls/DlgHisBuySellSetDate.h"
 #include "frames/HisFrameWnd.h"
 #include "frames/HisMainWnd.h"
 #include "frames/HistoryDays.h"

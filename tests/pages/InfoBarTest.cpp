@@ -16,7 +16,7 @@
 #include "bars/tabs/NuvCoolTab.h"
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
-#include "frames/DialogBarBaseEx.h"
+#include "pages/DialogBarBaseEx.h"
 #include "frames/FrameBarFactory.h"
 #include "pages/info/NuvSplitViewInfo.h"
 #include "pages/info/ViewInfo.h"

@@ -17,7 +17,7 @@
 #include "chart/drawing/DlgSelectContract.h"
 #include "chart/special/DrawList.h"
 #include "data/MarketRegistry.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "pages/ViewMenuPage.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"

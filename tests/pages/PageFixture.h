@@ -17,7 +17,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "comm/CommDll.h"
 #include "frames/ChildFrame.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/TestInput.h"

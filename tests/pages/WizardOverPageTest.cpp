@@ -6,7 +6,7 @@
 
 #include "app/PendingKeyInput.h"
 #include "app/ui/PluginLibraries.h"
-#include "frames/KeyboardWizard.h"
+#include "dialogs/KeyboardWizard.h"
 #include "platform/ui/TestInput.h"
 #include "plugins/Comp/KeyboardWizard.h"
 #include "tests/data/MarketFixtures.h"

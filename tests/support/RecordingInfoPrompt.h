@@ -8,7 +8,7 @@
 
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
-#include "frames/InfoPromptEntry.h"
+#include "app/InfoPromptEntry.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WinApp.h"

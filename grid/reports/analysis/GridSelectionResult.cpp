@@ -4,8 +4,7 @@
 
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/CompileDataHandlers.h"
-#include "frames/SelectionFrameCodes.h"
-#include "frames/TaskCodes.h"
+#include "tasks/TaskWindowSlots.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
 #include "tasks/TaskEngine.h"
@@ -17,7 +16,11 @@ constexpr int kLastKind = 29868;
 constexpr int kDefaultColumns[] = {10073, 10075, 10058, 10047, 10048, 10049, 10050, 10051, 10052, 10053,
                                    10054, 10055, 10056, 10057, 10067, 10122, 10070, 10059, 10060};
 
+CGridSelectionResult::BlockAdder g_blockAdder = nullptr;
+
 }  // namespace
+
+void CGridSelectionResult::SetBlockAdder(BlockAdder adder) { g_blockAdder = adder; }
 
 IMPLEMENT_DYNAMIC(CGridSelectionResult, CGridReportAnalysisBase)
 
@@ -131,7 +134,7 @@ bool CGridSelectionResult::HandleResultGridCode(CPageHostFrame* frame, WPARAM co
         for (StockInfo* stock : grid->GetSelectedRowStocks())
             if (stock) stocks.push_back(stock);
         CWnd* owner = frame ? static_cast<CWnd*>(frame) : grid;
-        if (!stocks.empty()) *result = AddStockListToBlock(*owner, reinterpret_cast<LPARAM>(&stocks));
+        if (!stocks.empty() && g_blockAdder) *result = g_blockAdder(*owner, reinterpret_cast<LPARAM>(&stocks));
         return true;
     }
     if (code != 37) return false;

@@ -33,6 +33,12 @@ public:
     // Code 8 puts the grid's selected rows into a block chosen in the block
     // manager (1 when added), code 21 deletes the grid's scrollable rows.
     static bool HandleResultGridCode(CPageHostFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
+    // What code 8 adds the rows with: the stocks (a std::vector<const
+    // StockInfo*>) into a block chosen in the block manager owned by owner,
+    // 1 when added. The page frame's selection codes install it; without it
+    // nothing is added (0).
+    using BlockAdder = LRESULT (*)(CWnd& owner, LPARAM list);
+    static void SetBlockAdder(BlockAdder adder);
 
 protected:
     void OnDestroy() override;

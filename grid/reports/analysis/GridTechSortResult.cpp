@@ -2,7 +2,7 @@
 
 #include "formula/CExpression.h"
 #include "chart/framework/PageHostFrame.h"
-#include "frames/RangeExpansion.h"
+#include "tasks/RangeExpansion.h"
 #include "platform/ui/MessageBox.h"
 
 IMPLEMENT_DYNAMIC(CGridTechSortResult, CGridReportAnalysisBase)

@@ -14,7 +14,7 @@
 #include "data/MarketRegistry.h"
 #include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "frames/DlgHisBuySellSetDate.h"
+#include "controls/DlgHisBuySellSetDate.h"
 #include "grid/GridPaintSupport.h"
 #include "pages/OrderDayQuery.h"
 #include "pages/SuperTitle.h"

@@ -11,7 +11,7 @@
 #include "data/BarWorker.h"
 #include "data/StockInfo.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "frames/MainFrame.h"
+#include "chart/framework/MainFrameHost.h"
 #include "comm/RequestSending.h"
 #include "platform/ByteReader.h"
 
@@ -25,7 +25,7 @@ enum : int { kColTime = 11020, kColChange, kColOpen, kColHigh, kColLow, kColClos
 
 bool HasMainFrameAncestor(CWnd* window) {
     for (CWnd* w = window ? window->GetParent() : nullptr; w; w = w->GetParent())
-        if (dynamic_cast<CMainFrame*>(w)) return true;
+        if (dynamic_cast<CMainFrameHost*>(w)) return true;
     return false;
 }
 

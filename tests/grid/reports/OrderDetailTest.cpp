@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/SystemUtils.h"
-#include "frames/DlgHisBuySellSetDate.h"
+#include "controls/DlgHisBuySellSetDate.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/ColumnDef.h"
 #include "grid/reports/detail/GridHisBuySellOrder.h"

@@ -1,0 +1,3 @@
+#include "chart/framework/MainFrameHost.h"
+
+int CMainFrameHost::s_askBeforeExit = 1;

@@ -1,6 +1,0 @@
-#include "frames/CommentaryWindowHook.h"
-
-CommentaryWindowHook& CommentaryWindowHooks() {
-    static CommentaryWindowHook hook;
-    return hook;
-}

@@ -1,6 +1,0 @@
-#include "frames/InfoServiceDialogHooks.h"
-
-InfoServiceDialogOpeners& GetInfoServiceDialogOpeners() {
-    static InfoServiceDialogOpeners openers;
-    return openers;
-}

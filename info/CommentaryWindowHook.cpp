@@ -1,0 +1,6 @@
+#include "info/CommentaryWindowHook.h"
+
+CommentaryWindowHook& CommentaryWindowHooks() {
+    static CommentaryWindowHook hook;
+    return hook;
+}
