@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/HtmlViewCtrl.h"
 #include "platform/ui/Wnd.h"

@@ -14,7 +14,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "bars/HtmlPageDialog.h"
 #include "bars/IndexTickerTable.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "controls/LabelStatic.h"
 #include "controls/TitleToolBarDlg.h"
 #include "comm/RequestSending.h"

@@ -9,7 +9,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
 #include "controls/EnvironmentPainting.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "platform/FileSystem.h"
 #include "platform/GbkText.h"
 #include "platform/IniFile.h"

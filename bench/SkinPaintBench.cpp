@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
-#include "bars/SkinBitmapCache.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinBitmapCache.h"
+#include "controls/SkinImages.h"
 #include "platform/Path.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"

@@ -13,7 +13,7 @@
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "platform/ui/TitleButtons.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "bars/TopBarButtonGroup.h"
 #include "app/Environment.h"
 #include "platform/GdiObjects.h"

@@ -7,7 +7,7 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "chart/regions/ClassBarHook.h"
 #include "pages/split/VqTabManagerView.h"
 #include "data/MarketRegistry.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bars/MenuSkinColors.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "platform/GdiObjects.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"

@@ -9,7 +9,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/WindowUtils.h"
 #include "chart/framework/PageHostFrame.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "controls/NuvMenu.h"
 #include "controls/StyleListBox.h"
 #include "platform/Archive.h"

@@ -4,7 +4,7 @@
 
 #include "app/Environment.h"
 #include "app/EnvItems.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Dc.h"

@@ -1,6 +1,6 @@
 #include "chart/painter/BitmapFile.h"
 
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "platform/ui/Dc.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "app/ParentNotifyRecord.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PageHostFrame.h"
-#include "grid/reports/VqGridTable.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Dc.h"
 

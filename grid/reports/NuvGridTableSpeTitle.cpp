@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Environment.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/ParentNotifyRecord.h"
 #include "app/StockParam.h"
 #include "chart/framework/RequestPackets.h"
 #include "grid/VqGridCtrl.h"
@@ -89,17 +90,6 @@ struct ServerSortState {
         pageStart = -1;
     }
 };
-
-// What a grid offers its parent before acting on a key ("NUV_PARENT_MSG").
-#pragma pack(push, 1)
-struct ParentNotifyRecord {
-    int32_t reserved = 0;
-    int32_t message = 0x0100;
-    int32_t key = 0;
-    int32_t rest[4] = {};
-};
-#pragma pack(pop)
-static_assert(sizeof(ParentNotifyRecord) == 28);
 
 // The packets of one send: owned buffers and their lengths, in order.
 struct RequestPackets {

@@ -10,7 +10,7 @@
 
 #include "app/ProfileHelpers.h"
 #include "bars/MenuSkinColors.h"
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/BmpFormat.h"

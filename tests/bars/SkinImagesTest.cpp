@@ -1,4 +1,4 @@
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
-#include "bars/SkinBitmapCache.h"
+#include "controls/SkinBitmapCache.h"
 #include "platform/Path.h"
 #include "platform/ui/Dc.h"
 #include "tests/bars/SkinBitmapFiles.h"

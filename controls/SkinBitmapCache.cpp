@@ -1,10 +1,10 @@
-#include "bars/SkinBitmapCache.h"
+#include "controls/SkinBitmapCache.h"
 
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Dc.h"
 

@@ -1,10 +1,10 @@
-#include "bars/SkinImages.h"
+#include "controls/SkinImages.h"
 
 #include <string>
 
 #include "app/BmpFile.h"
 #include "app/DirectoryTable.h"
-#include "bars/SkinBitmapCache.h"
+#include "controls/SkinBitmapCache.h"
 #include "platform/ui/Dc.h"
 
 namespace {
