@@ -68,6 +68,7 @@
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/ViewSortReport.h"
 #include "grid/reports/VqGridTable.h"
+#include "grid/table/TableTabStrip.h"
 #include "grid/table/MarketMenus.h"
 #include "frames/FrameMenuFillers.h"
 #include "grid/reports/right/RightPanelHosts.h"
@@ -286,6 +287,13 @@ int main(int argc, char** argv) {
     SetExportPrompt(&PromptWithDataOutput);
     // Its information icon lists the received information pop-ups.
     IndexStatusHost::InformationList() = [] { CPimPrompList(nullptr).DoModal(); };
+    // The table's tab strip chooses its block in the block wizard.
+    SetBlockWizardRunner([](CWnd* owner, CString& block) {
+        PIMBlockWIZDlg wizard(owner);
+        const int result = static_cast<int>(wizard.DoModal());
+        if (result == IDOK) block = wizard.m_strBlockName;
+        return result;
+    });
     // The ticker's block source takes its block from the block wizard.
     BlockChoiceRunner() = [](CWnd* owner, CString* block) {
         PIMBlockWIZDlg wizard(owner);

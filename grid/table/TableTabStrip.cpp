@@ -8,7 +8,6 @@
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "controls/NuvMenu.h"
-#include "dialogs/blocks/PIMBlockWIZDlg.h"
 #include "grid/table/MarketMenus.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageRegistry.h"
@@ -41,13 +40,7 @@ BlockWizardRunner g_blockWizard = nullptr;
 
 void SetBlockWizardRunner(BlockWizardRunner runner) { g_blockWizard = runner; }
 
-int RunBlockWizard(CWnd* owner, CString& blockName) {
-    if (g_blockWizard) return g_blockWizard(owner, blockName);
-    PIMBlockWIZDlg wizard(owner);
-    const int result = static_cast<int>(wizard.DoModal());
-    if (result == IDOK) blockName = wizard.m_strBlockName;
-    return result;
-}
+int RunBlockWizard(CWnd* owner, CString& blockName) { return g_blockWizard ? g_blockWizard(owner, blockName) : IDCANCEL; }
 
 CString MarketCaptionToName(const CString& caption) {
     for (const MarketCaption& m : kMarketCaptions)

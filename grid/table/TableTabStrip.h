@@ -45,8 +45,9 @@ class ReportTabRecord;
 // nothing was chosen).
 int ShowReportTabDropDown(ReportTabRecord* record, CPoint screen);
 
-// The block wizard of the strip: the wizard dialog, or a replacement
-// (tests). On IDOK the name holds the chosen block.
+// The block wizard of the strip: the wizard dialog the program installs at
+// start-up, or a replacement (tests); IDCANCEL without one. On IDOK the
+// name holds the chosen block.
 using BlockWizardRunner = int (*)(CWnd* owner, CString& blockName);
 void SetBlockWizardRunner(BlockWizardRunner runner);
 int RunBlockWizard(CWnd* owner, CString& blockName);
