@@ -292,18 +292,10 @@ int CCutSHSZIndex::LayoutFigures(const CRect& rect, CVqView* host, bool keepRati
     return 1;
 }
 
-int CCutSHSZIndex::SetRectOnHost(const CRect& rect, CVqView* host) {
-    const CRect old = m_rect;
-    CVqDrawObj::SetRectOnHost(rect, host);
-    if (old != rect) LayoutFigures(rect, host ? host : GetOwnHost(), false);
-    return 1;
-}
+int CCutSHSZIndex::SetRectOnHost(const CRect& rect, CVqView* host) { return SetFigureGroupRect(*this, rect, host); }
 
 int CCutSHSZIndex::Resize(const CRect& rect, CVqView* host, int keepRatio) {
-    if (!host) host = GetOwnHost();
-    if (CCutBase::Resize(rect, host, keepRatio)) return 1;
-    if (m_rect.IsRectEmpty()) m_rect = rect;
-    return LayoutFigures(rect, host, keepRatio != 0);
+    return ResizeFigureGroup(*this, rect, host, keepRatio);
 }
 
 int CCutSHSZIndex::OnInitialUpdate(CVqView* host, int addSelf) {
@@ -319,13 +311,7 @@ int CCutSHSZIndex::OnInitialUpdate(CVqView* host, int addSelf) {
 }
 
 void CCutSHSZIndex::Layout(int flag, const CRect& rect) {
-    if (rect.IsRectEmpty() && !m_bInLayout) {
-        m_bInLayout = true;
-        RelayoutInClient();
-        m_bInLayout = false;
-        return;
-    }
-    CCutBase::Layout(flag, rect);
+    if (!RelayoutWhenEmpty(*this, rect, m_bInLayout)) CCutBase::Layout(flag, rect);
 }
 
 void CCutSHSZIndex::RelayoutInClient() { ResizeToClient(*this); }

@@ -71,6 +71,14 @@ CursorKeyResult CursorKeyTarget(UINT key, const CDrawTechKLine& main, int count,
     return CursorKeyResult::Moved;
 }
 
+bool RelayoutWhenEmpty(CCutBase& region, const CRect& rect, bool& inLayout) {
+    if (!rect.IsRectEmpty() || inLayout) return false;
+    inLayout = true;
+    ResizeToClient(region);
+    inLayout = false;
+    return true;
+}
+
 void ResizeToClient(CCutBase& region) {
     CVqView* host = region.GetOwnHost();
     CRect client;

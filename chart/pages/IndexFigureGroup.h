@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "chart/painter/LabelValueItem.h"
+#include "chart/regions/CutBase.h"
 #include "platform/WinTypes.h"
 
-class CCutBase;
 class CChartPainter;
 class CDC;
 class CDrawTechKLine;
@@ -42,3 +42,27 @@ CursorKeyResult CursorKeyTarget(UINT key, const CDrawTechKLine& main, int count,
 // Lays the region out in its host's client rectangle, or again in its own
 // rectangle while the host has none.
 void ResizeToClient(CCutBase& region);
+
+// An empty layout rectangle lays the region out in its host's client once
+// (not again from inside that layout); false, nothing done, for another.
+bool RelayoutWhenEmpty(CCutBase& region, const CRect& rect, bool& inLayout);
+
+// A region's new rectangle; a changed one lays its figures out anew
+// (Region::LayoutFigures, not keeping their shares). 1.
+template <class Region>
+int SetFigureGroupRect(Region& region, const CRect& rect, CVqView* host) {
+    const CRect old = region.m_rect;
+    region.CVqDrawObj::SetRectOnHost(rect, host);
+    if (old != rect) region.LayoutFigures(rect, host ? host : region.GetOwnHost(), false);
+    return 1;
+}
+
+// A region's resize: the region's own first, else its figures laid out in
+// rect (keeping their shares when asked).
+template <class Region>
+int ResizeFigureGroup(Region& region, const CRect& rect, CVqView* host, int keepRatio) {
+    if (!host) host = region.GetOwnHost();
+    if (region.CCutBase::Resize(rect, host, keepRatio)) return 1;
+    if (region.m_rect.IsRectEmpty()) region.m_rect = rect;
+    return region.LayoutFigures(rect, host, keepRatio != 0);
+}

@@ -359,18 +359,10 @@ int CCutMulIndex::LayoutFigures(const CRect& rect, CVqView* host, bool keepRatio
     return 1;
 }
 
-int CCutMulIndex::SetRectOnHost(const CRect& rect, CVqView* host) {
-    const CRect old = m_rect;
-    CVqDrawObj::SetRectOnHost(rect, host);
-    if (old != rect) LayoutFigures(rect, host ? host : GetOwnHost(), false);
-    return 1;
-}
+int CCutMulIndex::SetRectOnHost(const CRect& rect, CVqView* host) { return SetFigureGroupRect(*this, rect, host); }
 
 int CCutMulIndex::Resize(const CRect& rect, CVqView* host, int keepRatio) {
-    if (!host) host = GetOwnHost();
-    if (CCutBase::Resize(rect, host, keepRatio)) return 1;
-    if (m_rect.IsRectEmpty()) m_rect = rect;
-    return LayoutFigures(rect, host, keepRatio != 0);
+    return ResizeFigureGroup(*this, rect, host, keepRatio);
 }
 
 int CCutMulIndex::OnInitialUpdate(CVqView* host, int addSelf) {
@@ -381,13 +373,7 @@ int CCutMulIndex::OnInitialUpdate(CVqView* host, int addSelf) {
 }
 
 void CCutMulIndex::Layout(int flag, const CRect& rect) {
-    if (rect.IsRectEmpty() && !m_bInLayout) {
-        m_bInLayout = true;
-        RelayoutInClient();
-        m_bInLayout = false;
-        return;
-    }
-    CCutBase::Layout(flag, rect);
+    if (!RelayoutWhenEmpty(*this, rect, m_bInLayout)) CCutBase::Layout(flag, rect);
 }
 
 void CCutMulIndex::RelayoutInClient() { ResizeToClient(*this); }
