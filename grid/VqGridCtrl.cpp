@@ -650,19 +650,21 @@ void CVqGridCtrl::PutSelectionMarks(const std::vector<std::vector<UINT>>& marks)
 void CVqGridCtrl::OnFixedRowClick(const CellId& cell, int direction) {
     if (!(m_style & GVS_LIST_MODE) || !(m_style & GVS_HEADER_SORT)) return;
     CWaitCursor wait;
-    if (direction == -1) {
-        if (cell.col == m_sortColumn) {
-            m_sortAscending = m_sortAscending ? 0 : 1;
-        } else {
-            m_sortColumn = static_cast<int16_t>(cell.col);
-            m_sortAscending = 1;
-        }
-    } else {
-        m_sortAscending = static_cast<BYTE>(direction);
-    }
+    TakeHeaderSortOrder(cell.col, direction);
     SortColumn(m_sortColumn, m_sortAscending, TRUE);
     OnAfterHeaderSort();
     if (CanRedraw()) InvalidateGrid();
+}
+
+void CVqGridCtrl::TakeHeaderSortOrder(int column, int direction) {
+    if (direction != -1) {
+        m_sortAscending = static_cast<BYTE>(direction);
+    } else if (column == m_sortColumn) {
+        m_sortAscending = m_sortAscending ? 0 : 1;
+    } else {
+        m_sortColumn = static_cast<int16_t>(column);
+        m_sortAscending = 1;
+    }
 }
 
 CGridColumn* CVqGridCtrl::GetColumn(int) { return nullptr; }

@@ -542,6 +542,10 @@ public:
     bool m_syncingOwnBars = false;
 
 protected:
+    // The sort order a header click asks for: direction -1 turns the order
+    // of the sort column round, or sorts another column ascending; 0 or 1
+    // is the order itself.
+    void TakeHeaderSortOrder(int column, int direction);
     // The tab-separated text of SaveToTextFile (TRUE written; FALSE after
     // the failure message), with a leading 序 field when numberRows.
     int WriteTextExport(const char* file, bool numberRows);

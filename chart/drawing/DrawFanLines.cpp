@@ -12,23 +12,13 @@ const CPoint kNoPoint(-1, -1);
 
 CDrawFanLine::CDrawFanLine(const CRect& rect, CVqMinuteFigure* figure, const char* tag, BOOL box,
                            std::initializer_list<double> defaults)
-    : CDrawLineBase(rect, figure), m_pszTag(tag), m_bBox(box) {
-    m_dwState |= kRightOpen;
-    m_ratios.SetDefaults(defaults);
-    LoadDefaultStyle(tag);
-    m_ratios.LoadFromProfile(tag);
-}
+    : CDrawRatioTool(rect, figure, tag, kRightOpen, defaults), m_bBox(box) {}
 
 CDrawSpeedLine::CDrawSpeedLine(const CRect& rect, CVqMinuteFigure* figure)
     : CDrawFanLine(rect, figure, "WumSpeedLine", FALSE, {0.5, 0.75}) {}
 
 CDrawUpDownLine::CDrawUpDownLine(const CRect& rect, CVqMinuteFigure* figure)
     : CDrawFanLine(rect, figure, "spline", TRUE, {0.125, 0.25, 0.333, 0.5}) {}
-
-void CDrawFanLine::Serialize(CArchive& ar) {
-    CDrawLineBase::Serialize(ar);
-    m_ratios.Serialize(ar);
-}
 
 CLineSegment CDrawFanLine::GetLine(int index) {
     const CValuePointPair& a = GetAnchors();
@@ -101,15 +91,8 @@ void CDrawFanLine::TrackRect(int handle, CPoint point, CVqView* host, UINT) {
         TrackWhole(point, host);
         return;
     }
-    CRect rect = m_rect;
-    if (handle == 1) {
-        rect.left = point.x, rect.top = point.y;
-    } else if (handle == 2) {
-        rect.right = point.x, rect.bottom = point.y;
-    } else {
-        return;  // the level grips only show where the levels cross
-    }
-    SetRectOnHost(rect, host);
+    CRect rect;
+    // The level grips only show where the levels cross.
+    if (RectWithAnchorAt(handle, point, rect)) SetRectOnHost(rect, host);
 }
 
-void CDrawFanLine::EditProperties(int, CVqView* host) { ShowProperties(host, nullptr, 0); }

@@ -13,15 +13,12 @@
 // ratio above 1 lies outside the box and is drawn as well.
 #pragma once
 
-#include "chart/drawing/DrawLineBase.h"
-#include "chart/drawing/RatioTable.h"
+#include "chart/drawing/DrawRatioTool.h"
 
-class CDrawFanLine : public CDrawLineBase {
+class CDrawFanLine : public CDrawRatioTool {
 public:
     CDrawFanLine(const CRect& rect, CVqMinuteFigure* figure, const char* tag, BOOL box,
                  std::initializer_list<double> defaults);
-    const char* GetTag() const override { return m_pszTag; }
-    void Serialize(CArchive& ar) override;
     int GetHandleCount() const override { return 4 * m_ratios.ActiveCount() + 5; }
     CPoint GetHandlePoint(int handle) const override;
     HCURSOR GetHandleCursor(int handle) const override;
@@ -30,14 +27,10 @@ public:
     // Handles 1 and 2 move their anchor, a line the whole tool; the box
     // tool follows the mouse only inside the axis rectangle.
     void TrackRect(int handle, CPoint point, CVqView* host, UINT flags) override;
-    void EditProperties(int handle, CVqView* host) override;
-
-    CRatioTable m_ratios;
 
 private:
     // Where the level line of a ratio entry crosses the diagonal B-A.
     CPoint LevelGrip(int entry) const;
-    const char* m_pszTag;
     BOOL m_bBox;
 };
 

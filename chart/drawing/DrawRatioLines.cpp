@@ -27,12 +27,7 @@ void DrawLabel(CDC* dc, const CString& text, int left, int bottom, COLORREF colo
 
 CDrawPriceRatioLine::CDrawPriceRatioLine(const CRect& rect, CVqMinuteFigure* figure, const char* tag, BOOL golden,
                                          std::initializer_list<double> defaults)
-    : CDrawLineBase(rect, figure), m_pszTag(tag), m_bGolden(golden) {
-    m_dwState |= kLeftOpen | kRightOpen;
-    m_ratios.SetDefaults(defaults);
-    LoadDefaultStyle(tag);
-    m_ratios.LoadFromProfile(tag);
-}
+    : CDrawRatioTool(rect, figure, tag, kLeftOpen | kRightOpen, defaults), m_bGolden(golden) {}
 
 CDrawPercentLine::CDrawPercentLine(const CRect& rect, CVqMinuteFigure* figure)
     : CDrawPriceRatioLine(rect, figure, "PercentLine", FALSE,
@@ -41,11 +36,6 @@ CDrawBandLine::CDrawBandLine(const CRect& rect, CVqMinuteFigure* figure)
     : CDrawPriceRatioLine(rect, figure, "bdline", FALSE, {0.25, 0.33, 0.5}) {}
 CDrawGoldenLine::CDrawGoldenLine(const CRect& rect, CVqMinuteFigure* figure)
     : CDrawPriceRatioLine(rect, figure, "GoldenLine", TRUE, {0.236, 0.382, 0.5, 0.618, 1.618, 2.618}) {}
-
-void CDrawPriceRatioLine::Serialize(CArchive& ar) {
-    CDrawLineBase::Serialize(ar);
-    m_ratios.Serialize(ar);
-}
 
 CLineSegment CDrawPriceRatioLine::GetLine(int index) {
     CValuePointPair& a = GetAnchors();
@@ -109,12 +99,8 @@ void CDrawPriceRatioLine::TrackRect(int handle, CPoint point, CVqView* host, UIN
         TrackWhole(point, host);
         return;
     }
-    CRect rect = m_rect;
-    if (handle == 1) {
-        rect.left = point.x, rect.top = point.y;
-        SetRectOnHost(rect, host);
-    } else if (handle == 2) {
-        rect.right = point.x, rect.bottom = point.y;
+    CRect rect;
+    if (RectWithAnchorAt(handle, point, rect)) {
         SetRectOnHost(rect, host);
     } else if (m_bGolden) {
         // A level grip moves the whole tool at once.
@@ -130,28 +116,17 @@ void CDrawPriceRatioLine::TrackRect(int handle, CPoint point, CVqView* host, UIN
     }
 }
 
-void CDrawPriceRatioLine::EditProperties(int, CVqView* host) { ShowProperties(host, nullptr, 0); }
 
 // ---- time ratios ----
 
 CDrawTimeRatioLine::CDrawTimeRatioLine(const CRect& rect, CVqMinuteFigure* figure, const char* tag, BOOL fibonacci,
                                        std::initializer_list<double> defaults)
-    : CDrawLineBase(rect, figure), m_pszTag(tag), m_bFibonacci(fibonacci) {
-    m_dwState |= kLeftOpen | kRightOpen;
-    m_ratios.SetDefaults(defaults);
-    LoadDefaultStyle(tag);
-    m_ratios.LoadFromProfile(tag);
-}
+    : CDrawRatioTool(rect, figure, tag, kLeftOpen | kRightOpen, defaults), m_bFibonacci(fibonacci) {}
 
 CDrawCycleLine::CDrawCycleLine(const CRect& rect, CVqMinuteFigure* figure)
     : CDrawTimeRatioLine(rect, figure, "dengbi", FALSE, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {}
 CDrawFibonacciLine::CDrawFibonacciLine(const CRect& rect, CVqMinuteFigure* figure)
     : CDrawTimeRatioLine(rect, figure, "FeiBoNaQi", TRUE, {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233}) {}
-
-void CDrawTimeRatioLine::Serialize(CArchive& ar) {
-    CDrawLineBase::Serialize(ar);
-    m_ratios.Serialize(ar);
-}
 
 BOOL CDrawTimeRatioLine::AnchorBars(const CValuePointPair& a, int& b1, int& b2) const {
     if (!m_pFigure) return FALSE;
@@ -221,13 +196,12 @@ void CDrawTimeRatioLine::TrackRect(int handle, CPoint point, CVqView* host, UINT
         return;
     }
     if (handle != 1 && handle != 2) return;
-    CRect rect = m_rect;
+    CRect rect;
     if (!m_bFibonacci) {
-        if (handle == 1) rect.left = point.x, rect.top = point.y;
-        else rect.right = point.x, rect.bottom = point.y;
-        SetRectOnHost(rect, host);
+        if (RectWithAnchorAt(handle, point, rect)) SetRectOnHost(rect, host);
         return;
     }
+    rect = m_rect;
     // The Fibonacci anchors move up and down only.
     if (!m_pFigure) return;
     CValuePointPair copy = m_anchors;
@@ -239,4 +213,3 @@ void CDrawTimeRatioLine::TrackRect(int handle, CPoint point, CVqView* host, UINT
     SetRectOnHost(rect, host);
 }
 
-void CDrawTimeRatioLine::EditProperties(int, CVqView* host) { ShowProperties(host, nullptr, 0); }

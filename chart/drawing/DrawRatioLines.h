@@ -8,32 +8,25 @@
 // after its first anchor, its second anchor always one bar after the first.
 #pragma once
 
-#include "chart/drawing/DrawLineBase.h"
-#include "chart/drawing/RatioTable.h"
+#include "chart/drawing/DrawRatioTool.h"
 
-class CDrawPriceRatioLine : public CDrawLineBase {
+class CDrawPriceRatioLine : public CDrawRatioTool {
 public:
     // Host style bit that hides the labels (not the lines).
     static constexpr DWORD kHostNoLabels = 0x200000;
     CDrawPriceRatioLine(const CRect& rect, CVqMinuteFigure* figure, const char* tag, BOOL golden,
                         std::initializer_list<double> defaults);
-    const char* GetTag() const override { return m_pszTag; }
-    void Serialize(CArchive& ar) override;
     int GetHandleCount() const override { return (m_bGolden ? 2 : 3) + m_ratios.ActiveCount(); }
     CPoint GetHandlePoint(int handle) const override;
     HCURSOR GetHandleCursor(int handle) const override;
     CLineSegment GetLine(int index) override;
     void DrawLines(CDC* dc) override;
     void TrackRect(int handle, CPoint point, CVqView* host, UINT flags) override;
-    void EditProperties(int handle, CVqView* host) override;
     // The label of line i (3 and up).
     CString LabelText(int index) const;
 
-    CRatioTable m_ratios;
-
 private:
     CPoint LevelGrip(int entry) const;
-    const char* m_pszTag;
     BOOL m_bGolden;
 };
 
@@ -50,12 +43,10 @@ public:
     CDrawGoldenLine(const CRect& rect, CVqMinuteFigure* figure);
 };
 
-class CDrawTimeRatioLine : public CDrawLineBase {
+class CDrawTimeRatioLine : public CDrawRatioTool {
 public:
     CDrawTimeRatioLine(const CRect& rect, CVqMinuteFigure* figure, const char* tag, BOOL fibonacci,
                        std::initializer_list<double> defaults);
-    const char* GetTag() const override { return m_pszTag; }
-    void Serialize(CArchive& ar) override;
     int GetHandleCount() const override { return m_ratios.ActiveCount(); }
     int GetGripCount() const override { return 2; }
     CPoint GetHandlePoint(int handle) const override;
@@ -63,11 +54,8 @@ public:
     CLineSegment GetLine(int index) override;
     void DrawLines(CDC* dc) override;
     void TrackRect(int handle, CPoint point, CVqView* host, UINT flags) override;
-    void EditProperties(int handle, CVqView* host) override;
     // The bars of the anchors' dates; FALSE when either has none.
     BOOL AnchorBars(const CValuePointPair& anchors, int& b1, int& b2) const;
-
-    CRatioTable m_ratios;
 
 protected:
     // A Fibonacci tool's second anchor first snaps to the bar after the first.
@@ -76,7 +64,6 @@ protected:
 private:
     // The Fibonacci rule: the second anchor one bar after the first.
     BOOL SnapSecondAnchor(CValuePointPair& anchors, BOOL onlyWhenEqual) const;
-    const char* m_pszTag;
     BOOL m_bFibonacci;
 };
 

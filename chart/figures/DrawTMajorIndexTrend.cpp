@@ -7,6 +7,7 @@
 
 #include "app/EnvironmentServices.h"
 #include "chart/figures/DrawTStockTrend.h"
+#include "chart/figures/TrendFigureDrawing.h"
 #include "chart/figures/TrendTimeColumns.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
@@ -19,13 +20,6 @@ constexpr SHORT kPriceLineItem = 30;  // 分时图, 价格线
 constexpr SHORT kAverageItem = 32;    // 均线
 constexpr DWORD kIndexPainterStyle = 0x4700;
 constexpr int kNoValue = 0x7FFFFFFF;
-
-int TruncInt(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 int Distance(int64_t value, int64_t base) {
     return static_cast<int>(std::min<int64_t>(std::llabs(value - base), 0x7FFFFFFF));
@@ -54,10 +48,7 @@ CDrawTMajorIndexTrend::~CDrawTMajorIndexTrend() = default;
 void CDrawTMajorIndexTrend::Serialize(CArchive& ar) { (void)ar.IsStoring(); }
 
 bool CDrawTMajorIndexTrend::GetBarTimeText(int bar, CString& out, int) const {
-    ITrendPage* page = TrendOwner();
-    if (!page) return false;
-    out = page->TrendSlotText(bar, 2);
-    return true;
+    return TrendSlotTime(TrendOwner(), bar, out);
 }
 
 void CDrawTMajorIndexTrend::OnUpdate(const TrendUpdate* update, CVqView* host) {
@@ -100,7 +91,7 @@ void CDrawTMajorIndexTrend::Update(const TrendUpdate* update, CVqView* host) {
         // Widened to the next whole percent of the base (to 0.01 %).
         if (base != 0 && (static_cast<int64_t>(deviation) * 10000 / base) % 100 != 0) {
             m_dScaledDeviation = base * (std::trunc(deviation * 100.0 / base) + 1) / 100.0;
-            m_nMaxDeviation = TruncInt(m_dScaledDeviation);
+            m_nMaxDeviation = SaturatedTrunc(m_dScaledDeviation);
         } else {
             m_dScaledDeviation = deviation;
         }
@@ -122,18 +113,14 @@ void CDrawTMajorIndexTrend::RecalAxisScalePos(int keep) {
 }
 
 void CDrawTMajorIndexTrend::ScaleBounds(int& top, int& bottom) const {
-    top = TruncInt(m_nBaseValue + (m_nRowCount / 2) * m_dValuePerRow + 0.5);
-    bottom = TruncInt(m_nBaseValue - (m_nRowCount / 2) * m_dValuePerRow + 0.5);
+    top = SaturatedTrunc(m_nBaseValue + (m_nRowCount / 2) * m_dValuePerRow + 0.5);
+    bottom = SaturatedTrunc(m_nBaseValue - (m_nRowCount / 2) * m_dValuePerRow + 0.5);
 }
 
 int CDrawTMajorIndexTrend::ValueToY(int32_t value) {
-    CChartPainterEx* painter = GetPainterEx();
     int top = 0, bottom = 0;
     ScaleBounds(top, bottom);
-    if (!painter || top <= bottom || painter->GetHeight() <= 0) return -1;
-    const int64_t h = static_cast<int64_t>(painter->GetHeight()) * (static_cast<int64_t>(value) - bottom) /
-                      (static_cast<int64_t>(top) - bottom);
-    return painter->DataToPixel(0, static_cast<double>(h)).y;
+    return TrendValueToY(GetPainterEx(), top, bottom, value);
 }
 
 void CDrawTMajorIndexTrend::DrawContent(CDC* dc, int) {
@@ -152,27 +139,13 @@ void CDrawTMajorIndexTrend::DrawRange(CDC* dc, int first, int n) {
     if (!dc || !painter) return;
     int top = 0, bottom = 0;
     ScaleBounds(top, bottom);
-    // The host's paint keeps old pixels: the figure clears its own band.
-    if (CVqView* host = GetHost()) {
-        CRect area = GetBoundsRect();
-        area.bottom += kAxisLabelOverhang;
-        host->DrawBackground(dc, area);
-    }
-    painter->BeginDraw(dc);
-    painter->SetValueRange(bottom, top, m_dValuePerRow, m_nBaseValue, m_nPriceDivisor, m_nDecimals, -1);
-    painter->DrawGrid();
-    painter->DrawAxes();
+    BeginTrendDrawing(*this, *painter, dc, top, bottom, m_dValuePerRow, m_nBaseValue);
     const std::vector<BarPosition> positions = PositionTable();
     n = std::min<int>(n, static_cast<int>(positions.size()));
     first = std::max(first, 0);
     if (n > 0 && top > bottom) {
-        ValueLineBlock line;
-        line.positions = positions.data();
+        ValueLineBlock line = TrendLineBlock(positions, n, top, bottom, chartenv::Color(kPriceLineItem));
         line.priceSlots = m_pSlots + first;
-        line.count = n;
-        line.maximum = top;
-        line.minimum = bottom;
-        line.pen = chartenv::Color(kPriceLineItem);
         painter->DrawTickLine(line);
         if (m_pBars) {
             CentredSticksBlock bars;

@@ -1,4 +1,5 @@
 #include "chart/figures/DrawTStockTrend.h"
+#include "chart/figures/TrendFigureDrawing.h"
 #include "chart/figures/TrendTimeColumns.h"
 
 #include <algorithm>
@@ -24,13 +25,6 @@ constexpr SHORT kPriceLineItem = 30;   // 分时图, 价格线
 // Program-wide saved state of ToggleScaleMode.
 double g_savedScale = 0.0;
 bool g_scaleSaved = false;
-
-int TruncInt(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 // The largest |value - base| over positive values of [from, to).
 int SlotDeviation(const PriceSlot* slots, int from, int to, int base) {
@@ -95,16 +89,13 @@ void CDrawTStockTrend::SetStockRecord(const StockInfo* record) {
 }
 
 bool CDrawTStockTrend::GetBarTimeText(int bar, CString& out, int) const {
-    ITrendPage* page = TrendOwner();
-    if (!page) return false;
-    out = page->TrendSlotText(bar, 2);
-    return true;
+    return TrendSlotTime(TrendOwner(), bar, out);
 }
 
 int CDrawTStockTrend::MinimumDeviation() const {
     if (m_nDecimals <= 0) return 0;
     const double step = m_nPriceDivisor / std::pow(10.0, m_nDecimals);
-    return TruncInt(m_nPrevClose + (m_nRowCount / 2) * step + 0.5) - m_nPrevClose;
+    return SaturatedTrunc(m_nPrevClose + (m_nRowCount / 2) * step + 0.5) - m_nPrevClose;
 }
 
 void CDrawTStockTrend::ApplySharedValue(double* shared) {
@@ -115,7 +106,7 @@ void CDrawTStockTrend::ApplySharedValue(double* shared) {
         *shared = m_dValuePerRow;
     } else if (mode == kScalePercent) {
         if (m_nPrevClose != 0) {
-            const double top = TruncInt(m_nPrevClose + (m_nRowCount / 2) * m_dValuePerRow + 0.5);
+            const double top = SaturatedTrunc(m_nPrevClose + (m_nRowCount / 2) * m_dValuePerRow + 0.5);
             *shared = std::max(*shared, (top - m_nPrevClose) / m_nPrevClose);
         }
     } else {
@@ -205,19 +196,14 @@ double CDrawTStockTrend::CurrentStep() const {
 
 void CDrawTStockTrend::ScaleBounds(int& top, int& bottom) const {
     const double step = CurrentStep();
-    top = TruncInt(m_nPrevClose + (m_nRowCount / 2) * step);
-    bottom = TruncInt(m_nPrevClose - (m_nRowCount / 2) * step);
+    top = SaturatedTrunc(m_nPrevClose + (m_nRowCount / 2) * step);
+    bottom = SaturatedTrunc(m_nPrevClose - (m_nRowCount / 2) * step);
 }
 
 int CDrawTStockTrend::PriceToY(int32_t price) {
-    CChartPainterEx* painter = GetPainterEx();
     int top = 0, bottom = 0;
     ScaleBounds(top, bottom);
-    if (!painter || top <= bottom || painter->GetHeight() <= 0) return -1;
-    // The price line's own integer step (64-bit against overflow).
-    const int64_t h = static_cast<int64_t>(painter->GetHeight()) * (static_cast<int64_t>(price) - bottom) /
-                      (static_cast<int64_t>(top) - bottom);
-    return painter->DataToPixel(0, static_cast<double>(h)).y;
+    return TrendValueToY(GetPainterEx(), top, bottom, price);
 }
 
 int CDrawTStockTrend::ScaleState(TrendScaleState* state, int write) {
@@ -267,36 +253,23 @@ void CDrawTStockTrend::DrawSeries(CChartPainterEx* painter, const std::vector<Ba
         for (const auto& entry : m_pLineSet->Lines()) {
             const TrendLine& line = *entry.second;
             if (!line.HasData() || !line.attr) continue;
-            ValueLineBlock block;
-            block.positions = positions.data();
+            ValueLineBlock block = TrendLineBlock(
+                positions,
+                std::min<int>({n, static_cast<int>(positions.size()), static_cast<int>(line.data.size()) - m_nFirstBar}),
+                top, bottom, line.attr);
             block.values = line.data.data() + m_nFirstBar;
-            block.count = std::min<int>({n, static_cast<int>(positions.size()),
-                                         static_cast<int>(line.data.size()) - m_nFirstBar});
-            block.maximum = top;
-            block.minimum = bottom;
-            block.pen = line.attr;
             painter->DrawValueLine(block);
         }
         return;
     }
     if (m_pAverage) {
-        ValueLineBlock block;
-        block.positions = positions.data();
+        ValueLineBlock block = TrendLineBlock(positions, count, top, bottom, chartenv::Color(kAverageItem));
         block.values = m_pAverage + m_nFirstBar;
-        block.count = count;
-        block.maximum = top;
-        block.minimum = bottom;
-        block.pen = chartenv::Color(kAverageItem);
         painter->DrawValueLine(block);
     }
     if (m_pPriceSlots) {
-        ValueLineBlock block;
-        block.positions = positions.data();
+        ValueLineBlock block = TrendLineBlock(positions, count, top, bottom, chartenv::Color(kPriceLineItem));
         block.priceSlots = m_pPriceSlots + m_nFirstBar;
-        block.count = count;
-        block.maximum = top;
-        block.minimum = bottom;
-        block.pen = chartenv::Color(kPriceLineItem);
         painter->DrawTickLine(block);
     }
 }
@@ -323,18 +296,7 @@ void CDrawTStockTrend::DrawContent(CDC* dc, int) {
     const int n = std::max(0, std::min({m_nBarCount - m_nFirstBar, m_nVisibleCount, m_nPointCount - m_nFirstBar}));
     int top = 0, bottom = 0;
     ScaleBounds(top, bottom);
-    // The figure clears its rectangle with the host's background (the host's
-    // paint keeps what was drawn before), and the band below it where its
-    // lowest axis label reaches into the figure under it.
-    if (CVqView* host = GetHost()) {
-        CRect area = GetBoundsRect();
-        area.bottom += kAxisLabelOverhang;
-        host->DrawBackground(dc, area);
-    }
-    painter->BeginDraw(dc);
-    painter->SetValueRange(bottom, top, CurrentStep(), m_nPrevClose, m_nPriceDivisor, m_nDecimals, -1);
-    painter->DrawGrid();
-    painter->DrawAxes();
+    BeginTrendDrawing(*this, *painter, dc, top, bottom, CurrentStep(), m_nPrevClose);
     if (n > 0 && top > bottom) DrawSeries(painter, PositionTable(), n, top, bottom);
     DrawTitle(painter);
     painter->EndDraw();
@@ -388,13 +350,9 @@ void CDrawTOverlayTrend::DrawContent(CDC* dc, int) {
     painter->BeginDraw(dc);
     painter->SetValueRange(bottom, top, CurrentStep(), m_nPrevClose, m_nPriceDivisor, m_nDecimals, -1);
     const std::vector<BarPosition> positions = PositionTable();
-    ValueLineBlock block;
-    block.positions = positions.data();
+    ValueLineBlock block = TrendLineBlock(positions, std::min<int>(n, static_cast<int>(positions.size())), top, bottom,
+                                          m_pColor ? m_pColor : chartenv::Color(kPriceLineItem));
     block.priceSlots = m_pPriceSlots + m_nFirstBar;
-    block.count = std::min<int>(n, static_cast<int>(positions.size()));
-    block.maximum = top;
-    block.minimum = bottom;
-    block.pen = m_pColor ? m_pColor : chartenv::Color(kPriceLineItem);
     painter->DrawTickLine(block);
     painter->EndDraw();
 }

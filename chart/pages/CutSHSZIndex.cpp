@@ -1,13 +1,11 @@
 #include "chart/pages/CutSHSZIndex.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "app/RequestSerial.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/RedrawHold.h"
-#include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
+#include "chart/pages/IndexFigureGroup.h"
 #include "chart/pages/IntradayPacket.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
@@ -27,17 +25,11 @@ namespace {
 constexpr DWORD kPriceStyle = 64;
 constexpr DWORD kLeadingStyle = 0x20000;
 constexpr int kDividerHeight = 5;
-constexpr UINT kKeyEscape = 0x1B, kKeyEnd = 0x23, kKeyHome = 0x24, kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27,
-               kKeyDown = 0x28;
-constexpr int kMaxZoom = 7;
-constexpr int kRequestLength = 28;
 constexpr int kAnswerCount = 96, kAnswerEntries = 100, kEntry = 8;
 constexpr int kPushMinute = 8, kPushBody = 32, kPushBodyNeeded = 20;
 constexpr SHORT kNameTextItem = 6;  // 名称文本
 // The page's two indexes: the kinds of the Shanghai and Shenzhen trend pages.
 constexpr int kIndexKinds[2] = {17, 27};
-
-bool KeyIsDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 }  // namespace
 
 CCutSHSZIndex::CCutSHSZIndex() { SetName("[大盘-上证深证走势]"); }
@@ -128,17 +120,7 @@ void CCutSHSZIndex::SetupMarkets() {
 RequestPacket CCutSHSZIndex::BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) {
     if (!m_bBothIndexes) return {};
     for (int k = 0; k < 2; ++k) {
-        RequestPacket p(kRequestLength, 0);
-        const WORD type = 0x0703;
-        std::memcpy(p.data(), &type, 2);
-        p[2] = static_cast<BYTE>(serial);
-        const DWORD key = m_pPrice[k]->GetKeyHandle();
-        std::memcpy(p.data() + 4, &key, 4);
-        std::memcpy(p.data() + 8, &m_records[k].m_code, 8);
-        const int16_t count = 1;
-        std::memcpy(p.data() + 16, &count, 2);
-        std::memcpy(p.data() + 20, &m_records[k].m_code, 8);
-        packets.push_back(std::move(p));
+        packets.push_back(m_pPrice[k]->MakeStockRequestFor(0x0703, serial, &m_records[k]));
         codes.push_back(&m_records[k]);
     }
     return {};
@@ -146,21 +128,13 @@ RequestPacket CCutSHSZIndex::BuildRequests(int serial, RequestStockList& codes, 
 
 void CCutSHSZIndex::Refresh() {
     CVqView* host = GetOwnHost();
-    if (!host || !m_bBothIndexes) return;
-    const int serial = NextRequestSerial(1);
-    RequestPacketList packets;
-    RequestStockList codes;
-    BuildRequests(serial, codes, packets);
-    host->CollectPaneRequests(serial, codes, packets);
-    RequestQuoteData(serial, packets, codes, 1);
+    if (host && m_bBothIndexes) SendRegionRequests(*this, *host);
 }
 
 int CCutSHSZIndex::MarketOfAnswer(const CommNotify* answer) const {
-    if (!answer || !answer->m_pData || answer->m_dwTotal < 16) return -1;
     DWORD key = 0;
-    std::memcpy(&key, answer->m_pData + 4, 4);
     StockCode code;
-    std::memcpy(&code, answer->m_pData + 8, sizeof code);
+    if (!ReadAnswerKeyAndCode(answer, key, code)) return -1;
     for (int k = 0; k < 2; ++k)
         if (m_pPrice[k] && key == m_pPrice[k]->GetKeyHandle() && IsSameStockCode(&code, &m_records[k].m_code))
             return k;
@@ -283,13 +257,7 @@ void CCutSHSZIndex::DrawContent(CDC* dc, int) {
     if (!dc) return;
     for (int k = 0; k < 2; ++k) {
         CChartPainter* painter = m_pPrice[k] ? m_pPrice[k]->GetPainter() : nullptr;
-        if (!painter) continue;
-        const std::vector<LabelValueItem> items = TitleItems(k);
-        std::vector<const LabelValueItem*> list;
-        for (const LabelValueItem& item : items) list.push_back(&item);
-        painter->BeginDraw(dc);
-        painter->DrawTitleItems(list);
-        painter->EndDraw();
+        if (painter) DrawTitleRow(*painter, dc, TitleItems(k));
     }
 }
 
@@ -324,18 +292,10 @@ int CCutSHSZIndex::LayoutFigures(const CRect& rect, CVqView* host, bool keepRati
     return 1;
 }
 
-int CCutSHSZIndex::SetRectOnHost(const CRect& rect, CVqView* host) {
-    const CRect old = m_rect;
-    CVqDrawObj::SetRectOnHost(rect, host);
-    if (old != rect) LayoutFigures(rect, host ? host : GetOwnHost(), false);
-    return 1;
-}
+int CCutSHSZIndex::SetRectOnHost(const CRect& rect, CVqView* host) { return SetFigureGroupRect(*this, rect, host); }
 
 int CCutSHSZIndex::Resize(const CRect& rect, CVqView* host, int keepRatio) {
-    if (!host) host = GetOwnHost();
-    if (CCutBase::Resize(rect, host, keepRatio)) return 1;
-    if (m_rect.IsRectEmpty()) m_rect = rect;
-    return LayoutFigures(rect, host, keepRatio != 0);
+    return ResizeFigureGroup(*this, rect, host, keepRatio);
 }
 
 int CCutSHSZIndex::OnInitialUpdate(CVqView* host, int addSelf) {
@@ -351,29 +311,16 @@ int CCutSHSZIndex::OnInitialUpdate(CVqView* host, int addSelf) {
 }
 
 void CCutSHSZIndex::Layout(int flag, const CRect& rect) {
-    if (rect.IsRectEmpty() && !m_bInLayout) {
-        m_bInLayout = true;
-        RelayoutInClient();
-        m_bInLayout = false;
-        return;
-    }
-    CCutBase::Layout(flag, rect);
+    if (!RelayoutWhenEmpty(*this, rect, m_bInLayout)) CCutBase::Layout(flag, rect);
 }
 
-void CCutSHSZIndex::RelayoutInClient() {
-    CRect client;
-    if (CVqView* host = GetOwnHost()) host->GetClientRect(client);
-    if (!client.IsRectEmpty()) Resize(client, GetOwnHost(), 1);
-    else if (!m_rect.IsRectEmpty()) Resize(m_rect, GetOwnHost(), 1);
-}
+void CCutSHSZIndex::RelayoutInClient() { ResizeToClient(*this); }
 
 // ---- keys and cursor --------------------------------------------------------------------------
 
 int CCutSHSZIndex::OnPageKey(UINT key, UINT, UINT) {
-    if (key != kKeyUp && key != kKeyDown) return 0;
-    const int level = m_nZoomLevel == -1 ? 0 : m_nZoomLevel + (key == kKeyUp ? 1 : -1);
-    if (level < 0 || level > kMaxZoom || level == m_nZoomLevel) return 0;
-    m_nZoomLevel = level;
+    if (!StepZoomLevel(key, m_nZoomLevel)) return 0;
+    const int level = m_nZoomLevel;
     CVqView* host = GetOwnHost();
     for (CDrawTechKLine* f : {static_cast<CDrawTechKLine*>(m_pPrice[0]), static_cast<CDrawTechKLine*>(m_pVolume[0]),
                               static_cast<CDrawTechKLine*>(m_pPrice[1]), static_cast<CDrawTechKLine*>(m_pVolume[1])})
@@ -386,24 +333,11 @@ int CCutSHSZIndex::OnKey(UINT key, UINT, UINT, CVqView* view) {
     CVqView* host = view ? view : GetOwnHost();
     if (!m_pPrice[0]) return 0;
     const int first = m_pPrice[0]->m_nFirstBar;
-    const int n = m_markets[kShanghai].count;
-    const int V = m_pPrice[0]->m_nVisibleCount;
-    const int L = m_pPrice[0]->LastVisibleBar();
-    const bool ctrl = KeyIsDown(VK_CONTROL);
     int i = m_nCursorBar;
-    switch (key) {
-    case kKeyEscape: MoveCursor(-1, host); return 0;
-    case kKeyEnd: i = ctrl ? n - 1 : std::min(L - 1, n - 1); break;
-    case kKeyHome: i = ctrl ? 0 : first; break;
-    case kKeyLeft:
-        i -= ctrl ? V / 4 : 1;
-        if (i < 0) {
-            i = 0;
-            if (first == 0) return 0;
-        }
-        break;
-    case kKeyRight: i = std::min(i + (ctrl ? V / 4 : 1), n - 1); break;
-    default: return 0;
+    switch (CursorKeyTarget(key, *m_pPrice[0], m_markets[kShanghai].count, i)) {
+    case CursorKeyResult::Ignored: return 0;
+    case CursorKeyResult::Cleared: MoveCursor(-1, host); return 0;
+    case CursorKeyResult::Moved: break;
     }
     MoveCursor(i, host);
     if (m_pPrice[0]->m_nFirstBar != first && host) host->RedrawObject(this);

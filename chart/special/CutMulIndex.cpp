@@ -7,12 +7,11 @@
 #include <string>
 #include <memory>
 
-#include "app/RequestSerial.h"
 #include "chart/figures/DrawTMajorIndexTrend.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/RedrawHold.h"
-#include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
+#include "chart/pages/IndexFigureGroup.h"
 #include "chart/pages/IntradayPacket.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
@@ -31,11 +30,7 @@
 IMPLEMENT_SERIAL(CCutMulIndex, CCutBase, 0)
 
 namespace {
-constexpr UINT kKeyEscape = 0x1B, kKeyEnd = 0x23, kKeyHome = 0x24, kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27,
-               kKeyDown = 0x28;
-constexpr int kMaxZoom = 7;
 constexpr int kBarWidth = 5;
-constexpr int kRequestLength = 28;
 constexpr int kAnswerCount = 96, kAnswerEntries = 100, kEntry = 8;
 constexpr int kPushMinute = 8, kPushBody = 32, kPushValue = 12;
 constexpr SHORT kNameTextItem = 6;  // 名称文本
@@ -44,8 +39,6 @@ constexpr DWORD kClearedFlags = 0x40040;
 constexpr DWORD kSetFlags = 0x20000;
 constexpr DWORD kRowBarId = 0x10000;
 constexpr DWORD kColumnBarIds[2] = {0x11000, 0x11001};
-
-bool KeyIsDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 bool HasCode(const StockInfo& record) { return record.m_code.m_szCode[0] != 0; }
 
@@ -195,17 +188,7 @@ void CCutMulIndex::Serialize(CArchive& ar) {
 RequestPacket CCutMulIndex::BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) {
     if (!m_bIndicesReady || !m_trends[0]) return {};
     for (int k = 0; k < kIndexCount; ++k) {
-        RequestPacket p(kRequestLength, 0);
-        const WORD type = 0x0703;
-        std::memcpy(p.data(), &type, 2);
-        p[2] = static_cast<BYTE>(serial);
-        const DWORD key = m_trends[k]->GetKeyHandle();
-        std::memcpy(p.data() + 4, &key, 4);
-        std::memcpy(p.data() + 8, &m_indices[k].m_code, 8);
-        const int16_t count = 1;
-        std::memcpy(p.data() + 16, &count, 2);
-        std::memcpy(p.data() + 20, &m_indices[k].m_code, 8);
-        packets.push_back(std::move(p));
+        packets.push_back(m_trends[k]->MakeStockRequestFor(0x0703, serial, &m_indices[k]));
         codes.push_back(&m_indices[k]);
     }
     return {};
@@ -213,21 +196,13 @@ RequestPacket CCutMulIndex::BuildRequests(int serial, RequestStockList& codes, R
 
 void CCutMulIndex::Refresh() {
     CVqView* host = GetOwnHost();
-    if (!host || !m_bIndicesReady) return;
-    const int serial = NextRequestSerial(1);
-    RequestPacketList packets;
-    RequestStockList codes;
-    BuildRequests(serial, codes, packets);
-    host->CollectPaneRequests(serial, codes, packets);
-    RequestQuoteData(serial, packets, codes, 1);
+    if (host && m_bIndicesReady) SendRegionRequests(*this, *host);
 }
 
 int CCutMulIndex::IndexOfAnswer(const CommNotify* answer) const {
-    if (!answer || !answer->m_pData || answer->m_dwTotal < 16) return -1;
     DWORD key = 0;
-    std::memcpy(&key, answer->m_pData + 4, 4);
     StockCode code;
-    std::memcpy(&code, answer->m_pData + 8, sizeof code);
+    if (!ReadAnswerKeyAndCode(answer, key, code)) return -1;
     for (int k = 0; k < kIndexCount; ++k)
         if (m_trends[k] && key == m_trends[k]->GetKeyHandle() && std::memcmp(&code, &m_indices[k].m_code, 8) == 0)
             return k;
@@ -327,13 +302,7 @@ void CCutMulIndex::DrawContent(CDC* dc, int) {
     if (!dc) return;
     for (int k = 0; k < kIndexCount; ++k) {
         CChartPainter* painter = m_trends[k] ? m_trends[k]->GetPainter() : nullptr;
-        if (!painter) continue;
-        const std::vector<LabelValueItem> items = TitleItems(k);
-        std::vector<const LabelValueItem*> list;
-        for (const LabelValueItem& item : items) list.push_back(&item);
-        painter->BeginDraw(dc);
-        painter->DrawTitleItems(list);
-        painter->EndDraw();
+        if (painter) DrawTitleRow(*painter, dc, TitleItems(k));
     }
 }
 
@@ -390,18 +359,10 @@ int CCutMulIndex::LayoutFigures(const CRect& rect, CVqView* host, bool keepRatio
     return 1;
 }
 
-int CCutMulIndex::SetRectOnHost(const CRect& rect, CVqView* host) {
-    const CRect old = m_rect;
-    CVqDrawObj::SetRectOnHost(rect, host);
-    if (old != rect) LayoutFigures(rect, host ? host : GetOwnHost(), false);
-    return 1;
-}
+int CCutMulIndex::SetRectOnHost(const CRect& rect, CVqView* host) { return SetFigureGroupRect(*this, rect, host); }
 
 int CCutMulIndex::Resize(const CRect& rect, CVqView* host, int keepRatio) {
-    if (!host) host = GetOwnHost();
-    if (CCutBase::Resize(rect, host, keepRatio)) return 1;
-    if (m_rect.IsRectEmpty()) m_rect = rect;
-    return LayoutFigures(rect, host, keepRatio != 0);
+    return ResizeFigureGroup(*this, rect, host, keepRatio);
 }
 
 int CCutMulIndex::OnInitialUpdate(CVqView* host, int addSelf) {
@@ -412,21 +373,10 @@ int CCutMulIndex::OnInitialUpdate(CVqView* host, int addSelf) {
 }
 
 void CCutMulIndex::Layout(int flag, const CRect& rect) {
-    if (rect.IsRectEmpty() && !m_bInLayout) {
-        m_bInLayout = true;
-        RelayoutInClient();
-        m_bInLayout = false;
-        return;
-    }
-    CCutBase::Layout(flag, rect);
+    if (!RelayoutWhenEmpty(*this, rect, m_bInLayout)) CCutBase::Layout(flag, rect);
 }
 
-void CCutMulIndex::RelayoutInClient() {
-    CRect client;
-    if (CVqView* host = GetOwnHost()) host->GetClientRect(client);
-    if (!client.IsRectEmpty()) Resize(client, GetOwnHost(), 1);
-    else if (!m_rect.IsRectEmpty()) Resize(m_rect, GetOwnHost(), 1);
-}
+void CCutMulIndex::RelayoutInClient() { ResizeToClient(*this); }
 
 // ---- mouse ---------------------------------------------------------------------------------
 
@@ -453,10 +403,8 @@ int CCutMulIndex::OnMouseMove(UINT flags, int x, int y) {
 // ---- keys and cursor --------------------------------------------------------------------------
 
 int CCutMulIndex::OnPageKey(UINT key, UINT, UINT) {
-    if (key != kKeyUp && key != kKeyDown) return 0;
-    const int level = m_nZoomLevel == -1 ? 0 : m_nZoomLevel + (key == kKeyUp ? 1 : -1);
-    if (level < 0 || level > kMaxZoom || level == m_nZoomLevel) return 0;
-    m_nZoomLevel = level;
+    if (!StepZoomLevel(key, m_nZoomLevel)) return 0;
+    const int level = m_nZoomLevel;
     CVqView* host = GetOwnHost();
     for (CDrawTMajorIndexTrend* figure : m_trends)
         if (figure) figure->SetVisibleRange(level, host, nullptr, -1);
@@ -472,23 +420,11 @@ int CCutMulIndex::OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) {
     if (!m_trends[0]) return 0;
     CDrawTMajorIndexTrend* main = m_trends[0];
     const int first = main->m_nFirstBar;
-    const int visible = main->m_nVisibleCount;
-    const int count = m_series[0].count;
-    const bool ctrl = KeyIsDown(VK_CONTROL);
     int i = m_nCursorBar;
-    switch (key) {
-    case kKeyEscape: MoveCursor(-1, host); return 0;
-    case kKeyEnd: i = ctrl ? count - 1 : std::min(main->LastVisibleBar() - 1, count - 1); break;
-    case kKeyHome: i = ctrl ? 0 : first; break;
-    case kKeyLeft:
-        i -= ctrl ? visible / 4 : 1;
-        if (i < 0) {
-            i = 0;
-            if (first == 0) return 0;
-        }
-        break;
-    case kKeyRight: i = std::min(i + (ctrl ? visible / 4 : 1), count - 1); break;
-    default: MoveCursor(i, host); return 0;
+    switch (CursorKeyTarget(key, *main, m_series[0].count, i)) {
+    case CursorKeyResult::Ignored: return 0;
+    case CursorKeyResult::Cleared: MoveCursor(-1, host); return 0;
+    case CursorKeyResult::Moved: break;
     }
     MoveCursor(i, host);
     if (main->m_nFirstBar != first && host) {

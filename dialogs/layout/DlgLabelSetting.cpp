@@ -5,36 +5,17 @@
 
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
+#include "dialogs/layout/RowListDialog.h"
 #include "platform/Profile.h"
 #include "platform/ui/Resources.h"
 
 namespace {
 
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-
 ResourceRegistrar s_template([] {
     using D = CDlgLabelSetting;
-    DialogTemplate t;
-    t.id = D::IDD;
-    t.caption = "分时/日线顶部页签设置...";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.rect = RECT{0, 0, 358, 178};
-    t.items = {
-        DialogItem("Static", 0xFFFF, "页面名称", WS_VISIBLE | SS_LEFT, {7, 9, 40, 10}),
-        DialogItem("ComboBox", D::IDC_PAGE, "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                   {50, 7, 160, 150}),
-        DialogItem("SysListView32", D::IDC_LIST, "",
-                   WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                   {7, 26, 280, 145}),
-        DialogItem("Button", D::IDC_UP, "上移", kButton, {295, 26, 56, 14}),
-        DialogItem("Button", D::IDC_DOWN, "下移", kButton, {295, 44, 56, 14}),
-        DialogItem("Button", D::IDC_ADD, "添加", kButton, {295, 72, 56, 14}),
-        DialogItem("Button", D::IDC_EDIT, "修改", kButton, {295, 90, 56, 14}),
-        DialogItem("Button", D::IDC_DELETE, "删除", kButton, {295, 108, 56, 14}),
-        DialogItem("Button", D::IDC_DELETE_ALL, "删除所有", kButton, {295, 126, 56, 14}),
-        DialogItem("Button", IDCANCEL, "关闭", kButton, {295, 157, 56, 14}),
-    };
-    RegisterDialogTemplate(std::move(t));
+    RegisterRowListDialog({D::IDD, D::IDC_PAGE, D::IDC_LIST, D::IDC_UP, D::IDC_DOWN, D::IDC_ADD, D::IDC_EDIT, D::IDC_DELETE,
+                           D::IDC_DELETE_ALL},
+                          "分时/日线顶部页签设置...", "页面名称");
 });
 
 CString WithoutCommas(CString text) {
@@ -185,9 +166,7 @@ void CDlgLabelSetting::MoveLine(int step) {
     if (!moved || !displaced) return;
     ShowRecord(mark, *displaced);
     ShowRecord(other, *moved);
-    m_list.SetItemState(mark, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetItemState(other, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetSelectionMark(other);
+    MoveRowSelection(m_list, mark, other);
     SaveList();
 }
 

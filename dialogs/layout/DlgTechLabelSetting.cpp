@@ -2,6 +2,7 @@
 
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
+#include "dialogs/layout/RowListDialog.h"
 #include "dialogs/settings/TechUnionDlg.h"
 #include "formula/CExpression.h"
 #include "platform/Profile.h"
@@ -9,30 +10,11 @@
 
 namespace {
 
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-
 ResourceRegistrar s_template([] {
     using D = CDlgTechLabelSetting;
-    DialogTemplate t;
-    t.id = D::IDD;
-    t.caption = "底部指标列表设置...";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.rect = RECT{0, 0, 358, 178};
-    t.items = {
-        DialogItem("Static", 0xFFFF, "标签名称", WS_VISIBLE | SS_LEFT, {7, 9, 40, 10}),
-        DialogItem("ComboBox", D::IDC_CATEGORY, "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                   {50, 7, 160, 150}),
-        DialogItem("SysListView32", D::IDC_LIST, "",
-                   WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                   {7, 26, 280, 145}),
-        DialogItem("Button", D::IDC_UP, "上移", kButton, {295, 26, 56, 14}),
-        DialogItem("Button", D::IDC_DOWN, "下移", kButton, {295, 44, 56, 14}),
-        DialogItem("Button", D::IDC_ADD, "添加", kButton, {295, 72, 56, 14}),
-        DialogItem("Button", D::IDC_DELETE, "删除", kButton, {295, 90, 56, 14}),
-        DialogItem("Button", D::IDC_DELETE_ALL, "删除所有", kButton, {295, 108, 56, 14}),
-        DialogItem("Button", IDCANCEL, "关闭", kButton, {295, 157, 56, 14}),
-    };
-    RegisterDialogTemplate(std::move(t));
+    RegisterRowListDialog({D::IDD, D::IDC_CATEGORY, D::IDC_LIST, D::IDC_UP, D::IDC_DOWN, D::IDC_ADD, 0, D::IDC_DELETE,
+                           D::IDC_DELETE_ALL},
+                          "底部指标列表设置...", "标签名称");
 });
 
 }  // namespace
@@ -70,33 +52,22 @@ BOOL CDlgTechLabelSetting::OnInitDialog() {
 }
 
 const IndicatorCategory* CDlgTechLabelSetting::SelectedCategory() const {
-    const int selected = m_categories.GetCurSel();
-    if (selected < 0) return nullptr;
-    const size_t index = m_categories.GetItemData(selected);
-    return index < m_categoryList.size() ? &m_categoryList[index] : nullptr;
+    const int index = SelectedPickerIndex(m_categories, m_categoryList.size());
+    return index >= 0 ? &m_categoryList[static_cast<size_t>(index)] : nullptr;
 }
 
 void CDlgTechLabelSetting::LoadList() {
     m_list.DeleteAllItems();
     const IndicatorCategory* category = SelectedCategory();
     if (!category) return;
-    const CString value =
-        GetPrivateProfileCString(kIndicatorListSection, IndicatorListKey(*category), "", GetAdvanceFileCfgPath());
-    std::vector<CString> names;
-    SplitText(value, ";", names);
-    for (const CString& name : names)
-        if (!name.IsEmpty()) m_list.InsertItem(m_list.GetItemCount(), name);
+    AppendRowTexts(m_list,
+                   GetPrivateProfileCString(kIndicatorListSection, IndicatorListKey(*category), "", GetAdvanceFileCfgPath()));
 }
 
 void CDlgTechLabelSetting::SaveList() {
     const IndicatorCategory* category = SelectedCategory();
     if (!category) return;
-    CString value;
-    for (int i = 0; i < m_list.GetItemCount(); ++i) {
-        const CString text = m_list.GetItemText(i, 0);
-        if (!text.IsEmpty()) value += text + ";";
-    }
-    WriteIniString(kIndicatorListSection, IndicatorListKey(*category), value, GetAdvanceFileCfgPath());
+    WriteIniString(kIndicatorListSection, IndicatorListKey(*category), JoinRowTexts(m_list), GetAdvanceFileCfgPath());
 }
 
 void CDlgTechLabelSetting::OnCategoryChange() { LoadList(); }
@@ -114,10 +85,7 @@ void CDlgTechLabelSetting::OnAdd() {
 }
 
 void CDlgTechLabelSetting::OnDelete() {
-    const int mark = m_list.GetSelectionMark();
-    if (mark < 0 || mark >= m_list.GetItemCount()) return;
-    m_list.DeleteItem(mark);
-    SaveList();
+    if (DeleteSelectedRow(m_list)) SaveList();
 }
 
 void CDlgTechLabelSetting::OnDeleteAll() {
@@ -126,16 +94,7 @@ void CDlgTechLabelSetting::OnDeleteAll() {
 }
 
 void CDlgTechLabelSetting::MoveLine(int step) {
-    const int mark = m_list.GetSelectionMark();
-    const int other = mark + step;
-    if (mark < 0 || other < 0 || other >= m_list.GetItemCount()) return;
-    const CString moved = m_list.GetItemText(mark, 0);
-    m_list.SetItemText(mark, 0, m_list.GetItemText(other, 0));
-    m_list.SetItemText(other, 0, moved);
-    m_list.SetItemState(mark, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetItemState(other, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetSelectionMark(other);
-    SaveList();
+    if (SwapSelectedRowText(m_list, step)) SaveList();
 }
 
 void CDlgTechLabelSetting::OnUp() { MoveLine(-1); }

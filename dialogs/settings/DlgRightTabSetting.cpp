@@ -6,37 +6,20 @@
 #include "app/SystemUtils.h"
 #include "controls/ListBitmaps.h"
 #include "chart/drawing/DlgLabelAdd.h"
+#include "dialogs/layout/RowListDialog.h"
 #include "platform/Profile.h"
 #include "platform/ui/Resources.h"
 
 namespace {
 
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr int kPageKindFlagged = 96;
 constexpr int kRowImage = 7;
 
 ResourceRegistrar s_template([] {
     using D = CDlgRightTabSetting;
-    DialogTemplate t;
-    t.id = D::IDD;
-    t.caption = "底部指标列表设置...";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.rect = RECT{0, 0, 358, 178};
-    t.items = {
-        DialogItem("Static", 0xFFFF, "标签名称", WS_VISIBLE | SS_LEFT, {7, 9, 40, 10}),
-        DialogItem("ComboBox", D::IDC_LABEL, "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                   {50, 7, 160, 150}),
-        DialogItem("SysListView32", D::IDC_LIST, "",
-                   WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                   {7, 26, 280, 145}),
-        DialogItem("Button", D::IDC_UP, "上移", kButton, {295, 26, 56, 14}),
-        DialogItem("Button", D::IDC_DOWN, "下移", kButton, {295, 44, 56, 14}),
-        DialogItem("Button", D::IDC_ADD, "添加", kButton, {295, 72, 56, 14}),
-        DialogItem("Button", D::IDC_DELETE, "删除", kButton, {295, 90, 56, 14}),
-        DialogItem("Button", D::IDC_DELETE_ALL, "删除所有", kButton, {295, 108, 56, 14}),
-        DialogItem("Button", IDCANCEL, "关闭", kButton, {295, 157, 56, 14}),
-    };
-    RegisterDialogTemplate(std::move(t));
+    RegisterRowListDialog({D::IDD, D::IDC_LABEL, D::IDC_LIST, D::IDC_UP, D::IDC_DOWN, D::IDC_ADD, 0, D::IDC_DELETE,
+                           D::IDC_DELETE_ALL},
+                          "底部指标列表设置...", "标签名称");
 });
 
 }  // namespace
@@ -100,32 +83,21 @@ void CDlgRightTabSetting::AttachRowImages() {
 }
 
 const CDlgRightTabSetting::Label* CDlgRightTabSetting::SelectedLabel() const {
-    const int selected = m_labels.GetCurSel();
-    if (selected < 0) return nullptr;
-    const size_t index = m_labels.GetItemData(selected);
-    return index < m_labelList.size() ? &m_labelList[index] : nullptr;
+    const int index = SelectedPickerIndex(m_labels, m_labelList.size());
+    return index >= 0 ? &m_labelList[static_cast<size_t>(index)] : nullptr;
 }
 
 void CDlgRightTabSetting::LoadList() {
     m_list.DeleteAllItems();
     const Label* label = SelectedLabel();
     if (!label) return;
-    const CString value = GetPrivateProfileCString(kSection, LabelKey(*label), "", GetRightTabFilePath());
-    std::vector<CString> rows;
-    SplitText(value, ";", rows);
-    for (const CString& row : rows)
-        if (!row.IsEmpty()) m_list.InsertItem(m_list.GetItemCount(), row, kRowImage);
+    AppendRowTexts(m_list, GetPrivateProfileCString(kSection, LabelKey(*label), "", GetRightTabFilePath()), kRowImage);
 }
 
 void CDlgRightTabSetting::SaveList() {
     const Label* label = SelectedLabel();
     if (!label) return;
-    CString value;
-    for (int i = 0; i < m_list.GetItemCount(); ++i) {
-        const CString text = m_list.GetItemText(i, 0);
-        if (!text.IsEmpty()) value += text + ";";
-    }
-    WriteIniString(kSection, LabelKey(*label), value, GetRightTabFilePath());
+    WriteIniString(kSection, LabelKey(*label), JoinRowTexts(m_list), GetRightTabFilePath());
 }
 
 void CDlgRightTabSetting::OnLabelChange() { LoadList(); }
@@ -142,10 +114,7 @@ void CDlgRightTabSetting::OnAdd() {
 }
 
 void CDlgRightTabSetting::OnDelete() {
-    const int mark = m_list.GetSelectionMark();
-    if (mark < 0 || mark >= m_list.GetItemCount()) return;
-    m_list.DeleteItem(mark);
-    SaveList();
+    if (DeleteSelectedRow(m_list)) SaveList();
 }
 
 void CDlgRightTabSetting::OnDeleteAll() {
@@ -154,16 +123,7 @@ void CDlgRightTabSetting::OnDeleteAll() {
 }
 
 void CDlgRightTabSetting::MoveLine(int step) {
-    const int mark = m_list.GetSelectionMark();
-    const int other = mark + step;
-    if (mark < 0 || other < 0 || other >= m_list.GetItemCount()) return;
-    const CString moved = m_list.GetItemText(mark, 0);
-    m_list.SetItemText(mark, 0, m_list.GetItemText(other, 0));
-    m_list.SetItemText(other, 0, moved);
-    m_list.SetItemState(mark, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetItemState(other, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetSelectionMark(other);
-    SaveList();
+    if (SwapSelectedRowText(m_list, step)) SaveList();
 }
 
 void CDlgRightTabSetting::OnUp() { MoveLine(-1); }

@@ -107,16 +107,7 @@ void CGridIntensityReport::OnFixedRowClick(const CellId& cell, int direction) {
     CGridColumn* column = GetColumn(cell.col);
     if (!column) return;
     CWaitCursor wait;
-    if (direction == -1) {
-        if (cell.col == m_sortColumn) {
-            m_sortAscending = m_sortAscending ? 0 : 1;
-        } else {
-            m_sortColumn = static_cast<int16_t>(cell.col);
-            m_sortAscending = 1;
-        }
-    } else {
-        m_sortAscending = static_cast<BYTE>(direction);
-    }
+    TakeHeaderSortOrder(cell.col, direction);
     SortByColumn(column->m_id);
     if (m_pages.GetPageCount() > 0) SetCurrentPage(-1, TRUE);
     RedrawGrid();

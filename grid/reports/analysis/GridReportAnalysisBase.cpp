@@ -490,16 +490,7 @@ void CGridReportAnalysisBase::OnFixedRowClick(const CellId& cell, int direction)
     CGridColumn* column = GetColumn(cell.col);
     if (!column || column->m_id == kSequenceColumn || column->m_id == kMineColumn) return;
     CWaitCursor wait;
-    if (direction == -1) {
-        if (cell.col == m_sortColumn) {
-            m_sortAscending = m_sortAscending ? 0 : 1;
-        } else {
-            m_sortColumn = static_cast<int16_t>(cell.col);
-            m_sortAscending = 1;
-        }
-    } else {
-        m_sortAscending = static_cast<BYTE>(direction);
-    }
+    TakeHeaderSortOrder(cell.col, direction);
     RedrawGrid();
     SortByColumn(column->m_id);
 }
