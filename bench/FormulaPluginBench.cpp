@@ -16,7 +16,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/FormulaNumber.h"
-#include "app/ui/FormulaPluginHost.h"
+#include "frames/FormulaPluginHost.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"

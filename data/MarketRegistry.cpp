@@ -1,12 +1,15 @@
 #include "data/MarketRegistry.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/ErrorFilter.h"
+#include "app/MarketKindList.h"
 #include "data/CodeDirectory.h"
 #include "data/MarketLock.h"
 
@@ -246,3 +249,25 @@ bool InstallCurrentStockProvider(CurrentStockProvider fn) {
     CurrentStockProvider expected = nullptr;
     return g_provider.compare_exchange_strong(expected, fn);
 }
+
+namespace {
+
+// A market's kinds for the menus (app/MarketKindList.h): its category ids,
+// names and stock counts, in file order.
+bool ListKindsOfMarket(unsigned short type, std::vector<MarketKindEntry>& kinds) {
+    MarketReadLock lock;
+    const MarketInfo* market = GetMarketInfo(type);
+    if (!market) return false;
+    const MarketHead& head = market->Head();
+    const int count = std::clamp<int>(head.m_nKindCount, 0, MarketHead::kMaxKinds);
+    for (int k = 0; k < count; ++k) {
+        const char* name = head.m_szCategoryNames[k];
+        const size_t length = strnlen(name, sizeof head.m_szCategoryNames[k]);
+        kinds.push_back({static_cast<int>(head.m_categoryIds[k]), CString(std::string_view(name, length)),
+                         static_cast<int>(head.m_kinds[k].m_nStockCount)});
+    }
+    return true;
+}
+[[maybe_unused]] const bool g_marketKindListerInstalled = (SetMarketKindLister(&ListKindsOfMarket), true);
+
+}  // namespace

@@ -8,7 +8,7 @@
 
 #include "app/Environment.h"
 #include "app/ui/WindowUtils.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/MenuXP.h"
 #include "bars/tabs/TabManagerWnd.h"

@@ -12,7 +12,7 @@
 #include "app/MainFrameAccess.h"
 #include "app/RunLog.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/AppCommandIds.h"
 #include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "data/CVqDisk.h"

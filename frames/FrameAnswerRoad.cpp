@@ -16,7 +16,7 @@
 #include "app/StockCode.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/IndexTickerTable.h"
 #include "comm/CommChannel.h"

@@ -10,8 +10,8 @@
 
 #include "app/RunLog.h"
 #include "app/StockLabel.h"
-#include "app/ui/PageTemplates.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageTemplateIds.h"
+#include "pages/info/ViewInfo.h"
 #include "frames/VqChildFrame.h"
 #include "platform/LaunchPolicy.h"
 #include "platform/ui/CommonDialogs.h"

@@ -12,7 +12,7 @@
 #include "app/StockParam.h"
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/VqChildFrame.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "app/RequestSwitch.h"
-#include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/VqWinApp.h"
+#include "frames/VqMultiDocTemplate.h"
+#include "app/ui/PageOpening.h"
 #include "data/StockInfo.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "frames/ChildFrame.h"

@@ -26,10 +26,12 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
+#include "platform/ui/WinApp.h"
+#include "app/ExRightsChain.h"
 #include "frames/ChildFrame.h"
 #include "app/ui/MissingWindowNotice.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "bars/DlgToolBarStatus.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "chart/drawing/FutureDlg.h"
@@ -519,7 +521,7 @@ bool CVqChildFrame::RunFormulaWindow(UINT id) {
 bool CVqChildFrame::RunExRightsCommand(UINT id, CViewCutPage* page) {
     if (id < 29925 || id > 29929) return false;
     if (id == 29929) {
-        const int mode = CVqWinApp::ExRightsModeFromChain();
+        const int mode = ExRightsModeFromChain();
         const UINT next = mode == -1 ? 29926 : mode == 1 ? 29928 : 29925;
         SendMessage(WM_COMMAND, next, 0);
         return true;
@@ -538,13 +540,13 @@ bool CVqChildFrame::RunExRightsCommand(UINT id, CViewCutPage* page) {
     if (id == 29925) {
         SetOption(kExRightsOn, true);
         SetOption(kExRightsBackward, false);
-        CVqWinApp::ApplyExRightsModeToChain(-1);
+        ApplyExRightsModeToChain(-1);
     } else if (id == 29926) {
         SetOption(kExRightsOn | kExRightsBackward, true);
-        CVqWinApp::ApplyExRightsModeToChain(1);
+        ApplyExRightsModeToChain(1);
     } else {
         SetOption(kExRightsOn | kExRightsBackward, false);
-        CVqWinApp::ApplyExRightsModeToChain(0);
+        ApplyExRightsModeToChain(0);
     }
     if (page) ApplyExRightsRecords(page, page->GetCurrentStock(), id == 29928 ? 0 : 1);
     return true;

@@ -6,7 +6,7 @@
 // leave alone stay enabled. Runs at every menu opening and idle pass, so it
 // reads state only.
 #include "app/Environment.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "bars/DlgToolBarStatus.h"
 #include "chart/framework/VqDrawObj.h"
 #include "comm/CommManager.h"

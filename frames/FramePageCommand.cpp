@@ -8,7 +8,7 @@
 #include "app/RunLog.h"
 #include "app/StockParam.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "chart/framework/FrameDataAccess.h"

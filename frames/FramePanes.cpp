@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/VqChildFrame.h"
 #include "pages/split/VqTabManagerView.h"

@@ -14,7 +14,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "controls/DlgWaitProgress.h"
 #include "controls/OpenPrompt.h"
 #include "data/MarketInfo.h"

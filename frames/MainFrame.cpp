@@ -20,7 +20,7 @@
 #include "app/ProfileIni.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/UiStateFile.h"
 #include "frames/ChildFrame.h"
 #include "pages/split/ViewExternExePage.h"
 #include "bars/tabs/TabManagerWnd.h"
@@ -695,11 +695,9 @@ void CMainFrame::OnClose() {
     SetProgramClosing(true);
     KillTimer(kStartupTimer);
     KillTimer(kAutoStartTimer);
-    CWinApp* app = AfxGetApp();
-    auto* vqApp = dynamic_cast<CVqWinApp*>(app);
     // Whatever a step meets (a full disk), the exit always finishes.
     try {
-        RunClosingCleanUp(this, vqApp ? vqApp->m_strUIStateFile : CString(),
+        RunClosingCleanUp(this, GetUiStateFile(),
                           {&m_wndMenuBar, &m_wndMainToolBar, &m_wndDrawingTools, &m_wndHtmlMenuBar, GetTopTitleBar(),
                            LookupDialogBar(CDlgToolBarStatus::kKind)});
     } catch (...) {

@@ -1,7 +1,7 @@
 // Layouts from the tab strips: their page button (1211) opens the main
 // frame's layout menu of the selected tab, and the child frames' new layout
 // is offered by the layout button even while no page is open.
-#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "grid/table/TableTabStrip.h"

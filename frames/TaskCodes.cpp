@@ -5,7 +5,7 @@
 #include "app/Environment.h"
 #include "app/LargeSettings.h"
 #include "app/PacketRecords.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "controls/DlgWaitProgress.h"
 #include "frames/BlockStatisticsCodes.h"
 #include "frames/ChildFrame.h"

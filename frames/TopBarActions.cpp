@@ -1,8 +1,8 @@
 #include "frames/TopBarActions.h"
 
-#include "app/ui/InfoTreeBar.h"
+#include "frames/InfoTreeBar.h"
 #include "bars/tabs/TabManagerWnd.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "bars/TopBarActions.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/ChildFrame.h"

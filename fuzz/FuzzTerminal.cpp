@@ -16,8 +16,8 @@
 #include "app/RequestSerial.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqApp.h"
-#include "app/ui/VqWinApp.h"
+#include "shell/VqApp.h"
+#include "shell/VqWinApp.h"
 #include "chart/drawing/DrawingTools.h"
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/CutMajorIndexTrend.h"
@@ -147,7 +147,7 @@ bool SendAnswerEvent(DWORD window, UINT message, CommNotify* event) {
     return true;
 }
 
-// The program's wiring of the pages, their tables and panels (app/main.cpp)
+// The program's wiring of the pages, their tables and panels (shell/main.cpp)
 // without the dialogs, which would wait for a trader.
 void InstallPageWiring() {
     InstallTableWindowOps();

@@ -1,6 +1,6 @@
 #include "info/InfoTreeDisp.h"
 
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "chart/framework/PageHostFrame.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "platform/SysColors.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "app/Environment.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ExRightsChain.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/ExRightsMap.h"
 #include "data/MarketType.h"
@@ -69,7 +69,7 @@ int ApplyExRightsModeToAllPages(UINT command) {
         env->ClearOptionMask(kExRightsOn | kExRightsBackward, 0);
     }
     const int mode = ChainModeOfOptions(*env);
-    CVqWinApp::ApplyExRightsModeToChain(mode);
+    ApplyExRightsModeToChain(mode);
     for (HWND window : AfxSnapshotFrameWindows()) {
         auto* frame = dynamic_cast<CPageHostFrame*>(CWnd::FromHandlePermanent(window));
         if (!frame || !::IsWindow(window)) continue;

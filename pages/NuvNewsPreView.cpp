@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "pages/PrintSettings.h"
 #include "pages/VqBaseView.h"
 #include "platform/ui/Controls.h"

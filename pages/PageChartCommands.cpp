@@ -5,7 +5,7 @@
 // through its frame's command routing (the active view first).
 #include "app/Environment.h"
 #include "app/StockParam.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ExRightsChain.h"
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/VqDrawObj.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -116,7 +116,7 @@ void CViewCutPage::SetExRightsMode(UINT id) {
     // formula data sources.
     const int mode = id == kForwardExRights ? -1 : id == kBackwardExRights ? 1 : 0;
     env->ApplyExRightsMode(mode);
-    CVqWinApp::ApplyExRightsModeToChain(mode);
+    ApplyExRightsModeToChain(mode);
     // The K-line takes the mode from the environment and shows its held
     // bars in it at once.
     if (auto* kline = dynamic_cast<CCutTechAnalysis*>(GetKLineCut(kPageKLine)); kline && kline->m_pDataSource)

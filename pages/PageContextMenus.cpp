@@ -7,7 +7,7 @@
 
 #include "app/Environment.h"
 #include "app/ui/MenuCommandUI.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "chart/framework/VqDrawObj.h"
 #include "chart/special/CutStarField.h"
 #include "controls/NuvMenu.h"

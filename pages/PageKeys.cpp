@@ -7,10 +7,10 @@
 
 #include "app/Environment.h"
 #include "app/StockParam.h"
-#include "app/ui/PageTemplates.h"
-#include "app/ui/VqWinApp.h"
+#include "shell/PageTemplates.h"
+#include "app/ui/PageOpening.h"
 #include "app/ui/MissingWindowNotice.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "chart/framework/VqDrawObj.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"

@@ -13,7 +13,7 @@
 #include "app/SystemUtils.h"
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/PageFrameLifetime.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"
 #include "data/MarketRegistry.h"

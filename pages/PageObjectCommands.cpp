@@ -5,7 +5,7 @@
 #include "app/InfoRequests.h"
 #include "app/PeriodTable.h"
 #include "app/ui/MissingWindowNotice.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "chart/drawing/DlgDrawLineList.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/FigureMenus.h"

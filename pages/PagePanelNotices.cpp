@@ -3,7 +3,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/HtmlPageView.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "chart/framework/PanelRequest.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Wnd.h"

@@ -13,7 +13,7 @@
 #include "pages/PageSwitching.h"
 #include "pages/ViewCutPage.h"
 #include "pages/VqGraphicFinanceView.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/MessageBox.h"
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "chart/framework/PageHostFrame.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"

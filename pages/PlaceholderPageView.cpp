@@ -1,6 +1,6 @@
 #include "pages/PlaceholderPageView.h"
 
-#include "app/ui/PageTemplates.h"
+#include "shell/PageTemplates.h"
 #include "pages/PageKinds.h"
 #include "platform/ui/Dc.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/PageHostFrame.h"
 #include "pages/PageTableWindows.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/PendingKeyInput.h"
-#include "app/ui/RequestMirror.h"
+#include "comm/RequestMirror.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PageHostFrame.h"
 #include "data/MarketRegistry.h"

@@ -8,7 +8,7 @@
 #include "app/Environment.h"
 #include "app/StockParam.h"
 #include "app/SystemUtils.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "chart/special/DrawList.h"
 #include "data/KindNavigation.h"

@@ -9,7 +9,7 @@
 #include "app/RequestSerial.h"
 #include "app/StockParam.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/KindNavigation.h"
 #include "data/MarketInfo.h"

@@ -6,9 +6,9 @@
 
 #include "app/MainProfile.h"
 #include "app/RequestSwitch.h"
-#include "app/ui/PageTemplates.h"
+#include "app/ui/PageTemplateIds.h"
 #include "chart/framework/PageHostFrame.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "chart/framework/PageFrameLifetime.h"
 #include "pages/PageFileView.h"
 #include "pages/PageKinds.h"

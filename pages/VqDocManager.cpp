@@ -8,7 +8,9 @@
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "app/StockParam.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "app/ui/PageOpening.h"
+#include "platform/ui/WinApp.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "chart/framework/PageHostFrame.h"
 #include "pages/PageDescriptionView.h"
 #include "pages/PageKinds.h"
@@ -47,6 +49,14 @@ std::map<int, CDocTemplate*>& PageTemplates() {
     static auto* table = new std::map<int, CDocTemplate*>;
     return *table;
 }
+
+// Pages open through the application's document manager.
+CFrameWnd* OpenThroughDocManager(int templateId, PageRecord* record, int a, int b, int c) {
+    CWinApp* app = AfxGetApp();
+    auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
+    return manager ? manager->OpenPage(templateId, record, a, b, c) : nullptr;
+}
+[[maybe_unused]] const bool g_pageOpenerInstalled = (SetPageOpener(&OpenThroughDocManager), true);
 
 }  // namespace
 

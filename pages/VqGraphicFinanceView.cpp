@@ -9,7 +9,7 @@
 #include "app/PacketRecords.h"
 #include "app/PendingKeyInput.h"
 #include "app/RequestSerial.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "controls/DialogTips.h"
 #include "controls/SkinScrollBar.h"
 #include "data/MarketRegistry.h"

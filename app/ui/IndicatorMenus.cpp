@@ -6,8 +6,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/IniListHelpers.h"
-#include "data/MarketLock.h"
-#include "data/MarketRegistry.h"
+#include "app/MarketKindList.h"
 #include "platform/ui/Menu.h"
 
 namespace {
@@ -40,18 +39,12 @@ int BuildTechListMenu(CMenu* popup, UINT classId) {
 
 int BuildMarketMenu(CMenu* popup) {
     if (!popup) return 0;
-    MarketReadLock lock;
-    const MarketInfo* markets[] = {GetMarketInfo(0x2100), GetMarketInfo(0x2200)};
-    if (!markets[0] || !markets[1]) return 0;
-    for (const MarketInfo* market : markets) {
-        const MarketHead& head = market->Head();
-        const int kinds = std::clamp<int>(head.m_nKindCount, 0, MarketHead::kMaxKinds);
-        for (int k = 0; k < kinds; ++k) {
-            const char* name = head.m_szCategoryNames[k];
-            const size_t length = strnlen(name, sizeof head.m_szCategoryNames[k]);
-            if (length == 0 || head.m_kinds[k].m_nStockCount <= 0 || head.m_categoryIds[k] <= 0) continue;
-            popup->AppendMenu(MF_STRING, static_cast<UINT>(head.m_categoryIds[k]) + kMarketKindMenuOffset,
-                              CString(std::string_view(name, length)));
+    std::vector<MarketKindEntry> boards[2];
+    if (!ListMarketKinds(0x2100, boards[0]) || !ListMarketKinds(0x2200, boards[1])) return 0;
+    for (const std::vector<MarketKindEntry>& kinds : boards) {
+        for (const MarketKindEntry& kind : kinds) {
+            if (kind.name.IsEmpty() || kind.stockCount <= 0 || kind.categoryId <= 0) continue;
+            popup->AppendMenu(MF_STRING, static_cast<UINT>(kind.categoryId) + kMarketKindMenuOffset, kind.name);
         }
     }
     return 1;

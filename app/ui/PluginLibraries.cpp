@@ -3,8 +3,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/ui/FormulaPluginHost.h"
-#include "app/ui/FormulaTaskHost.h"
 #include "app/ui/ProcessExit.h"
 #include "platform/HandleRegistry.h"
 
@@ -14,6 +12,9 @@ std::function<void()>& MissingCompAction() {
     static std::function<void()> action = [] { EndOwnProcess(); };
     return action;
 }
+
+CCompDll::FormulaHostSource g_formulaHostSource = nullptr;
+CCompDll::TaskServicesSource g_taskServicesSource = nullptr;
 
 // Keeps an object registered for the length of one call into a plug-in.
 class ScopedHandle {
@@ -42,6 +43,11 @@ CCompDll::CCompDll(const char* libraryName) : m_library(libraryName) {}
 
 void CCompDll::SetMissingLibraryAction(std::function<void()> action) { MissingCompAction() = std::move(action); }
 
+void CCompDll::SetHostSources(FormulaHostSource formula, TaskServicesSource tasks) {
+    g_formulaHostSource = formula;
+    g_taskServicesSource = tasks;
+}
+
 BOOL CCompDll::Load() {
     if (m_library.IsLoaded()) return TRUE;
     if (!m_library.Load()) {
@@ -58,10 +64,10 @@ BOOL CCompDll::Load() {
     // The program's formula services go to the plug-in once, at load.
     NuvSetFormulaHostFn setHost = nullptr;
     m_library.LookUp(setHost, "NuvSetFormulaHost");
-    if (setHost) setHost(GetFormulaPluginHost());
+    if (setHost && g_formulaHostSource) setHost(g_formulaHostSource());
     NuvSetTaskHostFn setTasks = nullptr;
     m_library.LookUp(setTasks, "NuvSetTaskHost");
-    if (setTasks) setTasks(GetFormulaTaskServices());
+    if (setTasks && g_taskServicesSource) setTasks(g_taskServicesSource());
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/PluginModule.h"
 #include "app/ui/PluginRecords.h"
+#include "app/ui/TaskPluginRecords.h"
 #include "platform/CString.h"
 #include "platform/DynLib.h"
 #include "platform/WinTypes.h"
@@ -38,6 +39,13 @@ public:
     // What happens when the library is missing; the default ends the
     // process through ForceExit with the own id. Tests replace it.
     static void SetMissingLibraryAction(std::function<void()> action);
+
+    // The program's formula and task services, handed to the plug-in once at
+    // load; the formula plug-in host installs them (without them the plug-in
+    // gets none).
+    using FormulaHostSource = const FormulaPluginHost* (*)();
+    using TaskServicesSource = const FormulaTaskServices* (*)();
+    static void SetHostSources(FormulaHostSource formula, TaskServicesSource tasks);
 
     // Export addresses, in the library's order.
     NuvCloseCompileFn m_pNuvCloseCompile = nullptr;

@@ -11,7 +11,7 @@
 #include "app/RequestSerial.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/PriceRules.h"

@@ -8,7 +8,7 @@
 #include "app/StockParam.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"

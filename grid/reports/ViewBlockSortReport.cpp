@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ui/RequestMirror.h"
+#include "comm/RequestMirror.h"
 #include "data/StockInfo.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "platform/ui/Wnd.h"

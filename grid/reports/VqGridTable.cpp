@@ -8,7 +8,7 @@
 #include "app/Environment.h"
 #include "app/ScreenshotGate.h"
 #include "app/ServerCapability.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "chart/panels/DefRightBase.h"
 #include "chart/framework/PageHostFrame.h"
 #include "data/BlockFileReaders.h"

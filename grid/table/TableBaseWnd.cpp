@@ -19,7 +19,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PageHostFrame.h"
 #include "app/HtmlPageView.h"
-#include "app/ui/PageViewClasses.h"
+#include "bars/tabs/NuvCoolTab.h"
 #include "controls/SkinScrollBar.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"

@@ -25,7 +25,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "info/InfoListShow.h"
 #include "app/ui/MissingWindowNotice.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "comm/RequestSending.h"
 #include "pages/PageExport.h"
 #include "pages/PageFrames.h"

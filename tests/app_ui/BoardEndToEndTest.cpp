@@ -45,7 +45,7 @@ protected:
         options.dayCount = 30;
         options.minuteDays = 1;
         ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
-        // The program's own wiring (app/main.cpp).
+        // The program's own wiring (shell/main.cpp).
         InstallTableWindowOps();
         InstallChartFrameRoutes();
         InstallIntradayPage();

@@ -1,5 +1,5 @@
 #include "app/ColumnGroup.h"
-#include "app/ui/FormulaLibraryStartup.h"
+#include "frames/FormulaLibraryStartup.h"
 
 #include <gtest/gtest.h>
 

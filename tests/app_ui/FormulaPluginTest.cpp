@@ -12,7 +12,7 @@
 #include "app/Environment.h"
 #include "app/SystemLook.h"
 #include "app/ui/SharedColorItems.h"
-#include "app/ui/FormulaPluginHost.h"
+#include "frames/FormulaPluginHost.h"
 #include "app/ui/PluginRecords.h"
 #include "data/CVqDisk.h"
 #include "data/PriceRules.h"

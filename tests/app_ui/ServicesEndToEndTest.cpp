@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/ui/VqWinApp.h"
+#include "app/ui/PageOpening.h"
 #include "controls/TipDlg.h"
 #include "pages/VqBaseView.h"
 #include "platform/GuiTask.h"

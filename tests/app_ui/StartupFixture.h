@@ -9,9 +9,9 @@
 
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
-#include "app/ui/VqApp.h"
+#include "shell/VqApp.h"
 #include "app/ui/PluginLibraries.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDocManager.h"
 #include "frames/ChildFrame.h"

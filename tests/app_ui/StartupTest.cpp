@@ -10,14 +10,16 @@
 #include "app/MainProfile.h"
 #include "app/ProcessTool.h"
 #include "app/ProfileHelpers.h"
-#include "app/ui/PageTemplates.h"
-#include "app/ui/VqWinApp.h"
+#include "shell/PageTemplates.h"
+#include "app/ExRightsChain.h"
+#include "app/UiStateFile.h"
+#include "shell/VqWinApp.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqApp.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "shell/VqApp.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "app/ui/MainWindowPublication.h"
 #include "app/ui/MenuHookUsers.h"
 #include "bars/tabs/TabManagerWnd.h"
@@ -70,7 +72,7 @@ TEST_F(StartupTest, StartsWithMaximisedMainWindowFirstReportPageAndPublishesIt) 
     // The profile moved to the Setting folder; the install path and the
     // window are in the registry store.
     EXPECT_EQ(CString(app->m_pszProfileName), Profile());
-    EXPECT_EQ(app->m_strUIStateFile, GetDirectory(DIR_SETTING) + "Corvel.UIstate");
+    EXPECT_EQ(GetUiStateFile(), GetDirectory(DIR_SETTING) + "Corvel.UIstate");
     auto installPath = registry::GetString(registry::Root::LocalMachine, "software\\Trevane\\VqNewQuote\\FilePath",
                                            "FileFullPath");
     ASSERT_TRUE(installPath);
@@ -198,7 +200,7 @@ TEST_F(StartupTest, ExRightsModeIsAppliedAtStartAndSavedAtExit) {
         CString profile = Profile();
         if (c.stored) WriteIniString("system", "除权设置", c.stored, profile);
         ASSERT_TRUE(app->InitInstance());
-        EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), c.written) << (c.stored ? c.stored : "none");
+        EXPECT_EQ(ExRightsModeFromChain(), c.written) << (c.stored ? c.stored : "none");
         WriteIniString("system", "除权设置", "99", profile);  // exit must write the mode back
         app->m_pMainWnd->DestroyWindow();
         app->m_pMainWnd = nullptr;

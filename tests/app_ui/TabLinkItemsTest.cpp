@@ -3,7 +3,7 @@
 // its argument to the page, a command that cannot be split does nothing.
 #include <gtest/gtest.h>
 
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "html/views/VqHtmlView.h"
 #include "app/MainProfile.h"
 #include "bars/tabs/CoolTabButton.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/RequestSerial.h"
-#include "app/ui/FormulaLibraryStartup.h"
+#include "frames/FormulaLibraryStartup.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/regions/CutTechAnalysis.h"

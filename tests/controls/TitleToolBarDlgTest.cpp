@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
-#include "app/ui/InfoTreeBar.h"
+#include "frames/InfoTreeBar.h"
 #include "platform/Profile.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Frame.h"

@@ -3,7 +3,7 @@
 // scratch copy of the demo program folder, real X input through xdotool,
 // screenshots of the display, and the terminal's state probe (the
 // "name=value" lines it writes when CORVEL_E2E_PROBE names a file: see
-// platform/StateProbe.h for the mechanism, app/StateProbeFields.cpp and
+// platform/StateProbe.h for the mechanism, shell/StateProbeFields.cpp and
 // others for the fields).
 //
 // The demo folder is made once per build (scripts/prepare-home.sh into

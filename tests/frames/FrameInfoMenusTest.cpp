@@ -21,7 +21,7 @@
 #include "app/MainProfile.h"
 #include "app/StockLabel.h"
 #include "data/StockInfo.h"
-#include "app/ui/InfoTreeBar.h"
+#include "frames/InfoTreeBar.h"
 #include "app/ui/ProgramGlobals.h"
 #include "info/InfoListShow.h"
 #include "comm/RequestSending.h"

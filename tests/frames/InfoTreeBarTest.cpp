@@ -5,7 +5,7 @@
 
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
-#include "app/ui/InfoTreeBar.h"
+#include "frames/InfoTreeBar.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "frames/DlgToolBarInfoTree.h"

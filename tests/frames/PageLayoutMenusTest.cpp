@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/Environment.h"
-#include "app/ui/PageTemplates.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "shell/PageTemplates.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "bars/TopBarActions.h"

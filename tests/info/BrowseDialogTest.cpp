@@ -15,7 +15,7 @@
 #include "app/InfoRecordFiles.h"
 #include "app/InfoServiceTable.h"
 #include "app/PendingKeyInput.h"
-#include "app/ui/InfoTreeBar.h"
+#include "frames/InfoTreeBar.h"
 #include "bars/toolbar/MenuXPToolBar.h"
 #include "controls/DataTip.h"
 #include "app/PacketRecords.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "info/InfoListShow.h"
 #include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/MainProfile.h"
-#include "app/ui/PageTemplates.h"
+#include "shell/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameSubCodes.h"
 #include "info/reports/PimStockYjbg.h"

@@ -11,7 +11,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
-#include "app/ui/FormulaLibraryStartup.h"
+#include "frames/FormulaLibraryStartup.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/pages/CutStockTrend.h"
 #include "data/CVqDisk.h"

@@ -6,10 +6,10 @@
 
 #include "app/DirectoryTable.h"
 #include "app/PageFile.h"
-#include "app/ui/PageTemplates.h"
+#include "shell/PageTemplates.h"
 #include "app/ui/PluginLibraries.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/regions/CutTechAnalysis.h"

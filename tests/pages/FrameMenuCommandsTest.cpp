@@ -14,7 +14,7 @@
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqWinApp.h"
+#include "app/ExRightsChain.h"
 #include "data/ExRightsMap.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
@@ -79,11 +79,11 @@ protected:
     void SetUp() override {
         PageFixture::SetUp();
         savedOptions = GetEnvironment()->GetOptionMask();
-        savedMode = CVqWinApp::ExRightsModeFromChain();
+        savedMode = ExRightsModeFromChain();
     }
     void TearDown() override {
         GetEnvironment()->ReplaceOptionMask(savedOptions);
-        CVqWinApp::ApplyExRightsModeToChain(savedMode);
+        ApplyExRightsModeToChain(savedMode);
         PageFixture::TearDown();
     }
     KeyPage* PageInFront(LONG kind, int mode, WORD market = 0x1101, const char* code = "600000") {
@@ -274,20 +274,20 @@ TEST_F(FrameMenuCommandsTest, KindTextCommandsStillReachThePage) {
 TEST_F(FrameMenuCommandsTest, ExRightsOnASingleChartAndItsCycle) {
     PageInFront(105, 4);
     GetEnvironment()->ClearOptionMask(0x40000 | 0x80000, 0);
-    CVqWinApp::ApplyExRightsModeToChain(0);
+    ApplyExRightsModeToChain(0);
     Menu(29925);
     EXPECT_TRUE(Option(0x40000));
     EXPECT_FALSE(Option(0x80000));
-    EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), -1);
+    EXPECT_EQ(ExRightsModeFromChain(), -1);
     // 29929 cycles forward -> backward -> none -> forward.
     Menu(29929);
-    EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), 1);
+    EXPECT_EQ(ExRightsModeFromChain(), 1);
     EXPECT_TRUE(Option(0x80000));
     Menu(29929);
-    EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), 0);
+    EXPECT_EQ(ExRightsModeFromChain(), 0);
     EXPECT_FALSE(Option(0x40000));
     Menu(29929);
-    EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), -1);
+    EXPECT_EQ(ExRightsModeFromChain(), -1);
 }
 
 // The adjustment commands mark the records of the page's stock: nothing

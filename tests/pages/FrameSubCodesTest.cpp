@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
-#include "app/ui/PageTemplates.h"
+#include "shell/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "data/MarketRegistry.h"
 #include "comm/RequestSending.h"
 #include "frames/VqChildFrame.h"

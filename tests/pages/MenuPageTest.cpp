@@ -12,8 +12,8 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
-#include "app/ui/PageTemplates.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "shell/PageTemplates.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "chart/special/DrawList.h"
 #include "data/MarketRegistry.h"

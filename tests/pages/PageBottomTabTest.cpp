@@ -11,7 +11,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "data/MarketRegistry.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"

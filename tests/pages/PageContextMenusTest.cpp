@@ -11,7 +11,7 @@
 #include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "pages/PageContextMenus.h"
 #include "pages/split/ContentCatalogue.h"
 #include "platform/Path.h"

@@ -19,7 +19,7 @@
 #include "platform/ui/MessageBox.h"
 #include "chart/drawing/ExpressStylePage.h"
 #include "controls/SettingsSheetOpener.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/MarketRegistry.h"

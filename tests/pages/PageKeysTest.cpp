@@ -11,7 +11,7 @@
 #include "app/HotKeyTable.h"
 #include "app/Environment.h"
 #include "app/PendingKeyInput.h"
-#include "app/ui/RequestMirror.h"
+#include "comm/RequestMirror.h"
 #include "app/StockLabel.h"
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"

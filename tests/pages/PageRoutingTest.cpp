@@ -4,7 +4,7 @@
 
 #include "app/Environment.h"
 #include "app/EnvItems.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "chart/framework/VqView.h"
 #include "data/StockInfo.h"
 #include "platform/ui/Dc.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "pages/ViewReport.h"
 #include "pages/PageTableWindows.h"
 #include "tests/pages/PageFixture.h"

@@ -13,9 +13,9 @@
 
 #include "app/LargeSettings.h"
 #include "app/PageRecord.h"
-#include "app/ui/PageTemplates.h"
-#include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/VqWinApp.h"
+#include "shell/PageTemplates.h"
+#include "frames/VqMultiDocTemplate.h"
+#include "app/ui/PageOpening.h"
 #include "controls/DlgWaitProgress.h"
 #include "frames/TaskCodes.h"
 #include "frames/VqChildFrame.h"

@@ -13,7 +13,7 @@
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/RequestSerial.h"
-#include "app/ui/FormulaLibraryStartup.h"
+#include "frames/FormulaLibraryStartup.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainter.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/PageTemplates.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "shell/PageTemplates.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"
 #include "platform/ui/Frame.h"

@@ -12,7 +12,7 @@
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/HtmlPageView.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/CutRBottom.h"

@@ -9,7 +9,7 @@
 #include "grid/reports/GridTableReport.h"
 #include "app/HtmlPageView.h"
 #include "grid/table/TableBaseWnd.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "pages/DialogSplit.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Archive.h"

@@ -5,7 +5,7 @@
 // of the page's stock in the data store, the status bar's connection lamp,
 // the stocks of the own block.
 // Part of the composition root: compiled into the executable only.
-#include "app/StateProbeFields.h"
+#include "shell/StateProbeFields.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/ui/VqWinApp.h"
+#include "shell/VqWinApp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,15 +6,16 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
-#include "app/FormulaDataSourceBase.h"
+#include "app/ExRightsChain.h"
 #include "app/MainProfile.h"
+#include "app/UiStateFile.h"
 #include "app/ui/EnvironmentCursors.h"
-#include "app/ui/PageTemplates.h"
+#include "shell/PageTemplates.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProcessWindowDirectory.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "html/views/VqHtmlView.h"
 #include "app/HotKeyTable.h"
 #include "app/ui/MenuHookUsers.h"
@@ -36,37 +37,8 @@ constexpr const char* kExRightsKey = "除权设置";
 
 // The application holds the owner-drawn menu hook until its exit.
 CVqWinApp::CVqWinApp() { HoldMenuHook(); }
-CVqWinApp::~CVqWinApp() = default;
-
-CFormulaDataSourceBase* CVqWinApp::GetExRightsChain() {
-    if (CFormulaDataSourceBase* source = GetDefaultDataSource()) return source;
-    // Until the formula engine sets its default source, the application
-    // keeps the chain itself.
-    static CFormulaDataSourceBase fallback(CFormulaDataSourceBase::kDefaultOptions);
-    return &fallback;
-}
-
-int CVqWinApp::ExRightsModeFromChain() {
-    CFormulaDataSourceBase* chain = GetExRightsChain();
-    if (chain->HasFlag(CFormulaDataSourceBase::kForwardAdjust)) return -1;
-    if (chain->HasFlag(CFormulaDataSourceBase::kBackwardAdjust)) return 1;
-    return 0;
-}
-
-void CVqWinApp::ApplyExRightsModeToChain(int mode) {
-    CFormulaDataSourceBase* chain = GetExRightsChain();
-    constexpr DWORD forward = CFormulaDataSourceBase::kForwardAdjust;
-    constexpr DWORD backward = CFormulaDataSourceBase::kBackwardAdjust;
-    if (mode == -1) {
-        chain->RemoveFlags(backward);
-        chain->AddFlags(forward);
-    } else if (mode == 1) {
-        chain->RemoveFlags(forward);
-        chain->AddFlags(backward);
-    } else {
-        chain->RemoveFlags(forward | backward);
-    }
-}
+// The bar layout file is the application's: it goes with it.
+CVqWinApp::~CVqWinApp() { SetUiStateFile(CString()); }
 
 BOOL CVqWinApp::InitInstance() {
     // 1. The profile: Setting\ + "CorvelStar.ini".
@@ -78,7 +50,7 @@ BOOL CVqWinApp::InitInstance() {
     free(const_cast<char*>(m_pszProfileName));
     m_pszProfileName = strdup(profile);
     // 2. Where the main frame keeps its bars.
-    m_strUIStateFile = setting + "Corvel.UIstate";
+    SetUiStateFile(setting + "Corvel.UIstate");
     m_strCommandProfile = "CorvelStar";
     // 3. The resource plug-in, once.
     RunResourcePlugin(GetAppDirectory());
@@ -176,16 +148,4 @@ BOOL CVqWinApp::ForwardToHtmlPage(UINT id, HtmlForwardRecord* record) {
         }
     }
     return FALSE;
-}
-
-CFrameWnd* OpenOrActivatePage(int templateId, PageRecord* record, int a, int b, int c) {
-    try {
-        CWinApp* app = AfxGetApp();
-        auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
-        if (!manager) return nullptr;
-        CFrameWnd* frame = manager->OpenPage(templateId, record, a, b, c);
-        return (frame && ::IsWindow(frame->GetSafeHwnd())) ? frame : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
 }

@@ -1,4 +1,4 @@
-#include "app/ui/VqApp.h"
+#include "shell/VqApp.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,12 +10,12 @@
 #include "app/RunLog.h"
 #include "app/ScreenshotGate.h"
 #include "app/ui/CommandLine.h"
-#include "app/ui/FormulaLibraryStartup.h"
-#include "app/ui/LocalStoreStartup.h"
-#include "app/ui/PageTemplates.h"
+#include "frames/FormulaLibraryStartup.h"
+#include "frames/LocalStoreStartup.h"
+#include "shell/PageTemplates.h"
 #include "data/ReferenceTables.h"
 #include "app/ui/ProcessExit.h"
-#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/VqMultiDocTemplate.h"
 #include "pages/VqDocManager.h"
 #include "frames/FrameFormulaDataHost.h"
 #include "frames/MainFrame.h"

@@ -1,4 +1,4 @@
-#include "app/ui/RequestMirror.h"
+#include "comm/RequestMirror.h"
 
 #include <algorithm>
 #include <cstring>

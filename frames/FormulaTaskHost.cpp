@@ -1,4 +1,4 @@
-#include "app/ui/FormulaTaskHost.h"
+#include "frames/FormulaTaskHost.h"
 
 #include <algorithm>
 #include <cstring>

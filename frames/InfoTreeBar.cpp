@@ -1,4 +1,4 @@
-#include "app/ui/InfoTreeBar.h"
+#include "frames/InfoTreeBar.h"
 
 #include "app/ui/ProgramGlobals.h"
 #include "frames/DlgToolBarInfoTree.h"

@@ -4,18 +4,14 @@
 
 #include <array>
 
+#include "app/ui/PageTemplateIds.h"
 #include "frames/ChildFrameSplit.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "html/views/VqHtmlView.h"
 #include "pages/split/ViewNewSplit.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/Object.h"
 
-constexpr UINT kPageResourceId = 129;
-constexpr int kPageDefault = -1;
-constexpr int kPageHtml = 30121;
-constexpr int kPageBrowser = 28691;
-constexpr int kPageArbitrage = 30058;
 
 struct PageTemplateRow {
     int commandId;

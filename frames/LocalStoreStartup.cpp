@@ -1,4 +1,4 @@
-#include "app/ui/LocalStoreStartup.h"
+#include "frames/LocalStoreStartup.h"
 
 #include <cstring>
 

@@ -1,10 +1,9 @@
-#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/VqMultiDocTemplate.h"
 
-#include "app/ui/PageTemplates.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "chart/framework/PageNameMap.h"
-#include "app/ui/PageViewClasses.h"
+#include "pages/PageViewClasses.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Frame.h"

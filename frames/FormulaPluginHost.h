@@ -1,6 +1,7 @@
 // The table of the program's formula services that the formula plug-in
-// gets at load (FormulaPluginHost, app/ui/PluginRecords.h): each entry
-// calls the formula code over the environment's formula library.
+// gets at load (FormulaPluginHost, app/ui/PluginRecords.h; CCompDll::Load
+// hands it over): each entry calls the formula code over the environment's
+// formula library.
 #pragma once
 
 #include "app/ui/PluginRecords.h"

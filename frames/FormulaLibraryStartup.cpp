@@ -1,5 +1,5 @@
 #include "app/ColumnGroup.h"
-#include "app/ui/FormulaLibraryStartup.h"
+#include "frames/FormulaLibraryStartup.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@
 #include "app/FormulaLibraryHooks.h"
 #include "app/FormulaNumber.h"
 #include "app/MainFrameAccess.h"
-#include "app/ui/FormulaPluginHost.h"
+#include "frames/FormulaPluginHost.h"
 #include "app/ui/ListImages.h"
 #include "data/FinanceFieldTable.h"
 #include "formula/CExpressionMap.h"

@@ -1,4 +1,4 @@
-#include "app/ui/FormulaPluginHost.h"
+#include "frames/FormulaPluginHost.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +8,8 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
-#include "app/ui/FormulaTaskHost.h"
+#include "app/ui/PluginLibraries.h"
+#include "frames/FormulaTaskHost.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -300,6 +301,12 @@ const FormulaPluginHost* GetFormulaPluginHost() {
     };
     return &table;
 }
+
+namespace {
+// The formula plug-in gets these tables when it loads.
+[[maybe_unused]] const bool g_hostSourcesInstalled =
+    (CCompDll::SetHostSources(&GetFormulaPluginHost, &GetFormulaTaskServices), true);
+}  // namespace
 
 void FreeRemovedFormulas() { RemovedValues().clear(); }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/VqWinApp.h"
+#include "shell/VqWinApp.h"
 #include "app/ProfileIni.h"
 
 class CMultiDocTemplate;
