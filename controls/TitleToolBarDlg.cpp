@@ -4,7 +4,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
-#include "frames/InfoTreeBar.h"
+#include "app/ui/InfoTreeBar.h"
 #include "app/ui/WindowBitmap.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "controls/LabelStatic.h"

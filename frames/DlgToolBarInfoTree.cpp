@@ -16,6 +16,7 @@
 #include "controls/DlgPrompt.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameBarFactory.h"
+#include "frames/InfoTreeBar.h"
 #include "frames/InfoTreeTips.h"
 #include "frames/InfoUserRights.h"
 #include "comm/RequestSending.h"
@@ -579,3 +580,8 @@ void RefillInfoTreeBar(BOOL selection) {
     CDlgToolBarInfoTree::FillTreeFromConfig(bar->GetInfoTree(), kInfoTreeFile, nullptr);
     if (selection) CDlgToolBarInfoTree::FillTreeFromConfig(bar->GetSelectionTree(), kSelectionTreeFile, nullptr);
 }
+
+namespace {
+// Every folder shows the bar through app/ui/InfoTreeBar.h.
+[[maybe_unused]] const bool g_infoTreeBarInstalled = (SetInfoTreeBarShower(&ShowFrameInfoTreeBar), true);
+}  // namespace

@@ -15,14 +15,7 @@ CFrameWnd* MainFrame() {
 
 }  // namespace
 
-bool HasInfoTreeBar() { return MainFrame() != nullptr; }
-
-bool IsInfoTreeBarVisible() {
-    CDlgToolBarInfoTree* bar = FindInfoTreeBar();
-    return bar && bar->IsWindowVisible();
-}
-
-int ShowInfoTreeBar(int page, int show) {
+int ShowFrameInfoTreeBar(int page, int show) {
     CFrameWnd* frame = MainFrame();
     FrameBarMap* map = GetFrameBarMap(frame);
     if (!map) return 0;
@@ -41,4 +34,9 @@ int ShowInfoTreeBar(int page, int show) {
     bar->SelectTab(page);
     bar->PostMessage(g_uMsgCommData, g_uMsgCommData, 0);
     return 1;
+}
+
+bool IsInfoTreeBarVisible() {
+    CDlgToolBarInfoTree* bar = FindInfoTreeBar();
+    return bar && bar->IsWindowVisible();
 }

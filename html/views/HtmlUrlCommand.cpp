@@ -9,7 +9,7 @@
 #include "app/MainFrameAccess.h"
 #include "app/RunLog.h"
 #include "app/StockLabel.h"
-#include "frames/InfoTreeBar.h"
+#include "app/ui/InfoTreeBar.h"
 #include "app/ui/MenuCommandUI.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/PageOpening.h"
