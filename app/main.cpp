@@ -88,7 +88,7 @@
 #include "html/browser/HtmlBarPageDlg.h"
 #include "html/browser/HtmlInfoDlg.h"
 #include "info/PimPrompList.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "pages/PageRequests.h"
 #include "platform/CrashReport.h"

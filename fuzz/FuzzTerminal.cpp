@@ -42,7 +42,7 @@
 #include "grid/reports/ViewSortReport.h"
 #include "grid/reports/right/RightPanelHosts.h"
 #include "grid/table/TableBaseWnd.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRequests.h"
 #include "pages/PageSwitching.h"
 #include "pages/VqDocManager.h"

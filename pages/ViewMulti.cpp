@@ -17,7 +17,7 @@
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "pages/RankingPane.h"
+#include "grid/reports/RankingPane.h"
 #include "pages/STSplitterWnd.h"
 
 IMPLEMENT_DYNCREATE(CViewMulti, CViewCutPage)

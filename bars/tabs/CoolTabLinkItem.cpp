@@ -10,7 +10,7 @@
 #include "app/ui/VqWinApp.h"
 #include "app/HtmlPageView.h"
 #include "bars/tabs/NuvCoolTab.h"
-#include "pages/PageKeys.h"
+#include "data/PageKeyTables.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "grid/reports/RankingTable.h"
 #include "grid/reports/VqGridTable.h"
-#include "pages/PaneFocusTarget.h"
-#include "pages/RankingPane.h"
+#include "grid/reports/PaneFocusTarget.h"
+#include "grid/reports/RankingPane.h"
 
 class CMenu;
 class CViewSortReport;
