@@ -15,6 +15,7 @@
 #include "app/StateProbeFields.h"
 #include "app/ui/CommandLine.h"
 #include "app/ui/VqApp.h"
+#include "pages/ViewMulti.h"
 #include "pages/ViewReport.h"
 #include "bars/DynNewsColumnSource.h"
 #include "chart/framework/FrameRoutes.h"

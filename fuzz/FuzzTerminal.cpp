@@ -45,6 +45,7 @@
 #include "chart/framework/PageFrames.h"
 #include "pages/PageRequests.h"
 #include "pages/PageSwitching.h"
+#include "pages/ViewMulti.h"
 #include "pages/VqDocManager.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Registry.h"

@@ -550,6 +550,7 @@ public:
     // The table window that fills this page (possibly another page's), or
     // null when it is gone.
     CWnd* GetMainTable() const override;
+    bool IsReportPage() const override { return false; }
     // The quote board (a page of quote lists, no chart).
     virtual bool IsQuoteBoard() const { return false; }
     // The host's report kinds: 131, 130 and 272 (but for 'J' flags), the

@@ -17,6 +17,7 @@
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
+#include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/RankingPane.h"
 #include "pages/STSplitterWnd.h"
 
@@ -527,3 +528,5 @@ void CViewMulti::OnLButtonDblClk(UINT flags, CPoint point) {
     if (OuterPage()) OpenInTechAnalysis();
     else CViewCutPage::OnLButtonDblClk(flags, point);
 }
+
+void InstallRankingPanes() { CViewMulti::SetRankingPaneClass(RUNTIME_CLASS(CNuvGridTableSpe)); }

@@ -42,6 +42,8 @@ public:
     // ---- What the page shows ---------------------------------------------------
     // The table window that fills the page, or null.
     virtual CWnd* GetMainTable() const = 0;
+    // A report page (a page of quote lists, block lists and rankings).
+    virtual bool IsReportPage() const = 0;
     // A chart page (technical analysis, intraday and their variants).
     virtual BOOL IsChartPage() = 0;
     virtual CString GetPageTitle() = 0;
