@@ -37,7 +37,7 @@
 #include "frames/ReceivedFiles.h"
 #include "frames/TrayActivity.h"
 #include "frames/VqChildFrame.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"

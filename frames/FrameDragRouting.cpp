@@ -20,7 +20,7 @@
 #include "chart/framework/FrameDataAccess.h"
 #include "frames/FrameInfoMenus.h"
 #include "frames/VqChildFrame.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/SplitSelection.h"
 #include "pages/ViewCutPage.h"
 #include "pages/ViewDetail.h"

@@ -14,7 +14,7 @@
 #include "chart/framework/FrameDataAccess.h"
 #include "frames/MultiChartCommand.h"
 #include "frames/VqChildFrame.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "pages/ViewMulti.h"
 #include "platform/ui/Frame.h"

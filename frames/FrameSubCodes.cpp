@@ -26,7 +26,7 @@
 #include "bars/StockListRequests.h"
 #include "comm/QuoteGroupRoute.h"
 #include "pages/PageKinds.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/ViewCutPage.h"
 #include "frames/VqChildFrame.h"
 #include "app/ui/MissingWindowNotice.h"

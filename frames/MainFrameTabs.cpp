@@ -18,7 +18,7 @@
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "pages/NuvDlgNewPage.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
 #include "pages/PageRequests.h"

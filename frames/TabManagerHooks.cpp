@@ -9,7 +9,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
 #include "frames/VqChildFrame.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"

@@ -32,7 +32,7 @@
 #include "pages/PageRegistry.h"
 #include "frames/PageReRequest.h"
 #include "pages/PageRequests.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/MdiClient.h"

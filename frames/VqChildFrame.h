@@ -13,12 +13,12 @@
 #include "app/ProgramWindowSlots.h"
 #include "frames/FrameAnswerRoad.h"
 #include "chart/framework/PageHostFrame.h"
+#include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
 
 class CArchive;
 class CStockLabel;
 class CStockParam;
-class CViewCutPage;
 struct PendingKeyInput;
 
 constexpr UINT ID_PAGE_MENU_FIRST = 29794;

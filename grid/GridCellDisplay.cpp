@@ -9,7 +9,8 @@
 #include "grid/GridColumn.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
+#include "platform/ui/DocView.h"
 
 using namespace gridpaint;
 
@@ -97,17 +98,20 @@ void CVqGridCtrl::RefreshSelfSelectedStockMap() {
 
 BOOL CVqGridCtrl::IsSelfSelectedStock(const CString& code) { return SelfSelectedCodes().count(code) != 0; }
 
-CViewCutPage* CVqGridCtrl::GetHostPageView() {
+CPageHostView* CVqGridCtrl::GetHostPageView() {
     for (CWnd* window = GetParent(); window; window = window->GetParent())
-        if (auto* view = dynamic_cast<CViewCutPage*>(window)) return view;
+        if (auto* view = dynamic_cast<CPageHostView*>(window)) return view;
     return nullptr;
 }
 
-CWnd* CVqGridCtrl::GetHostView() { return GetHostPageView(); }
+CWnd* CVqGridCtrl::GetHostView() {
+    CPageHostView* page = GetHostPageView();
+    return page ? page->PageWindow() : nullptr;
+}
 
 CWnd* CVqGridCtrl::GetDrawWindow() {
     if (m_embedded)
-        if (CViewCutPage* view = GetHostPageView()) return view;
+        if (CPageHostView* view = GetHostPageView()) return view->PageWindow();
     return this;
 }
 

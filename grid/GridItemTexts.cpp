@@ -13,8 +13,9 @@
 #include "grid/GridColumn.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
-#include "pages/PageFrames.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageFrames.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 
 using namespace gridpaint;
 
@@ -259,14 +260,14 @@ bool CVqGridCtrl::OnFunctionKey(UINT key) {
     std::memcpy(&code, record + 4, sizeof code);
     // The page view in front runs its own key action: F1 and F2 with its
     // request turned to the grid's stock, F10 on its own current stock.
-    auto* page = dynamic_cast<CViewCutPage*>(PageFrames().ActivePageView());
+    auto* page = dynamic_cast<CPageHostView*>(PageFrames().ActivePageView());
     if (!page) return true;
     CViewCutPage* active = page->GetActivePage();
     if (key == VK_F10) {
         page->OnKeyStockInfo(active);
         return true;
     }
-    CStockParam request = page->GetPageRequest();
+    CStockParam request = page->PageChartHost()->GetPageRequest();
     request.m_code = code;
     if (key == VK_F1) page->OnKeyTickDetail(active, &request);
     else page->OnKeyPriceTable(active, &request);

@@ -12,7 +12,7 @@
 #include "grid/GridColumn.h"
 #include "controls/DragImageWnd.h"
 #include "grid/VqGridCtrl.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/SysColors.h"
 #include "platform/ui/CaptureLoop.h"
 #include "platform/ui/Cursor.h"

@@ -8,7 +8,7 @@
 #include "grid/GridOwnScrollBars.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/ui/ChartDC.h"
 #include "platform/ui/MemDC.h"
 
@@ -58,8 +58,8 @@ CRect CVqGridCtrl::GetGridClientRect() {
     if (m_embedded) {
         // The page's content area less a strip at the bottom; nothing
         // without a page.
-        if (CViewCutPage* view = GetHostPageView()) {
-            area = view->GetContentRect();
+        if (CPageHostView* view = GetHostPageView()) {
+            area = view->PageContentRect();
             area.bottom -= 100;
         }
     } else {

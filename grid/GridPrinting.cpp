@@ -13,7 +13,7 @@
 #include "app/Environment.h"
 #include "grid/GridColumn.h"
 #include "grid/VqGridCtrl.h"
-#include "pages/PrintSettings.h"
+#include "controls/PrintSettings.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrintInfo.h"

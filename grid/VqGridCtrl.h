@@ -62,7 +62,7 @@ class CDC;
 class CFont;
 class CLineAttr;
 class CEnvValueItem;
-class CViewCutPage;
+class CPageHostView;
 class CImageList;
 class CPrintInfo;
 class CGridOwnScrollBars;
@@ -269,7 +269,7 @@ public:
     // give it back with ReleaseDC.
     CDC* GetDrawDC();
     // The nearest ancestor that is a page view, or null.
-    virtual CViewCutPage* GetHostPageView();
+    virtual CPageHostView* GetHostPageView();
     CWnd* GetHostView();
     // The window painted and invalidated: the host page view in embedded
     // mode (when there is one), else the grid.

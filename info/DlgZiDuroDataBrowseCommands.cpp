@@ -19,7 +19,7 @@
 #include "info/DlgInfoSearch.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
@@ -224,8 +224,8 @@ void CDlgZiDuroDataBrowse::OnKeyDownForward(UINT key, UINT lParamBits) {
         frame->SendMessage(WM_COMMAND, kTradeCommand, 0);
         return;
     }
-    if (CViewCutPage* page = frame->GetActiveCutPage()) {
-        page->SetFocus();
-        page->SendMessage(WM_KEYDOWN, key, lParamBits);
+    if (CPageHostView* page = frame->GetActiveCutPage()) {
+        page->PageWindow()->SetFocus();
+        page->PageWindow()->SendMessage(WM_KEYDOWN, key, lParamBits);
     }
 }

@@ -7,7 +7,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataSinkBase.h"
 #include "info/MemoInfoDataBrowseDlg.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 #include "platform/ui/Controls.h"
@@ -168,8 +168,8 @@ BOOL CMemoInfoDataBrowseDlg::SaveIndex() {
 
 void CMemoInfoDataBrowseDlg::RefreshStockPage() {
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
-    const StockInfo* stock = page ? GetHostCurrentStock(page) : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
+    const StockInfo* stock = page ? GetHostCurrentStock(page->PageChartHost()) : nullptr;
     if (!stock || stock->m_code.GetCode().Left(6) != m_code.GetCode().Left(6)) return;
     page->RefreshActiveCut(nullptr);
 }

@@ -7,7 +7,7 @@
 #include "app/BmpFile.h"
 #include "app/ui/WindowBitmap.h"
 #include "pages/NuvNewsPreView.h"
-#include "pages/PrintSettings.h"
+#include "controls/PrintSettings.h"
 #include "pages/VqBaseView.h"
 #include "platform/ui/ChartDC.h"
 #include "platform/ui/MessageBox.h"

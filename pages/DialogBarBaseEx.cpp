@@ -79,7 +79,7 @@ int CDialogBarBaseEx::OnCreate(LPCREATESTRUCT lpcs) {
     m_hView = view->GetSafeHwnd();
     const StockInfo* stock = nullptr;
     if (CPageHostFrame* frame = GetActivePageHost()) {
-        CViewCutPage* owner = frame->GetActiveCutPage();
+        auto* owner = dynamic_cast<CViewCutPage*>(frame->GetActiveCutPage());
         view->SetOwnerView(owner);
         stock = owner ? GetHostCurrentStock(owner) : nullptr;
     }

@@ -5,7 +5,7 @@
 #include "comm/RequestSending.h"
 #include "chart/framework/PageHostFrame.h"
 #include "pages/PageRequests.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewBlockPage.h"
 #include "pages/VqSplitterWnd.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "data/InitialsTable.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
 #include "platform/ui/MessageBox.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "pages/PageViewClasses.h"
-#include "pages/PrintSettings.h"
+#include "controls/PrintSettings.h"
 #include "pages/VqBaseView.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"

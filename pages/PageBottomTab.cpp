@@ -18,7 +18,7 @@
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibraryAccess.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "pages/DlgInputName.h"
 #include "platform/Profile.h"

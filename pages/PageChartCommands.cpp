@@ -10,7 +10,7 @@
 #include "chart/framework/VqDrawObj.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CVqDataSource.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/WinApp.h"
 
@@ -98,7 +98,7 @@ void CViewCutPage::ShowPeriod(int period) {
     if (!ShowsKLine(*page)) {
         page->ShowStockInPage(nullptr, TRUE);
         CPageHostFrame* active = GetActivePageHost(nullptr);
-        page = active ? active->GetActiveCutPage() : nullptr;
+        page = active ? dynamic_cast<CViewCutPage*>(active->GetActiveCutPage()) : nullptr;
         if (!page || !ShowsKLine(*page)) return;
     }
     static const UINT parentMessage = RegisterWindowMessage("NUV_PARENT_MSG");

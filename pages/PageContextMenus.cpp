@@ -15,7 +15,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "pages/LayoutDesignMenu.h"
 #include "pages/MenuFlattening.h"
-#include "pages/PageBlockMenus.h"
+#include "controls/PageBlockMenus.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"
@@ -241,6 +241,8 @@ int CViewCutPage::StockMenuOfContent(int x, int y, CVqDrawObj* object) {
         default: return kOtherPageMenu;
     }
 }
+
+int CViewCutPage::AppendDesignMenu(CMenu* menu, BOOL force) { return AppendLayoutDesignMenu(menu, this, force); }
 
 int CViewCutPage::BuildStockContextMenu(UINT flags, CPoint screen, int) {
     RegisterPageContextMenus();

@@ -7,7 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "pages/PageKinds.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
 #include "pages/ViewRight.h"

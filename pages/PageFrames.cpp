@@ -1,4 +1,4 @@
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/PageNameMap.h"
@@ -225,6 +225,8 @@ bool IPageFrames::IsTemplateFrame(CWnd* frame, int pageId) {
     }
     return false;
 }
+
+CPageHostView* IPageFrames::CommandPageView(CWnd* frame) { return CommandPage(frame); }
 
 CViewCutPage* IPageFrames::CommandPage(CWnd* frame) {
     CPageHostFrame* pageFrame = PageFrameOf(frame);

@@ -13,7 +13,7 @@
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageKeys.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqSplitterWnd.h"

@@ -22,8 +22,8 @@
 #include "chart/framework/PageHostFrame.h"
 #include "app/RunLog.h"
 #include "dialogs/data/DlgExRightsEditor.h"
-#include "pages/PageExport.h"
-#include "pages/PageTableWindows.h"
+#include "controls/PageExport.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/ViewCutPage.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Menu.h"
@@ -65,7 +65,8 @@ CViewCutPage* PageUnderCursor() {
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     for (CWnd* w = CWnd::FromHandle(::WindowFromPoint(cursor)); w && w->GetSafeHwnd(); w = w->GetParent()) {
-        if (auto* frame = dynamic_cast<CPageHostFrame*>(w)) return frame->GetActiveCutPage();
+        if (auto* frame = dynamic_cast<CPageHostFrame*>(w))
+            return dynamic_cast<CViewCutPage*>(frame->GetActiveCutPage());
     }
     return nullptr;
 }

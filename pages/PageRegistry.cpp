@@ -11,7 +11,7 @@
 #include "app/WindowStyleIni.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/PageFile.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageKinds.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"

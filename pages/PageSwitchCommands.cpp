@@ -8,7 +8,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "bars/dock/DlgToolBarBase.h"
 #include "data/StockInfo.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/PageSwitching.h"
 #include "pages/ViewCutPage.h"

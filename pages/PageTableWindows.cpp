@@ -1,20 +1,13 @@
-#include "pages/PageTableWindows.h"
-
-#include <utility>
+#include "chart/framework/TableWindowOps.h"
 
 #include "app/ui/PageOpening.h"
 #include "chart/framework/PageHostFrame.h"
 #include "pages/PageViewClasses.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
 
 namespace {
-
-TableWindowOps& Installed() {
-    static TableWindowOps ops;
-    return ops;
-}
 
 constexpr int kReportTemplate = 26201;
 constexpr int kDetailTemplate = 26023;
@@ -34,13 +27,11 @@ CViewCutPage* TemplatePage(int templateId) {
     CWnd* frame = PageFrames().FindTemplateFrame(templateId);
     if (!frame) frame = OpenOrActivatePage(templateId);
     auto* pageFrame = dynamic_cast<CPageHostFrame*>(frame);
-    return pageFrame && ::IsWindow(pageFrame->GetSafeHwnd()) ? pageFrame->GetActiveCutPage() : nullptr;
+    if (!pageFrame || !::IsWindow(pageFrame->GetSafeHwnd())) return nullptr;
+    return dynamic_cast<CViewCutPage*>(pageFrame->GetActiveCutPage());
 }
 
 }  // namespace
-
-TableWindowOps SetTableWindowOps(TableWindowOps ops) { return std::exchange(Installed(), std::move(ops)); }
-const TableWindowOps& GetTableWindowOps() { return Installed(); }
 
 CWnd*& CViewCutPage::TableField(int family) {
     switch (family) {

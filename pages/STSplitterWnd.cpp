@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/ui/ProgramGlobals.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 
 IMPLEMENT_DYNCREATE(ST_SplitterWnd, CVqSplitterWnd)
 

@@ -6,7 +6,7 @@
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
 #include "pages/split/VqSplitViewBase.h"

@@ -4,7 +4,7 @@
 
 #include "chart/framework/VqDrawObj.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/DetailKinds.h"
+#include "chart/framework/DetailKinds.h"
 #include "pages/ViewCutPage.h"
 
 int ShowStockAnalysis(CViewCutPage* page, const CStockParam& request, bool dayPeriod) {

@@ -6,7 +6,7 @@
 #include "app/Environment.h"
 #include "app/RightTabCaption.h"
 #include "chart/panels/DefRightBase.h"
-#include "pages/RightPanelMaker.h"
+#include "chart/panels/RightPanelMaker.h"
 #include "pages/ViewRight.h"
 #include "platform/Profile.h"
 #include "tasks/monitor/WndAlarmList.h"

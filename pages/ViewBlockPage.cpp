@@ -5,7 +5,7 @@
 #include "app/ui/PageOpening.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Messages.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "chart/framework/PageHostFrame.h"
-#include "pages/SuperTitle.h"
+#include "grid/table/SuperTitle.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"

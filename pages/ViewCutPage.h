@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "chart/framework/PageHostView.h"
 #include "pages/PageBottomTab.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageDescriptionView.h"
@@ -39,7 +40,7 @@ struct StockPick {
 class CExpressionMap;
 struct CoolTabItem;
 
-class CViewCutPage : public CVqBaseView, public IPageFileView, public IPageDescriptionView {
+class CViewCutPage : public CVqBaseView, public CPageHostView, public IPageFileView, public IPageDescriptionView {
     DECLARE_DYNCREATE(CViewCutPage)
 public:
     CViewCutPage();
@@ -71,6 +72,14 @@ public:
     // The settings of the split-page pane this page is (not owned; null outside one).
     CDialogSplit* m_pPaneSettings = nullptr;
     BOOL HasNoContent() const { return !IsSingleCut() && !m_pCurrentCut; }
+
+    // ---- the page as the windows it hosts see it ----
+    CView* PageWindow() override { return this; }
+    CVqView* PageChartHost() override { return this; }
+    CRect PageContentRect() override { return GetContentRect(); }
+    CWnd* PageTabBar() override { return GetTabBar(); }
+    int PageContentKind() const override { return m_nContentKind; }
+    CDialogSplit* PaneSettings() const override { return m_pPaneSettings; }
 
     // ---- own virtual operations, in slot order ----
     int OnCreate(LPCREATESTRUCT lpcs) override;
@@ -130,7 +139,7 @@ public:
     int CollectLinkedPanes(std::vector<int>& numbers, BOOL takeAll);
     // Shows a stock, adapting the page kind (low 16 bits of flags: request
     // the data); 0 in single-cut mode or without a stock.
-    virtual int ShowStockRecord(const StockInfo* stock, DWORD flags);
+    int ShowStockRecord(const StockInfo* stock, DWORD flags) override;
     // The same, and the stock list becomes the page's when the stock was shown.
     int ShowStockRecord(const StockInfo* stock, DWORD flags, const std::vector<StockInfo*>& list);
     // As ShowStockInLinkedPanes for the panes linked to the frame's first
@@ -169,7 +178,7 @@ public:
     virtual BOOL SplitInTwo(int mode);
     // Shows the page description again, lays the cuts out over the whole
     // area and requests the page's data; 0.
-    virtual int RefreshPage();
+    int RefreshPage() override;
     virtual void OnHookA() {}
     virtual void OnHookB() {}
     // Divide the enclosing split view; command 29987 toggles the maximised
@@ -191,11 +200,11 @@ public:
     // The child frame's answer to a frame query: its active view (0) or
     // active document (1); null without a child frame.
     virtual void* QueryChildFrame(int query);
-    virtual CPageHostFrame* GetChildFrame() { return GetPageFrame(); }
+    CPageHostFrame* GetChildFrame() override { return GetPageFrame(); }
     virtual CPageHostFrame* GetFrameForLayout() { return GetChildFrame(); }
     virtual LRESULT DispatchAnswer(WPARAM wParam, LPARAM lParam);
     // A chart page (technical analysis, intraday and their variants).
-    virtual BOOL IsChartPage();
+    BOOL IsChartPage() override;
     virtual BOOL IsChartPageDefault() { return IsChartPage(); }
     // A page that stands for its frame: its own partner target, divided,
     // single-cut or collapsed; else a page with content that is no chart page.
@@ -210,10 +219,12 @@ public:
     // ---- context menus (pages/PageContextMenus.cpp); 0 when none opened ----
     // The report menu (24600 by market class; base 31906 "返回" outside an
     // embedded host, 26030 on finance pictures) edited for the page's grid.
-    virtual int BuildBlockContextMenu(UINT base, CPoint screen);
+    int BuildBlockContextMenu(UINT base, CPoint screen) override;
     // The chart object's menu at the point, else the menu of the content
     // kind; report pages without an object show the block menu.
-    virtual int BuildStockContextMenu(UINT flags, CPoint screen, int objectResult);
+    int BuildStockContextMenu(UINT flags, CPoint screen, int objectResult) override;
+    // The layout design menu (pages/LayoutDesignMenu.h) for this page.
+    int AppendDesignMenu(CMenu* menu, BOOL force) override;
     // Shows the popup at a screen point; the page answers the chosen
     // command first, the owner (the child frame) the rest. 1 when shown.
     int TrackMenu(UINT flags, int x, int y, void* menu, CWnd* owner, int, int) override;
@@ -230,7 +241,7 @@ public:
     std::vector<PageMenuItem> m_menuItems;
     int m_menuItemCount = 0;
     // Formula update of the page's figures; 1.
-    virtual int RefreshActiveCut(CExpression* formula);
+    int RefreshActiveCut(CExpression* formula) override;
     // A formula of the library changed ("Compile Update Data": code, the
     // formula or null): every chart object of the page gets the notice and
     // the page redraws. 1.
@@ -296,8 +307,8 @@ public:
     // used; null: this host's). 0 nothing, 1 description changed, 1024 done.
     // Offers a key to the current chart object's page key operation; its answer.
     int OfferPageKey(UINT key);
-    virtual int OnKeyTickDetail(CViewCutPage* page, const CStockParam* description);
-    virtual int OnKeyPriceTable(CViewCutPage* page, const CStockParam* description);
+    int OnKeyTickDetail(CViewCutPage* page, const CStockParam* description) override;
+    int OnKeyPriceTable(CViewCutPage* page, const CStockParam* description) override;
     virtual int OnKeyShanghaiLead(CViewCutPage* page);
     virtual int OnKeyShenzhenLead(CViewCutPage* page);
     virtual int OnKeyToggleChart(CViewCutPage* page);
@@ -305,10 +316,10 @@ public:
     // other chart kind (in another frame) shows the switched description;
     // 1024 when one did.
     int ToggleInUserPage(LONG kindBefore, const CStockParam& switched);
-    virtual int OnKeyOwnBlock(CViewCutPage* page);
+    int OnKeyOwnBlock(CViewCutPage* page) override;
     virtual int OnKeyPeriodDown(CViewCutPage* page, int value, int period);
     virtual int OnKeyPeriodUp(CViewCutPage* page, int value, int period);
-    virtual int OnKeyStockInfo(CViewCutPage* page);
+    int OnKeyStockInfo(CViewCutPage* page) override;
     virtual int OnKeyEnter(CViewCutPage* page);
     virtual int OnKeyEnd(CViewCutPage* page);
     virtual int OnKeyHome(CViewCutPage* page) { return OnKeyEnd(page); }
@@ -330,7 +341,7 @@ public:
     // when no page takes it.
     BOOL ShowMultiRanking(const CStockParam& description);
     // The child frame's active page (its current page, else its active view).
-    CViewCutPage* GetActivePage();
+    CViewCutPage* GetActivePage() override;
     // Linked: partner-linked (host bit 2) or in a split page.
     BOOL IsLinked() { return TestHostFlag(2) || TestHostFlag(kHostSplitPage); }
     BOOL IsEmbedded();
@@ -414,7 +425,7 @@ public:
     // An index-page command (28465 to 28483) whose chart cannot be shown yet
     // is refused in words; TRUE when refused. For callers that would open a
     // page without a stock for it (the board's F3 and F4).
-    BOOL RefuseUnshownIndexPage(UINT id);
+    BOOL RefuseUnshownIndexPage(UINT id) override;
     void OnTickDetailCommand(UINT id);
     // The technical-analysis page commands (28692-28712), answered on the
     // default page only: the cursor steps go to the current chart object,
@@ -437,13 +448,13 @@ public:
     // Technical analysis of a stock (null: the current stock) in the page
     // the stock's market uses, else in this page or a page frame of the
     // default template; 1 when a page shows it.
-    int ShowStockInPage(const StockInfo* stock, BOOL requestData);
+    int ShowStockInPage(const StockInfo* stock, BOOL requestData) override;
     // Switches a page to the kind of a command (intraday, star field, tick,
     // Gann, recent days) for a stock (null: the current one), in the target
     // frame (null: a frame of the default template); 1 when switched.
-    int SwitchPageKind(const StockInfo* stock, int command, CWnd* targetFrame);
+    int SwitchPageKind(const StockInfo* stock, int command, CWnd* targetFrame) override;
     // Esc (key -1: only the host's back step); non-zero when handled.
-    virtual int OnBackKey(int key);
+    int OnBackKey(int key) override;
     // The host's stock changed: the partner's panel follows on chart pages.
     virtual void OnStockChanged(const StockInfo* stock);
     // The host takes the stock, then tells OnStockChanged.
@@ -469,7 +480,7 @@ public:
     void LayoutCuts(const CRect& rect);
     // The current object requests its data, else the main cut; a page with
     // neither remembers that it was asked.
-    void RequestPageData();
+    void RequestPageData() override;
     // The page's requests sent at once, past the wait that lets a later
     // request replace a waiting one: the strip beside a chart page asks for
     // a new stock just before the chart's own request, which would replace
@@ -538,7 +549,8 @@ public:
     CWnd*& TableField(int family);
     // The table window that fills this page (possibly another page's), or
     // null when it is gone.
-    CWnd* GetMainTable() const;
+    CWnd* GetMainTable() const override;
+    bool IsReportPage() const override { return false; }
     // The quote board (a page of quote lists, no chart).
     virtual bool IsQuoteBoard() const { return false; }
     // The host's report kinds: 131, 130 and 272 (but for 'J' flags), the
@@ -617,7 +629,7 @@ public:
     int m_nContentKind = 0;  // 1 quote table, 3 intraday, 4 K-line ...
     int m_nSplitMode = 0;    // 0 undivided, 1 two rows, 2 two columns
     // Shows a page description through the chart host.
-    virtual void ShowPageDescription(const CStockParam& description, BOOL keepStock, BOOL redraw);
+    void ShowPageDescription(const CStockParam& description, BOOL keepStock, BOOL redraw) override;
     // The host's page switch; a chart kind shown sets the content kind (a
     // table page keeps its own, a chart page that shows a table drops it).
     using CVqView::ShowPage;

@@ -69,7 +69,7 @@ CString Label(const CString& text) {
 // The page view of a page frame opened (or brought forward) by command.
 CViewCutPage* OpenPageView(int command) {
     auto* frame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(command));
-    return frame ? frame->GetActiveCutPage() : nullptr;
+    return frame ? dynamic_cast<CViewCutPage*>(frame->GetActiveCutPage()) : nullptr;
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
-#include "pages/RankingPane.h"
+#include "grid/reports/NuvGridTableSpe.h"
+#include "grid/reports/RankingPane.h"
 #include "pages/STSplitterWnd.h"
 
 IMPLEMENT_DYNCREATE(CViewMulti, CViewCutPage)
@@ -527,3 +528,5 @@ void CViewMulti::OnLButtonDblClk(UINT flags, CPoint point) {
     if (OuterPage()) OpenInTechAnalysis();
     else CViewCutPage::OnLButtonDblClk(flags, point);
 }
+
+void InstallRankingPanes() { CViewMulti::SetRankingPaneClass(RUNTIME_CLASS(CNuvGridTableSpe)); }

@@ -114,3 +114,7 @@ private:
     UINT_PTR m_rankingTimer = 0;
     BYTE m_rankingSerial = 0;
 };
+
+// The ranking grids of the report library become the panes of the 3 x 3
+// ranking layout.
+void InstallRankingPanes();

@@ -7,7 +7,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PageHostFrame.h"
 #include "data/MarketRegistry.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/TablePageMessages.h"
 #include "platform/ui/Messages.h"
 

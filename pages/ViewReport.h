@@ -32,6 +32,7 @@ public:
     // 1-6 are F1-F6 for the grid, 7 and 8 nothing, others Enter.
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     CWnd* GetTableWindow() const { return GetMainTable(); }
+    bool IsReportPage() const override { return true; }
     // The grid window of the table, or null.
     CWnd* GetGridWindow() const;
     // A stock chosen in the keyboard wizard opens as from its row.

@@ -1,7 +1,7 @@
 #include "pages/ViewReportAnalysis.h"
 
-#include "pages/PageTableWindows.h"
-#include "pages/SuperTitle.h"
+#include "chart/framework/TableWindowOps.h"
+#include "grid/table/SuperTitle.h"
 #include "pages/TablePageMessages.h"
 
 IMPLEMENT_DYNCREATE(CViewReportAnalysis, CViewCutPage)

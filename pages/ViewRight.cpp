@@ -10,7 +10,7 @@
 #include "chart/panels/DrawRAlarmPane.h"
 #include "data/StockInfo.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "pages/DetailKinds.h"
+#include "chart/framework/DetailKinds.h"
 #include "pages/PageKeys.h"
 #include "pages/TabRight.h"
 #include "pages/split/VqSplitViewBase.h"

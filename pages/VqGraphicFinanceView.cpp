@@ -16,7 +16,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
 #include "pages/ActivePageHelpers.h"
-#include "pages/PageExport.h"
+#include "controls/PageExport.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"

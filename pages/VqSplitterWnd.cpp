@@ -5,9 +5,9 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
-#include "pages/PaneFocusTarget.h"
+#include "grid/reports/PaneFocusTarget.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"

@@ -40,7 +40,7 @@
 #include "info/rss/RSSDetailInfo.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "pages/FLHomeView.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/ViewBlockPage.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/figures/ObjButtonBar.h"

@@ -11,7 +11,7 @@
 #include "platform/ui/Frame.h"
 #include "app/HtmlPageView.h"
 #include "bars/tabs/NuvCoolTab.h"
-#include "pages/PageKeys.h"
+#include "data/PageKeyTables.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "chart/framework/FrameDataSinkBase.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/StateProbe.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Resources.h"
@@ -93,8 +93,8 @@ CString FilterName(WORD market) {
 
 const StockInfo* ActivePageStock() {
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
-    return page ? GetHostCurrentStock(page) : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
+    return page ? GetHostCurrentStock(page->PageChartHost()) : nullptr;
 }
 
 // The picker on the screen, for the state probe.
@@ -454,13 +454,13 @@ void CDlgSelectContract::ChooseStock(StockInfo* stock) {
     if (!stock) return;
     if (m_wMode & kOverlay) {
         CPageHostFrame* frame = GetActivePageHost();
-        CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+        CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
         if (!page) return;
         IndicatorCommand command;
         command.m_nKind = kOverlayCommand;
-        command.m_hWnd = page->GetSafeHwnd();
+        command.m_hWnd = page->PageWindow()->GetSafeHwnd();
         command.m_pStock = stock;
-        page->SendMessage(kPageRecordMessage, kMainFigureId, reinterpret_cast<LPARAM>(&command));
+        page->PageWindow()->SendMessage(kPageRecordMessage, kMainFigureId, reinterpret_cast<LPARAM>(&command));
     } else if (m_wMode & kHandOver) {
         CPageHostFrame* frame = GetActivePageHost();
         if (!frame) return;

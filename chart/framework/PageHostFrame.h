@@ -15,6 +15,7 @@
 #include "platform/ui/Frame.h"
 
 class CStockParam;
+class CPageHostView;
 class CView;
 class CViewCutPage;
 struct PageHostOperations;
@@ -73,7 +74,7 @@ public:
     // The window commands go to; null when none is a live window.
     virtual CWnd* GetCommandView() = 0;
     // GetCommandView as a page view, or null.
-    virtual CViewCutPage* GetActiveCutPage() = 0;
+    virtual CPageHostView* GetActiveCutPage() = 0;
     // The live page views of the frame, in creation order.
     virtual std::vector<CViewCutPage*> GetLinkedObject() = 0;
     // A newly selected pane replaces the old one.

@@ -5,7 +5,7 @@
 #include "app/ParentNotifyRecord.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/ui/Dc.h"
 
 IMPLEMENT_DYNCREATE(CDefRightBase, CWnd)
@@ -59,9 +59,9 @@ LRESULT CDefRightBase::OnParentMessage(WPARAM wParam, LPARAM lParam) {
     const UINT key = static_cast<UINT>(record->key);
     if (IsArrowKey(key)) return 0;
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!page) return 0;
-    page->SendMessage(WM_KEYDOWN, key, 0);
+    page->PageWindow()->SendMessage(WM_KEYDOWN, key, 0);
     return 1;
 }
 
@@ -83,10 +83,10 @@ void CDefRightBase::OnHostDoubleClick(UINT flags, CPoint point) {
     CWnd::OnLButtonDblClk(flags, point);
 }
 
-CViewCutPage* CDefRightBase::FindParentPage() {
+CPageHostView* CDefRightBase::FindParentPage() {
     if (!GetSafeHwnd()) return nullptr;
     for (CWnd* window = GetParent(); window; window = window->GetParent())
-        if (auto* page = dynamic_cast<CViewCutPage*>(window)) return page;
+        if (auto* page = dynamic_cast<CPageHostView*>(window)) return page;
     return nullptr;
 }
 

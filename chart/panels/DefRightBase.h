@@ -21,7 +21,7 @@
 #include "platform/ui/Wnd.h"
 
 class CDC;
-class CViewCutPage;
+class CPageHostView;
 class CPageHostFrame;
 
 class CDefRightBase : public CWnd {
@@ -74,7 +74,7 @@ public:
     // The shown stock, or null before the first.
     const StockInfo* GetStock() const { return m_bHasStock ? &m_stock : nullptr; }
     // The nearest ancestor page view, or null (also without a window).
-    CViewCutPage* FindParentPage();
+    CPageHostView* FindParentPage();
     // The nearest ancestor page frame, or null.
     CPageHostFrame* FindParentChildFrame();
     // The view becomes the active pane of the host's page frame: 1, or 0

@@ -8,8 +8,8 @@
 #include "data/StockInfo.h"
 #include "dialogs/blocks/DlgBlockManager.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/PageTableWindows.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/TableWindowOps.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/GbkText.h"
 #include "platform/ui/Resources.h"
 
@@ -55,7 +55,7 @@ BOOL CBlockBatch::OnInitDialog() {
 
 void CBlockBatch::FillRows() {
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
     CWnd* table = page ? page->GetMainTable() : nullptr;
     const TableWindowOps& ops = GetTableWindowOps();
     if (!table || !ops.rowStocks) return;

@@ -9,7 +9,8 @@
 #include "controls/ListBitmaps.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 #include "platform/GbkText.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
@@ -153,8 +154,8 @@ void CBlockIncludeDlg::ShowBlockOfRow(int row) {
 BOOL CBlockIncludeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDC_REFRESH && HIWORD(wParam) == BN_CLICKED) {
         CPageHostFrame* frame = GetActivePageHost();
-        CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
-        if (page && SetStock(page->GetCurrentStock())) Refresh();
+        CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
+        if (page && SetStock(page->PageChartHost()->GetCurrentStock())) Refresh();
         return TRUE;
     }
     return CNuvBaseDialog::OnCommand(wParam, lParam);

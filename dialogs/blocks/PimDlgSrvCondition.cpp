@@ -21,7 +21,7 @@
 #include "chart/framework/FrameDataAccess.h"
 #include "comm/RequestSending.h"
 #include "grid/reports/VqGridTable.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Resources.h"
@@ -379,7 +379,7 @@ void PimDlgSrvCondition::OpenStockInPage(const StockInfo& stock) {
 void PimDlgSrvCondition::ShowSelected(bool technical) {
     const StockInfo* stock = SelectedStock();
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!stock || !page) return;
     if (technical) page->ShowStockInPage(stock, TRUE);
     else page->SwitchPageKind(stock, 0, nullptr);

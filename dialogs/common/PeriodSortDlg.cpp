@@ -6,7 +6,8 @@
 #include "data/MarketRegistry.h"
 #include "formula/CExpression.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -153,9 +154,9 @@ BOOL CPeriodSortDlg::OnInitDialog() {
     CPageHostFrame* frame = GetActivePageHost();
     if (!frame) return TRUE;
     std::vector<RangeEntry>& range = PeriodSortRange();
-    CViewCutPage* page = frame->GetActiveCutPage();
+    CPageHostView* page = frame->GetActiveCutPage();
     if (range.empty() && page && page->IsChartPage()) {
-        const StockInfo* stock = FindStock(&page->GetPageRequest().m_code, false);
+        const StockInfo* stock = FindStock(&page->PageChartHost()->GetPageRequest().m_code, false);
         if (stock) range.push_back(RangeEntry{"", stock->m_code.m_wMarket});
         else range = {RangeEntry{"", 0x1101}, RangeEntry{"", 0x1201}};
     }

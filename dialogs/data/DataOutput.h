@@ -8,7 +8,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvTabCtrl.h"
-#include "pages/PageExport.h"
+#include "controls/PageExport.h"
 #include "platform/ui/DialogAnswer.h"
 
 // The kinds an opener allows, as bits.

@@ -10,7 +10,8 @@
 #include "chart/framework/PageHostFrame.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ constexpr unsigned kStarFieldAxesCommand = 29232;
 // The stock of the active page frame's active page, or null.
 const CStockParam* ActivePageRequest() {
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
-    return page ? &page->GetPageRequest() : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
+    return page ? &page->PageChartHost()->GetPageRequest() : nullptr;
 }
 
 bool OpenLayoutWindow(unsigned id, CWnd* frame) {

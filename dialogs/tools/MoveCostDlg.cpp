@@ -10,7 +10,7 @@
 #include "controls/DlgPublicInput.h"
 #include "controls/InputStringDialog.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 
@@ -78,11 +78,11 @@ void CompactDays(int32_t* days, int count) {
 
 void RefreshActiveKLinePage() {
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
-    auto* kline = page ? dynamic_cast<CCutTechAnalysis*>(page->GetKLineCut(kPageKLine)) : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
+    auto* kline = page ? dynamic_cast<CCutTechAnalysis*>(page->PageChartHost()->GetKLineCut(kPageKLine)) : nullptr;
     if (!kline) return;
     kline->UpdateMoveCostAtBar(nullptr, -1);
-    page->Invalidate();
+    page->PageWindow()->Invalidate();
 }
 
 CMoveCostDlg::CMoveCostDlg(CWnd* parent) : CNuvBaseDialog(IDD, parent), m_pSettings(GetMoveCostData()) {}

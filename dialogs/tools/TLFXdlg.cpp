@@ -13,7 +13,8 @@
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/FrameDataAccess.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -112,8 +113,8 @@ BOOL CTLFXdlg::OnInitDialog() {
     m_pTarget = &m_item1Edit;
     m_pTargetItem = &m_pItem1;
     if (CPageHostFrame* frame = GetActivePageHost())
-        if (CViewCutPage* page = frame->GetActiveCutPage())
-            if (const StockInfo* current = page->GetCurrentStock())
+        if (CPageHostView* page = frame->GetActiveCutPage())
+            if (const StockInfo* current = page->PageChartHost()->GetCurrentStock())
                 SetItem(1, FindStockOrCurrent(&current->m_code, false));
     SetDlgItemText(IDC_DATA1, "d1");
     SetDlgItemText(IDC_DATA2, "d2");
@@ -228,7 +229,7 @@ void CTLFXdlg::OnOK() {
         MessageBox("套利分析页面不存在！", nullptr, MB_OK);
         return;
     }
-    CViewCutPage* view = frame->GetActiveCutPage();
+    CPageHostView* view = frame->GetActiveCutPage();
     if (!view) {
         MessageBox("打开套利分析页面错误！", nullptr, MB_OK);
         return;
@@ -237,7 +238,7 @@ void CTLFXdlg::OnOK() {
     ReadFavoriteGroups("套利分析", groups);
     if (groups.empty()) groups.push_back(NamedStringList{CString(kFormulaName), {}});
     view->ShowStockRecord(m_pItem1, 0);
-    view->SendMessage(g_uMsgCompileDragData, kShowCodeGroups, reinterpret_cast<LPARAM>(&groups));
+    view->PageWindow()->SendMessage(g_uMsgCompileDragData, kShowCodeGroups, reinterpret_cast<LPARAM>(&groups));
     frame->RequestPageData();
     CNuvBaseDialog::OnOK();
 }

@@ -8,7 +8,6 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
-#include "pages/ViewMulti.h"
 
 IMPLEMENT_DYNCREATE(CNuvGridTableSpe, CVqGridTable)
 
@@ -197,5 +196,3 @@ int CNuvGridTableSpe::MoveFocusFrom(CWnd* previous, UINT key) {
     grid->RedrawGrid();
     return 1;
 }
-
-void InstallRankingPanes() { CViewMulti::SetRankingPaneClass(RUNTIME_CLASS(CNuvGridTableSpe)); }

@@ -11,8 +11,8 @@
 
 #include "grid/reports/RankingTable.h"
 #include "grid/reports/VqGridTable.h"
-#include "pages/PaneFocusTarget.h"
-#include "pages/RankingPane.h"
+#include "grid/reports/PaneFocusTarget.h"
+#include "grid/reports/RankingPane.h"
 
 class CMenu;
 class CViewSortReport;
@@ -116,7 +116,3 @@ private:
 // (0x1000, 0x4000, 0x5000) that has codes (Shanghai's kinds count without);
 // -1 when none.
 int FindMarketTypeByKind(WORD marketClass);
-
-// The ranking grids become the panes of the multi-chart page's 3 x 3
-// ranking layout.
-void InstallRankingPanes();

@@ -13,9 +13,9 @@
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/ViewBlockSortReport.h"
 #include "grid/reports/ViewSortReport.h"
-#include "pages/PageBlockMenus.h"
+#include "controls/PageBlockMenus.h"
 #include "pages/PageContextMenus.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "data/BlockFileReaders.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
-#include "pages/PageFrames.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageFrames.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/AtomicFile.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Messages.h"
@@ -231,7 +231,7 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_F4:
         // A lead page whose chart is not there yet is refused before the
         // default page opens for it.
-        if (CViewCutPage* page = GetHostPageView(); page && page->RefuseUnshownIndexPage(key == VK_F3 ? 28467 : 28476))
+        if (CPageHostView* page = GetHostPageView(); page && page->RefuseUnshownIndexPage(key == VK_F3 ? 28467 : 28476))
             break;
         if (CFrameWnd* frame = OpenOrActivatePage(-1))
             if (CWnd* view = frame->GetActiveView()) view->SendMessage(WM_KEYDOWN, key, 0);
@@ -240,7 +240,7 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         // The report page runs its own-block action when it shows a page
         // view: the report page already open (the board itself, say) is the one.
         if (CFrameWnd* frame = ReportPageFrame())
-            if (CViewCutPage* page = PageFrames().CommandPage(frame)) page->OnKeyOwnBlock(page->GetActivePage());
+            if (CPageHostView* page = PageFrames().CommandPageView(frame)) page->OnKeyOwnBlock(page->GetActivePage());
         break;
     case VK_F12:
         if (CPageHostFrame* frame = GetActivePageHost()) frame->SendMessage(WM_COMMAND, 28912, 0);
@@ -281,7 +281,8 @@ void CVqGridTable::OnContextMenu(CWnd*, CPoint point) {
 
 void CVqGridTable::OnRButtonUp(UINT, CPoint point) {
     // The page the grid lies in becomes its frame's selected pane.
-    if (CViewCutPage* page = GetHostView()) PageFrames().SetSelectedPane(page->GetParentFrame(), page);
+    if (CPageHostView* page = GetHostView())
+        PageFrames().SetSelectedPane(page->PageWindow()->GetParentFrame(), page->PageWindow());
     const CellId cell = GetCellFromPoint(point.x, point.y, TRUE);
     if (IsValidCell(cell.row, cell.col) && cell.row < GetFixedRowCount()) {
         const CString text = GetItemText(cell.row, cell.col);
@@ -296,7 +297,7 @@ void CVqGridTable::OnRButtonUp(UINT, CPoint point) {
         CPoint screen = point;
         ClientToScreen(&screen);
         m_hostMenuRequest = {screen, GetRowCount() > GetFixedRowCount() ? 0u : kBackMenu};
-        if (auto* page = dynamic_cast<CViewCutPage*>(m_hostWindow))
+        if (auto* page = dynamic_cast<CPageHostView*>(m_hostWindow))
             page->BuildBlockContextMenu(m_hostMenuRequest.menu, screen);
         return;
     }
@@ -306,7 +307,7 @@ void CVqGridTable::OnRButtonUp(UINT, CPoint point) {
 void CVqGridTable::OnDataContextMenu(CPoint point) {
     // A right-hand table panel shows its page's stock menu.
     auto* host = dynamic_cast<CDefRightBase*>(GetParent());
-    CViewCutPage* page = host ? host->FindParentPage() : nullptr;
+    CPageHostView* page = host ? host->FindParentPage() : nullptr;
     if (!page) return;
     CPoint screen = point;
     ClientToScreen(&screen);

@@ -34,7 +34,7 @@ struct StockInfo;
 class CMenu;
 class CArchive;
 class CGridColumn;
-class CViewCutPage;
+class CPageHostView;
 
 constexpr UINT_PTR kFillTimerId = 4096;
 constexpr UINT kFillDelayMs = 1000;
@@ -140,7 +140,7 @@ public:
     const void* GetCurrentStock() override;
     int MoveRow(int source, int target, void* data) override;
     // The page view the grid lies in (its nearest ancestor page), or null.
-    CViewCutPage* GetHostView();
+    CPageHostView* GetHostView();
     // A stock row dragged out of the grid is dropped on the grid's page view
     // (message 0x465): the page is taken on first use and kept while its
     // window lives. Nonzero when there is such a view.

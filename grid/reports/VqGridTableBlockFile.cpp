@@ -10,7 +10,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "controls/NuvFileDialogBase.h"
 #include "grid/reports/VqGridTable.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
@@ -66,7 +66,7 @@ int CVqGridTable::WriteBlockExport(const char* path) {
 int CVqGridTable::ExportBlockToText() {
     CString name;
     if (CPageHostFrame* frame = GetActivePageHost())
-        if (CViewCutPage* page = frame->GetActiveCutPage()) name = page->GetPageTitle();
+        if (CPageHostView* page = frame->GetActiveCutPage()) name = page->GetPageTitle();
     CNuvFileDialogBase dialog(FALSE, "txt", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "文本文件(*.txt)|*.txt||",
                               nullptr);
     if (dialog.DoModal() != IDOK) return -1;

@@ -14,7 +14,7 @@
 #include "grid/reports/VqGridTable.h"
 #include "pages/ViewBlockPage.h"
 #include "grid/table/TableBaseWnd.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDocManager.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -85,16 +85,16 @@ void CVqGridTable::OnLButtonDblClk(UINT flags, CPoint point) {
     CVqGridCtrl::OnLButtonDblClk(flags, point);
 }
 
-CViewCutPage* CVqGridTable::GetHostView() {
+CPageHostView* CVqGridTable::GetHostView() {
     for (CWnd* window = GetParent(); window; window = window->GetParent())
-        if (auto* page = dynamic_cast<CViewCutPage*>(window)) return page;
+        if (auto* page = dynamic_cast<CPageHostView*>(window)) return page;
     return nullptr;
 }
 
 BOOL CVqGridTable::FindDropReceiver() {
     // Kept by its handle: a page closed since resolves to nothing.
     if (!m_dropReceiver || !::IsWindow(m_dropReceiver))
-        if (CViewCutPage* page = GetHostView()) m_dropReceiver = page->GetSafeHwnd();
+        if (CPageHostView* page = GetHostView()) m_dropReceiver = page->PageWindow()->GetSafeHwnd();
     return m_dropReceiver && ::IsWindow(m_dropReceiver);
 }
 
@@ -103,7 +103,7 @@ CWnd* CVqGridTable::FindDropReceiverView() {
 }
 
 BOOL CVqGridTable::OpenRowStock(UINT key) {
-    CViewCutPage* page = GetHostView();
+    auto* page = dynamic_cast<CViewCutPage*>(GetHostView());
     // The row the user chose; the page's own stock only when no row holds one.
     const StockInfo* stock = GetCurrentStockInfo();
     if (!stock && page) stock = page->GetCurrentStock();
@@ -228,7 +228,7 @@ BOOL CVqGridTable::IsInSplitPage() {
 
 int CVqGridTable::LinkRowToPage(UINT flags) {
     if (!IsInSplitPage()) return 0;
-    CViewCutPage* page = GetHostView();
+    auto* page = dynamic_cast<CViewCutPage*>(GetHostView());
     if (!page || (!page->GetPartner() && page->GetChildPanes().empty())) return 0;
     CVqSplitViewBase* split = page->FindParentSplitView();
     if (!split || !split->TestHostFlag(kSplitLinksRows)) return 0;

@@ -7,7 +7,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ProfileIni.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/ViewReport.h"
+#include "chart/framework/PageHostView.h"
 #include "controls/NuvMenu.h"
 #include "data/KindNavigation.h"
 #include "data/MarketHead.h"
@@ -18,7 +18,7 @@
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
 #include "app/BlockFileNames.h"
-#include "pages/PageBlockMenus.h"
+#include "controls/PageBlockMenus.h"
 #include "platform/Profile.h"
 #include "platform/GbkText.h"
 #include "platform/ui/Menu.h"
@@ -39,8 +39,8 @@ CString Field20(const char (&field)[20]) {
 bool ActivePageParam(CWnd* owner, CStockParam& param) {
     auto* frame = dynamic_cast<CPageHostFrame*>(owner);
     if (!frame) return false;
-    auto* view = dynamic_cast<CViewReport*>(frame->GetActiveView());
-    auto* table = view ? dynamic_cast<CTableBaseWnd*>(view->GetTableWindow()) : nullptr;
+    auto* view = dynamic_cast<CPageHostView*>(frame->GetActiveView());
+    auto* table = view && view->IsReportPage() ? dynamic_cast<CTableBaseWnd*>(view->GetMainTable()) : nullptr;
     const CStockParam* shown = table ? table->GetCurrentReportTab() : nullptr;
     if (!shown) return false;
     param = *shown;
@@ -222,8 +222,9 @@ BOOL BuildRankingMenu(int x, int y, CWnd* owner, RankingMenuContext* context, in
     if (auto* frame = dynamic_cast<CPageHostFrame*>(owner)) {
         CView* view = frame->GetActiveView();
         if (!view) return FALSE;
-        auto* report = dynamic_cast<CViewReport*>(view);
-        auto* table = report ? dynamic_cast<CTableBaseWnd*>(report->GetTableWindow()) : nullptr;
+        auto* report = dynamic_cast<CPageHostView*>(view);
+        CWnd* shown = report && report->IsReportPage() ? report->GetMainTable() : nullptr;
+        auto* table = dynamic_cast<CTableBaseWnd*>(shown);
         if (CVqGridTable* grid = table ? table->GetGrid() : nullptr) {
             currentColumn = grid->GetRankingColumn();
             ascending = grid->m_sortAscending;

@@ -24,10 +24,11 @@
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
 #include "grid/reports/analysis/GridReportAnalysisBase.h"
-#include "pages/DialogSplit.h"
-#include "pages/PageTableWindows.h"
-#include "pages/SuperTitle.h"
-#include "pages/ViewCutPage.h"
+#include "app/DialogSplit.h"
+#include "chart/framework/TableWindowOps.h"
+#include "grid/table/SuperTitle.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 #include "platform/Archive.h"
 #include "platform/StateProbe.h"
 #include "platform/SysColors.h"
@@ -148,16 +149,16 @@ CScrollBar* CTableBaseWnd::GetScrollBarFor(int selector, CVqGridCtrl* grid) {
     return bar;
 }
 
-CViewCutPage* CTableBaseWnd::GetParentCutPageView() const { return dynamic_cast<CViewCutPage*>(GetParent()); }
+CPageHostView* CTableBaseWnd::GetParentCutPageView() const { return dynamic_cast<CPageHostView*>(GetParent()); }
 
 PaneTabState* CTableBaseWnd::GetPaneTabState() const {
-    CViewCutPage* page = GetParentCutPageView();
-    return page && page->m_pPaneSettings ? &page->m_pPaneSettings->m_tabState : nullptr;
+    CPageHostView* page = GetParentCutPageView();
+    return page && page->PaneSettings() ? &page->PaneSettings()->m_tabState : nullptr;
 }
 
 BOOL CTableBaseWnd::IsCompactPage() const {
-    CViewCutPage* page = GetParentCutPageView();
-    return page && page->TestHostFlag(0x1000000);
+    CPageHostView* page = GetParentCutPageView();
+    return page && page->PageChartHost()->TestHostFlag(0x1000000);
 }
 
 // ---- Layout ---------------------------------------------------------------------
@@ -241,8 +242,8 @@ void CTableBaseWnd::LayoutChildren(const CRect& clientRect, int vertWidth, bool 
     } else if (m_strip.GetSafeHwnd()) {
         m_strip.MoveWindow(r.left, r.bottom - stripHeight, r.right - h - r.left, stripHeight);
     }
-    if (CViewCutPage* page = GetParentCutPageView())
-        if (CWnd* bar = page->GetTabBar()) bar->Invalidate();
+    if (CPageHostView* page = GetParentCutPageView())
+        if (CWnd* bar = page->PageTabBar()) bar->Invalidate();
 }
 
 // ---- Painting -------------------------------------------------------------------------
@@ -288,8 +289,8 @@ void CTableBaseWnd::OnLButtonDown(UINT flags, CPoint point) {
     if (!m_grid) {
         std::vector<CString> entries = m_entries;
         if (!RunTabEditor(entries, TRUE)) return;
-        if (CViewCutPage* page = GetParentCutPageView()) {
-            CStockParam param = page->GetPageRequest();
+        if (CPageHostView* page = GetParentCutPageView()) {
+            CStockParam param = page->PageChartHost()->GetPageRequest();
             PaneTabState* pane = GetPaneTabState();
             LoadReportTabs(&param, 0, "", &entries, pane);
             RecalcLayout();
@@ -371,8 +372,8 @@ LRESULT CTableBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g_uMsgTabActivated) return OnActiveTabChanged(wParam, reinterpret_cast<int*>(lParam));
     if (message == g_uMsgTabRightButtonUp) return OnActiveTabRButtonUp(wParam, reinterpret_cast<int*>(lParam));
     if (message == g_uMsgCoolTabPressed) {
-        if (CViewCutPage* page = GetParentCutPageView())
-            if (CPageHostFrame* frame = page->GetChildFrame()) frame->SetActiveView(page);
+        if (CPageHostView* page = GetParentCutPageView())
+            if (CPageHostFrame* frame = page->GetChildFrame()) frame->SetActiveView(page->PageWindow());
         return 0;
     }
     if (message == g_uMsgCommData) return OnCommData(wParam, lParam);
@@ -427,7 +428,7 @@ int CTableBaseWnd::RequestGridData(int a, int b, std::vector<CString>*, int) {
 const void* CTableBaseWnd::GetCurrentStock() { return IsGridValid() ? m_grid->GetCurrentStock() : nullptr; }
 
 CWnd* CTableBaseWnd::SetHostView(CWnd* view) {
-    if (view && m_grid) m_grid->m_hostWindow = dynamic_cast<CViewCutPage*>(view) ? view : this;
+    if (view && m_grid) m_grid->m_hostWindow = dynamic_cast<CPageHostView*>(view) ? view : this;
     if (view && view != GetParent()) return SetParent(view);
     return nullptr;
 }
@@ -651,7 +652,7 @@ CTableBaseWnd* FrontTable() {
     if (!frame) return nullptr;
     CWnd* page = CWnd::FromHandlePermanent(frame->m_hCurrentPage);
     if (!page) page = frame->GetActiveView();
-    auto* cut = dynamic_cast<CViewCutPage*>(page);
+    auto* cut = dynamic_cast<CPageHostView*>(page);
     return cut ? dynamic_cast<CTableBaseWnd*>(cut->GetMainTable()) : nullptr;
 }
 

@@ -33,7 +33,7 @@ class CGridTableReport;
 class CSkinScrollBarEx;
 class CVqGridTable;
 class IHtmlPageView;
-class CViewCutPage;
+class CPageHostView;
 struct RequestPackets;
 struct StockInfo;
 class CPageHostFrame;
@@ -133,7 +133,7 @@ public:
     void SwitchHtmlMode(ReportTabRecord* record, BOOL on);
 
     void Serialize(CArchive& ar);
-    CViewCutPage* GetParentCutPageView() const;
+    CPageHostView* GetParentCutPageView() const;
     PaneTabState* GetPaneTabState() const;
     int GetHScrollWidth() const;
     const CRect& GetSizingBox() const { return m_sizingBox; }

@@ -10,9 +10,9 @@
 #include "grid/reports/detail/GridTechDetail.h"
 #include "grid/reports/detail/GridTrendDetail.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/DetailKinds.h"
-#include "pages/SuperTitle.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/DetailKinds.h"
+#include "grid/table/SuperTitle.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/StateProbe.h"
 
 IMPLEMENT_DYNCREATE(CTableBaseWndDetail, CTableBaseWnd)
@@ -26,7 +26,7 @@ CVqGridTable* FrontDetailGrid() {
     CPageHostFrame* frame = GetActivePageHost(nullptr);
     CWnd* page = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
     if (!page && frame) page = frame->GetActiveView();
-    auto* cut = dynamic_cast<CViewCutPage*>(page);
+    auto* cut = dynamic_cast<CPageHostView*>(page);
     auto* table = cut ? dynamic_cast<CTableBaseWndDetail*>(cut->GetMainTable()) : nullptr;
     return table && table->IsGridValid() ? table->GetGrid() : nullptr;
 }

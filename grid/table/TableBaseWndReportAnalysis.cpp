@@ -13,8 +13,8 @@
 #include "grid/reports/analysis/GridIntensityReport.h"
 #include "grid/reports/analysis/GridPhaseReport.h"
 #include "grid/reports/analysis/GridTechSortResult.h"
-#include "pages/SuperTitle.h"
-#include "pages/ViewCutPage.h"
+#include "grid/table/SuperTitle.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/StateProbe.h"
 
 IMPLEMENT_DYNCREATE(CTableBaseWndReportAnalysis, CTableBaseWnd)
@@ -35,7 +35,7 @@ CTableBaseWndReportAnalysis* FrontAnalysisTable() {
     CPageHostFrame* frame = GetActivePageHost(nullptr);
     CWnd* page = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
     if (!page && frame) page = frame->GetActiveView();
-    auto* cut = dynamic_cast<CViewCutPage*>(page);
+    auto* cut = dynamic_cast<CPageHostView*>(page);
     return cut ? dynamic_cast<CTableBaseWndReportAnalysis*>(cut->GetMainTable()) : nullptr;
 }
 

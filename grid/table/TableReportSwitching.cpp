@@ -11,7 +11,7 @@
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
 #include "grid/table/TableBaseWnd.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 
 namespace {
 

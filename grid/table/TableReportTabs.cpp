@@ -14,7 +14,7 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "grid/table/TableBaseWnd.h"
-#include "pages/PaneTabState.h"
+#include "app/PaneTabState.h"
 #include "platform/Profile.h"
 
 namespace {

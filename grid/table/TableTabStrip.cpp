@@ -11,7 +11,7 @@
 #include "grid/table/MarketMenus.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageRegistry.h"
-#include "pages/PaneTabState.h"
+#include "app/PaneTabState.h"
 #include "platform/ui/Menu.h"
 
 namespace {

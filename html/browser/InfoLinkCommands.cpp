@@ -26,8 +26,9 @@
 #include "html/browser/InfoZoneMenus.h"
 #include "html/views/HtmlUrlCommand.h"
 #include "html/views/VqHtmlView.h"
-#include "pages/PageKeys.h"
-#include "pages/ViewCutPage.h"
+#include "data/PageKeyTables.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 #include "platform/Profile.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
@@ -176,7 +177,7 @@ LRESULT RunToolbar(CHtmlInfoDlg* dialog, const std::vector<std::string>& items) 
         return 1;
     case -105:
         if (frame)
-            if (CViewCutPage* page = frame->GetActiveCutPage()) page->RefreshPage();
+            if (CPageHostView* page = frame->GetActiveCutPage()) page->RefreshPage();
         return 1;
     case -106:
     case -111:
@@ -313,12 +314,12 @@ bool MatchesExpressLink(const std::string& address, const std::string& marker) {
 
 BOOL OpenTechSystem(int kind, const char* text) {
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!page) return FALSE;
     // A chart page takes the system itself; another page hands its stock to
     // the technical-analysis page.
-    if (page->m_nContentKind != 4 && page->m_nContentKind != 5) {
-        const StockInfo* stock = page->GetCurrentStock();
+    if (page->PageContentKind() != 4 && page->PageContentKind() != 5) {
+        const StockInfo* stock = page->PageChartHost()->GetCurrentStock();
         auto* chart = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(-1, nullptr, 0, 0, 0));
         page = chart ? chart->GetActiveCutPage() : nullptr;
         if (!page) return FALSE;
@@ -327,13 +328,13 @@ BOOL OpenTechSystem(int kind, const char* text) {
     if (kind == 1) {
         std::vector<NamedStringList> groups;
         if (ReadFavoriteGroups(text ? text : "", groups) > 0)
-            page->SendMessage(g_uMsgCompileDragData, kFavoriteGroups, reinterpret_cast<LPARAM>(&groups));
+            page->PageWindow()->SendMessage(g_uMsgCompileDragData, kFavoriteGroups, reinterpret_cast<LPARAM>(&groups));
         return TRUE;
     }
     if (kind == 2) {
         CEnvironment* env = GetEnvironment();
         if (CExpValue* formula = env && text ? env->FindFormulaValue(text, 0) : nullptr)
-            page->SendMessage(g_uMsgCompileDragData, kSingleIndicator, reinterpret_cast<LPARAM>(formula));
+            page->PageWindow()->SendMessage(g_uMsgCompileDragData, kSingleIndicator, reinterpret_cast<LPARAM>(formula));
         return TRUE;
     }
     return FALSE;

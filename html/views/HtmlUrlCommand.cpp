@@ -19,8 +19,9 @@
 #include "chart/framework/MainFrameHost.h"
 #include "grid/table/TableBaseWnd.h"
 #include "html/views/HotZoneMenu.h"
-#include "pages/PageKeys.h"
-#include "pages/ViewCutPage.h"
+#include "data/PageKeyTables.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 #include "platform/ForeignPage.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Menu.h"
@@ -57,17 +58,17 @@ CString UnescapeFullWidth(CString text) {
     return text;
 }
 
-CViewCutPage* OpenPageView(int templateId) {
+CPageHostView* OpenPageView(int templateId) {
     auto* frame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(templateId));
     return frame ? frame->GetActiveCutPage() : nullptr;
 }
 
-void ShowOnPage(CViewCutPage* page, const CStockParam& record) {
-    page->ShowPage(record, TRUE, TRUE, 0, FALSE);
+void ShowOnPage(CPageHostView* page, const CStockParam& record) {
+    page->PageChartHost()->ShowPage(record, TRUE, TRUE, 0, FALSE);
     // Shown from a link, the page asks for its data itself: nothing else
     // will (the keyboard and menu roads ask after showing too).
     page->RequestPageData();
-    page->Invalidate();
+    page->PageWindow()->Invalidate();
 }
 
 BOOL ShowChart(const std::vector<CString>& items, bool intraday) {
@@ -78,7 +79,7 @@ BOOL ShowChart(const std::vector<CString>& items, bool intraday) {
     record.m_lKind = word;
     record.m_code.SetCodeText(std::string_view(items[2].GetString()).substr(0, 6));
     if (items.size() > 3) record.m_code.m_wMarket = static_cast<WORD>(std::strtoul(items[3], nullptr, 16));
-    CViewCutPage* page = OpenPageView(-1);
+    CPageHostView* page = OpenPageView(-1);
     if (!page) return FALSE;
     ShowOnPage(page, record);
     return TRUE;
@@ -91,7 +92,7 @@ BOOL AddSelfStock(const std::vector<CString>& items) {
 }
 
 BOOL ShowReportPage(const std::vector<CString>& items) {
-    CViewCutPage* page = OpenPageView(kReportPage);
+    CPageHostView* page = OpenPageView(kReportPage);
     if (!page) return FALSE;
     CStockParam record;
     record.Zero();
@@ -104,10 +105,10 @@ BOOL ShowReportPage(const std::vector<CString>& items) {
     }
     auto* table = dynamic_cast<CTableBaseWnd*>(page->GetMainTable());
     if (table) {
-        page->SetPageRequest(record);
+        page->PageChartHost()->SetPageRequest(record);
         table->ShowReport(&record, nullptr, TRUE);
     } else {
-        page->ShowPage(record, TRUE, TRUE, 0, FALSE);
+        page->PageChartHost()->ShowPage(record, TRUE, TRUE, 0, FALSE);
         table = dynamic_cast<CTableBaseWnd*>(page->GetMainTable());
         if (table) table->ShowReport(&record, nullptr, TRUE);
     }
@@ -116,7 +117,7 @@ BOOL ShowReportPage(const std::vector<CString>& items) {
         if (ReportTabRecord* tab = table->FindReportTab(items[4], &record, &index, nullptr))
             table->ActivateTab(tab, TRUE);
     }
-    page->Invalidate();
+    page->PageWindow()->Invalidate();
     return TRUE;
 }
 
@@ -153,7 +154,7 @@ BOOL RunToolbarCommand(CHotZoneMenu* zones, const std::vector<CString>& items) {
     switch (command) {
         case -105:
             if (frame)
-                if (CViewCutPage* page = frame->GetActiveCutPage()) page->RefreshPage();
+                if (CPageHostView* page = frame->GetActiveCutPage()) page->RefreshPage();
             return TRUE;
         case -104:
             if (items.size() >= 4 && frame) {
@@ -192,7 +193,7 @@ BOOL ParseHtmlUrlCommand(CHotZoneMenu* zones, const char* url, DWORD flags, BOOL
     if (IsKeyword(keyword, "report")) return ShowReportPage(items);
     if (IsKeyword(keyword, "page")) {
         if (CPageHostFrame* frame = CPageHostFrame::OpenLayoutByName(items[2], TRUE))
-            if (CViewCutPage* page = frame->GetActiveCutPage()) page->RefreshPage();
+            if (CPageHostView* page = frame->GetActiveCutPage()) page->RefreshPage();
         return TRUE;
     }
     if (IsKeyword(keyword, "file")) return PostToFrame(0, 1, GetProgramFolder() + UnescapeFullWidth(items[2]));

@@ -19,7 +19,8 @@
 #include "chart/framework/FrameLookup.h"
 #include "html/views/HtmlUrlCommand.h"
 #include "info/VqBrowseWnd.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 #include "platform/FileSystem.h"
 #include "platform/HtmlText.h"
 #include "platform/Profile.h"
@@ -227,10 +228,10 @@ BOOL CVqHtmlView::RunMenuCommand(const char* text) {
     if (target == kMultiPage) std::memset(record.m_code.m_szCode, 0, sizeof record.m_code.m_szCode);
     m_lastParam = record;
     auto* frame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(target));
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!page) return FALSE;
-    page->ShowPage(record, TRUE, TRUE, 0, FALSE);
-    page->Invalidate();
+    page->PageChartHost()->ShowPage(record, TRUE, TRUE, 0, FALSE);
+    page->PageWindow()->Invalidate();
     return TRUE;
 }
 
@@ -307,7 +308,7 @@ void CVqHtmlView::OnMainCommand(UINT id) {
     if (id == kBackCommand) {
         if (CWnd* main = GetMainFrameWnd()) main->SendMessage(WM_MDINEXT, 0, 0);
         if (CPageHostFrame* active = GetActivePageHost(nullptr))
-            if (CViewCutPage* page = active->GetActiveCutPage()) page->RefreshPage();
+            if (CPageHostView* page = active->GetActiveCutPage()) page->RefreshPage();
         return;
     }
     const std::vector<HWND> before = AfxSnapshotFrameWindows();
@@ -341,10 +342,10 @@ BOOL CVqHtmlView::PreTranslateMessage(MSG* pMsg) {
     if (m_functionKeysToPage) {
         if (pMsg->message == WM_KEYDOWN && pMsg->wParam >= VK_F1 && pMsg->wParam <= VK_F12) {
             CPageHostFrame* frame = GetActivePageHost(nullptr);
-            CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+            CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
             if (page) {
-                page->SetFocus();
-                page->SendMessage(WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
+                page->PageWindow()->SetFocus();
+                page->PageWindow()->SendMessage(WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
                 return FALSE;
             }
         }

@@ -6,8 +6,8 @@
 #include "html/browser/VqHtmlManView.h"
 #include "html/views/HtmlUrlCommand.h"
 #include "info/UrlHistory.h"
-#include "pages/ViewCutPage.h"
-#include "pages/info/BrowserLinkWords.h"
+#include "chart/framework/PageHostView.h"
+#include "controls/BrowserLinkWords.h"
 #include "platform/FileSystem.h"
 #include "platform/HtmlText.h"
 #include "platform/Profile.h"
@@ -50,7 +50,7 @@ CView* CVqIEView::GetHostView() const {
     CVqHtmlManView* manager = GetManager();
     if (!manager) return nullptr;
     for (CWnd* w = manager->GetParent(); w; w = w->GetParent())
-        if (auto* page = dynamic_cast<CViewCutPage*>(w)) return page;
+        if (auto* page = dynamic_cast<CPageHostView*>(w)) return page->PageWindow();
     return manager;
 }
 

@@ -8,7 +8,7 @@
 #include "info/service/DlgDownloadAttachFile.h"
 #include "info/service/DlgTwZiXunInfo.h"
 #include "info/service/ZiXunUserGrade.h"
-#include "pages/info/BrowserLinkWords.h"
+#include "controls/BrowserLinkWords.h"
 #include "platform/StateProbe.h"
 
 namespace {

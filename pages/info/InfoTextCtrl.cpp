@@ -12,7 +12,7 @@
 #include "app/ui/MemoBrowserEntry.h"
 #include "controls/FullScreenChildHost.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/ViewCutPage.h"
 #include "pages/info/ViewInfo.h"

@@ -13,8 +13,7 @@
 #include "chart/panels/DrawRAlarmPane.h"
 #include "chart/framework/FrameHelpers.h"
 #include "chart/framework/FrameLookup.h"
-#include "pages/LayoutDesignMenu.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/File.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/CommonDialogs.h"
@@ -225,8 +224,8 @@ void CWndAlarmList::OnListDoubleClick(NMHDR*, LRESULT* result) {
 void CWndAlarmList::OnListRightClick(NMHDR*, LRESULT* result) { *result = 0; }
 
 void CWndAlarmList::OnHostContextMenu(CWnd*, CPoint screen) {
-    CViewCutPage* page = FindParentPage();
-    if (page) ActivatePage(page);
+    CPageHostView* page = FindParentPage();
+    if (page) ActivatePage(page->PageWindow());
     CMenu menu, actions;
     menu.CreatePopupMenu();
     actions.CreatePopupMenu();
@@ -234,7 +233,7 @@ void CWndAlarmList::OnHostContextMenu(CWnd*, CPoint screen) {
     actions.AppendMenu(MF_STRING, kClearCommand, "清空列表");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(actions.Detach()), "__");
     // While the page's layout is being designed, its design commands.
-    if (page) AppendLayoutDesignMenu(&menu, page, FALSE);
+    if (page) page->AppendDesignMenu(&menu, FALSE);
     if (m_nPanelId == kServerAlertPanel && m_pFilter) {
         menu.AppendMenu(MF_SEPARATOR);
         for (int bit = 0; bit < kAlertKindBits; ++bit) {
@@ -244,7 +243,7 @@ void CWndAlarmList::OnHostContextMenu(CWnd*, CPoint screen) {
             menu.AppendMenu(MF_STRING | checked, static_cast<UINT_PTR>(static_cast<UINT>(KindCommand(bit))), text);
         }
     }
-    const HWND pageWindow = page ? page->GetSafeHwnd() : nullptr;
+    const HWND pageWindow = page ? page->PageWindow()->GetSafeHwnd() : nullptr;
     const UINT chosen = TrackFramePopupMenu(this, &menu, screen.x, screen.y, 0, nullptr);
     if (!chosen) return;
     // The design commands are the page's.

@@ -19,7 +19,7 @@
 #include "html/views/HotZoneMenu.h"
 #include "html/views/HtmlUrlCommand.h"
 #include "html/views/VqHtmlView.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Menu.h"

@@ -17,7 +17,7 @@
 #include "frames/VqChildFrame.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/TestInput.h"

@@ -9,7 +9,7 @@
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "frames/FrameTabBar.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Menu.h"
 #include "tests/frames/MainFrameFixture.h"

@@ -15,7 +15,7 @@
 #include "bars/TopBarActions.h"
 #include "frames/TopBarActions.h"
 #include "pages/PageFileView.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"

@@ -5,7 +5,7 @@
 #include "frames/ChildFrame.h"
 #include "grid/GridColumn.h"
 #include "grid/VqGridCtrl.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/TestInput.h"

@@ -11,7 +11,7 @@
 #include "app/EnvItems.h"
 #include "grid/GridColumn.h"
 #include "grid/VqGridCtrl.h"
-#include "pages/PrintSettings.h"
+#include "controls/PrintSettings.h"
 #include "platform/Time.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"

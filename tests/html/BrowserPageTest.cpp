@@ -20,7 +20,7 @@
 #include "html/browser/VqHtmlManView.h"
 #include "html/views/VqIEView.h"
 #include "info/UrlHistory.h"
-#include "pages/info/BrowserLinkWords.h"
+#include "controls/BrowserLinkWords.h"
 #include "pages/info/HtmlAddressBar.h"
 #include "platform/Archive.h"
 #include "platform/ForeignPage.h"

@@ -4,7 +4,7 @@
 #include "PageFixture.h"
 
 #include "pages/NuvNewsPreView.h"
-#include "pages/PrintSettings.h"
+#include "controls/PrintSettings.h"
 #include "platform/Time.h"
 #include "platform/ui/DialogBar.h"
 #include "platform/ui/MessageBox.h"

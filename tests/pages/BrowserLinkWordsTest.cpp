@@ -2,7 +2,7 @@
 // filter, a file download handed to the installed starter, and the
 // information browse window's words answered by the window that encloses
 // the pane.
-#include "pages/info/BrowserLinkWords.h"
+#include "controls/BrowserLinkWords.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // for its stock's market (an index has its minute tables).
 #include <gtest/gtest.h>
 
-#include "pages/DetailKinds.h"
+#include "chart/framework/DetailKinds.h"
 #include "platform/ui/Messages.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "app/RequestSerial.h"
 #include "data/MarketRegistry.h"
 #include "comm/RequestSending.h"
-#include "pages/PageExport.h"
+#include "controls/PageExport.h"
 #include "pages/VqGraphicFinanceView.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"

@@ -30,7 +30,7 @@
 #include "chart/regions/CutBase.h"
 #include "pages/ExRightsModes.h"
 #include "pages/ViewReport.h"
-#include "pages/RightPanelMaker.h"
+#include "chart/panels/RightPanelMaker.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"

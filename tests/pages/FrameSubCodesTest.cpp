@@ -19,7 +19,7 @@
 #include "frames/VqChildFrame.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/ViewReportAnalysis.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/PageReRequest.h"

@@ -35,7 +35,7 @@
 #include "data/SnapshotFiles.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/ViewCutPage.h"
 #include "pages/VqDoc.h"

@@ -19,7 +19,7 @@
 #include "frames/FrameCreation.h"
 #include "chart/framework/PageNameMap.h"
 #include "pages/PageFileView.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDoc.h"

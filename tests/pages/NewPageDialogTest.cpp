@@ -9,7 +9,7 @@
 #include "app/DirectoryTable.h"
 #include "data/InitialsTable.h"
 #include "pages/NuvDlgNewPage.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"

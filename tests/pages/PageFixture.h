@@ -18,7 +18,7 @@
 #include "comm/CommDll.h"
 #include "frames/ChildFrame.h"
 #include "dialogs/KeyboardWizard.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Frame.h"

@@ -14,7 +14,7 @@
 #include "comm/RequestMirror.h"
 #include "app/StockLabel.h"
 #include "data/StockInfo.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageKeys.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/ui/MessageBox.h"

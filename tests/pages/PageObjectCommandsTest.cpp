@@ -18,7 +18,7 @@
 #include "chart/pages/HistoryDayRequest.h"
 #include "frames/HisMainWnd.h"
 #include "frames/MainFrame.h"
-#include "pages/PageExport.h"
+#include "controls/PageExport.h"
 #include "chart/drawing/DlgDrawLineList.h"
 #include "chart/figures/VqMinuteFigure.h"
 #include "dialogs/data/DlgExRightsEditor.h"

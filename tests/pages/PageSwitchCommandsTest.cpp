@@ -9,7 +9,7 @@
 #include "app/Environment.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/StockInfo.h"
-#include "pages/PageFrames.h"
+#include "chart/framework/PageFrames.h"
 #include "pages/PageSwitching.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewMulti.h"

@@ -8,7 +8,7 @@
 
 #include "pages/PageViewClasses.h"
 #include "pages/ViewReport.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "tests/pages/PageFixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "app/PendingKeyInput.h"
 #include "data/MarketRegistry.h"
-#include "pages/PageTableWindows.h"
-#include "pages/SuperTitle.h"
+#include "chart/framework/TableWindowOps.h"
+#include "grid/table/SuperTitle.h"
 #include "pages/ViewDetail.h"
 #include "pages/ViewReportAnalysis.h"
 #include "tests/data/MarketFixtures.h"

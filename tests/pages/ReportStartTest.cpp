@@ -20,7 +20,7 @@
 #include "frames/TaskCodes.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageKinds.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/ViewReportAnalysis.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"

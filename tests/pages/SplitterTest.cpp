@@ -7,7 +7,7 @@
 
 #include "app/ui/ProgramGlobals.h"
 #include "pages/STSplitterWnd.h"
-#include "pages/PaneFocusTarget.h"
+#include "grid/reports/PaneFocusTarget.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/TestInput.h"
 #include "tests/pages/PageFixture.h"

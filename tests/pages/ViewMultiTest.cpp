@@ -10,7 +10,7 @@
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/MarketRegistry.h"
-#include "pages/RankingPane.h"
+#include "grid/reports/RankingPane.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewMulti.h"
 #include "tests/data/MarketFixtures.h"

@@ -10,7 +10,7 @@
 #include "app/PendingKeyInput.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/MarketRegistry.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/ViewReport.h"
 #include "platform/ui/Messages.h"
 #include "tests/data/MarketFixtures.h"

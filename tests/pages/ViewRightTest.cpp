@@ -20,7 +20,7 @@
 #include "chart/panels/CutRMainManager.h"
 #include "data/MarketRegistry.h"
 #include "chart/panels/DrawRAlarmPane.h"
-#include "pages/DetailKinds.h"
+#include "chart/framework/DetailKinds.h"
 #include "pages/TabRight.h"
 #include "pages/ViewRight.h"
 #include "tasks/monitor/WndAlarmList.h"
@@ -413,7 +413,7 @@ TEST_F(ViewRightTest, TheAlarmTabsMakeTheirListsOnceGiveThemTheStockAndTheKindFi
     const std::string kept = hadProfile ? testsupport::ReadFileBytes(profile) : std::string();
     testsupport::WriteFileBytes(profile, "[拆分许可]\r\n");
     GetEnvironment()->SetOptionMask(0, 0x1);
-    CViewCutPage* host = list->FindParentPage();
+    auto* host = dynamic_cast<CViewCutPage*>(list->FindParentPage());
     ASSERT_NE(host, nullptr);
     const BOOL splitPane = host->TestHostFlag(0x01000000);
     host->ClearHostFlag(0x01000000, FALSE);  // a pane of a split page keeps its menu

@@ -22,8 +22,8 @@
 #include "platform/Profile.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
-#include "pages/PageFrames.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageFrames.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/Thread.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -685,10 +685,11 @@ void CGridBlockReport::OnTimer(UINT_PTR id) {
 
 void CGridBlockReport::OnRButtonUp(UINT flags, CPoint point) {
     const CellId cell = GetCellFromPoint(point.x, point.y, TRUE);
-    auto* page = dynamic_cast<CViewCutPage*>(m_hostWindow);
-    if ((IsValidCell(cell.row, cell.col) && cell.row < GetFixedRowCount()) || !page || !::IsWindow(page->GetSafeHwnd()))
+    auto* page = dynamic_cast<CPageHostView*>(m_hostWindow);
+    if ((IsValidCell(cell.row, cell.col) && cell.row < GetFixedRowCount()) || !page ||
+        !::IsWindow(page->PageWindow()->GetSafeHwnd()))
         return CGridReportAnalysisBase::OnRButtonUp(flags, point);
-    PageFrames().SetSelectedPane(page->GetParentFrame(), page);
+    PageFrames().SetSelectedPane(page->PageWindow()->GetParentFrame(), page->PageWindow());
     CPoint screen = point;
     ClientToScreen(&screen);
     m_hostMenuRequest = {screen, 0u};

@@ -21,7 +21,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
-#include "pages/SuperTitle.h"
+#include "grid/table/SuperTitle.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"

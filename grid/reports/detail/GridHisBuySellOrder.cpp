@@ -16,9 +16,9 @@
 #include "comm/RequestSending.h"
 #include "controls/DlgHisBuySellSetDate.h"
 #include "grid/GridPaintSupport.h"
-#include "pages/OrderDayQuery.h"
-#include "pages/SuperTitle.h"
-#include "pages/ViewCutPage.h"
+#include "grid/reports/detail/OrderDayQuery.h"
+#include "grid/table/SuperTitle.h"
+#include "chart/framework/PageHostView.h"
 #include "grid/reports/TradeMinute.h"
 #include "grid/reports/right/GridBuySellOrder.h"
 #include "platform/ByteReader.h"
@@ -183,7 +183,9 @@ void CGridHisBuySellOrder::RefreshRequest(int, int, int, int) {
     packets.packets.push_back(m_lastRequest);
     SendPackets(packets, serial, 2, false);
     // The page's title names the day.
-    if (CSuperTitle* bar = FindPageTitleBar(GetHostView())) bar->SetTitle(DayTitle(), &stock->m_code);
+    CPageHostView* page = GetHostView();
+    if (CSuperTitle* bar = FindPageTitleBar(page ? page->PageWindow() : nullptr))
+        bar->SetTitle(DayTitle(), &stock->m_code);
 }
 
 BOOL CGridHisBuySellOrder::RunDayCommand(UINT command) {
@@ -212,8 +214,8 @@ BOOL CGridHisBuySellOrder::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CGridHisBuySellOrder::OnLButtonDblClk(UINT, CPoint) { ClearSort(TRUE); }
 
 void CGridHisBuySellOrder::OnRButtonUp(UINT flags, CPoint point) {
-    CViewCutPage* page = GetHostView();
-    if (!page || !page->GetSafeHwnd()) {
+    CPageHostView* page = GetHostView();
+    if (!page || !page->PageWindow()->GetSafeHwnd()) {
         CGridTrendDetail::OnRButtonUp(flags, point);
         return;
     }

@@ -12,8 +12,8 @@
 #include "chart/framework/FrameDataAccess.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/detail/DetailColumnBlocks.h"
-#include "pages/PageFrames.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageFrames.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
@@ -228,7 +228,7 @@ int CGridTableDetailBase::ClearSort(BOOL) {
         main->SendMessage(WM_MDINEXT, 0, 0);
         // The page goes back to where the trader came from.
         if (CPageHostFrame* frame = GetActivePageHost())
-            if (CViewCutPage* page = frame->GetActiveCutPage()) page->OnBackKey(VK_ESCAPE);
+            if (CPageHostView* page = frame->GetActiveCutPage()) page->OnBackKey(VK_ESCAPE);
     }
     return TRUE;
 }
@@ -262,8 +262,8 @@ int CGridTableDetailBase::OnCreate(LPCREATESTRUCT createStruct) {
 void CGridTableDetailBase::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     // F1 and F2 switch between the related tables: the page decides which.
     if ((key == VK_F1 || key == VK_F2) && GetKeyState(VK_CONTROL) >= 0) {
-        if (CViewCutPage* page = GetHostPageView()) {
-            page->SendMessage(WM_KEYDOWN, key, 0);
+        if (CPageHostView* page = GetHostPageView()) {
+            page->PageWindow()->SendMessage(WM_KEYDOWN, key, 0);
             return;
         }
     }

@@ -9,7 +9,7 @@
 #include "grid/GridPaintSupport.h"
 #include "grid/reports/right/DlgMassSetting.h"
 #include "grid/reports/right/GridMassData.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/ui/Resources.h"
 
 namespace {
@@ -111,9 +111,9 @@ LRESULT CDefMassData::OnParentMessage(WPARAM wParam, LPARAM lParam) {
         auto* record = reinterpret_cast<ParentNotifyRecord*>(lParam);
         if (IsPageKey(record->key)) {
             CPageHostFrame* frame = GetActivePageHost();
-            CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+            CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
             if (!page) return 0;
-            page->SendMessage(WM_KEYDOWN, static_cast<WPARAM>(record->key), 0);
+            page->PageWindow()->SendMessage(WM_KEYDOWN, static_cast<WPARAM>(record->key), 0);
             return 1;
         }
         // The arrows page through the table.

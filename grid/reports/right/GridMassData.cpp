@@ -15,7 +15,8 @@
 #include "comm/RequestSending.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/TradeMinute.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Menu.h"
 
@@ -155,14 +156,14 @@ BYTE* CGridMassData::MakeRequest(int* total, BYTE serial, int* length, int mode,
                                  RequestPackets*) {
     if (total) *total = 0;
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
-    return BuildRequest(page ? page->GetCurrentStock() : nullptr, serial, length, mode);
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
+    return BuildRequest(page ? page->PageChartHost()->GetCurrentStock() : nullptr, serial, length, mode);
 }
 
 void CGridMassData::RefreshRequest(int, int, int mode, int) {
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
-    const StockInfo* stock = page ? page->GetCurrentStock() : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
+    const StockInfo* stock = page ? page->PageChartHost()->GetCurrentStock() : nullptr;
     if (!stock) return;
     const BYTE serial = static_cast<BYTE>(NextRequestSerial(1));
     int length = 0;
@@ -288,7 +289,7 @@ void CGridMassData::OnLButtonDblClk(UINT flags, CPoint point) {
 
 void CGridMassData::OpenRowStock(const StockInfo* stock) {
     CPageHostFrame* frame = GetActivePageHost();
-    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    CPageHostView* page = frame ? frame->GetActiveCutPage() : nullptr;
     if (!page) return;
     if ((stock->m_code.m_wMarket & 0xFFF0) == kBlockIndexMarket) {
         const CString name = stock->GetName();
@@ -310,8 +311,8 @@ void CGridMassData::OpenRowStock(const StockInfo* stock) {
 void CGridMassData::OnRButtonUp(UINT flags, CPoint point) {
     const CellId cell = GetCellFromPoint(point.x, point.y, TRUE);
     const bool onHeader = IsValidCell(cell.row, cell.col) && cell.row < GetFixedRowCount();
-    auto* page = dynamic_cast<CViewCutPage*>(m_hostWindow);
-    if (onHeader || !page || !::IsWindow(page->GetSafeHwnd())) {
+    auto* page = dynamic_cast<CPageHostView*>(m_hostWindow);
+    if (onHeader || !page || !::IsWindow(page->PageWindow()->GetSafeHwnd())) {
         CVqGridTable::OnRButtonUp(flags, point);
         return;
     }

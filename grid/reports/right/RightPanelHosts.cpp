@@ -12,7 +12,7 @@
 #include "grid/reports/right/DefRightPlacing.h"
 #include "grid/reports/right/GridMassData.h"
 #include "grid/reports/right/GridRightPlacing.h"
-#include "pages/RightPanelMaker.h"
+#include "chart/panels/RightPanelMaker.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/Dc.h"
 

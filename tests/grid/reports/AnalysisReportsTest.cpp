@@ -23,7 +23,7 @@
 #include "grid/reports/analysis/GridPhaseReport.h"
 #include "grid/reports/analysis/GridSelectionResult.h"
 #include "grid/reports/analysis/GridTechSortResult.h"
-#include "pages/SuperTitle.h"
+#include "grid/table/SuperTitle.h"
 #include "frames/TaskCodes.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"

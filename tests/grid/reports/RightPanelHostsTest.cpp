@@ -18,7 +18,7 @@
 #include "grid/reports/right/GridFinance.h"
 #include "grid/reports/right/GridRightPlacing.h"
 #include "grid/reports/right/RightPanelHosts.h"
-#include "pages/RightPanelMaker.h"
+#include "chart/panels/RightPanelMaker.h"
 #include "pages/TabRight.h"
 #include "pages/ViewCutPage.h"
 #include "pages/ViewRight.h"

@@ -12,7 +12,7 @@
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/FLHomeView.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "pages/ViewBlockPage.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "pages/PaneTabState.h"
+#include "app/PaneTabState.h"
 
 namespace {
 

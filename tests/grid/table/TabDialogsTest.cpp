@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "grid/table/TableBaseWnd.h"
-#include "pages/PageTableWindows.h"
+#include "chart/framework/TableWindowOps.h"
 #include "tests/app/EnvironmentFixture.h"
 
 namespace {

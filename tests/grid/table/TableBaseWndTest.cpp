@@ -10,7 +10,7 @@
 #include "app/HtmlPageView.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageViewClasses.h"
-#include "pages/DialogSplit.h"
+#include "app/DialogSplit.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Archive.h"
 #include "platform/File.h"

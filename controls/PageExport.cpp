@@ -1,4 +1,4 @@
-#include "pages/PageExport.h"
+#include "controls/PageExport.h"
 
 #include "app/DirectoryTable.h"
 #include "platform/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "pages/PageBlockMenus.h"
+#include "controls/PageBlockMenus.h"
 
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"

@@ -1,4 +1,4 @@
-#include "pages/info/BrowserLinkWords.h"
+#include "controls/BrowserLinkWords.h"
 
 #include "app/MainProfile.h"
 #include "platform/Object.h"

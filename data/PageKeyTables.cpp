@@ -6,7 +6,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/StockCode.h"
 #include "data/KindNavigation.h"
-#include "pages/PageKeys.h"
+#include "data/PageKeyTables.h"
 #include "platform/Profile.h"
 #include "platform/ui/Messages.h"
 

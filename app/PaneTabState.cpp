@@ -1,4 +1,4 @@
-#include "pages/PaneTabState.h"
+#include "app/PaneTabState.h"
 
 #include <cstring>
 

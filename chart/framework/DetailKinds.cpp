@@ -1,4 +1,4 @@
-#include "pages/DetailKinds.h"
+#include "chart/framework/DetailKinds.h"
 
 #include "platform/ui/Messages.h"
 

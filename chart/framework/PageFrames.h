@@ -10,6 +10,7 @@
 #include "platform/WinTypes.h"
 
 class CWnd;
+class CPageHostView;
 class CViewCutPage;
 
 class IPageFrames {
@@ -57,6 +58,8 @@ public:
     virtual bool IsTemplateFrame(CWnd* frame, int pageId);
     // The frame's command page when it is a page view, else null.
     virtual CViewCutPage* CommandPage(CWnd* frame);
+    // CommandPage as the windows the page hosts see it.
+    CPageHostView* CommandPageView(CWnd* frame);
     // Activates the frame, shown normally.
     virtual void ShowFrame(CWnd* frame);
     // The frame's pages send their requests again.

@@ -1,4 +1,4 @@
-#include "pages/SuperTitle.h"
+#include "grid/table/SuperTitle.h"
 
 #include <algorithm>
 
@@ -7,9 +7,10 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
-#include "pages/ViewCutPage.h"
+#include "chart/framework/PageHostView.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/DocView.h"
 #include "platform/ui/Resources.h"
 
 IMPLEMENT_DYNAMIC(CSuperTitle, CNuvBaseDialog)
@@ -153,7 +154,8 @@ BOOL CSuperTitle::PreTranslateMessage(MSG* msg) {
     if (msg && msg->message >= WM_KEYDOWN && msg->message <= 0x109) {
         // Keys typed in the bar belong to the page in front.
         CPageHostFrame* frame = GetActivePageHost(nullptr);
-        if (CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr; page && page->GetSafeHwnd()) {
+        CPageHostView* host = frame ? frame->GetActiveCutPage() : nullptr;
+        if (CView* page = host ? host->PageWindow() : nullptr; page && page->GetSafeHwnd()) {
             frame->SetActiveView(page);
             page->SetFocus();
             page->SendMessage(msg->message, msg->wParam, msg->lParam);

@@ -1,4 +1,4 @@
-#include "pages/PrintSettings.h"
+#include "controls/PrintSettings.h"
 
 #include "platform/Time.h"
 #include "platform/ui/Dc.h"

@@ -1,4 +1,4 @@
-#include "pages/RightPanelMaker.h"
+#include "chart/panels/RightPanelMaker.h"
 
 #include <utility>
 

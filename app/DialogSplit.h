@@ -2,7 +2,7 @@
 // here so far; the split pages that edit the rest come later.
 #pragma once
 
-#include "pages/PaneTabState.h"
+#include "app/PaneTabState.h"
 
 class CDialogSplit {
 public:
