@@ -6,8 +6,12 @@
 #include "app/DirectoryTable.h"
 #include "app/WindowStyle.h"
 
-CWindowStyleIni::CWindowStyleIni(const char* path) : m_path(path ? path : "") {
-    if (m_path.IsEmpty()) m_path = GetDirectory(DIR_SETTING) + kWindowStyleFileName;
+CWindowStyleIni::CWindowStyleIni(const char* path) : m_path(path ? path : "") {}
+
+// The default file is looked up at each use: the process-wide object must
+// follow the Setting folder when the directory table is set up again.
+CString CWindowStyleIni::GetFileName() {
+    return m_path.IsEmpty() ? GetDirectory(DIR_SETTING) + kWindowStyleFileName : m_path;
 }
 
 CString CWindowStyleIni::GetCurrentStyleName() { return GetString(kPageStyleSection, kCurrentStyleKey, ""); }

@@ -20,7 +20,7 @@ class CWindowStyleIni : public CProfileIni {
 public:
     // An empty path means windowstyle.ini in the Setting folder.
     explicit CWindowStyleIni(const char* path = "");
-    CString GetFileName() override { return m_path; }
+    CString GetFileName() override;
 
     // "当前风格" of "页面风格".
     CString GetCurrentStyleName();
@@ -30,7 +30,7 @@ public:
     BOOL ReadCurrentStyle(WindowStyleSettings& style);
 
 private:
-    CString m_path;
+    CString m_path;  // empty: the Setting folder's file
 };
 
 // The process-wide object with the default path, made on first use.

@@ -9,6 +9,7 @@
 #include "app/OutDataDll.h"
 #include "app/ProfileHelpers.h"
 #include "app/ServerAddressList.h"
+#include "app/WindowStyle.h"
 #include "app/WindowStyleIni.h"
 #include "tests/support/TestSupport.h"
 
@@ -58,6 +59,21 @@ TEST_F(SettingsWrappersTest, ReadStyleFillsDefaultsAndRefusesAnEmptyPage) {
     WindowStyleSettings s8;
     EXPECT_TRUE(ini.ReadStyle("经典", s8));
     EXPECT_EQ(std::memcmp(&s8.defaultStock, &code, sizeof code), 0);
+}
+
+// The shared object reads the Setting folder's file of the moment: one made
+// before the folder moved must not keep reading the old file.
+TEST_F(SettingsWrappersTest, TheSharedStyleFileFollowsTheSettingFolder) {
+    const CString before = GetWindowStyleIni()->GetFileName();
+    const std::string other = testsupport::MakeScratchDir("settingswrappers-other");
+    SetProgramFolder(other.c_str());
+    const CString file = GetDirectory(DIR_SETTING) + kWindowStyleFileName;
+    EXPECT_NE(before, file);
+    EXPECT_EQ(GetWindowStyleIni()->GetFileName(), file);
+    WriteIniString("页面风格", "当前风格", "经典", file.GetString());
+    WriteIniString("经典", "默认页面", "", file.GetString());
+    WindowStyleSettings style;
+    EXPECT_FALSE(GetWindowStyleIni()->ReadCurrentStyle(style)) << "the new folder's style has no default page";
 }
 
 TEST_F(SettingsWrappersTest, AddressListWalksAndRemembers) {

@@ -35,6 +35,7 @@
 #include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "tests/data/StoreFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -63,6 +64,7 @@ protected:
         // destroyed it already.
         if (::IsWindow(mainWindow)) main->DestroyWindow();
         app.m_pMainWnd = nullptr;
+        TakePendingQuit();  // the main window going asked the (absent) loop to end
         SetTradingBarMaker(nullptr);
         SetTradeLink(nullptr);
         GetTradeLoginRecord() = TradeLoginRecord{};
