@@ -3,8 +3,8 @@
 
 Each folder of the system has a rank (the table below, also in
 docs/layers.md); a file may include its own folder, any lower folder and
-`platform/`. The composition root (shell/, and the start-up files named in
-ROOT_FILES) may include anything. An include that goes up is reported as
+`platform/`. The composition root (shell/) is the top rank: it may
+include anything and nothing includes it. An include that goes up is reported as
     file: #include "path" (from-folder -> to-folder)
 unless it is listed in the exceptions file (one such line per entry,
 the folders part left out); the run fails on any unlisted one. Entries of
@@ -29,18 +29,12 @@ import tempfile
 # Lowest first; a folder may include itself and anything before it.
 LAYERS = [
     "platform", "app", "controls", "data", "comm", "formula", "lists", "chart",
-    "bars", "tasks", "grid", "dialogs", "info", "html", "pages", "frames",
+    "bars", "tasks", "grid", "dialogs", "info", "html", "pages", "frames", "shell",
 ]
 RANK = {name: i for i, name in enumerate(LAYERS)}
-# The composition root: the shell folder, and start-up files that have not
-# moved there: the entry point, the application object and its base class,
-# the start-up steps that install the higher folders' services, the page
-# templates registered at start-up, and the state probe the end-to-end
-# tests read, which the application installs.
-ROOT_FOLDER = "shell"
-ROOT_FILES = re.compile(
-    r"^app/(main\.cpp|ui/VqApp\.(h|cpp)|ui/VqWinApp\.(h|cpp)|ui/\w+Startup\.(h|cpp)|ui/PageTemplates\.h"
-    r"|StateProbeFields\.(h|cpp))$")
+# The composition root (shell/: the entry point, the application object,
+# the page templates and the state probe) is the top rank: it may include
+# anything, and nothing includes it.
 SOURCE = re.compile(r"\.(h|hpp|cpp|cc|inl)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -52,7 +46,7 @@ def folder_of(path):
 
 def system_includes(root):
     """(file, included path, from-folder, to-folder) for every include of a
-    ranked folder's file that names a ranked folder; root files left out."""
+    ranked folder's file that names a ranked folder."""
     found = []
     for top in LAYERS:
         base = os.path.join(root, top)
@@ -63,8 +57,6 @@ def system_includes(root):
                     continue
                 full = os.path.join(dirpath, name)
                 rel = os.path.relpath(full, root).replace(os.sep, "/")
-                if ROOT_FILES.match(rel):
-                    continue
                 try:
                     with open(full, encoding="utf-8", errors="replace") as f:
                         lines = f.readlines()
@@ -171,8 +163,9 @@ def plant(root, files):
 
 def self_test():
     """Planted upward includes are reported (the main frame from a chart
-    file, a page view from app/), while own, lower and root includes pass;
-    a circle between two folders is found."""
+    file, a page view from app/, the page templates from a page), while
+    own, lower and root includes pass; a circle between two folders is
+    found."""
     failures = 0
     with tempfile.TemporaryDirectory() as root:
         plant(root, {
@@ -182,17 +175,19 @@ def self_test():
             "app/Shared.h": '#include "pages/ViewReport.h"\n',
             "frames/MainFrame.h": '#include "chart/Planted.h"\n',
             "pages/ViewReport.h": '#include "chart/Planted.h"\n',
-            "app/ui/VqApp.cpp": '#include "frames/MainFrame.h"\n',
             "shell/Start.cpp": '#include "frames/MainFrame.h"\n',
+            "pages/Templates.cpp": '#include "shell/PageTemplates.h"\n',
+            "shell/PageTemplates.h": "#pragma once\n",
         })
         found = sorted(key(e) for e in upward_includes(root))
-        expected = ['app/Shared.h: #include "pages/ViewReport.h"', 'chart/Planted.cpp: #include "frames/MainFrame.h"']
+        expected = ['app/Shared.h: #include "pages/ViewReport.h"', 'chart/Planted.cpp: #include "frames/MainFrame.h"',
+                    'pages/Templates.cpp: #include "shell/PageTemplates.h"']
         if found != expected:
             print(f"check-layers self-test: found {found}, expected {expected}")
             failures += 1
         circles = folder_circles(system_includes(root))
-        if sorted(map(sorted, circles)) != [["app", "chart", "frames", "pages"]]:
-            print(f"check-layers self-test: circles {circles}, expected one of app, chart, frames and pages")
+        if sorted(map(sorted, circles)) != [["app", "chart", "frames", "pages", "shell"]]:
+            print(f"check-layers self-test: circles {circles}, expected one of app, chart, frames, pages and shell")
             failures += 1
     with tempfile.TemporaryDirectory() as root:
         plant(root, {"chart/A.h": '#include "data/B.h"\n', "data/B.h": '#include "app/C.h"\n', "app/C.h": "\n"})
