@@ -448,8 +448,13 @@ TEST_F(FrameMenuCommandsTest, ReinitialisingOnlineDropsBothCachesAndAsksTheServe
         const int before = fake.plugin.sends;
         Menu(29894);
         sends[on] = fake.plugin.sends - before;
-        EXPECT_FALSE(std::filesystem::exists(table)) << on;
-        EXPECT_FALSE(std::filesystem::exists(minutes)) << on;
+        // Dropped: gone, or already written again from an answer the local
+        // data channel gave while the wait window ran.
+        auto dropped = [](const std::string& file, const std::string& planted) {
+            return !std::filesystem::exists(file) || testsupport::ReadFileBytes(file) != planted;
+        };
+        EXPECT_TRUE(dropped(table, "codes")) << on;
+        EXPECT_TRUE(dropped(minutes, "minutes")) << on;
     }
     MultiMarketInitSwitch() = 1;
     EXPECT_TRUE(boxes.calls.empty());
