@@ -22,15 +22,23 @@ function(corvel_folder_library name)
 endfunction()
 
 # One GoogleTest executable per tests/<folder>, registered with CTest.
+#
+# A program runs as a few CTest tests, each a shard of its cases in one
+# process (GoogleTest's GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX): starting a
+# process, Qt and the fixtures once per case cost more than most cases.
+# SHARDS sets the number (default 1); every case still runs once, and the
+# failing ones are named in the shard's output. PER_CASE keeps one test per
+# case (the end-to-end scenarios, each with its own display and terminal,
+# which ctest then spreads over the processors); configuring with
+# -DCORVEL_TEST_PER_CASE=ON does so for every program, for `ctest -R Case`.
+option(CORVEL_TEST_PER_CASE "Register every GoogleTest case as a CTest test of its own" OFF)
 function(corvel_test_folder name)
-  cmake_parse_arguments(ARG "" "PROCESSORS;TIMEOUT" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "PROCESSORS;TIMEOUT;SHARDS" "LINK" ${ARGN})
   if(NOT ARG_PROCESSORS)
     set(ARG_PROCESSORS 1)
   endif()
-  # Without its own limit a case takes the run's (./test gives 300 s).
-  set(timeout_property)
-  if(ARG_TIMEOUT)
-    set(timeout_property TIMEOUT ${ARG_TIMEOUT})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
@@ -38,10 +46,35 @@ function(corvel_test_folder name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    # One variable only: discovery splits a list into property names. The
-    # rest of the test environment is set by tests/support/TestEnvironment.cpp.
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" PROCESSORS ${ARG_PROCESSORS} ${timeout_property}
-    DISCOVERY_TIMEOUT 60)
+  if(ARG_PER_CASE OR CORVEL_TEST_PER_CASE)
+    # Without its own limit a case takes the run's (./test gives 300 s).
+    set(timeout_property)
+    if(ARG_TIMEOUT)
+      set(timeout_property TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      # One variable only: discovery splits a list into property names. The
+      # rest of the test environment is set by tests/support/TestEnvironment.cpp.
+      PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" PROCESSORS ${ARG_PROCESSORS} ${timeout_property}
+      DISCOVERY_TIMEOUT 60)
+    return()
+  endif()
+  # A shard holds many cases: its limit is the sum a slow machine may need;
+  # a case that hangs is named by the shard's last "[ RUN      ]" line.
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 1800)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set(test_name ${name})
+    if(ARG_SHARDS GREATER 1)
+      set(test_name ${name}.shard${index})
+    endif()
+    add_test(NAME ${test_name} COMMAND ${name})
+    set_tests_properties(${test_name} PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      ENVIRONMENT "TZ=Asia/Shanghai;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      PROCESSORS ${ARG_PROCESSORS} TIMEOUT ${ARG_TIMEOUT} LABELS gtest)
+  endforeach()
 endfunction()

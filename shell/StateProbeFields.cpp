@@ -90,6 +90,7 @@
 #include "dialogs/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/MenuBarCaption.h"
+#include "platform/ui/InputSync.h"
 #include "platform/ui/MenuPrompt.h"
 #include "platform/ui/ShownButtons.h"
 #include "frames/VqChildFrame.h"
@@ -2121,5 +2122,6 @@ void StartStateProbe() {
     if (stateprobe::PathFromEnvironment().empty()) return;
     ApplyTestPublishRights();
     InstallStateProbeFields();
+    inputsync::Install();
     ::SetTimer(nullptr, 0, 100, &ProbeTick);
 }

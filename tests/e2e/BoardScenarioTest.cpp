@@ -221,7 +221,15 @@ TEST_F(BoardScenario, TheColumnsOfEveryTabEndInsideTheWindow) {
 
     session.Click(80, kTabY);  // 深证A股
     ASSERT_TRUE(session.WaitForField("board.top", "000001")) << session.ProbeField("board.top");
-    EXPECT_TRUE(session.WaitUntil(fits)) << session.ProbeField("board.widths");
+    // The columns are fitted to the texts a moment after the rows come: a
+    // fit that holds for a few probe writes is the final one.
+    auto settledFit = [&] {
+        const std::string widths = session.ProbeField("board.widths");
+        if (!fits()) return false;
+        session.WaitUntil([] { return false; }, e2e::milliseconds(300));
+        return session.ProbeField("board.widths") == widths;
+    };
+    EXPECT_TRUE(session.WaitUntil(settledFit)) << session.ProbeField("board.widths");
     const BoardColumns shenzhen = ReadColumns(session);
     for (const char* caption : {"代码", "现价", "涨跌", "涨幅%"})
         EXPECT_NEAR(shenzhen.Width(caption), shanghai.Width(caption), 12) << caption;
@@ -404,6 +412,8 @@ TEST_F(BoardScenario, ExportWritesEveryRowOfTheSortedListNumbered) {
     session.Click(375, kHeaderY, 3);
     session.Keys({"Down", "Down", "Return"});  // 降序排列 by 现价
     ASSERT_TRUE(session.WaitForField("board.sort", "10049-")) << session.ProbeField("board.sort");
+    // The sorted rows come a moment after the sort is set.
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("board.top").empty(); }));
     const std::string rowsShown = session.ProbeField("board.rows"), topShown = session.ProbeField("board.top");
     EXPECT_LT(std::stoi(rowsShown), 150) << "the page on screen holds part of the list";
     const std::string path = session.Path("sorted-export.txt");

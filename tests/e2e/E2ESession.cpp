@@ -301,7 +301,65 @@ bool Session::StartTerminal(const SessionOptions& options) {
     return m_terminal > 0;
 }
 
-void Session::Settle(milliseconds pause) { std::this_thread::sleep_for(pause); }
+void Session::Settle(milliseconds pause) {
+    const auto start = Clock::now();
+    if (!SyncInput(std::chrono::milliseconds(2000))) {
+        std::this_thread::sleep_for(pause);
+        return;
+    }
+    // The input is handled; what it started on a short timer (a column fit,
+    // a page's fill) still gets the rest of the pause. On a loaded machine
+    // the answer can take longer than the pause: the input is never left
+    // unhandled behind the next one.
+    const auto rest = start + pause - Clock::now();
+    if (rest > Clock::duration::zero()) std::this_thread::sleep_for(rest);
+}
+
+bool Session::SyncInput(milliseconds bound) {
+    // CORVEL_E2E_NO_SYNC=1 goes back to the plain pause (to compare the two).
+    static const bool off = std::getenv("CORVEL_E2E_NO_SYNC") && *std::getenv("CORVEL_E2E_NO_SYNC") == '1';
+    if (off || m_terminal <= 0 || m_display.empty()) return false;
+    xcb_connection_t* connection = xcb_connect(m_display.c_str(), nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection) xcb_disconnect(connection);
+        return false;
+    }
+    // The main window: the largest shown one (a program the terminal started
+    // may show windows of its own, which would not answer).
+    xcb_window_t target = XCB_WINDOW_NONE;
+    uint32_t largest = 0;
+    for (const Window& window : Windows()) {
+        const uint32_t area = static_cast<uint32_t>(window.width) * static_cast<uint32_t>(window.height);
+        if (area > largest) {
+            largest = area;
+            target = window.id;
+        }
+    }
+    const xcb_atom_t atom = Atom(connection, "_CORVEL_INPUT_SYNC");
+    const uint32_t serial = ++m_syncSerial;
+    if (target != XCB_WINDOW_NONE && atom != XCB_ATOM_NONE) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = target;
+        event.type = atom;
+        event.data.data32[0] = serial;
+        xcb_send_event(connection, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    xcb_disconnect(connection);
+    if (target == XCB_WINDOW_NONE || atom == XCB_ATOM_NONE) return false;
+    // A terminal without the answer (the field is registered at its start)
+    // is not waited for.
+    if (!Probe().count("input.sync")) return false;
+    const std::string wanted = std::to_string(serial);
+    const auto deadline = Clock::now() + bound;
+    while (Clock::now() < deadline) {
+        if (ProbeField("input.sync") == wanted) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
 
 bool Session::Xdo(const std::string& arguments) const {
     const std::string command = "DISPLAY=" + m_display + " xdotool " + arguments + " >/dev/null 2>&1";

@@ -87,7 +87,9 @@ public:
     std::string Path(const std::string& relativeUtf8) const { return m_home + "/" + relativeUtf8; }
 
     // Real X input. Keys take xdotool names ("Return", "F5", "alt+s",
-    // "Page_Down"); each call waits a little for the program to react.
+    // "Page_Down"); each call waits until the program has handled the input
+    // and what it posted and drew in answer (platform/ui/InputSync.h), and
+    // a quarter of a second at least.
     void Key(const std::string& keys);
     void Keys(const std::vector<std::string>& keys);
     void Type(const std::string& asciiText);
@@ -154,7 +156,11 @@ public:
 private:
     bool StartDisplay();
     bool StartTerminal(const SessionOptions& options);
+    // Waits until the terminal has handled the input sent so far, and at
+    // least pause; where it cannot say (no window of it shown, no answer
+    // within a bound), sleeps pause.
     void Settle(milliseconds pause = milliseconds(250));
+    bool SyncInput(milliseconds bound);
     bool Xdo(const std::string& arguments) const;
     void EndProcess(pid_t& pid, milliseconds grace);
     void NoteExit(int status, milliseconds waited);
@@ -171,6 +177,7 @@ private:
     // timed out), added to Log() so a failing scenario says which.
     std::string m_exitNote;
     bool m_keep = false;
+    uint32_t m_syncSerial = 0;
 };
 
 // "u8" text as the char string the file-system paths take.

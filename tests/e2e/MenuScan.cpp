@@ -218,6 +218,8 @@ void MenuScan::ScanMenus(size_t first, size_t last) {
         for (size_t k = 0; k < items.size(); ++k) {
             const MenuScanItem planned = items[k];
             if ((planned.flags & (kSubMenu | kSeparator)) || planned.id == kExit || planned.id == 0) continue;
+            // A command in two menus reaches the page by the same id: once is enough.
+            if (!m_tried.insert(planned.id).second) continue;
             const std::string where = "menu " + std::to_string(cell) + " item " + std::to_string(planned.id);
             // The same item again: its place, else the first item of its id.
             auto reopen = [&](MenuScanItem& now) {

@@ -60,6 +60,7 @@ private:
     std::string m_page;
     std::function<bool()> m_restore;
     std::set<std::string> m_noisy;
+    std::set<unsigned> m_tried;  // menu command ids chosen so far
     std::vector<std::string> m_findings;
     int m_chosen = 0;
 };

@@ -1,8 +1,10 @@
 // Every menu item and title-bar tool button, chosen once on the board, on a
 // K-line page and on an index page (MenuScan.h says what each must do).
-// One scenario per page kind keeps each run within a few minutes.
+// Each page kind's scan comes in parts of a few menus, so that the parts run
+// side by side and none takes more than a few minutes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,29 @@ protected:
     e2e::Session session;
 };
 
-TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnTheBoard) {
+// Which page a part of the scan runs on and which menus (menu bar positions)
+// it chooses from: the parts run side by side, each on its own display.
+enum class PageKind { Board, KLine, Index };
+struct ScanPart {
+    const char* name;
+    PageKind page;
+    size_t first, last;
+    bool toolBar;
+};
+
+class MenuScanPart : public MenuScanScenario, public ::testing::WithParamInterface<ScanPart> {
+protected:
+    void ScanBoard(const ScanPart& part);
+    void ScanIndex(const ScanPart& part);
+    void Scan(e2e::MenuScan& scan, const ScanPart& part, const std::string& shot) {
+        scan.ScanMenus(part.first, part.last);
+        if (part.toolBar) scan.ScanTitleToolBar();
+        session.Screenshot(shot);
+        Report(scan);
+    }
+};
+
+void MenuScanPart::ScanBoard(const ScanPart& part) {
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
     ASSERT_TRUE(session.WaitForField("board.top", "600000"));
@@ -73,14 +97,10 @@ TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnTheBoard) {
         if (BackTo(board, "")) return true;
         return ChooseQuoteBoard() && session.WaitForField("page.id", board, milliseconds(4000));
     });
-    scan.ScanMenus();
-    scan.ScanTitleToolBar();
-    session.Screenshot("scan-board-end");
-    Report(scan);
+    Scan(scan, part, "scan-board-end");
 }
 
-// The K-line page has the most items that open windows and pages: its scan
-// comes in two halves of the menu bar.
+// The K-line page has the most items that open windows and pages.
 void MenuScanScenario::ScanKLine(size_t first, size_t last, bool toolBar) {
     ASSERT_TRUE(session.Start()) << session.Error();
     auto kline = [&] {
@@ -97,20 +117,37 @@ void MenuScanScenario::ScanKLine(size_t first, size_t last, bool toolBar) {
     Report(scan);
 }
 
-TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAKLinePageQuotesToFormulas) { ScanKLine(0, 3, false); }
-
-TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAKLinePageBlocksToHelp) { ScanKLine(4, 8, true); }
-
-TEST_F(MenuScanScenario, EveryItemActsOrIsGreyedWithItsReasonOnAnIndexPage) {
+void MenuScanPart::ScanIndex(const ScanPart& part) {
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
     session.Key("F3");
     ASSERT_TRUE(session.WaitForField("page.id", "18")) << session.ProbeField("page.id");
     e2e::MenuScan scan(session, "index", [&] { return BackTo("18", "F3") || (ChooseQuoteBoard() && BackTo("18", "F3")); });
-    scan.ScanMenus();
-    scan.ScanTitleToolBar();
-    session.Screenshot("scan-index-end");
-    Report(scan);
+    Scan(scan, part, "scan-index-end");
 }
+
+TEST_P(MenuScanPart, EveryItemActsOrIsGreyedWithItsReason) {
+    const ScanPart& part = GetParam();
+    switch (part.page) {
+        case PageKind::Board: ScanBoard(part); break;
+        case PageKind::KLine: ScanKLine(part.first, part.last, part.toolBar); break;
+        case PageKind::Index: ScanIndex(part); break;
+    }
+}
+
+// Every menu of the bar (nine) and the title tool bar on each page kind.
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuScanPart,
+    ::testing::Values(ScanPart{"OnTheBoardMenus0To2", PageKind::Board, 0, 2, false},
+                      ScanPart{"OnTheBoardMenus3To5", PageKind::Board, 3, 5, false},
+                      ScanPart{"OnTheBoardMenus6AndUpAndTheToolBar", PageKind::Board, 6, SIZE_MAX, true},
+                      ScanPart{"OnAKLinePageMenus0To1", PageKind::KLine, 0, 1, false},
+                      ScanPart{"OnAKLinePageMenus2To3", PageKind::KLine, 2, 3, false},
+                      ScanPart{"OnAKLinePageMenus4To5", PageKind::KLine, 4, 5, false},
+                      ScanPart{"OnAKLinePageMenus6AndUpAndTheToolBar", PageKind::KLine, 6, SIZE_MAX, true},
+                      ScanPart{"OnAnIndexPageMenus0To2", PageKind::Index, 0, 2, false},
+                      ScanPart{"OnAnIndexPageMenus3To5", PageKind::Index, 3, 5, false},
+                      ScanPart{"OnAnIndexPageMenus6AndUpAndTheToolBar", PageKind::Index, 6, SIZE_MAX, true}),
+    [](const ::testing::TestParamInfo<ScanPart>& info) { return std::string(info.param.name); });
 
 }  // namespace
