@@ -69,29 +69,33 @@ int InstallSysBlockThread(const SysBlockInstallParams& params) {
         ownBlocks.emplace_back(kSelectionBlockName);
         CreateDirectoryPath(params.m_strBlockFolder, TRUE);
         const CString blockDef = params.m_strBlockFolder + kSystemBlockList;
-        std::lock_guard<std::recursive_mutex> guard(BlockFileMutex());
-        if (!atomicfile::WriteFile(blockDef.view(), definition)) return 0;
-        for (const CString& section : sections) {
-            std::vector<CString> keys;
-            GetIniKeyNames(section, keys, params.m_strIniPath);
-            for (const CString& key : keys) {
-                CString value;
-                if (!ReadIniString(section, key, value, params.m_strIniPath)) continue;
-                CString name = key;
-                name.Replace("\"", "'");
-                if (name != key) {
-                    WriteIniString(section, key, nullptr, blockDef);
-                    WriteIniString(section, name, value, blockDef);
+        // The lock covers the files and the index only: the notice below waits
+        // for the window thread, which may be reading a block file itself.
+        {
+            std::lock_guard<std::recursive_mutex> guard(BlockFileMutex());
+            if (!atomicfile::WriteFile(blockDef.view(), definition)) return 0;
+            for (const CString& section : sections) {
+                std::vector<CString> keys;
+                GetIniKeyNames(section, keys, params.m_strIniPath);
+                for (const CString& key : keys) {
+                    CString value;
+                    if (!ReadIniString(section, key, value, params.m_strIniPath)) continue;
+                    CString name = key;
+                    name.Replace("\"", "'");
+                    if (name != key) {
+                        WriteIniString(section, key, nullptr, blockDef);
+                        WriteIniString(section, name, value, blockDef);
+                    }
+                    if (!IsSafeBlockName(name)) continue;
+                    if (IsOwnBlock(ownBlocks, name)) {
+                        AppendRunLog("下载板块不能替换用户板块 " + name + ".blk");
+                        continue;
+                    }
+                    atomicfile::WriteFile((params.m_strBlockFolder + name + ".blk").view(), MemberFileBytes(value, codes));
                 }
-                if (!IsSafeBlockName(name)) continue;
-                if (IsOwnBlock(ownBlocks, name)) {
-                    AppendRunLog("下载板块不能替换用户板块 " + name + ".blk");
-                    continue;
-                }
-                atomicfile::WriteFile((params.m_strBlockFolder + name + ".blk").view(), MemberFileBytes(value, codes));
             }
+            BuildBlockIndexTable(true);
         }
-        BuildBlockIndexTable(true);
         if (params.m_notify) params.m_notify();
         return 1;
     } catch (const std::exception&) {

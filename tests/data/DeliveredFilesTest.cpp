@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
+#include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
 #include "app/InfoPathFields.h"
 #include "app/InfoRecordFiles.h"
@@ -226,6 +228,25 @@ TEST_F(SysBlockTest, TheTradersOwnBlocksAreNeverReplaced) {
     for (const char* own : {"我的", "自选板块", "条件选股"}) EXPECT_EQ(Read(folder + own + ".blk"), "mine") << own;
     EXPECT_EQ(Read(folder + "银行.blk").size(), 4u + 8u);
     EXPECT_NE(testsupport::ReadFileBytes(home + "Setting/runlog.dat").find("我的.blk"), std::string::npos);
+}
+
+// The notice waits for the window thread; that thread must be able to read
+// a block file meanwhile, so the installer holds no block lock while it
+// tells (another thread stands in for the window thread here).
+TEST_F(SysBlockTest, TheNoticeIsGivenWithoutHoldingTheBlockFiles) {
+    WriteSetting("sysblock.ini", "[行业]\r\n银行=0,1\r\n");
+    WriteSetting("sysblock.dat", CodeList(2));
+    SysBlockInstallParams params = Params();
+    bool windowThreadCouldRead = false;
+    params.m_notify = [&] {
+        std::thread window([&] {
+            windowThreadCouldRead = BlockFileMutex().try_lock();
+            if (windowThreadCouldRead) BlockFileMutex().unlock();
+        });
+        window.join();
+    };
+    ASSERT_EQ(InstallSysBlockThread(params), 1);
+    EXPECT_TRUE(windowThreadCouldRead);
 }
 
 TEST_F(SysBlockTest, ABadCodeListLeavesTheOldDefinition) {
