@@ -356,7 +356,7 @@ bool Session::SyncInput(milliseconds bound) {
     const auto deadline = Clock::now() + bound;
     while (Clock::now() < deadline) {
         if (ProbeField("input.sync") == wanted) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     return false;
 }
