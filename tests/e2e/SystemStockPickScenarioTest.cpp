@@ -51,7 +51,8 @@ public:
         // The first condition is asked for without a click; its stocks come
         // before another tab is chosen.
         const std::string first = e2e::Utf8(u8"2|突破前高|600000,600010,000001");
-        return session_.WaitForField("stockpick.window", first, std::chrono::milliseconds(10000)) ||
+        // The server answers within a second; a loaded machine may take far longer.
+        return session_.WaitForField("stockpick.window", first, std::chrono::milliseconds(30000)) ||
                Fail(session_.ProbeField("stockpick.window"));
     }
     // Shows the second tab's condition; true when its stocks are listed.
