@@ -11,6 +11,8 @@
 #include <QIdentityProxyModel>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
@@ -83,6 +85,9 @@ QString StartPath(const QString& dir, const QString& file) {
     }
     return dir.isEmpty() ? folder : dir;
 }
+
+// Pixels beside a date in the file list's date column.
+constexpr int kDateColumnMargin = 24;
 
 // The file dialog open now, for the state probe.
 QFileDialog* g_openFileDialog = nullptr;
@@ -157,6 +162,11 @@ public:
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setProxyModel(new DateColumnModel(&dialog));
+        // The date column as wide as its dates, so none is cut.
+        if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+            list->header()->resizeSection(DateColumnModel::kDateColumn,
+                                          list->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-17 14:44")) +
+                                              kDateColumnMargin);
         RegisterFileDialogField();
         QFileDialog* const outer = g_openFileDialog;
         g_openFileDialog = &dialog;

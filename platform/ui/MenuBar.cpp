@@ -159,10 +159,10 @@ void CMenuBarCtrl::Layout() const {
     // A narrow window: the cells give up room beside their texts, so the
     // title keeps at least the window's name between them and the buttons.
     CString title;
-    if (CWnd* frame = GetParent()) frame->GetWindowText(title);
+    if (CWnd* frame = GetParent(); frame && m_displayMode == kModeNormal) frame->GetWindowText(title);
     const int right = client.right - m_buttonAreaWidth - GetMdiButtonsLayout().total.cx;
     const int wanted = title.IsEmpty() ? 0 : dc.GetTextExtent(title).cx + 2 * kTitleGap;
-    const int missing = std::min(spare, x + wanted - right);
+    const int missing = title.IsEmpty() || client.Width() <= 0 ? 0 : std::min(spare, x + wanted - right);
     int given = 0;
     for (size_t i = 0; missing > 0 && i < widths.size(); ++i) {
         // Each cell in proportion to its room, the last one taking what is left.
