@@ -93,7 +93,7 @@ constexpr int kDateColumnMargin = 24;
 QFileDialog* g_openFileDialog = nullptr;
 
 // "file.dialog" for the end-to-end tests: the open file dialog's folder, the
-// name in its field and the date text of its list's first file,
+// name in its field and the date text of its list's first entry,
 // "|"-separated; empty while none is open.
 void RegisterFileDialogField() {
     static bool registered = false;
@@ -107,11 +107,8 @@ void RegisterFileDialogField() {
         QString date;
         if (files) {
             const QModelIndex folder = files->index(dialog->directory().absolutePath());
-            for (int row = 0; row < files->rowCount(folder) && date.isEmpty(); ++row) {
-                const QModelIndex entry = files->index(row, 0, folder);
-                if (files->isDir(entry)) continue;
-                date = proxy->data(proxy->mapFromSource(entry.siblingAtColumn(DateColumnModel::kDateColumn))).toString();
-            }
+            if (files->rowCount(folder) > 0)
+                date = proxy->data(proxy->mapFromSource(files->index(0, DateColumnModel::kDateColumn, folder))).toString();
         }
         const QStringList chosen = dialog->selectedFiles();
         const QString name = chosen.isEmpty() ? QString() : QFileInfo(chosen.constFirst()).fileName();

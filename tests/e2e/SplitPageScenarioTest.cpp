@@ -331,8 +331,10 @@ TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
     const std::string caption = lists.substr(0, lists.find('|'));
     EXPECT_EQ(caption.find('"'), std::string::npos) << caption;
     EXPECT_EQ(caption.find(' '), std::string::npos) << caption;
-    EXPECT_NE(caption.find("（报价表）”"), std::string::npos) << caption;
-    for (const char* shows : {"（分时）", "（K线）"}) EXPECT_NE(lists.find(shows), std::string::npos) << shows << " " << lists;
+    // (The probe gives the dialog's texts in UTF-8.)
+    EXPECT_NE(caption.find(e2e::Utf8(u8"（报价表）”")), std::string::npos) << caption;
+    for (const char8_t* shows : {u8"（分时）", u8"（K线）"})
+        EXPECT_NE(lists.find(e2e::Utf8(shows)), std::string::npos) << e2e::Utf8(shows) << " " << lists;
     session.Click(dialog.x + 52, dialog.y + 35);   // the first other unit
     session.Click(dialog.x + 238, dialog.y + 43);  // 添加 ->
     session.Screenshot("linked-pages");
