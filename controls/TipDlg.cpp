@@ -1,5 +1,6 @@
 #include "controls/TipDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -21,6 +22,7 @@ constexpr const char* kFilePosKey = "FilePos";
 constexpr const char* kTimeStampKey = "TimeStamp";
 constexpr const char* kDefaultHeader = "您是否知道...";
 constexpr int kFrameInset = 6;
+constexpr COLORREF kBulbGlass = RGB(255, 230, 64);
 
 constexpr auto* Item = &DialogItem;
 
@@ -173,6 +175,8 @@ void CTipDlg::OnCancel() {
     CNuvBaseDialog::OnCancel();
 }
 
+// The frame: a grey band on the left holding the bulb, white where the
+// texts are, so no grey shows between them.
 void CTipDlg::OnPaint() {
     CPaintDC dc(this);
     CWnd* frame = GetDlgItem(IDC_TIP_FRAME);
@@ -181,7 +185,56 @@ void CTipDlg::OnPaint() {
     frame->GetWindowRect(&area);
     ScreenToClient(&area);
     area.DeflateRect(kFrameInset, kFrameInset);
-    dc.FillSolidRect(&area, GetSysColor(COLOR_BTNSHADOW));
+    CRect band = area;
+    if (CWnd* header = GetDlgItem(IDC_HEADER)) {
+        CRect text;
+        header->GetWindowRect(&text);
+        ScreenToClient(&text);
+        band.right = std::clamp(static_cast<int>(text.left) - kFrameInset, static_cast<int>(area.left),
+                                static_cast<int>(area.right));
+    }
+    dc.FillSolidRect(&area, RGB(255, 255, 255));
+    dc.FillSolidRect(&band, GetSysColor(COLOR_BTNSHADOW));
+    if (CWnd* bulb = GetDlgItem(IDC_BULB)) {
+        CRect place;
+        bulb->GetWindowRect(&place);
+        ScreenToClient(&place);
+        DrawBulb(dc, place);
+    }
+}
+
+// A light bulb filling the square of the place: a yellow glass, a grey
+// screw base below it and a few rays.
+void CTipDlg::DrawBulb(CDC& dc, const CRect& place) {
+    const int size = std::min(place.Width(), place.Height());
+    if (size < 8) return;
+    const int left = place.left + (place.Width() - size) / 2, top = place.top + (place.Height() - size) / 2;
+    const int glass = size * 2 / 3, glassLeft = left + (size - glass) / 2, glassTop = top + size / 8;
+    CPen outline(PS_SOLID, 1, RGB(96, 80, 0));
+    CBrush yellow(kBulbGlass);
+    CPen* oldPen = dc.SelectObject(&outline);
+    CBrush* oldBrush = dc.SelectObject(&yellow);
+    dc.Ellipse(glassLeft, glassTop, glassLeft + glass, glassTop + glass);
+    const int baseWidth = glass / 2, baseLeft = left + (size - baseWidth) / 2;
+    const int baseTop = glassTop + glass - 1, baseBottom = std::min(top + size, baseTop + size / 5 + 2);
+    CBrush grey(RGB(160, 160, 160));
+    dc.SelectObject(&grey);
+    dc.Rectangle(baseLeft, baseTop, baseLeft + baseWidth, baseBottom);
+    for (int y = baseTop + 2; y < baseBottom - 1; y += 2) {
+        dc.MoveTo(baseLeft, y);
+        dc.LineTo(baseLeft + baseWidth, y);
+    }
+    CPen ray(PS_SOLID, 1, kBulbGlass);
+    dc.SelectObject(&ray);
+    const int centreX = glassLeft + glass / 2, centreY = glassTop + glass / 2, reach = glass / 2 + 2;
+    dc.MoveTo(centreX, glassTop - 2);
+    dc.LineTo(centreX, std::max(static_cast<int>(place.top), glassTop - reach / 2));
+    dc.MoveTo(glassLeft - 2, centreY);
+    dc.LineTo(std::max(static_cast<int>(place.left), glassLeft - reach / 2), centreY);
+    dc.MoveTo(glassLeft + glass + 1, centreY);
+    dc.LineTo(std::min(static_cast<int>(place.right), glassLeft + glass + reach / 2), centreY);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
 }
 
 HBRUSH CTipDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -47,6 +47,7 @@ public:
 private:
     void ShowTip();
     void StoreStartUp();
+    static void DrawBulb(CDC& dc, const CRect& place);
 
     bool m_fileOpen = false;
     std::string m_bytes;  // the tips file, read whole when the dialog is made

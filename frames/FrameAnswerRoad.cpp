@@ -155,9 +155,9 @@ void CFrameAnswerRoad::OnConnectFailed(const CommNotify* record, const CString& 
         dialog->SetProgress(1.0f);
         CString line;
         if (reason)
-            line.Format("登陆失败,服务器%s:%s", name.GetString(), reason);
+            line.Format("登录失败,服务器%s:%s", name.GetString(), reason);
         else
-            line.Format("登陆失败,服务器%s:请查看网络", name.GetString());
+            line.Format("登录失败,服务器%s:请查看网络", name.GetString());
         dialog->AddDetailLine(line);
         dialog->SetProgress(0.0f);
     }

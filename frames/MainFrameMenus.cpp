@@ -228,7 +228,7 @@ void CMainFrame::BuildServiceMenu(CCmdUI* ui) {
     UINT at = ui->m_nIndex < count ? ui->m_nIndex : count;
     if (!GetLoginValues().IsFunctionAllowed(7)) {
         // A notice, not a command: greyed.
-        menu->InsertMenu(at, MF_BYPOSITION | MF_STRING | MF_GRAYED, 41122, "请登陆!用户功能限制");
+        menu->InsertMenu(at, MF_BYPOSITION | MF_STRING | MF_GRAYED, 41122, "请登录!用户功能限制");
         ui->Enable(FALSE);  // the update walk would enable it again
         ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
         ui->m_nIndex = at;

@@ -95,12 +95,13 @@
 #include "pages/PageRequests.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
-#include "platform/EnvVars.h"
 #include "platform/GuiTask.h"
 #include "platform/IniFile.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/ui/FileDialogStart.h"
+#include "platform/ui/OffscreenScreen.h"
 #include "tasks/FormulaMonitor.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
 #include "tasks/monitor/MonitorFrameCodes.h"
@@ -116,6 +117,9 @@ extern "C" __attribute__((used, visibility("default"))) const char* __lsan_defau
 
 // The one application object, constructed before main runs.
 static CVqApp theApp;
+
+// The screen of the off-screen picture: the most common desktop.
+constexpr int kScreenshotWidth = 1920, kScreenshotHeight = 1080;
 
 // The executable's version record, found by the upgrade check.
 CORVEL_MODULE_VERSION_RECORD("corvelstar.exe")
@@ -137,6 +141,8 @@ int main(int argc, char** argv) {
     LauncherOptions options = SplitLauncherOptions(argc, argv);
     SetProgramFolder(ResolveProgramFolder(options.home));
     dynlib::SetLibraryFolder(GetProgramFolder().view());
+    // A file dialog given no folder opens in the program folder.
+    SetFileDialogStartFolder(GetProgramFolder().GetString());
     // Window places, recent lists and settings of the user's store belong to
     // this program folder.
     registry::SetStoreScope(path::ToNative(GetProgramFolder().str()));
@@ -341,8 +347,10 @@ int main(int argc, char** argv) {
     InstallPageTabHooks();
 
     if (!options.screenshot.empty()) {
-        // The picture is drawn off-screen whether or not a display exists.
-        envvars::Set("QT_QPA_PLATFORM", "offscreen");
+        // The picture is drawn off-screen whether or not a display exists,
+        // on a common desktop's screen, so it shows what a first start
+        // shows there (the main window opens maximised).
+        UseOffscreenScreen(kScreenshotWidth, kScreenshotHeight);
         theApp.m_screenshotPath = options.screenshot;
     }
     // The end-to-end tests read what the window shows (off without CORVEL_E2E_PROBE).

@@ -19,6 +19,8 @@ constexpr COLORREF kPeriodBoxFill = RGB(0xFF, 0xFF, 0x00);
 constexpr int kOverviewMinWidth = 18;
 constexpr int kPeriodBoxWidth = 100;
 constexpr int kPeriodBoxHeight = 20;
+// The narrowest axis column the box keeps to ("180分钟" in the axis font).
+constexpr int kPeriodBoxLeast = 48;
 
 bool AxisOnLeft(const CChartPainter* painter) { return painter && (painter->m_dwFlags & painterflag::kLeftAxis); }
 
@@ -146,11 +148,16 @@ CRect CCutTechAnalysis::GetPeriodBoxRect() const {
     if (!m_pBottomFigure) return CRect();
     CRect r = m_pBottomFigure->GetBoundsRect();
     r.OffsetRect(0, -2);
-    if (AxisOnLeft(m_pBottomFigure->GetPainter())) {
-        r.right = kPeriodBoxWidth;
+    // The box keeps to the price axis's column where that is wide enough,
+    // so it covers none of the bars' dates.
+    CChartPainter* painter = m_pBottomFigure->GetPainter();
+    const RECT margins = painter ? painter->GetMargins() : RECT{};
+    auto width = [](LONG margin) { return margin >= kPeriodBoxLeast ? static_cast<int>(margin) - 1 : kPeriodBoxWidth; };
+    if (AxisOnLeft(painter)) {
+        r.right = r.left + width(margins.left);
     } else {
         r.right -= 1;
-        r.left = r.right - kPeriodBoxWidth;
+        r.left = r.right - width(margins.right);
     }
     r.top = r.bottom - kPeriodBoxHeight;
     return r;
@@ -180,6 +187,9 @@ void CCutTechAnalysis::DrawDateAxis(CDC* dc) {
     const int step = std::max(1, static_cast<int>(w / pitch));
     bool drawn = false;
     int lastX = 0;
+    // The period box lies over the strip's end: a date it would cover is
+    // left out rather than cut.
+    const CRect periodBox = IsPageMode(1) ? CRect() : GetPeriodBoxRect();
     for (int bar = first; bar < last;) {
         CString text;
         const int at = NextTimeLabel(bar, text);
@@ -187,7 +197,8 @@ void CCutTechAnalysis::DrawDateAxis(CDC* dc) {
         const int x = static_cast<int>(main->GetBarPos(at));
         if (x < 0) break;
         const int a = dc->GetTextExtent(text).cx;
-        if (!drawn || x - lastX >= a + 4) {
+        const bool underBox = !periodBox.IsRectEmpty() && x < periodBox.right && x + 2 + a > periodBox.left;
+        if (!underBox && (!drawn || x - lastX >= a + 4)) {
             if (x + a >= strip.right - margins.right) break;
             dc->MoveTo(x, strip.top);
             dc->LineTo(x, strip.top + 5);

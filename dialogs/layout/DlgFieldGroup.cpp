@@ -127,7 +127,7 @@ ResourceRegistrar s_linkedPagesTemplate([] {
     DialogTemplate t;
     t.id = D::kLinkedPages;
     // A format: the unit's title goes in.
-    t.caption = "请给\" %s \"设定关联页面";
+    t.caption = "请给“%s”设定关联页面";
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     t.rect = RECT{0, 0, 288, 101};
     auto add = [&](const char* kind, UINT id, const char* text, DWORD style, RECT place) {

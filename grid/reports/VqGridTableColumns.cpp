@@ -31,6 +31,12 @@ bool IsFixedColumnId(int id) {
     }
 }
 
+// Rows measured for the columns' texts (the rows a page shows, and more).
+constexpr int kMeasuredRows = 120;
+// Pixels beside a text in its cell, and for the sorted column's mark.
+constexpr int kTextMargin = 6;
+constexpr int kSortMarkRoom = 12;
+
 bool IsFinanceId(int id) { return (id >= 11151 && id <= 11159) || (id >= 11172 && id <= 11199); }
 
 // The text length without the subscript marks.
@@ -39,6 +45,76 @@ int MeasuredLength(const CString& text) {
     plain.Replace("<sub>", "");
     plain.Replace("</sub>", "");
     return plain.GetLength();
+}
+
+// The pixels each column's texts need as they are drawn now: the widest of
+// its caption (in the header's font, with room for the sort mark on the
+// sorted column) and of its rows' texts (in their cells' fonts), a margin
+// added; 0 for a column without texts.
+std::vector<int> MeasureColumnTexts(CVqGridTable& grid) {
+    const int count = std::min(static_cast<int>(grid.m_columns.size()), grid.GetColumnCount());
+    std::vector<int> needs(static_cast<size_t>(std::max(0, count)), 0);
+    if (!grid.GetSafeHwnd() || count < 1) return needs;
+    CClientDC dc(&grid);
+    const int rows = std::min(grid.GetRowCount(), kMeasuredRows);
+    for (int index = 0; index < count; ++index) {
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            CString text = grid.GetItemText(row, index);
+            text.Replace("<sub>", "");
+            text.Replace("</sub>", "");
+            if (text.IsEmpty()) continue;
+            CFont* old = dc.SelectObject(grid.GetCellFont(row, index));
+            int width = static_cast<int>(dc.GetTextExtent(text).cx);
+            if (row < grid.GetFixedRowCount() && index == grid.m_sortColumn) width += kSortMarkRoom;
+            dc.SelectObject(old);
+            widest = std::max(widest, width);
+        }
+        needs[static_cast<size_t>(index)] = widest > 0 ? widest + kTextMargin : 0;
+    }
+    return needs;
+}
+
+// After the widths in characters: a column narrower than its texts widens
+// to them, then, while the columns run past the window's width (limit, in
+// pixels), the widest column that keeps its texts gives a character, so
+// every column ends inside the window where the texts allow it; what still
+// does not fit is reached with the horizontal bar.
+void FitColumnsToTexts(CVqGridTable& grid, int limit, int fixedDigit, int digit) {
+    const std::vector<int> needs = MeasureColumnTexts(grid);
+    const int count = static_cast<int>(needs.size());
+    // The mark columns keep their one character.
+    auto sized = [&](int index) {
+        const int id = grid.m_columns[static_cast<size_t>(index)]->m_id;
+        return id != 10075 && id != 10076;
+    };
+    auto digitOf = [&](int index) { return index < grid.GetFixedColumnCount() ? fixedDigit : digit; };
+    auto setChars = [&](int index, int chars) {
+        grid.m_columns[static_cast<size_t>(index)]->SetWidth(chars);
+        grid.ResetColumnWidth(index);
+    };
+    for (int index = 0; index < count; ++index) {
+        const int need = needs[static_cast<size_t>(index)], width = grid.GetColumnWidth(index);
+        if (!sized(index) || width >= need) continue;
+        const int chars = grid.m_columns[static_cast<size_t>(index)]->GetWidth();
+        setChars(index, chars + (need - width + digitOf(index) - 1) / digitOf(index));
+    }
+    int total = 0;
+    for (int index = 0; index < count; ++index) total += grid.GetColumnWidth(index);
+    while (total > limit) {
+        int widest = -1;
+        for (int index = 0; index < count; ++index) {
+            const int width = grid.GetColumnWidth(index);
+            if (!sized(index) || grid.m_columns[static_cast<size_t>(index)]->GetWidth() <= 1 ||
+                width - digitOf(index) < needs[static_cast<size_t>(index)])
+                continue;
+            if (widest < 0 || width > grid.GetColumnWidth(widest)) widest = index;
+        }
+        if (widest < 0) break;
+        const int before = grid.GetColumnWidth(widest);
+        setChars(widest, grid.m_columns[static_cast<size_t>(widest)]->GetWidth() - 1);
+        total -= before - grid.GetColumnWidth(widest);
+    }
 }
 
 }  // namespace
@@ -621,6 +697,7 @@ void CVqGridTable::AutoSizeColumns() {
         ResetColumnWidth(index);
     }
     if (!GetSafeHwnd()) return;
+    FitColumnsToTexts(*this, clientWidth - (3 * fixedDigit + 1) / 2, fixedDigit, digit);
     // The bars follow the new widths: the last column stays reachable.
     ResetScrollBars();
     Invalidate();

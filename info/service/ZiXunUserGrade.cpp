@@ -68,7 +68,7 @@ ResourceRegistrar s_template([] {
     add("Edit", D::IDC_PAGE_TEXT, "",
         kShown | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, {7, 190, 406, 44});
     add("Button", D::IDC_UPDATE, "更新信息", kButton, {7, 241, 50, 14});
-    add("Button", D::IDC_RELOGIN, "重新登陆", kButton, {62, 241, 50, 14});
+    add("Button", D::IDC_RELOGIN, "重新登录", kButton, {62, 241, 50, 14});
     add("Button", D::IDC_PREVIOUS, "上一步", kButton, {198, 241, 50, 14});
     add("Button", D::IDC_NEXT, "下一步", kButton | BS_DEFPUSHBUTTON, {253, 241, 50, 14});
     add("Button", IDOK, "申请", kButton, {308, 241, 50, 14});
@@ -448,7 +448,7 @@ void CZiXunUserGrade::HandleServices() {
 
 void CZiXunUserGrade::HandleApplication() {
     CString text;
-    text.Format("恭喜您已成功升级%s等级，下次登陆时自动生效。", m_chosenGrade.c_str());
+    text.Format("恭喜您已成功升级%s等级，下次登录时自动生效。", m_chosenGrade.c_str());
     Post(3, text);
     m_applied = 1;
 }

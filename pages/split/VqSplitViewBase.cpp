@@ -9,6 +9,7 @@
 #include "data/StockInfo.h"
 #include "dialogs/layout/DlgFieldGroup.h"
 #include "chart/framework/PageHostFrame.h"
+#include "chart/framework/VqView.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "pages/PageRegistry.h"
 #include "pages/split/ContentCatalogue.h"
@@ -20,6 +21,34 @@
 IMPLEMENT_DYNCREATE(CVqSplitViewBase, CVqTabManagerView)
 
 namespace {
+
+// What the shown page of a unit is, in the words a trader uses for it: the
+// quote tables, the day-bar charts, the intraday charts and the information
+// pages by their kind, any other page by its caption in the unit's strip.
+CString ShownContentName(CViewCutPage* shown, const CVqTabManagerView& unit) {
+    if (!shown) return CString();
+    if (auto* page = dynamic_cast<CVqView*>(shown)) {
+        switch (page->GetPageRequest().m_lId) {
+        case 130: case 304: case 320: return "报价表";
+        case 105: return "K线";
+        case 96: case 115: case 17: return "分时";
+        case 80: case 163: return "信息";
+        default: break;
+        }
+    }
+    for (int index = 0; index < unit.GetSubPageCount(); ++index)
+        if (unit.GetSubPageAt(index) == shown) return unit.GetTabCaption(index);
+    return CString();
+}
+
+// The unit as the linkage dialog names it: its number and what it shows
+// ("分析单元：5（K线）"; the number alone while it is empty).
+CString LinkageName(CVqSplitViewBase& unit) {
+    CString name = CString::Formatted("分析单元：%i", unit.GetUnitNumber());
+    const CString shows = ShownContentName(unit.GetActiveSubPage(), unit);
+    if (!shows.IsEmpty()) name += "（" + shows + "）";
+    return name;
+}
 
 int16_t g_unitCounter = 1;
 
@@ -174,11 +203,12 @@ void CVqSplitViewBase::EditLinkage() {
     GetPageRegistry()->ReadPageList(key, linked, nullptr);
     CDlgFieldGroup dialog(this, CDlgFieldGroup::kLinkedPages);
     dialog.m_bForSplitPage = true;
-    dialog.m_splitTitle = GetPageTitle();
+    dialog.m_splitTitle = LinkageName(*this);
     for (CViewCutPage* view : views) {
         if (!view || view == this) continue;
         LinkedPageEntry entry;
-        entry.title = view->GetPageTitle();
+        auto* unit = dynamic_cast<CVqSplitViewBase*>(view);
+        entry.title = unit ? LinkageName(*unit) : view->GetPageTitle();
         entry.number = view->GetLinkNumber();
         entry.linked = std::any_of(linked.begin(), linked.end(),
                                    [&](const CString& n) { return std::atoi(n.GetString()) == entry.number; });

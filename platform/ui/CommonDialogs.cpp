@@ -1,18 +1,28 @@
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/FileDialogStart.h"
 
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QDesktopServices>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/Path.h"
+#include "platform/StateProbe.h"
 #include "platform/SysColors.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -42,6 +52,69 @@ QString QtFilter(const char* filter) {
         out << text + QStringLiteral(" (") + patterns + QStringLiteral(")");
     }
     return out.join(QStringLiteral(";;"));
+}
+
+// The folder a file dialog starts in when its caller names none (UTF-8).
+std::string& StartFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// The file list's dates as the program's own dialogs write them
+// ("2026-12-17 14:44"), whatever the desktop's language.
+class DateColumnModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    static constexpr int kDateColumn = 3;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files && index.column() == kDateColumn && role == Qt::DisplayRole)
+            return files->lastModified(mapToSource(index)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Where a file dialog opens: the folder it is given, else beside the file
+// it is given, else in the start folder, a bare file name inside it.
+QString StartPath(const QString& dir, const QString& file) {
+    const QString folder = QString::fromStdString(StartFolder());
+    if (!file.isEmpty()) {
+        if (!QFileInfo(file).isRelative()) return file;
+        if (!dir.isEmpty()) return QDir(dir).filePath(file);
+        return folder.isEmpty() ? file : QDir(folder).filePath(file);
+    }
+    return dir.isEmpty() ? folder : dir;
+}
+
+// Pixels beside a date in the file list's date column.
+constexpr int kDateColumnMargin = 24;
+
+// The file dialog open now, for the state probe.
+QFileDialog* g_openFileDialog = nullptr;
+
+// "file.dialog" for the end-to-end tests: the open file dialog's folder, the
+// name in its field and the date text of its list's first entry,
+// "|"-separated; empty while none is open.
+void RegisterFileDialogField() {
+    static bool registered = false;
+    if (registered || stateprobe::PathFromEnvironment().empty()) return;
+    registered = true;
+    stateprobe::RegisterField("file.dialog", [] {
+        QFileDialog* dialog = g_openFileDialog;
+        if (!dialog) return std::string();
+        auto* proxy = dialog->proxyModel();
+        auto* files = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
+        QString date;
+        if (files) {
+            const QModelIndex folder = files->index(dialog->directory().absolutePath());
+            if (files->rowCount(folder) > 0)
+                date = proxy->data(proxy->mapFromSource(files->index(0, DateColumnModel::kDateColumn, folder))).toString();
+        }
+        const QStringList chosen = dialog->selectedFiles();
+        const QString name = chosen.isEmpty() ? QString() : QFileInfo(chosen.constFirst()).fileName();
+        return std::string(FromQt(dialog->directory().absolutePath()).GetString()) + "|" + FromQt(name).GetString() +
+               "|" + FromQt(date).GetString();
+    });
 }
 
 class QtDialogs : public ICommonDialogService {
@@ -78,13 +151,26 @@ public:
     BOOL GetFileName(BOOL open, OPENFILENAME& ofn) override {
         // The folder and file the dialog starts at are system paths (GBK, '\' or '/').
         auto native = [](const char* systemPath) { return QString::fromStdString(path::ToNative(systemPath)); };
-        const QString dir = ofn.lpstrInitialDir ? native(ofn.lpstrInitialDir) : QString();
-        const QString start = ofn.lpstrFile && *ofn.lpstrFile ? native(ofn.lpstrFile) : dir;
+        const QString dir = ofn.lpstrInitialDir && *ofn.lpstrInitialDir ? native(ofn.lpstrInitialDir) : QString();
+        const QString file = ofn.lpstrFile && *ofn.lpstrFile ? native(ofn.lpstrFile) : QString();
         const QString title = ofn.lpstrTitle ? ToQt(ofn.lpstrTitle) : QString();
-        const QString chosen = open ? QFileDialog::getOpenFileName(OwnerWidget(ofn.hwndOwner), title, start,
-                                                                   QtFilter(ofn.lpstrFilter))
-                                    : QFileDialog::getSaveFileName(OwnerWidget(ofn.hwndOwner), title, start,
-                                                                   QtFilter(ofn.lpstrFilter));
+        QFileDialog dialog(OwnerWidget(ofn.hwndOwner), title, StartPath(dir, file), QtFilter(ofn.lpstrFilter));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setProxyModel(new DateColumnModel(&dialog));
+        // The date column as wide as its dates, so none is cut.
+        if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+            list->header()->resizeSection(DateColumnModel::kDateColumn,
+                                          list->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-17 14:44")) +
+                                              kDateColumnMargin);
+        RegisterFileDialogField();
+        QFileDialog* const outer = g_openFileDialog;
+        g_openFileDialog = &dialog;
+        const int answer = dialog.exec();
+        g_openFileDialog = outer;
+        if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FALSE;
+        const QString chosen = dialog.selectedFiles().constFirst();
         if (chosen.isEmpty() || !ofn.lpstrFile || ofn.nMaxFile == 0) return FALSE;
         const CString path = FromQt(chosen);
         if (static_cast<DWORD>(path.GetLength()) >= ofn.nMaxFile) return FALSE;
@@ -103,6 +189,10 @@ AddressOpener& Opener() {
 }
 
 }  // namespace
+
+void SetFileDialogStartFolder(const char* systemPath) {
+    StartFolder() = systemPath && *systemPath ? path::ToNative(systemPath) : std::string();
+}
 
 ICommonDialogService* SetCommonDialogService(ICommonDialogService* service) {
     ICommonDialogService* old = g_service;

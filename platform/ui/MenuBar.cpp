@@ -17,7 +17,16 @@ IMPLEMENT_DYNAMIC(CMenuBarCtrl, CControlBar)
 
 namespace {
 
+// Where the pointer rested when a bar's pop-up closed (one pop-up is open at
+// a time): no title of that bar lights until the pointer moves.
+struct RestingPointer {
+    const CMenuBarCtrl* bar = nullptr;
+    CPoint point;
+};
+RestingPointer g_resting;
+
 constexpr int kCellPadding = 12;  // text margin inside a cell, both sides together
+constexpr int kLeastCellPadding = 4;  // the least of it in a window too narrow for the title
 constexpr int kBarMargin = 2;     // above and below the cells
 constexpr int kTitleGap = 6;      // between the title and the cells or buttons
 
@@ -74,7 +83,9 @@ void CMenuBarCtrl::PaintFrameIcon(CDC& dc, HICON icon) const {
 }
 
 CMenuBarCtrl::CMenuBarCtrl() { m_barHeight = m_cellHeight + 2 * kBarMargin; }
-CMenuBarCtrl::~CMenuBarCtrl() = default;
+CMenuBarCtrl::~CMenuBarCtrl() {
+    if (g_resting.bar == this) g_resting.bar = nullptr;
+}
 
 void CMenuBarCtrl::SetMenu(HMENU hMenu) {
     m_hMenu = hMenu;
@@ -133,11 +144,35 @@ void CMenuBarCtrl::Layout() const {
     dc.CreateCompatibleDC(nullptr);
     CFont font;
     SelectBarFont(dc, font);
-    int x = m_leadingWidth + LeftAreaWidth();
+    const int first = m_leadingWidth + LeftAreaWidth();
+    std::vector<int> widths, spares;
+    int x = first, spare = 0;
     for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
         const MenuItemInfo* item = menu->GetItem(i, MF_BYPOSITION);
         const CString text = item ? CellText(item->text, nullptr) : CString();
-        const int width = std::max(m_cellWidth, dc.GetTextExtent(text).cx + kCellPadding);
+        const int textWidth = dc.GetTextExtent(text).cx;
+        widths.push_back(std::max(m_cellWidth, textWidth + kCellPadding));
+        spares.push_back(std::max(0, widths.back() - textWidth - kLeastCellPadding));
+        spare += spares.back();
+        x += widths.back();
+    }
+    // A narrow window: the cells give up room beside their texts, so the
+    // title keeps at least the window's name between them and the buttons.
+    CString title;
+    if (CWnd* frame = GetParent(); frame && m_displayMode == kModeNormal) frame->GetWindowText(title);
+    const int right = client.right - m_buttonAreaWidth - GetMdiButtonsLayout().total.cx;
+    const int wanted = title.IsEmpty() ? 0 : dc.GetTextExtent(title).cx + 2 * kTitleGap;
+    const int missing = title.IsEmpty() || client.Width() <= 0 ? 0 : std::min(spare, x + wanted - right);
+    int given = 0;
+    for (size_t i = 0; missing > 0 && i < widths.size(); ++i) {
+        // Each cell in proportion to its room, the last one taking what is left.
+        const int part = i + 1 == widths.size() ? missing - given : spares[i] * missing / std::max(1, spare);
+        const int taken = std::min(spares[i], std::max(0, part));
+        widths[i] -= taken;
+        given += taken;
+    }
+    x = first;
+    for (const int width : widths) {
         m_cells.emplace_back(x, kBarMargin, x + width, kBarMargin + m_cellHeight);
         x += width;
     }
@@ -351,6 +386,8 @@ void CMenuBarCtrl::CheckMdiState() {
     if (child == m_mdiChild && state == m_mdiState) return;
     m_mdiChild = child;
     m_mdiState = state;
+    // The cells leave the title room beside the buttons.
+    m_layoutValid = false;
     Invalidate();
     // The buttons come or go: the holder of an embedded bar makes room.
     if (m_displayMode == kModeHtmlBar)
@@ -458,13 +495,15 @@ UINT CMenuBarCtrl::TrackCell(int index) {
         popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, below.x, below.y, owner));
     m_openCell = -1;
     if (GetSafeHwnd()) {
-        // The pop-up held the mouse: the title under it now is the hot one
-        // (none when the menu closed with Esc away from the bar).
+        // No title is lit once the pop-up closed, though the pointer may
+        // rest on the one it opened from (a menu left with Esc): a title
+        // lights again when the mouse moves over it.
         POINT cursor{};
         ::GetCursorPos(&cursor);
-        CPoint client(cursor);
-        ScreenToClient(&client);
-        m_hotCell = HitTestCell(client);
+        g_resting.bar = this;
+        g_resting.point = cursor;
+        ScreenToClient(&g_resting.point);
+        m_hotCell = -1;
         Invalidate();
     }
     if (chosen && owner->GetSafeHwnd()) owner->PostMessage(WM_COMMAND, chosen, 0);
@@ -546,6 +585,14 @@ void CMenuBarCtrl::OnMouseMove(UINT nFlags, CPoint point) {
         TrackMouseEvent(&tme);
     }
     if (m_pressedMdiButton >= 0) return;
+    // The pointer where a pop-up left it has not moved yet.
+    if (g_resting.bar == this) {
+        if (point == g_resting.point) {
+            RouteMouse(WM_MOUSEMOVE, nFlags, point);
+            return;
+        }
+        g_resting.bar = nullptr;
+    }
     const int cell = HitTestCell(point);
     if (cell != m_hotCell) {
         m_hotCell = cell;

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/OffscreenScreen.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -284,7 +287,32 @@ public:
     }
 };
 
+// The off-screen screen's description, read when the window system starts
+// and removed then.
+std::string g_offscreenConfig;
+
 }  // namespace
+
+void UseOffscreenScreen(int width, int height) {
+    char name[] = "/tmp/corvel-screen.XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    const std::string text = "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": " +
+                             std::to_string(width) + ", \"height\": " + std::to_string(height) +
+                             ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (!written) {
+        ::unlink(name);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    g_offscreenConfig = name;
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + name);
+}
 
 namespace uidetail {
 void CreateQtApplication(int& argc, char** argv) {
@@ -293,6 +321,10 @@ void CreateQtApplication(int& argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* app = new QApplication(argc, argv);
+    if (!g_offscreenConfig.empty()) {
+        ::unlink(g_offscreenConfig.c_str());
+        g_offscreenConfig.clear();
+    }
     app->setQuitOnLastWindowClosed(false);
     // The standard dialogs (files, colours, fonts, buttons) speak the
     // program's language: Qt's Chinese translations, where installed, and

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "app/Environment.h"
 #include "platform/Process.h"
@@ -60,6 +63,18 @@ bool IsPng(const std::string& file) {
     return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0;
 }
 
+// The width and height a PNG file's header gives (0, 0 when unreadable).
+std::pair<uint32_t, uint32_t> PngSize(const std::string& file) {
+    const std::string bytes = IsPng(file) ? testsupport::ReadFileBytes(file) : std::string();
+    if (bytes.size() < 24) return {0, 0};
+    auto word = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
 std::string Program() { return BinFolder() + "/corvelstar"; }
 
 // A stored zoom that cannot be used reads as 1.0; the environment's
@@ -99,6 +114,8 @@ TEST(ProgramRun, ScreenshotRunEndsNormallyAndSavesTheSettings) {
     int code = Wait(Start(Program(), {"--home", home, "--screenshot", shot}, home), 120s);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(IsPng(shot));
+    // Drawn as a first start opens maximised on a common desktop's screen.
+    EXPECT_EQ(PngSize(shot), (std::pair<uint32_t, uint32_t>{1920, 1080}));
     ExpectExitStepsRan(home);
 }
 

@@ -27,7 +27,7 @@ TEST_F(LinkedPagesDialogTest, TitledPagesAreNumberedAndTheChosenOnesComeBackOnOk
     dialog.step = [&](Scripted& d) {
         CString caption;
         d.GetWindowText(caption);
-        EXPECT_EQ(caption, CString("请给\" 分析单元：1 \"设定关联页面"));
+        EXPECT_EQ(caption, CString("请给“分析单元：1”设定关联页面")) << "no stray quotes or blanks";
         // The untitled page is left out; the linked one shows as chosen.
         EXPECT_EQ(ListTexts(d.Available()), (Texts{"1、分析单元：2", "2、分析单元：3", "3、分析单元：4"}));
         EXPECT_EQ(ListTexts(d.Chosen()), (Texts{"2、分析单元：3"}));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -382,6 +383,17 @@ TEST(BlockMenuScenario, TheOwnBlocksMenuRemovesTheMarkedRowAndExportsTheBlock) {
         session.WaitUntil([&] { return session.HasWindow(saveAs); }, e2e::milliseconds(3000));
     }
     ASSERT_TRUE(session.HasWindow(saveAs)) << session.Log();
+    // Given a bare name, the dialog opens in the program folder, and its
+    // list's dates read 2026-12-17 14:44.
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const std::vector<std::string> parts = e2e::Split(session.ProbeField("file.dialog"), '|');
+        return parts.size() == 3 && !parts[2].empty();
+    })) << session.ProbeField("file.dialog");
+    const std::vector<std::string> dialogState = e2e::Split(session.ProbeField("file.dialog"), '|');
+    EXPECT_EQ(dialogState[0], session.Home());
+    EXPECT_TRUE(std::regex_match(dialogState[2], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}")))
+        << dialogState[2];
+    session.Screenshot("save-as-in-program-folder");
     session.Key("ctrl+a");
     session.Type(path);
     session.Key("Return");

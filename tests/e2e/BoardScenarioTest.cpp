@@ -242,6 +242,51 @@ TEST_F(BoardScenario, TheColumnsOfEveryTabEndInsideTheWindow) {
     session.Screenshot("index-columns");
 }
 
+// At the common screen widths every tab's columns end inside the window
+// (the widest columns narrowed, no text cut); at 920 pixels, the narrowest
+// window, the first columns show and the bar reaches the last ones.
+TEST(BoardWidthsScenario, EveryTabsColumnsEndInsideTheWindowAtTheCommonWidths) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    e2e::SessionOptions options;
+    options.width = 1920;
+    options.height = 1080;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    auto fits = [&] {
+        const BoardColumns board = ReadColumns(session);
+        return !board.columns.empty() && board.Total() <= board.client;
+    };
+    for (const int width : {1920, 1600, 1440, 1366, 1280}) {
+        session.ResizeMainWindow(width, 800);
+        ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("main.rect") == "0,0," + std::to_string(width) + ",800"; }))
+            << session.ProbeField("main.rect");
+        const std::vector<std::string> tabs = e2e::Split(session.ProbeField("board.tabs"), ';');
+        ASSERT_GE(tabs.size(), 4u) << session.ProbeField("board.tabs");
+        for (size_t tab = 0; tab < 4; ++tab) {
+            const std::string caption = tabs[tab].substr(0, tabs[tab].find('@'));
+            int x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(tabs[tab].c_str() + caption.size(), "@%d,%d", &x, &y), 2) << tabs[tab];
+            session.Click(x, y);
+            EXPECT_TRUE(session.WaitForField("board.tab", caption)) << caption << " " << session.ProbeField("board.tab");
+            EXPECT_TRUE(session.WaitUntil(fits)) << width << " " << caption << ": " << session.ProbeField("board.widths");
+        }
+        session.Screenshot("board-" + std::to_string(width));
+    }
+    session.ResizeMainWindow(920, 800);
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const BoardColumns board = ReadColumns(session);
+        int x = 0;
+        for (const auto& [caption, width] : board.columns) {
+            x += width;
+            if (caption == "涨幅%") return x <= board.client && ReadHorzBar(session).thumbRight > 0;
+        }
+        return false;
+    })) << session.ProbeField("board.widths") << " " << session.ProbeField("board.hbar");
+    session.Screenshot("board-920");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 // The texts of "code=金额/换手率" rows of the board, by code.
 std::map<std::string, std::pair<std::string, std::string>> Amounts(const e2e::Session& session) {
     std::map<std::string, std::pair<std::string, std::string>> rows;

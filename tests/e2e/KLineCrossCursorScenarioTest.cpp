@@ -142,6 +142,16 @@ TEST_F(KLineCrossCursorScenario, LeftDrawsTheVerticalLineThroughThePriceFigureAn
     const int light = PixelsOf(shot, time, [](COLORREF c) { return GetRValue(c) > 180 && GetGValue(c) > 180; });
     EXPECT_GT(light, 20) << "white letters";
 
+    // The period box (yellow, at the lower left) keeps to the price axis's
+    // column: along its top row it ends before the plot, over no date.
+    int boxTop = -1;
+    for (int y = shot.height / 2; y < shot.height && boxTop < 0; ++y)
+        if (shot.ColorAt(3, y) == RGB(255, 255, 0)) boxTop = y;
+    ASSERT_GE(boxTop, 0) << "no period box";
+    int boxRight = 3;
+    while (boxRight + 1 < shot.width && shot.ColorAt(boxRight + 1, boxTop + 2) == RGB(255, 255, 0)) ++boxRight;
+    EXPECT_LT(boxRight, c.plotLeft) << session.ProbeField("kline.crosscursor");
+
     // Escape takes the cursor away: the price plot is the picture before it.
     session.Key("Escape");
     ASSERT_TRUE(session.WaitForField("kline.crosscursor", "")) << session.ProbeField("kline.crosscursor");

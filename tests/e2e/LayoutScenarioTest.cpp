@@ -1,8 +1,10 @@
 // The window's own layout through the real window: the tip of the day
-// wrapped inside its dialog, menus that give the menu bar back as it was
-// after Esc, and sub-menus marked.
+// wrapped inside its dialog with its picture, menus that give the menu bar
+// back as it was after Esc (opened with a key or the mouse), the title's
+// room at every width, and sub-menus marked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,14 +68,16 @@ TEST(LayoutScenario, TheTitleKeepsClearOfTheMenuBarButtonsAtEveryWidth) {
                                                << session.ProbeField("main.rect");
         session.Screenshot("title-" + std::to_string(width));
     }
-    // From 1280 pixels on, the whole title fits: wider than a shortened one.
+    // At the narrowest window the title keeps at least the program's name:
+    // as wide as at 1600 pixels, where the whole title fits.
     Box wide;
     ASSERT_TRUE(ReadBox(session.ProbeField("menubar.title"), wide));
     session.ResizeMainWindow(920, 600);
     Box narrow;
     EXPECT_TRUE(session.WaitUntil([&] {
-        return ReadBox(session.ProbeField("menubar.title"), narrow) && narrow.right - narrow.left < wide.right - wide.left;
-    })) << session.ProbeField("menubar.title");
+        return ReadBox(session.ProbeField("menubar.title"), narrow) && narrow.right - narrow.left >= wide.right - wide.left;
+    })) << session.ProbeField("menubar.title") << " at 1600: " << wide.right - wide.left;
+    session.Screenshot("title-920-whole");
     EXPECT_EQ(TitleClearOfButtons(session), "");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
@@ -94,7 +98,17 @@ TEST(LayoutScenario, TheTipOfTheDayIsWrappedInsideItsDialog) {
         EXPECT_LE(window.y + window.height, 1000);
         EXPECT_LT(window.width, 800);
     }
-    session.Screenshot("tip-of-the-day");
+    // Its picture fills the grey band on its left: a yellow bulb.
+    e2e::Window tip;
+    ASSERT_TRUE(session.FindWindow(title, tip));
+    const ImageData shot = session.Screenshot("tip-of-the-day");
+    int yellow = 0;
+    for (int y = tip.y + 20; y < tip.y + 90; ++y)
+        for (int x = tip.x + 20; x < tip.x + 80; ++x) {
+            const COLORREF colour = shot.ColorAt(x, y);
+            yellow += GetRValue(colour) > 200 && GetGValue(colour) > 180 && GetBValue(colour) < 120;
+        }
+    EXPECT_GT(yellow, 40) << "the bulb in the band";
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); }));
     EXPECT_EQ(session.Stop(), 0) << session.Log();
@@ -112,6 +126,18 @@ TEST(LayoutScenario, AMenuClosedWithEscLeavesTheMenuBarAsItWas) {
     session.Key("Escape");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return SameMenuBar(before, session.Screenshot("menu-bar-after")); }));
+    // Opened with the mouse, left with Esc twice while the pointer rests on
+    // its title: 帮助 is not left lit.
+    const std::vector<std::string> cells = e2e::Split(session.ProbeField("menu.bar"), ';');
+    ASSERT_FALSE(cells.empty()) << session.ProbeField("menu.bar");
+    int helpX = 0, helpY = 0;
+    ASSERT_EQ(std::sscanf(cells.back().c_str(), "%*d@%d,%d", &helpX, &helpY), 2) << cells.back();
+    session.Click(helpX, helpY);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("menu.items").empty(); }));
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitForField("menu.items", ""));
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return SameMenuBar(before, session.Screenshot("menu-bar-after-click")); }));
     // The keys reach the board again.
     session.Type("6");
     EXPECT_TRUE(session.WaitForField("wizard.visible", "1"));
@@ -146,11 +172,13 @@ TEST(LayoutScenario, ASqueezedMainWindowGrowsBackToItsMinimum) {
     EXPECT_TRUE(session.WaitUntil(atMinimum)) << session.ProbeField("main.rect");
     const ImageData shot = session.Screenshot("squeezed");
     ASSERT_FALSE(shot.IsNull());
-    // The menu bar's strip just after its last title (帮助, ending near
-    // 582) is the bar's own flat colour: nothing of the top bar's buttons
-    // lies over the titles.
-    const uint32_t bar = shot.Pixel(588, 10) & 0xFFFFFF;
-    for (int x = 585; x < 593; ++x)
+    // The menu bar's strip just after its title (the program's name, right
+    // of the last menu title) is the bar's own flat colour: nothing of the
+    // top bar's buttons lies over the titles.
+    Box title;
+    ASSERT_TRUE(ReadBox(session.ProbeField("menubar.title"), title)) << session.ProbeField("menubar.title");
+    const uint32_t bar = shot.Pixel(title.right + 3, 10) & 0xFFFFFF;
+    for (int x = title.right + 1; x < title.right + 6; ++x)
         for (int y = 3; y < 17; ++y) EXPECT_EQ(shot.Pixel(x, y) & 0xFFFFFF, bar) << x << "," << y;
     EXPECT_FALSE(session.ProbeField("kline.panels").empty());
     EXPECT_EQ(session.Stop(), 0) << session.Log();

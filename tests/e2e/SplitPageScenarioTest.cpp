@@ -303,7 +303,7 @@ TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("board.top", "600000"));
     ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
-    // The linking dialog's title names the unit: "请给"<unit>"设定关联页面".
+    // The linking dialog's title names the unit: "请给“<unit>”设定关联页面".
     const std::string ending = e2e::Utf8(u8"设定关联页面");
     auto linkDialog = [&](e2e::Window& found) {
         for (const e2e::Window& w : session.Windows())
@@ -322,8 +322,19 @@ TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
         session.WaitUntil([&] { return linkDialog(dialog); }, e2e::milliseconds(3000));
     }
     ASSERT_TRUE(linkDialog(dialog)) << session.Log();
-    // The dialog fills its lists once shown.
-    session.WaitUntil([] { return false; }, e2e::milliseconds(500));
+    // The dialog fills its lists once shown: its title names the unit
+    // between quotes without blanks, each unit by its number and what it
+    // shows ("请给“分析单元：3（报价表）”设定关联页面").
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("dialog.lists").find("|1") != std::string::npos; }))
+        << session.ProbeField("dialog.lists");
+    const std::string lists = session.ProbeField("dialog.lists");
+    const std::string caption = lists.substr(0, lists.find('|'));
+    EXPECT_EQ(caption.find('"'), std::string::npos) << caption;
+    EXPECT_EQ(caption.find(' '), std::string::npos) << caption;
+    // (The probe gives the dialog's texts in UTF-8.)
+    EXPECT_NE(caption.find(e2e::Utf8(u8"（报价表）”")), std::string::npos) << caption;
+    for (const char8_t* shows : {u8"（分时）", u8"（K线）"})
+        EXPECT_NE(lists.find(e2e::Utf8(shows)), std::string::npos) << e2e::Utf8(shows) << " " << lists;
     session.Click(dialog.x + 52, dialog.y + 35);   // the first other unit
     session.Click(dialog.x + 238, dialog.y + 43);  // 添加 ->
     session.Screenshot("linked-pages");

@@ -92,8 +92,8 @@ TEST_F(ConnectionEventsTest, FailureWithoutTextOnlyReportsTheNetwork) {
     EXPECT_EQ(0, road.OnConnectionEvent(0, &record));
     const CDlgWaitProgress* dialog = LoginWaitDialog();
     ASSERT_NE(nullptr, dialog);
-    EXPECT_EQ(CString("登陆失败,服务器行情1:请查看网络"), dialog->GetStatusText());
-    EXPECT_EQ(CString("登陆失败,服务器行情1:请查看网络\r\n"), dialog->GetDetailText());
+    EXPECT_EQ(CString("登录失败,服务器行情1:请查看网络"), dialog->GetStatusText());
+    EXPECT_EQ(CString("登录失败,服务器行情1:请查看网络\r\n"), dialog->GetDetailText());
     EXPECT_EQ(0.0f, dialog->GetProgress());
     EXPECT_EQ(1, GetTrayActivityState().calls);
     EXPECT_EQ(-1.0f, GetTrayActivityState().level);

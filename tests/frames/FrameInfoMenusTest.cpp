@@ -422,7 +422,7 @@ TEST_F(FrameInfoMenusTest, ServiceMenuFollowsRightSeven) {
         }
         return texts;
     };
-    EXPECT_EQ(std::vector<std::string>{"请登陆!用户功能限制"}, build());
+    EXPECT_EQ(std::vector<std::string>{"请登录!用户功能限制"}, build());
     // The menu's update walk leaves the notice greyed.
     UpdateMenuCommands(&menu, main, TRUE);
     ASSERT_EQ(1, menu.GetMenuItemCount());
@@ -453,7 +453,7 @@ TEST_F(FrameInfoMenusTest, ServiceMenuFollowsRightSeven) {
     // Without right 7 again: the notice; with it and an empty file a greyed
     // entry keeps the place for the next build.
     GetLoginValues().ClearRights();
-    EXPECT_EQ((std::vector<std::string>{"请登陆!用户功能限制", "无定义"}), walk());
+    EXPECT_EQ((std::vector<std::string>{"请登录!用户功能限制", "无定义"}), walk());
     GetLoginValues().EditRights([](RightsTable& rights) { rights.AddFunction(7); });
     Write("ServiceTree.ini", "服务", "在线客服", "");
     Write("ServiceTree.ini", "服务", "投诉建议", "");

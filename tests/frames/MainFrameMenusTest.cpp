@@ -68,7 +68,7 @@ TEST_F(MainFrameMenusTest, InfoTreeAddsMainMenusAndBuildsTheInformationMenus) {
     main->LoadMarketMenuBar(0);
     CMenu* info = Open("资讯(&I)");
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(Texts(info), (std::vector<std::string>{"<公告>", "请登陆!用户功能限制", "", "<行情资讯>"}));
+    EXPECT_EQ(Texts(info), (std::vector<std::string>{"<公告>", "请登录!用户功能限制", "", "<行情资讯>"}));
     CMenu* notices = info->GetSubMenu(0);
     EXPECT_EQ(Texts(notices), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(notices->GetMenuItemID(0), 28574u);

@@ -214,7 +214,7 @@ TEST_F(ZiXunUserGradeTest, ApplyingNeedsAChoiceAConfirmationAndTheAgreement) {
     Deliver(wizard, Table(wizard, 20030, {"error_no", "error_info"}, {{"0", ""}}));
     EXPECT_EQ(wizard.Applied(), 1);
     ASSERT_FALSE(wizard.WaitingMessages().empty());
-    EXPECT_EQ(wizard.WaitingMessages().back(), "恭喜您已成功升级银卡等级，下次登陆时自动生效。");
+    EXPECT_EQ(wizard.WaitingMessages().back(), "恭喜您已成功升级银卡等级，下次登录时自动生效。");
     // A refused application returns to page 0.
     Deliver(wizard, Table(wizard, 20030, {"error_no", "error_info"}, {{"3", "已申请"}}, 1));
     EXPECT_EQ(wizard.Page(), 0);

@@ -416,7 +416,7 @@ TEST_F(MenuBarFixture, TheWindowTextKeepsClearOfTheCellsAndButtons) {
     struct Case {
         int width;
         bool whole, shown;
-    } cases[] = {{900, true, true}, {330, false, true}, {bar.GetCellRect(2).right + 72 + 14, false, false}};
+    } cases[] = {{900, true, true}, {330, false, true}, {bar.GetCellRect(2).right + 72 + 14 - 40, false, false}};
     int wholeWidth = 0;
     for (const Case& c : cases) {
         frame->MoveWindow(0, 0, c.width, 400);
@@ -433,6 +433,47 @@ TEST_F(MenuBarFixture, TheWindowTextKeepsClearOfTheCellsAndButtons) {
         if (c.whole) wholeWidth = title.Width();
         else EXPECT_LT(title.Width(), wholeWidth) << c.width;
     }
+}
+
+// A window too narrow for its name beside the cells: the cells give up the
+// room beside their texts (down to a few pixels) and the name stays whole.
+TEST_F(MenuBarFixture, ANarrowWindowsCellsGiveWayToTheWindowsName) {
+    frame->SetWindowText("CorvelStar");
+    frame->MoveWindow(0, 0, 900, 400);
+    ProcessPendingEvents();
+    ASSERT_FALSE(RenderWindowToImage(&bar).IsNull());
+    const int name = bar.GetTitleRect().Width(), cellsRight = bar.GetCellRect(2).right;
+    ASSERT_GT(name, 20);
+    frame->MoveWindow(0, 0, cellsRight + 72 + 12 + name - 10, 400);
+    ProcessPendingEvents();
+    ASSERT_FALSE(RenderWindowToImage(&bar).IsNull());
+    EXPECT_EQ(bar.GetTitleRect().Width(), name) << "the name whole";
+    EXPECT_LT(bar.GetCellRect(2).right, cellsRight) << "the cells narrower";
+    EXPECT_EQ(bar.GetCellRect(0).right, bar.GetCellRect(1).left) << "side by side";
+    EXPECT_GE(bar.HitTestCell(bar.GetCellRect(1).CenterPoint()), 1);
+}
+
+// Left with Esc while the pointer rests on the title it opened from, the
+// title goes dark until the mouse moves.
+TEST_F(MenuBarFixture, ATitleLeftWithEscIsDarkUntilTheMouseMoves) {
+    const CRect cell = bar.GetCellRect(1);
+    auto highlighted = [&] {
+        const ImageData image = RenderWindowToImage(&bar);
+        return !image.IsNull() && image.ColorAt(cell.left + 2, cell.top + 2) == GetSysColor(COLOR_HIGHLIGHT);
+    };
+    CPoint on = cell.CenterPoint();
+    bar.OnMouseMove(0, on);
+    ASSERT_TRUE(highlighted());
+    CPoint screen = on;
+    bar.ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    Choose(0);
+    EXPECT_EQ(0u, bar.TrackCell(1));
+    EXPECT_FALSE(highlighted());
+    bar.OnMouseMove(0, on);
+    EXPECT_FALSE(highlighted()) << "the pointer has not moved";
+    bar.OnMouseMove(0, on + CPoint(2, 0));
+    EXPECT_TRUE(highlighted()) << "a move lights it again";
 }
 
 TEST_F(MenuBarFixture, AltWithAMnemonicOpensItsCellUnlessTheBarIsHidden) {

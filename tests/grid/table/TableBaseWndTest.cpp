@@ -183,6 +183,53 @@ TEST_F(TableTest, ColumnsThatFitShareTheWindowAndTheLastOneShowsWhole) {
     }
 }
 
+// Columns sized wider than the window give way, the widest first, down to
+// what their texts need, so they end inside it; a column narrower than its
+// texts (a recorded width too small for names in a wide font) widens to
+// them. Where the texts cannot all fit, none is cut and the bar reaches the
+// rest.
+TEST_F(TableTest, ColumnsTooWideNarrowTheWidestFirstAndNoneIsCutBelowItsTexts) {
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    struct Case {
+        const char* meaning;
+        int width;
+        bool fits;
+    } cases[] = {{"a common width", 1280, true}, {"too narrow for every text", 420, false}};
+    for (const Case& c : cases) {
+        CTableBaseWnd& table = Table(&param, nullptr, CRect(0, 0, c.width, 600));
+        ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+        table.RecalcLayout();
+        CVqGridTable* grid = table.GetGrid();
+        ASSERT_TRUE(grid && grid->GetRowCount() > 1);
+        const int count = grid->GetColumnCount(), first = grid->GetFixedColumnCount();
+        ASSERT_GT(count, first + 3);
+        // One long text in a column recorded as one character wide; the
+        // others recorded far wider than their texts.
+        const char* longText = "一二三四五六七八";
+        grid->SetItemText(1, first + 1, longText);
+        for (int column = 0; column < count; ++column) grid->GetColumn(column)->m_fitWidth = column == first + 1 ? 1 : 30;
+        grid->AutoSizeColumns();
+        CClientDC dc(grid);
+        CFont* old = dc.SelectObject(grid->GetCellFont(1, first + 1));
+        const int needed = dc.GetTextExtent(longText).cx;
+        dc.SelectObject(old);
+        EXPECT_GE(grid->GetColumnWidth(first + 1), needed) << c.meaning << ": the long text keeps its room";
+        CRect client;
+        grid->GetClientRect(&client);
+        if (c.fits) {
+            EXPECT_LE(grid->GetTotalColumnWidth(), client.Width()) << c.meaning;
+            for (int column = first; column < count; ++column)
+                if (column != first + 1)
+                    EXPECT_LT(grid->GetColumn(column)->GetWidth(), 30) << c.meaning << ": every wide column gave way";
+        } else {
+            EXPECT_GT(grid->GetTotalColumnWidth(), client.Width()) << c.meaning << ": texts are not cut to fit";
+        }
+        m_window->DestroyWindow();
+        m_window.reset();
+    }
+}
+
 TEST_F(TableTest, DraggingTheSizingBoxWidensTheHorizontalBarWithinItsLimits) {
     WriteSetting("AdvanceFile.cfg", "[Tab设置]\r\n报价表横向滚动条宽度=0\r\n");
     WriteSetting("ReportTab.ini", kTabs);
