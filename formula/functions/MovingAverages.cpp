@@ -55,9 +55,9 @@ bool Preamble(CExpression* formula, CArgumentList* args, FormulaSeries* series, 
 // that began at +0 as it was to the last bit (rounding to nearest never
 // makes -0 of it), so each sum is that of the values present, added oldest
 // first as before; the counts are whole numbers and exact. Full windows are
-// summed four bars at a time, each bar in a lane of its own: one bar's
+// summed eight bars at a time, each bar in a lane of its own: one bar's
 // additions still come one after the other in the same order, but the
-// four sums no longer wait on each other. Per thread, reused.
+// eight sums no longer wait on each other. Per thread, reused.
 void WindowMeans(const FormulaNumber* D, int count, int whole, int from, FormulaNumber* out) {
     static thread_local std::vector<double> values;
     static thread_local std::vector<int> present;
@@ -83,17 +83,23 @@ void WindowMeans(const FormulaNumber* D, int count, int whole, int from, Formula
         for (int j = 0; j <= i; ++j) sum += x[j];
         finish(i, sum);
     }
-    for (; i + 4 <= count; i += 4) {
-        Lanes a = {0, 0}, b = {0, 0};
+    for (; i + 8 <= count; i += 8) {
+        Lanes a = {0, 0}, b = {0, 0}, c2 = {0, 0}, d = {0, 0};
         const double* const p = x + (i - whole);
         for (int j = 0; j <= whole; ++j) {
             a += LoadLanes(p + j);
             b += LoadLanes(p + j + 2);
+            c2 += LoadLanes(p + j + 4);
+            d += LoadLanes(p + j + 6);
         }
         finish(i, a[0]);
         finish(i + 1, a[1]);
         finish(i + 2, b[0]);
         finish(i + 3, b[1]);
+        finish(i + 4, c2[0]);
+        finish(i + 5, c2[1]);
+        finish(i + 6, d[0]);
+        finish(i + 7, d[1]);
     }
     for (; i < count; ++i) {
         double sum = 0;

@@ -194,16 +194,16 @@ TEST_F(ArithmeticChainTest, ShortAndLongWindowExtremesOverNaNAndSignedZeros) {
         }
 }
 
-// MA sums its windows oldest bar first, four bars side by side, a bar
+// MA sums its windows oldest bar first, eight bars side by side, a bar
 // without value left out of sum and count: the values of a fresh scan of
 // each window, over NaN of both signs, signed zeros, magnitudes far apart,
 // leading bars without value, series shorter than the window and bar
-// counts that are no multiple of four.
+// counts that are no multiple of eight.
 TEST_F(ArithmeticChainTest, MovingAverageWindowsGiveTheValuesOfAFreshScan) {
     // The first three bars without value (the number 2147483647).
     const char* values = "X:=IF(BARSCOUNT(C)<4,2147483647,"
                          "IF(C>13,0-POW(C-13,0.5),IF(C>12,(10-C)*0,IF(C>10,C*POW(10,C-9),POW(C-10,0.5)))));";
-    for (int bars : {1, 2, 3, 4, 5, 7, 301}) {
+    for (int bars : {1, 2, 3, 4, 5, 7, 8, 17, 301}) {
         UseMixedCloses(bars);
         const std::vector<double> x = Line(values, "X");
         const int n = static_cast<int>(x.size());
