@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <time.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,6 +45,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// Processor time of the calling thread: a loaded machine stretches wall
+// time, not the work done.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 
 // --- synthetic data ----------------------------------------------------------------
 
@@ -237,13 +246,19 @@ void PlainKdjLines(const reference::Fields& f, int n, reference::Lines& lines) {
     plain::Kdj(f.high.data(), f.low.data(), f.close.data(), n, Line(lines, "RSV", n).data(), Line(lines, "K", n).data(),
                Line(lines, "D", n).data(), Line(lines, "J", n).data());
 }
+void PlainRsiLines(const reference::Fields& f, int n, reference::Lines& lines) {
+    plain::Rsi(f.close.data(), n, Line(lines, "LC", n).data(), Line(lines, "RSI1", n).data());
+}
+void PlainBollLines(const reference::Fields& f, int n, reference::Lines& lines) {
+    plain::Boll(f.close.data(), n, Line(lines, "MID", n).data(), Line(lines, "UPPER", n).data(),
+                Line(lines, "LOWER", n).data());
+}
 void PlainChartSet(const reference::Fields& f, int n, reference::Lines& lines) {
     PlainMaLines(f, n, lines);
     PlainMacdLines(f, n, lines);
     PlainKdjLines(f, n, lines);
-    plain::Rsi(f.close.data(), n, Line(lines, "LC", n).data(), Line(lines, "RSI1", n).data());
-    plain::Boll(f.close.data(), n, Line(lines, "MID", n).data(), Line(lines, "UPPER", n).data(),
-                Line(lines, "LOWER", n).data());
+    PlainRsiLines(f, n, lines);
+    PlainBollLines(f, n, lines);
     plain::Ma(f.volume.data(), n, 5, Line(lines, "MAVOL5", n).data());
     plain::Ma(f.volume.data(), n, 10, Line(lines, "MAVOL10", n).data());
 }
@@ -261,6 +276,8 @@ const ChartPart kParts[] = {
     {"MA", {kChartSet[0]}, PlainMaLines, reference::MaLines},
     {"MACD", {kChartSet[1]}, PlainMacdLines, reference::MacdLines},
     {"KDJ", {kChartSet[2]}, PlainKdjLines, reference::KdjLines},
+    {"RSI", {kChartSet[3]}, PlainRsiLines, reference::RsiLines},
+    {"BOLL", {kChartSet[4]}, PlainBollLines, reference::BollLines},
 };
 void TestsChartSet(const reference::Fields& f, int n, reference::Lines& lines) {
     reference::MaLines(f, n, lines);
@@ -338,26 +355,24 @@ void RunChartComparison(benchmark::State& state, const Dataset& data, const std:
         }
     }
 
-    // Processor time of this (single-threaded) process: a loaded machine
-    // stretches wall time, not the work done.
     double engineSeconds = 0, handSeconds = 0, testsSeconds = 0;
     reference::Lines scratch, testsScratch;
     for (auto _ : state) {
-        const std::clock_t t0 = std::clock();
+        const double t0 = ThreadCpuSeconds();
         for (auto& chart : charts) {
             chart->Reset();
             chart->Calc(0, 0);
         }
-        const std::clock_t t1 = std::clock();
+        const double t1 = ThreadCpuSeconds();
         hand(fields, n, scratch);
         benchmark::DoNotOptimize(scratch.begin()->second.data());
-        const std::clock_t t2 = std::clock();
+        const double t2 = ThreadCpuSeconds();
         tests(fields, n, testsScratch);
         benchmark::DoNotOptimize(testsScratch.begin()->second.data());
-        const std::clock_t t3 = std::clock();
-        engineSeconds += static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
-        handSeconds += static_cast<double>(t2 - t1) / CLOCKS_PER_SEC;
-        testsSeconds += static_cast<double>(t3 - t2) / CLOCKS_PER_SEC;
+        const double t3 = ThreadCpuSeconds();
+        engineSeconds += t1 - t0;
+        handSeconds += t2 - t1;
+        testsSeconds += t3 - t2;
     }
     const double iterations = static_cast<double>(state.iterations());
     state.SetLabel(std::string(label) + " " + data.name);
@@ -379,64 +394,129 @@ void BM_ChartPart(benchmark::State& state) {
     const ChartPart& part = kParts[state.range(0)];
     RunChartComparison(state, kDatasets[state.range(1)], part.formulas, part.plain, part.tests, part.name);
 }
-BENCHMARK(BM_ChartPart)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPart)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // --- the first calculation of one indicator ---------------------------------------------------
 //
 // What a chart does when it opens: the stock's bars handed to a fresh data
 // source, then the indicator calculated into empty lines; beside it the
-// plain loop converting the fields it reads and calculating. "Again" is the
-// same chart calculated once more (its lines filled) beside the plain loop
-// alone.
+// plain loop reading the bar records, converting each field it reads as it
+// reaches the bar, in its one pass. "Again" is the same chart calculated
+// once more (its lines filled) beside the plain loop over the converted
+// fields. Both are timed on the thread's processor clock.
 
-enum FieldMask : unsigned { kCloseField = 1, kHighField = 2, kLowField = 4 };
+// The fields a loop keeps as it converts them (the windows read back).
+struct Kept {
+    std::vector<double> close, high, low, volume;
+    void Size(int n) {
+        for (auto* v : {&close, &high, &low, &volume}) v->resize(static_cast<size_t>(n));
+    }
+    plain::Records Close(const BarRecord* b) { return {b, &BarRecord::m_nClose, 1000, close.data()}; }
+    plain::Records High(const BarRecord* b) { return {b, &BarRecord::m_nHigh, 1000, high.data()}; }
+    plain::Records Low(const BarRecord* b) { return {b, &BarRecord::m_nLow, 1000, low.data()}; }
+    plain::Volumes Volume(const BarRecord* b) { return {b, volume.data()}; }
+};
+
+// One indicator's plain loop, either over the bar records (converting in
+// its pass, into `kept`) or over fields converted before.
+struct Inputs {
+    const BarRecord* bars;  // null: read `fields`
+    Kept* kept;
+    const reference::Fields* fields;
+};
+using IndicatorLoop = void (*)(const Inputs&, int, reference::Lines&);
+
+template <class Run>
+void OnClose(const Inputs& in, Run run) {
+    if (in.bars) run(in.kept->Close(in.bars));
+    else run(plain::Ready{in.fields->close.data()});
+}
+
+template <int kPeriod>
+void PlainMaLine(const Inputs& in, int n, reference::Lines& lines) {
+    double* out = Line(lines, ("MA" + std::to_string(kPeriod)).c_str(), n).data();
+    OnClose(in, [&](const auto& c) { plain::Ma(c, n, kPeriod, out); });
+}
+void PlainEmaLine(const Inputs& in, int n, reference::Lines& lines) {
+    double* out = Line(lines, "EMA12", n).data();
+    OnClose(in, [&](const auto& c) { plain::Ema(c, n, 12, out); });
+}
+void PlainMacd(const Inputs& in, int n, reference::Lines& lines) {
+    double *dif = Line(lines, "DIF", n).data(), *dea = Line(lines, "DEA", n).data(),
+           *macd = Line(lines, "MACD", n).data();
+    OnClose(in, [&](const auto& c) { plain::Macd(c, n, dif, dea, macd); });
+}
+void PlainKdj(const Inputs& in, int n, reference::Lines& lines) {
+    double *rsv = Line(lines, "RSV", n).data(), *k = Line(lines, "K", n).data(), *d = Line(lines, "D", n).data(),
+           *j = Line(lines, "J", n).data();
+    if (in.bars)
+        plain::Kdj(in.kept->High(in.bars), in.kept->Low(in.bars), in.kept->Close(in.bars), n, rsv, k, d, j);
+    else
+        plain::Kdj(in.fields->high.data(), in.fields->low.data(), in.fields->close.data(), n, rsv, k, d, j);
+}
+void PlainRsi(const Inputs& in, int n, reference::Lines& lines) {
+    double *lc = Line(lines, "LC", n).data(), *rsi = Line(lines, "RSI1", n).data();
+    OnClose(in, [&](const auto& c) { plain::Rsi(c, n, lc, rsi); });
+}
+void PlainBoll(const Inputs& in, int n, reference::Lines& lines) {
+    double *mid = Line(lines, "MID", n).data(), *upper = Line(lines, "UPPER", n).data(),
+           *lower = Line(lines, "LOWER", n).data();
+    OnClose(in, [&](const auto& c) { plain::Boll(c, n, mid, upper, lower); });
+}
+void PlainHhv(const Inputs& in, int n, reference::Lines& lines) {
+    double* out = Line(lines, "HHV20", n).data();
+    if (in.bars) plain::Hhv(in.kept->High(in.bars), n, 20, out);
+    else plain::Hhv(in.fields->high.data(), n, 20, out);
+}
+void PlainLlv(const Inputs& in, int n, reference::Lines& lines) {
+    double* out = Line(lines, "LLV20", n).data();
+    if (in.bars) plain::Llv(in.kept->Low(in.bars), n, 20, out);
+    else plain::Llv(in.fields->low.data(), n, 20, out);
+}
+// VOLUME, MAVOL1 and MAVOL2 in one pass: the volume and its two windows.
+template <class In>
+void VolumeAverages(const In& in, int n, double* volume, double* a5, double* a10) {
+    const double* v = in.Values();
+    for (int i = 0; i < n; ++i) {
+        in.Take(i);
+        volume[i] = v[i];
+        double s5 = 0, s10 = 0;
+        int k5 = 0, k10 = 0;
+        for (int j = i >= 10 ? i - 9 : 0; j <= i; ++j)
+            if (v[j] != reference::kNone) s10 += v[j], ++k10;
+        for (int j = i >= 5 ? i - 4 : 0; j <= i; ++j)
+            if (v[j] != reference::kNone) s5 += v[j], ++k5;
+        a5[i] = k5 ? s5 / k5 : reference::kNone;
+        a10[i] = k10 ? s10 / k10 : reference::kNone;
+    }
+}
+void PlainVolume(const Inputs& in, int n, reference::Lines& lines) {
+    double *volume = Line(lines, "VOLUME", n).data(), *a5 = Line(lines, "MAVOL1", n).data(),
+           *a10 = Line(lines, "MAVOL2", n).data();
+    if (in.bars) VolumeAverages(in.kept->Volume(in.bars), n, volume, a5, a10);
+    else VolumeAverages(plain::Ready{in.fields->volume.data()}, n, volume, a5, a10);
+}
+
 struct Indicator {
     const char* name;
     const char* formula;
-    unsigned fields;
-    HandLoop plain;
+    IndicatorLoop plain;
 };
-template <int kPeriod>
-void PlainMaLine(const reference::Fields& f, int n, reference::Lines& lines) {
-    plain::Ma(f.close.data(), n, kPeriod, Line(lines, ("MA" + std::to_string(kPeriod)).c_str(), n).data());
-}
 const Indicator kIndicators[] = {
-    {"MA5", "MA5:MA(CLOSE,5);", kCloseField, PlainMaLine<5>},
-    {"MA10", "MA10:MA(CLOSE,10);", kCloseField, PlainMaLine<10>},
-    {"MA20", "MA20:MA(CLOSE,20);", kCloseField, PlainMaLine<20>},
-    {"MA60", "MA60:MA(CLOSE,60);", kCloseField, PlainMaLine<60>},
-    {"EMA12", "EMA12:EMA(CLOSE,12);", kCloseField,
-     [](const reference::Fields& f, int n, reference::Lines& lines) {
-         plain::Ema(f.close.data(), n, 12, Line(lines, "EMA12", n).data());
-     }},
-    {"MACD", kChartSet[1], kCloseField, PlainMacdLines},
-    {"KDJ", kChartSet[2], kCloseField | kHighField | kLowField, PlainKdjLines},
-    {"HHV20", "HHV20:HHV(HIGH,20);", kHighField,
-     [](const reference::Fields& f, int n, reference::Lines& lines) {
-         plain::Hhv(f.high.data(), n, 20, Line(lines, "HHV20", n).data());
-     }},
-    {"LLV20", "LLV20:LLV(LOW,20);", kLowField,
-     [](const reference::Fields& f, int n, reference::Lines& lines) {
-         plain::Llv(f.low.data(), n, 20, Line(lines, "LLV20", n).data());
-     }},
+    {"MA5", "MA5:MA(CLOSE,5);", PlainMaLine<5>},
+    {"MA10", "MA10:MA(CLOSE,10);", PlainMaLine<10>},
+    {"MA20", "MA20:MA(CLOSE,20);", PlainMaLine<20>},
+    {"MA60", "MA60:MA(CLOSE,60);", PlainMaLine<60>},
+    {"EMA12", "EMA12:EMA(CLOSE,12);", PlainEmaLine},
+    {"MACD", kChartSet[1], PlainMacd},
+    {"KDJ", kChartSet[2], PlainKdj},
+    {"HHV20", "HHV20:HHV(HIGH,20);", PlainHhv},
+    {"LLV20", "LLV20:LLV(LOW,20);", PlainLlv},
+    {"RSI6", kChartSet[3], PlainRsi},
+    {"BOLL", kChartSet[4], PlainBoll},
+    {"VOL", "VOLUME:VOL,VOLSTICK;MAVOL1:MA(VOLUME,5);MAVOL2:MA(VOLUME,10);", PlainVolume},
 };
 constexpr int kIndicatorCount = static_cast<int>(sizeof kIndicators / sizeof kIndicators[0]);
-
-// The plain conversion of the price fields a loop reads, with the unit the
-// benchmarks' sources use.
-void PlainConvert(const std::vector<BarRecord>& bars, unsigned fields, reference::Fields& f) {
-    const int n = static_cast<int>(bars.size());
-    auto convert = [&](std::vector<double>& out, int32_t BarRecord::*field) {
-        out.resize(bars.size());
-        for (int i = 0; i < n; ++i) {
-            const int32_t v = bars[static_cast<size_t>(i)].*field;
-            out[static_cast<size_t>(i)] = v != kNoBarValue ? v / 1000.0 : reference::kNone;
-        }
-    };
-    if (fields & kCloseField) convert(f.close, &BarRecord::m_nClose);
-    if (fields & kHighField) convert(f.high, &BarRecord::m_nHigh);
-    if (fields & kLowField) convert(f.low, &BarRecord::m_nLow);
-}
 
 void BM_FirstCalc(benchmark::State& state) {
     TheEngine();
@@ -446,43 +526,53 @@ void BM_FirstCalc(benchmark::State& state) {
     MakeBars(7, data.bars, false, bars);
     const int n = data.bars;
     reference::Fields fields;
-    reference::Lines expected;
-    PlainConvert(bars, indicator.fields, fields);
-    indicator.plain(fields, n, expected);
+    reference::Convert(bars.data(), n, 1000, fields);
+    Kept kept;
+    kept.Size(n);
+    const Inputs records{bars.data(), &kept, nullptr}, converted{nullptr, nullptr, &fields};
+    // The loop over records and over converted fields agree before either
+    // is compared with the engine.
+    reference::Lines expected, overFields;
+    indicator.plain(records, n, expected);
+    indicator.plain(converted, n, overFields);
+    for (const auto& [name, line] : expected) {
+        if (std::memcmp(line.data(), overFields[name].data(), line.size() * sizeof(double)) == 0) continue;
+        state.SkipWithError(("the plain loops over records and over fields disagree on " + name).c_str());
+        return;
+    }
 
     double firstSeconds = 0, againSeconds = 0, plainFirstSeconds = 0, plainAgainSeconds = 0;
     size_t compared = 0;
+    reference::Lines out;
     for (auto _ : state) {
         auto source = std::make_unique<CVqDataSource>(nullptr, 0);
         source->SetStock(nullptr, 6, -1, -1);
         std::vector<std::unique_ptr<Chart>> charts;
         charts.push_back(std::make_unique<Chart>(indicator.formula, source.get()));
-        const std::clock_t t0 = std::clock();
+        const double t0 = ThreadCpuSeconds();
         source->SetData(bars.data(), n, 1, 1, 2, 1000, 2, 0, FALSE);
         charts[0]->Calc(0, 0);
-        const std::clock_t t1 = std::clock();
+        const double t1 = ThreadCpuSeconds();
         std::string difference = FirstDifference(EngineLines(charts), expected, n, &compared);
-        const std::clock_t t2 = std::clock();
+        const double t2 = ThreadCpuSeconds();
         charts[0]->Calc(0, 0);
-        const std::clock_t t3 = std::clock();
+        const double t3 = ThreadCpuSeconds();
         if (difference.empty()) difference = FirstDifference(EngineLines(charts), expected, n, &compared);
         if (!difference.empty()) {
             state.SkipWithError(difference.c_str());
             return;
         }
-        reference::Lines out;
-        const std::clock_t t4 = std::clock();
-        PlainConvert(bars, indicator.fields, fields);
-        indicator.plain(fields, n, out);
+        const double t4 = ThreadCpuSeconds();
+        indicator.plain(records, n, out);
         benchmark::DoNotOptimize(out.begin()->second.data());
-        const std::clock_t t5 = std::clock();
-        indicator.plain(fields, n, out);
+        const double t5 = ThreadCpuSeconds();
+        indicator.plain(converted, n, out);
         benchmark::DoNotOptimize(out.begin()->second.data());
-        const std::clock_t t6 = std::clock();
-        firstSeconds += static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
-        againSeconds += static_cast<double>(t3 - t2) / CLOCKS_PER_SEC;
-        plainFirstSeconds += static_cast<double>(t5 - t4) / CLOCKS_PER_SEC;
-        plainAgainSeconds += static_cast<double>(t6 - t5) / CLOCKS_PER_SEC;
+        const double t6 = ThreadCpuSeconds();
+        firstSeconds += t1 - t0;
+        againSeconds += t3 - t2;
+        plainFirstSeconds += t5 - t4;
+        plainAgainSeconds += t6 - t5;
     }
     const double iterations = static_cast<double>(state.iterations());
     state.SetLabel(std::string(indicator.name) + " " + data.name);

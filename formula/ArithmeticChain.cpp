@@ -15,6 +15,7 @@
 #include "formula/OperatorRules.h"
 #include "formula/OperatorTable.h"
 #include "formula/SameCalculation.h"
+#include "formula/functions/BarCounters.h"
 #include "formula/functions/MovingAverages.h"
 #include "formula/functions/ReferenceFunctions.h"
 
@@ -248,21 +249,27 @@ private:
 
     // Two neighbouring operands of one operator that are EMA calls over the
     // same series, evaluated side by side (MovingAverages.h).
+    // Or two SMA calls with plain arguments (RSI's averages of the rises and
+    // of the moves), their recursions run in one loop.
+    enum class Pair { kNone, kEma, kSma };
+    Pair PairOf(const Operand& a, const Operand& b, int* depth) const {
+        if (a.level != b.level) return Pair::kNone;
+        if (EmaCallsSideBySide(a.node, b.node, m_pFormula, depth)) return Pair::kEma;
+        if (SmaCallsSideBySide(a.node, b.node, m_pFormula, depth)) return Pair::kSma;
+        return Pair::kNone;
+    }
     bool HasPair() const {
         int depth = 0;
         for (size_t k = 0; k + 1 < m_Operands.size(); ++k)
-            if (m_Operands[k].level == m_Operands[k + 1].level &&
-                EmaCallsSideBySide(m_Operands[k].node, m_Operands[k + 1].node, m_pFormula, &depth))
-                return true;
+            if (PairOf(m_Operands[k], m_Operands[k + 1], &depth) != Pair::kNone) return true;
         return false;
     }
     bool EvaluatePair(size_t k) {
         Operand& a = m_Operands[k];
         Operand& b = m_Operands[k + 1];
         int depth = 0;
-        if (a.level != b.level || EarlierSame(k + 1) >= 0 || !EmaCallsSideBySide(a.node, b.node, m_pFormula, &depth) ||
-            EvaluationDepth() + a.level - 1 + depth > kMaxEvaluationDepth)
-            return false;
+        const Pair pair = EarlierSame(k + 1) >= 0 ? Pair::kNone : PairOf(a, b, &depth);
+        if (pair == Pair::kNone || EvaluationDepth() + a.level - 1 + depth > kMaxEvaluationDepth) return false;
         auto* const calls = static_cast<CallHolder*>(a.node->m_pObject);
         auto* const others = static_cast<CallHolder*>(b.node->m_pObject);
         CArgumentList* const args[2] = {calls->m_pArgs, others->m_pArgs};
@@ -274,7 +281,9 @@ private:
         double values[2] = {InvalidValue, InvalidValue};
         // The calls' own level: their arguments are evaluated one below.
         EvaluationDepthShift shift(a.level);
-        if (!EvaluateEmaSideBySide(m_pFormula, args, series, values)) {
+        const bool evaluated = pair == Pair::kEma ? EvaluateEmaSideBySide(m_pFormula, args, series, values)
+                                                  : EvaluateSmaSideBySide(m_pFormula, args, series, values);
+        if (!evaluated) {
             a.series.reset();
             b.series.reset();
             return false;

@@ -9,6 +9,7 @@
 #include "formula/CFunExpresion.h"
 #include "formula/ExpHolders.h"
 #include "formula/functions/BarCounters.h"
+#include "formula/functions/ConditionFunctions.h"
 #include "formula/functions/MarketDataFunctions.h"
 #include "formula/functions/MovingAverages.h"
 #include "formula/functions/ReferenceFunctions.h"
@@ -24,7 +25,7 @@ bool IsPlainFunction(const CValue* value) {
     if (!value || !value->TestValueFlags(CValue::kIsFunction)) return false;
     const BuiltinEvaluator evaluator = static_cast<const CFunExpresion*>(value)->m_pfnEvaluate;
     for (BuiltinEvaluator plain : {EvalOpen, EvalHigh, EvalLow, EvalClose, EvalVol, EvalAmount, EvalMa, EvalEma,
-                                   EvalSma, EvalHhv, EvalLlv, EvalRef, EvalSum, EvalCount})
+                                   EvalSma, EvalHhv, EvalLlv, EvalRef, EvalSum, EvalCount, EvalMax, EvalMin, EvalAbs})
         if (evaluator == plain) return true;
     return false;
 }

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "formula/CArgumentList.h"
+#include "formula/CExpToken.h"
+#include "formula/CExpression.h"
+#include "formula/CFunExpresion.h"
 #include "formula/CVqDataSource.h"
+#include "formula/ExpHolders.h"
+#include "formula/SameCalculation.h"
 #include "formula/SeriesOutput.h"
 #include "formula/functions/FollowingSma.h"
 #include "formula/functions/FunctionFrame.h"
@@ -68,31 +74,24 @@ CORVEL_DECLARE_EVALUATOR(EvalBarsLast) { return CountBars(Counter::kBarsLast, re
 CORVEL_DECLARE_EVALUATOR(EvalBarsSince) { return CountBars(Counter::kBarsSince, result, formula, args, series, status); }
 CORVEL_DECLARE_EVALUATOR(EvalLast) { return CountBars(Counter::kLast, result, formula, args, series, status); }
 
-CORVEL_DECLARE_EVALUATOR(EvalSma) {
-    if (!args || args->GetCount() < 1) {
-        *status = CallStatusInvalid;
-        return SetResult(result, InvalidValue);
-    }
-    if (!args->GetAt(0) || !args->GetAt(1) || !args->GetAt(2) || !series || !formula)
-        return SetResult(result, InvalidValue);
-    // N and M must be single numbers: a per-bar N or M is refused.
-    int n = 0, m = 0;
-    if (!ConstantIntArgument(formula, args, 1, series, &n) || !ConstantIntArgument(formula, args, 2, series, &m))
-        return SetResult(result, InvalidValue);
+namespace {
+// What SMA checks before it evaluates X: N and M single numbers, a source
+// with bars, 0 < M <= N.
+bool SmaPeriods(CExpression* formula, CArgumentList* args, FormulaSeries* series, int* status, int* n, int* m) {
+    if (!ConstantIntArgument(formula, args, 1, series, n) || !ConstantIntArgument(formula, args, 2, series, m))
+        return false;
     CVqDataSource* source = GetCallDataSource(formula, args, series, status);
-    if (!source || source->GetBarCount() <= 0 || n <= 0 || m <= 0 || n < m) return SetResult(result, InvalidValue);
-    FormulaSeries copy;
-    const double x = EvaluateArgument(formula, args, 0, series, copy);
-    if (x == InvalidValue || !copy.GetValues()) return SetResult(result, InvalidValue);
-    const FormulaNumber* X = copy.GetValues();
-    const int count = copy.GetCount();
-    // Every item is written below: no fill first.
-    FormulaNumber* out = series->AllocForOverwrite(count);
-    if (!out) return SetResult(result, InvalidValue);
-    const int start = std::clamp(GetCalcStartIndex(series, 0), 0, count);
+    return source && source->GetBarCount() > 0 && *n > 0 && *m > 0 && *n >= *m;
+}
+
+// The SMA's own pass over X into out, unless the statement before handed
+// its values over or this statement is smoothed by the next one. Sets the
+// series' scalar.
+void SmaPass(CExpression* formula, CArgumentList* args, int n, int m, const FormulaNumber* X, int count, int start,
+             FormulaNumber* out, FormulaSeries* series) {
     FollowingSma& following = FollowingSma::OfThread();
     // Calculated beside the statement before, from these very values.
-    if (following.Take(formula, args, n, m, start, X, count, out, series)) return SetResult(result, SeriesMarker);
+    if (following.Take(formula, args, n, m, start, X, count, out, series)) return;
     for (int i = 0; i < start; ++i) out[i].m_dValue = InvalidValue;
     SmaRecursion sma{n, m};
     if (following.Prepare(formula, args, series, start, count)) {
@@ -102,5 +101,104 @@ CORVEL_DECLARE_EVALUATOR(EvalSma) {
         for (int i = start; i < count; ++i) out[i].m_dValue = sma.Step(X[i].m_dValue);
     }
     if (sma.seeded) series->m_Scalar = sma.y;
+}
+
+bool IsSmaCall(const CExpToken* node) {
+    if (!node || node->m_byCode != CExpToken::kCall || !node->m_pObject) return false;
+    const auto* holder = static_cast<const CallHolder*>(node->m_pObject);
+    const CValue* function = holder->m_pFunction;
+    return function && function->TestValueFlags(CValue::kIsFunction) &&
+           static_cast<const CFunExpresion*>(function)->m_pfnEvaluate == EvalSma && holder->m_pArgs &&
+           holder->m_pArgs->GetCount() == 3;
+}
+}  // namespace
+
+CORVEL_DECLARE_EVALUATOR(EvalSma) {
+    if (!args || args->GetCount() < 1) {
+        *status = CallStatusInvalid;
+        return SetResult(result, InvalidValue);
+    }
+    if (!args->GetAt(0) || !args->GetAt(1) || !args->GetAt(2) || !series || !formula)
+        return SetResult(result, InvalidValue);
+    // N and M must be single numbers: a per-bar N or M is refused.
+    int n = 0, m = 0;
+    if (!SmaPeriods(formula, args, series, status, &n, &m)) return SetResult(result, InvalidValue);
+    FormulaSeries copy;
+    const double x = EvaluateArgument(formula, args, 0, series, copy);
+    if (x == InvalidValue || !copy.GetValues()) return SetResult(result, InvalidValue);
+    const int count = copy.GetCount();
+    // Every item is written below: no fill first.
+    FormulaNumber* out = series->AllocForOverwrite(count);
+    if (!out) return SetResult(result, InvalidValue);
+    const int start = std::clamp(GetCalcStartIndex(series, 0), 0, count);
+    SmaPass(formula, args, n, m, copy.GetValues(), count, start, out, series);
     return SetResult(result, SeriesMarker);
+}
+
+bool SmaCallsSideBySide(const CExpToken* a, const CExpToken* b, CExpression* formula, int* depth) {
+    *depth = 0;
+    if (!IsSmaCall(a) || !IsSmaCall(b)) return false;
+    const CArgumentList* const lists[2] = {static_cast<const CallHolder*>(a->m_pObject)->m_pArgs,
+                                           static_cast<const CallHolder*>(b->m_pObject)->m_pArgs};
+    // Each argument a plain calculation (a subtree is the same calculation
+    // as itself only when it is plain), N and M at most a name.
+    for (const CArgumentList* args : lists) {
+        for (int i = 0; i < 3; ++i) {
+            int d = 0;
+            const CExpToken* arg = args->GetAt(i);
+            if (!SameCalculation(arg, arg, formula, &d) || (i > 0 && d > 1)) return false;
+            *depth = std::max(*depth, 1 + d);
+        }
+    }
+    return true;
+}
+
+bool EvaluateSmaSideBySide(CExpression* formula, CArgumentList* const (&args)[2], FormulaSeries* const (&series)[2],
+                           double (&value)[2]) {
+    // What each call checks before its X; a refusal leaves both to be
+    // evaluated one by one (nothing checked here leaves a trace).
+    int n[2] = {0, 0}, m[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        int status = CallStatusNone;
+        if (!SmaPeriods(formula, args[k], series[k], &status, &n[k], &m[k])) return false;
+    }
+    FormulaSeries copies[2];
+    FormulaNumber* out[2] = {nullptr, nullptr};
+    int start[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const double x = EvaluateArgument(formula, args[k], 0, series[k], copies[k]);
+        value[k] = InvalidValue;
+        if (x == InvalidValue || !copies[k].GetValues()) continue;
+        const int count = copies[k].GetCount();
+        out[k] = series[k]->AllocForOverwrite(count);
+        if (!out[k]) continue;
+        value[k] = SeriesMarker;
+        start[k] = std::clamp(GetCalcStartIndex(series[k], 0), 0, count);
+    }
+    const int count = copies[0].GetCount();
+    // Only a call that is its whole statement is taken from, or smoothed by,
+    // a neighbouring statement (FollowingSma.h); two calls inside one
+    // expression never are: their recursions run in one loop.
+    const CExpToken* root = formula->GetRoot();
+    const CArgumentList* whole = IsSmaCall(root) ? static_cast<const CallHolder*>(root->m_pObject)->m_pArgs : nullptr;
+    const bool alone = whole != args[0] && whole != args[1];
+    if (out[0] && out[1] && alone && count == copies[1].GetCount() && start[0] == start[1]) {
+        const FormulaNumber* const X = copies[0].GetValues();
+        const FormulaNumber* const Y = copies[1].GetValues();
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < start[k]; ++i) out[k][i].m_dValue = InvalidValue;
+        SmaRecursion a{n[0], m[0]}, b{n[1], m[1]};
+        for (int i = start[0]; i < count; ++i) {
+            out[0][i].m_dValue = a.Step(X[i].m_dValue);
+            out[1][i].m_dValue = b.Step(Y[i].m_dValue);
+        }
+        if (a.seeded) series[0]->m_Scalar = a.y;
+        if (b.seeded) series[1]->m_Scalar = b.y;
+        return true;
+    }
+    for (int k = 0; k < 2; ++k)
+        if (out[k])
+            SmaPass(formula, args[k], n[k], m[k], copies[k].GetValues(), copies[k].GetCount(), start[k], out[k],
+                    series[k]);
+    return true;
 }

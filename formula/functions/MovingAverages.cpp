@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/NumericUtil.h"
+#include "formula/BarLanes.h"
 #include "formula/CArgumentList.h"
 #include "formula/CExpToken.h"
 #include "formula/CFunExpresion.h"
@@ -44,15 +45,67 @@ bool Preamble(CExpression* formula, CArgumentList* args, FormulaSeries* series, 
     return true;
 }
 
-// The values of a series as plain doubles. A window sum reads each value
-// as many times as the period; at half the bytes of the series items a
-// chart's arrays stay in the processor's first-level cache. Per thread,
-// reused; the argument is evaluated before it is taken.
-const double* PlainValues(const FormulaNumber* D, int count) {
-    static thread_local std::vector<double> plain;
-    plain.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) plain[static_cast<size_t>(i)] = D[i].m_dValue;
-    return plain.data();
+// The means of the windows of whole + 1 bars (fewer from bar 0) for the
+// bars from `from` on, into out (the bars before get no value).
+//
+// A window sum reads each value as many times as the period: the values
+// are first taken as plain doubles (half the bytes of the series items, so
+// a chart's arrays stay in the first-level cache), a bar without a value
+// as +0, and a running count of the bars with one. Adding +0 leaves a sum
+// that began at +0 as it was to the last bit (rounding to nearest never
+// makes -0 of it), so each sum is that of the values present, added oldest
+// first as before; the counts are whole numbers and exact. Full windows are
+// summed eight bars at a time, each bar in a lane of its own: one bar's
+// additions still come one after the other in the same order, but the
+// eight sums no longer wait on each other. Per thread, reused.
+void WindowMeans(const FormulaNumber* D, int count, int whole, int from, FormulaNumber* out) {
+    static thread_local std::vector<double> values;
+    static thread_local std::vector<int> present;
+    values.resize(static_cast<size_t>(count));
+    present.resize(static_cast<size_t>(count) + 1);
+    double* const x = values.data();
+    int* const c = present.data();
+    c[0] = 0;
+    for (int i = 0; i < count; ++i) {
+        const double v = D[i].m_dValue;
+        const bool has = HasValue(v);
+        x[i] = has ? v : 0.0;
+        c[i + 1] = c[i] + (has ? 1 : 0);
+    }
+    for (int i = 0; i < from; ++i) out[i].m_dValue = InvalidValue;
+    const auto finish = [&](int i, double sum) {
+        const int k = c[i + 1] - c[i > whole ? i - whole : 0];
+        out[i].m_dValue = k > 0 ? sum / k : InvalidValue;
+    };
+    int i = from;
+    for (; i < count && i < whole; ++i) {
+        double sum = 0;
+        for (int j = 0; j <= i; ++j) sum += x[j];
+        finish(i, sum);
+    }
+    for (; i + 8 <= count; i += 8) {
+        Lanes a = {0, 0}, b = {0, 0}, c2 = {0, 0}, d = {0, 0};
+        const double* const p = x + (i - whole);
+        for (int j = 0; j <= whole; ++j) {
+            a += LoadLanes(p + j);
+            b += LoadLanes(p + j + 2);
+            c2 += LoadLanes(p + j + 4);
+            d += LoadLanes(p + j + 6);
+        }
+        finish(i, a[0]);
+        finish(i + 1, a[1]);
+        finish(i + 2, b[0]);
+        finish(i + 3, b[1]);
+        finish(i + 4, c2[0]);
+        finish(i + 5, c2[1]);
+        finish(i + 6, d[0]);
+        finish(i + 7, d[1]);
+    }
+    for (; i < count; ++i) {
+        double sum = 0;
+        for (int j = i - whole; j <= i; ++j) sum += x[j];
+        finish(i, sum);
+    }
 }
 
 inline double ValueOf(const FormulaNumber& v) { return v.m_dValue; }
@@ -130,16 +183,7 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
         // divisions below come to the mean of the values present.
         out = series->AllocForOverwrite(count);
         if (!out) return SetResult(result, InvalidValue);
-        const int whole = static_cast<int>(q);
-        const double* plain = PlainValues(D, count);
-        const int from = std::clamp(start, 0, count);
-        for (int i = 0; i < from; ++i) out[i].m_dValue = InvalidValue;
-        for (int i = from; i < count; ++i) {
-            double sum = 0;
-            int k = 0;
-            WindowMean(plain, i > whole ? i - whole : 0, i, &sum, &k);
-            out[i].m_dValue = k > 0 ? sum / k : InvalidValue;
-        }
+        WindowMeans(D, count, static_cast<int>(q), std::clamp(start, 0, count), out);
         return SetResult(result, SeriesMarker);
     }
     if (!allocInvalid()) return SetResult(result, InvalidValue);

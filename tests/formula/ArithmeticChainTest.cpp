@@ -1,8 +1,8 @@
 // Chains of arithmetic operators evaluated in one pass against the same
 // operators evaluated one by one (each in a statement of its own), bit for
 // bit; the same-calculation test behind evaluating a repeated operand once;
-// HHV and LLV over values that are not plain prices; an SMA of the
-// statement before calculated in that statement's pass.
+// HHV and LLV over values that are not plain prices; MA's windows; an SMA
+// of the statement before calculated in that statement's pass.
 #include <cstring>
 #include <string>
 
@@ -90,6 +90,15 @@ TEST_F(ArithmeticChainTest, ChainsGiveTheValuesOfOneOperatorAtATime) {
         {"input: N(9);\r\nR:(EMA(C,N)-EMA(C,26))*2-EMA(O,N);", "input: N(9);\r\nA:=EMA(C,N);B:=EMA(C,26);D:=A-B;P:=D*2;E:=EMA(O,N);R:P-E;"},
         {"R:EMA(C,5)*2-EMA(C,5);", "A:=EMA(C,5);P:=A*2;R:P-A;"},
         {"R:EMA(C,3)+EMA(C,C);", "A:=EMA(C,3);B:=EMA(C,C);R:A+B;"},  // a per-bar period is refused
+        // Two smoothed averages of plain calculations run side by side
+        // (RSI), and those that are not.
+        {"input: N1(6);\r\nLC:=REF(CLOSE,1);\r\nR:SMA(MAX(CLOSE-LC,0),N1,1)/SMA(ABS(CLOSE-LC),N1,1)*100;",
+         "input: N1(6);\r\nLC:=REF(CLOSE,1);A:=SMA(MAX(CLOSE-LC,0),N1,1);B:=SMA(ABS(CLOSE-LC),N1,1);Q:=A/B;R:Q*100;"},
+        {"R:SMA(MIN(C-O,0),4,1)*SMA(REF(H,3)-L,7,3);", "A:=SMA(MIN(C-O,0),4,1);B:=SMA(REF(H,3)-L,7,3);R:A*B;"},
+        {"R:SMA(POW(C-10,0.5),3,1)-SMA(0-POW(C-12,0.5),5,2);",  // NaN of both signs
+         "A:=SMA(POW(C-10,0.5),3,1);B:=SMA(0-POW(C-12,0.5),5,2);R:A-B;"},
+        {"R:SMA(C,3,1)+SMA(C,C,1);", "A:=SMA(C,3,1);B:=SMA(C,C,1);R:A+B;"},  // a per-bar period is refused
+        {"R:SMA(C,2,3)+SMA(O,3,1);", "A:=SMA(C,2,3);B:=SMA(O,3,1);R:A+B;"},  // N below M is refused
     };
     UseMixedCloses(700);
     for (const Case& c : cases)
@@ -183,6 +192,37 @@ TEST_F(ArithmeticChainTest, ShortAndLongWindowExtremesOverNaNAndSignedZeros) {
                 std::string(values) + "R:" + (high ? "HHV" : "LLV") + "(X," + std::to_string(period) + ");";
             ExpectSameBits(Line(text.c_str(), "R"), expected, text);
         }
+}
+
+// MA sums its windows oldest bar first, eight bars side by side, a bar
+// without value left out of sum and count: the values of a fresh scan of
+// each window, over NaN of both signs, signed zeros, magnitudes far apart,
+// leading bars without value, series shorter than the window and bar
+// counts that are no multiple of eight.
+TEST_F(ArithmeticChainTest, MovingAverageWindowsGiveTheValuesOfAFreshScan) {
+    // The first three bars without value (the number 2147483647).
+    const char* values = "X:=IF(BARSCOUNT(C)<4,2147483647,"
+                         "IF(C>13,0-POW(C-13,0.5),IF(C>12,(10-C)*0,IF(C>10,C*POW(10,C-9),POW(C-10,0.5)))));";
+    for (int bars : {1, 2, 3, 4, 5, 7, 8, 17, 301}) {
+        UseMixedCloses(bars);
+        const std::vector<double> x = Line(values, "X");
+        const int n = static_cast<int>(x.size());
+        ASSERT_EQ(n, bars);
+        int leading = 0;
+        while (leading < n && x[static_cast<size_t>(leading)] == kNone) ++leading;
+        for (int period : {2, 3, 4, 5, 8, 20, 60, 250}) {
+            std::vector<double> expected(static_cast<size_t>(n), kNone);
+            for (int i = leading; i < n; ++i) {
+                double sum = 0;
+                int k = 0;
+                for (int j = i < period ? 0 : i - period + 1; j <= i; ++j)
+                    if (x[static_cast<size_t>(j)] != kNone) sum += x[static_cast<size_t>(j)], ++k;
+                if (k) expected[static_cast<size_t>(i)] = sum / k;
+            }
+            const std::string text = std::string(values) + "R:MA(X," + std::to_string(period) + ");";
+            ExpectSameBits(Line(text.c_str(), "R"), expected, text + " over " + std::to_string(bars) + " bars");
+        }
+    }
 }
 
 // D:=SMA(K,..) right after K:=SMA(..), and D:=EMA(K,..) right after

@@ -109,6 +109,20 @@ TEST_F(DemoDataTest, TwoRunsGiveTheSameBytesAndASecondRunLeavesThemAlone) {
     EXPECT_EQ(demodata::MakeDemoFolder(user, SmallOptions(), nullptr), demodata::DemoResult::LeftAlone);
 }
 
+// A market holds 1 to kMaxStocksPerMarket stocks: a count outside is
+// refused before anything is written.
+TEST_F(DemoDataTest, AStockCountOutsideWhatAMarketHoldsIsRefused) {
+    for (int stocks : {0, -1, demodata::kMaxStocksPerMarket + 1}) {
+        demodata::DemoOptions options = SmallOptions();
+        options.stocksPerMarket = stocks;
+        const std::string folder = home + "refused" + std::to_string(stocks + 1) + "/";
+        std::string report;
+        EXPECT_EQ(demodata::MakeDemoFolder(folder, options, &report), demodata::DemoResult::Failed) << stocks;
+        EXPECT_NE(report.find("a market holds 1 to"), std::string::npos) << report;
+        EXPECT_FALSE(files::Exists(folder)) << stocks;
+    }
+}
+
 // The Hong Kong, futures and foreign-exchange markets join a demo folder
 // without changing a byte of the stock markets; each code's trend answer
 // carries its class's own quote body and volumes.

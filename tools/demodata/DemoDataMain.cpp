@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     std::string home = argv[1];
     if (home.empty() || home.back() != '/') home += '/';
     demodata::DemoOptions options;
-    if (argc > 2) options.stocksPerMarket = std::max(1, std::min(900, std::atoi(argv[2])));
+    if (argc > 2) options.stocksPerMarket = std::max(1, std::min(demodata::kMaxStocksPerMarket, std::atoi(argv[2])));
     std::string report;
     const demodata::DemoResult result = demodata::MakeDemoFolder(home, options, &report);
     std::printf("%s", gbk::ToUtf8(report).c_str());

@@ -1251,6 +1251,10 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     auto say = [&](const std::string& text) {
         if (report) *report += text + "\n";
     };
+    if (options.stocksPerMarket < 1 || options.stocksPerMarket > kMaxStocksPerMarket) {
+        say("a market holds 1 to " + std::to_string(kMaxStocksPerMarket) + " stocks");
+        return DemoResult::Failed;
+    }
     const std::string marker = home + "data/DEMO-DATA.txt";
     const char* const folders[] = {"data", "FenshiDat", "InitDat"};
     std::string stored;

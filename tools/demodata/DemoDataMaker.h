@@ -11,10 +11,14 @@ namespace demodata {
 
 constexpr int kMakerVersion = 18;
 
+// The most stocks a market may hold: codes 600000-609998 and 000001-009999,
+// and the market's stock count stays within its 16-bit field.
+constexpr int kMaxStocksPerMarket = 9999;
+
 struct DemoOptions {
     uint64_t seed = 20241231;
     int32_t date = 20241231;  // a Tuesday
-    int stocksPerMarket = 150;
+    int stocksPerMarket = 150;  // 1 to kMaxStocksPerMarket
     int dayCount = 783;       // weekdays of three years
     int minuteDays = 5;
 };
