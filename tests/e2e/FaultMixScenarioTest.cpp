@@ -300,7 +300,10 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
         EXPECT_GT(checkedAxes[page], 0) << "no price axis of the " << page << " page was checked";
 
     const std::string home = session.Home();
+    // How long the asked exit took, for the record (an exit once hung 15 s).
+    const auto stopping = std::chrono::steady_clock::now();
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+    const auto exitMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopping).count();
     const std::string trace = e2e::ReadBytes(server.TracePath());
     server.Stop();
     int faults = 0;
@@ -309,9 +312,10 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     const int dropped = DroppedLines(e2e::ReadBytes(home + "/Setting/runlog.dat"));
     EXPECT_GT(dropped, 0) << "the run log tells of no dropped answer";
     std::printf("hostile seed %d: %d faults sent, %d dropped answers in the run log, %d logins, price axes checked: "
-                "%d intraday, %d index, %d k-line, %d two markets, %d multi-index\n",
+                "%d intraday, %d index, %d k-line, %d two markets, %d multi-index; exit in %lld ms\n",
                 seed, faults, dropped, server.Logins(), checkedAxes["intraday"], checkedAxes["index"],
-                checkedAxes["k-line"], checkedAxes["two markets"], checkedAxes["multi-index"]);
+                checkedAxes["k-line"], checkedAxes["two markets"], checkedAxes["multi-index"],
+                static_cast<long long>(exitMs));
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(home + "/HqLog", ec))
         if (entry.path().extension() == ".RPT")
