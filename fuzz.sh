@@ -7,7 +7,7 @@
 #                           cores - 1 at once (CORVEL_FUZZ_JOBS narrows it),
 #                           then a table: executions, time, crashes, hangs
 #                           (over 2 s) and sanitizer reports
-#   ./fuzz.sh --self-test      a planted out-of-bounds read must be found in 30 s
+#   ./fuzz.sh --self-test      a planted out-of-bounds read must be found in 60 s
 #   ./fuzz.sh --list           the target names
 # The targets are built with AddressSanitizer, UndefinedBehaviorSanitizer
 # and gcc's trace-pc coverage in $CORVEL_FUZZ_DIR (default
@@ -56,7 +56,7 @@ make_scratch() {
 # The time limit of one run in milliseconds (a longer run is a hang). A
 # target that starts the whole terminal in each child of the fork server
 # has that start in its child's first run, and a longer limit.
-time_limit() { case "$1" in server_answers|login_answers|bar_files|info_answers) echo 30000 ;; *) echo 2000 ;; esac; }
+time_limit() { case "$1" in server_answers|login_answers|bar_files|info_answers|market_answers) echo 30000 ;; *) echo 2000 ;; esac; }
 
 # search PROGRAM SEEDS OUT SECONDS [extra afl-fuzz options]
 search() {
@@ -110,12 +110,18 @@ case "${1:-}" in
     seeds="$work/selftest-seeds"; mkdir -p "$seeds"; printf 'AAAA' >"$seeds/seed"
     out="$work/out/selftest"
     start=$(date +%s)
-    AFL_BENCH_UNTIL_CRASH=1 search "$build/bin/fuzz_selftest_planted" "$seeds" "$out" 30
+    # With the deterministic steps (-D) each byte of a kept input is walked
+    # through its arithmetic neighbours, so the search passes the three
+    # chosen bytes in a few thousand runs; the havoc steps alone, afl-fuzz's
+    # default, needed 10,000 to 60,000, which a loaded machine does not
+    # give in 30 s. Coverage still leads it: an input is kept, and walked,
+    # only for the new edge its byte reaches.
+    AFL_BENCH_UNTIL_CRASH=1 search "$build/bin/fuzz_selftest_planted" "$seeds" "$out" 60 -D
     took=$(( $(date +%s) - start ))
     if compgen -G "$out/default/crashes/id:*" >/dev/null; then
       echo "fuzz: self-test passed: the planted fault was found in ${took} s"
     else
-      echo "fuzz: self-test FAILED: the planted fault was not found in 30 s (log: $out.log)"; exit 1
+      echo "fuzz: self-test FAILED: the planted fault was not found in 60 s (log: $out.log)"; exit 1
     fi ;;
   all)
     seconds="${2:-60}"

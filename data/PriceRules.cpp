@@ -202,18 +202,45 @@ int DailyLimitPercent(const StockCode& code, const char* name, size_t nameSize) 
     return 10;
 }
 
+namespace {
+
+// The stock's daily band in percent; 0 when it is held only to the wide
+// factor around the previous close.
+int DayBandPercent(const StockInfo* stock) {
+    if (!stock) return 0;
+    const StockCode& code = stock->m_code;
+    const int percent = DailyLimitPercent(code, stock->m_szName, sizeof stock->m_szName);
+    if (percent != 0) return percent;
+    return MovesLikeAnIndex(code.m_wMarket) ? kUnlimitedDayMovePercent : 0;
+}
+
+int64_t DayBand(int64_t prevClose, int percent, const StockInfo* stock) {
+    return (prevClose * (percent * 10 + 5) + 999) / 1000 + PriceTick(stock->m_code);
+}
+
+}  // namespace
+
 bool IsPlausibleDayPrice(int64_t price, int64_t prevClose, const StockInfo* stock) {
     if (price <= 0) return false;
     if (prevClose <= 0) return true;
-    if (!stock) return IsWithinFactor(price, prevClose, kUnlimitedDayStepFactor);
-    const StockCode& code = stock->m_code;
-    int percent = DailyLimitPercent(code, stock->m_szName, sizeof stock->m_szName);
-    if (percent == 0) {
-        if (!MovesLikeAnIndex(code.m_wMarket)) return IsWithinFactor(price, prevClose, kUnlimitedDayStepFactor);
-        percent = kUnlimitedDayMovePercent;
-    }
-    const int64_t band = (prevClose * (percent * 10 + 5) + 999) / 1000 + PriceTick(code);
+    const int percent = DayBandPercent(stock);
+    if (percent == 0) return IsWithinFactor(price, prevClose, kUnlimitedDayStepFactor);
+    const int64_t band = DayBand(prevClose, percent, stock);
     return price >= prevClose - band && price <= prevClose + band;
+}
+
+bool IsPlausiblePastClose(int64_t close, int64_t prevClose, const StockInfo* stock, int daysBack) {
+    if (close <= 0) return false;
+    if (prevClose <= 0) return true;
+    daysBack = std::clamp(daysBack, 1, 30);
+    const int percent = DayBandPercent(stock);
+    if (percent == 0) return IsWithinFactor(close, prevClose, kUnlimitedDayStepFactor);
+    int64_t low = prevClose, high = prevClose;
+    for (int day = 0; day < daysBack; ++day) {
+        low = std::max<int64_t>(1, low - DayBand(low, percent, stock));
+        high += DayBand(high, percent, stock);
+    }
+    return close >= low && close <= high;
 }
 
 int32_t PlausibleAnswerPrice(int32_t price, int64_t prevClose, const StockInfo* stock, int& dropped) {

@@ -52,6 +52,10 @@ inline constexpr int64_t kUnlimitedDayStepFactor = 10;
 // close only a positive price is asked for; a null stock gets the wide
 // factor.
 bool IsPlausibleDayPrice(int64_t price, int64_t prevClose, const StockInfo* stock);
+// True when a past day's previous close, daysBack trading days before the
+// day of prevClose (1 to 30), can have been: within the daily band
+// compounded over those days (the wide factor for markets without a limit).
+bool IsPlausiblePastClose(int64_t close, int64_t prevClose, const StockInfo* stock, int daysBack);
 // The price of a minute or tick answer as a chart takes it: 0 (no price, the
 // minute before is carried) for one IsPlausibleDayPrice refuses, counted in
 // dropped; a 0 price stays 0 uncounted.

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uintptr_t kMapSize = 1u << 16;  // afl-fuzz's default map size
+constexpr uintptr_t kMapSize = fuzz::kAflMapSize;
 uint8_t g_privateMap[kMapSize];
 uint8_t* g_map = g_privateMap;
 // Not thread_local: the callback runs before thread storage is set up (the

@@ -5,7 +5,12 @@
 // array and the counts go nowhere.
 #pragma once
 
+#include <cstdint>
+
 namespace fuzz {
+
+// The entries of the map the callback writes (afl-fuzz's classic size).
+constexpr uint32_t kAflMapSize = 1u << 16;
 
 // Attaches the shared map when the program runs under afl-fuzz; true then.
 bool AttachAflMap();

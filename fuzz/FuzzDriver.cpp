@@ -4,6 +4,7 @@
 //   fuzz_NAME --afl FILE   runs under afl-fuzz: a fork server in persistent
 //                          mode reading FILE before each run.
 #include <signal.h>
+#include <sys/personality.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +77,12 @@ int Replay(int argc, char** argv) {
 // a child that stopped itself (SIGSTOP after a run) is continued instead.
 // Returns in the child.
 void ServeForks() {
-    uint32_t hello = 0;
+    // The hello announces the map's size (AFL++'s extended fork-server
+    // options). Without it afl-fuzz takes its default of 8 MB and clears,
+    // classifies and compares all of it around every run, though the
+    // callback writes only the first 64 KB: most of a run's time went there.
+    constexpr uint32_t kOptionsEnabled = 0x80000001u, kOptionMapSize = 0x40000000u;
+    uint32_t hello = kOptionsEnabled | kOptionMapSize | ((fuzz::kAflMapSize - 1) << 1);
     if (write(kStatusFd, &hello, 4) != 4) return;  // not under afl-fuzz
     pid_t child = -1;
     bool stopped = false;
@@ -108,6 +114,18 @@ void ServeForks() {
     }
 }
 
+// The edges are hashed from code addresses: with address randomisation
+// every start of the program (afl-fuzz's own restarts of the fork server,
+// afl-showmap, afl-tmin) counted the same edges at other places of the map,
+// so two runs of one input never agreed. The program starts itself again
+// once with randomisation off; the fork server's descriptors stay open.
+void StartWithoutRandomisation(char** argv) {
+    const int current = personality(0xffffffff);
+    if (current == -1 || (current & ADDR_NO_RANDOMIZE)) return;
+    if (personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) == -1) return;
+    execv("/proc/self/exe", argv);  // returns only when it failed: go on as we are
+}
+
 int RunUnderAfl(const char* input) {
     (void)kPersistentMark;
     fuzz::AttachAflMap();
@@ -122,7 +140,9 @@ int RunUnderAfl(const char* input) {
         fuzz::ResetAflEdge();
         RunOne(bytes);
     }
-    return 0;
+    // Not through main's return: the static destructors of the instrumented
+    // libraries would add their edges to the last run's map.
+    _exit(0);
 }
 
 }  // namespace
@@ -131,7 +151,10 @@ int RunUnderAfl(const char* input) {
 extern "C" __attribute__((no_sanitize_coverage)) const char* __asan_default_options() { return "detect_leaks=0"; }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--afl") == 0) return RunUnderAfl(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--afl") == 0) {
+        StartWithoutRandomisation(argv);
+        return RunUnderAfl(argv[2]);
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s PATH... | --afl FILE\n", argv[0]);
         return 2;

@@ -132,7 +132,8 @@ void KeepSeed(const CommNotify* event) {
     WORD type;
     std::memcpy(&type, event->m_pData, sizeof type);
     char name[64];
-    std::snprintf(name, sizeof name, "%s_%04x", kPageNames[r.page], type);
+    const std::string page = r.page < kTerminalPages ? kPageNames[r.page] : "frame" + std::to_string(r.page);
+    std::snprintf(name, sizeof name, "%s_%04x", page.c_str(), type);
     // Two answers of a type for each page at most: the fuzzer grows the rest.
     if (++r.written[name] > 2) return;
     std::string bytes(1, static_cast<char>(0x80 | r.page));
@@ -169,7 +170,7 @@ void InstallPageWiring() {
 // The windows and the application object behind the terminal.
 struct TerminalState {
     std::unique_ptr<CVqApp> app;
-    HWND frames[kTerminalPages] = {};
+    std::vector<HWND> frames = std::vector<HWND>(kTerminalPages);
     int active = -1;
     bool answerRequests = true;
     MessageBoxRecorder boxes;  // every box answered with its default button
@@ -187,6 +188,7 @@ bool OpenStockPage(Terminal& terminal, int page, const StockCode& code) {
     StockInfo* stock = FindStock(&code, false);
     CViewCutPage* shown = frame ? PageFrames().CommandPage(frame) : nullptr;
     if (!shown || !stock) return false;
+    if (s.frames.size() <= static_cast<size_t>(page)) s.frames.resize(static_cast<size_t>(page) + 1);
     s.frames[page] = frame->GetSafeHwnd();
     s.active = page;
     shown->ShowStockRecord(stock, 1);
@@ -271,7 +273,8 @@ bool Start(Terminal& terminal, const std::function<void(const std::string&)>& pr
 CWnd* Terminal::Main() const { return State().app ? State().app->m_pMainWnd : nullptr; }
 
 CVqChildFrame* Terminal::Frame(int page) const {
-    const HWND frame = State().frames[page];
+    if (page < 0 || page >= FrameCount()) return nullptr;
+    const HWND frame = State().frames[static_cast<size_t>(page)];
     if (!::IsWindow(frame)) return nullptr;
     return dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(frame));
 }
@@ -284,9 +287,62 @@ CViewCutPage* Terminal::PageOf(int page) const {
 }
 
 bool Terminal::AllPagesStand() const {
-    for (int page = 0; page < kTerminalPages; ++page)
+    for (int page = 0; page < FrameCount(); ++page)
         if (!PageOf(page)) return false;
     return true;
+}
+
+void Terminal::KeepSeedsIn(const char* folder) { Recorder().folder = folder ? folder : ""; }
+
+int Terminal::FrameCount() const { return static_cast<int>(State().frames.size()); }
+
+int Terminal::OpenFrame(WORD market, const char* code, bool kline, bool strip, const std::vector<UINT>& keys,
+                        const std::vector<UINT>& commands) {
+    TerminalState& s = State();
+    const int page = FrameCount();
+    s.answerRequests = true;
+    bool opened = OpenStockPage(*this, page, Code(market, code));
+    if (opened && kline) {
+        // The stock's K-line page, as 技术分析 shows it on its page.
+        CViewCutPage* shown = PageOf(page);
+        shown->ShowPageDescription(TechAnalysisDescription(shown->GetPageRequest(), Code(market, code)), TRUE, TRUE);
+        shown->LayoutWholeArea();
+        ProcessPendingEvents();
+        opened = PageOf(page) != nullptr;
+    }
+    if (opened && strip) {
+        // As the chart's button: a page still laying itself out may take a
+        // second press.
+        CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(Frame(page));
+        for (int tries = 0; tries < 3 && (!bar || !bar->IsStripShown()); ++tries) {
+            PageOf(page)->ToggleRightBar();
+            ProcessPendingEvents(100);
+            bar = CDlgToolBarRight::OfFrame(Frame(page));
+        }
+        opened = bar && bar->IsStripShown();
+    }
+    for (UINT key : keys) {
+        if (!opened || !PageOf(page)) break;
+        SimulateKey(PageOf(page), key);
+        ProcessPendingEvents();
+    }
+    for (UINT command : commands) {
+        if (!opened || !PageOf(page)) break;
+        PageOf(page)->SendMessage(WM_COMMAND, command, 0);
+        ProcessPendingEvents();
+    }
+    // The page is answered what its kind asks for, through the local store.
+    if (CVqDisk* store = LocalDataChannel::FindHandle(GetLocalStoreHandle()); opened && store && PageOf(page)) {
+        for (const std::string& packet : PageRequests(Code(market, code)))
+            store->HandleRequest(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<int>(packet.size()), 1);
+        ProcessPendingEvents();
+    }
+    s.answerRequests = false;
+    if (!opened || !PageOf(page)) {
+        if (FrameCount() > page) s.frames.resize(static_cast<size_t>(page));
+        return -1;
+    }
+    return page;
 }
 
 CVqChildFrame* Terminal::Activate(int page) {

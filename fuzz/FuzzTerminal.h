@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -38,6 +39,19 @@ public:
     // Runs what is due (posted messages, timers, paints), then draws the
     // page of the kind: whether the picture has the page's size.
     bool DrawsPage(int page) const;
+
+    // More page frames after the four: each opens on a stock's intraday
+    // page, or its K-line page when asked, with its right-hand strip when
+    // asked, then takes the keys and
+    // commands given (F1, F2, a menu's page), as a trader would open it.
+    // While it opens the local store answers what it asks (kept as seeds
+    // when StartTerminal was given a folder, the first byte 0x80 | its
+    // number). Its number, -1 when it did not open with its page.
+    int OpenFrame(WORD market, const char* code, bool kline, bool strip, const std::vector<UINT>& keys = {},
+                  const std::vector<UINT>& commands = {});
+    int FrameCount() const;
+    // Where the local store's answers go as seeds from now on (null: nowhere).
+    void KeepSeedsIn(const char* folder);
 };
 
 // The process's terminal, started on first use (aborts when it cannot).

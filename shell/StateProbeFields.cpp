@@ -48,6 +48,8 @@
 #include "platform/GbkText.h"
 #include "chart/regions/CutBase.h"
 #include "chart/pages/CutMajorIndexTrend.h"
+#include "chart/pages/CutSHSZIndex.h"
+#include "chart/special/CutMulIndex.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/panels/CutRBottom.h"
@@ -1389,6 +1391,25 @@ void InstallStateProbeFields() {
         }
         if (close <= 0) return std::string();
         return std::to_string(top) + "," + std::to_string(bottom) + "," + std::to_string(close);
+    });
+    // The index figures of the two-market page (上证领先/深证领先) or the
+    // multi-index page in front: each figure's "top,bottom,base" as above,
+    // ";" between figures; empty on other pages and for figures without a base.
+    RegisterField("index.scales", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        CCutBase* cut = view ? dynamic_cast<CCutBase*>(view->GetCurrentCut()) : nullptr;
+        std::vector<CDrawTMajorIndexTrend*> figures;
+        if (auto* markets = dynamic_cast<CCutSHSZIndex*>(cut)) figures.assign(std::begin(markets->m_pPrice), std::end(markets->m_pPrice));
+        else if (auto* many = dynamic_cast<CCutMulIndex*>(cut)) figures.assign(many->m_trends.begin(), many->m_trends.end());
+        std::string text;
+        for (CDrawTMajorIndexTrend* figure : figures) {
+            if (!figure || figure->m_nBaseValue <= 0) continue;
+            int top = 0, bottom = 0;
+            figure->ScaleBounds(top, bottom);
+            if (!text.empty()) text += ';';
+            text += std::to_string(top) + "," + std::to_string(bottom) + "," + std::to_string(figure->m_nBaseValue);
+        }
+        return text;
     });
     // The K-line's price axis as last drawn and the dates of its first and
     // last visible bars ("top,bottom,first,last", raw price units); empty on

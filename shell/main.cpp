@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
         AppendRunLog(text);
         std::fprintf(stderr, "%s\n", text);
     });
+    if (IsHelpRequest(argc, argv)) {
+        std::fputs(CommandLineUsage(), stdout);
+        return 0;
+    }
     if (const std::string bad = FindBadArgument(argc, argv); !bad.empty()) {
         std::fprintf(stderr, "corvelstar: %s\n%s", bad.c_str(), CommandLineUsage());
         return 2;

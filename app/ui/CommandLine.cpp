@@ -50,6 +50,12 @@ bool IsAutoConnectSwitch(const std::vector<std::string>& args) {
 
 namespace {
 
+// The program folder given with --home must be there: a mistyped one would
+// otherwise start an empty terminal with no word.
+std::string CheckHomeFolder(const std::string& folder) {
+    return files::IsFolder(folder) ? std::string() : "--home: no such folder: " + folder;
+}
+
 // A launcher option at argv[i] ("--home DIR", "--home=DIR"): true when it is
 // one, with i past its value; why names a missing value.
 bool IsLauncherOption(int argc, const char* const* argv, int& i, std::string& why) {
@@ -57,11 +63,13 @@ bool IsLauncherOption(int argc, const char* const* argv, int& i, std::string& wh
     for (const std::string option : {"--home", "--screenshot"}) {
         if (arg == option) {
             if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) why = arg + ": the value is missing";
+            else if (option == "--home") why = CheckHomeFolder(argv[i + 1]);
             ++i;
             return true;
         }
         if (arg.rfind(option + "=", 0) == 0) {
             if (arg.size() == option.size() + 1) why = arg + ": the value is missing";
+            else if (option == "--home") why = CheckHomeFolder(arg.substr(option.size() + 1));
             return true;
         }
     }
@@ -69,6 +77,12 @@ bool IsLauncherOption(int argc, const char* const* argv, int& i, std::string& wh
 }
 
 }  // namespace
+
+bool IsHelpRequest(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h")) return true;
+    return false;
+}
 
 std::string FindBadArgument(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
@@ -90,6 +104,7 @@ std::string FindBadArgument(int argc, const char* const* argv) {
 
 const char* CommandLineUsage() {
     return "usage: corvelstar [--home DIR] [--screenshot FILE] [-StartAutoConnect | /StartAutoConnect] [PAGE-FILE]\n"
+           "  -h, --help          print this usage and exit\n"
            "  --home DIR          the program folder (default: $CORVELSTAR_HOME or the folder of the program)\n"
            "  --screenshot FILE   draw the main window off-screen into FILE and exit\n"
            "  -StartAutoConnect   connect to the quote server at start-up\n";

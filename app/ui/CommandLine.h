@@ -26,9 +26,14 @@ bool IsAutoConnectSwitch(const std::vector<std::string>& args);
 
 // The application accepts the switch "StartAutoConnect" (after "-" or "/")
 // and a page file to open. The first other argument (an unknown switch, a
-// bare word that names no file, a launcher option without its value) with
+// bare word that names no file, a launcher option without its value, a
+// --home folder that is not there) with
 // the reason; empty when every argument is accepted.
 std::string FindBadArgument(int argc, const char* const* argv);
+
+// True when an argument is "--help" or "-h": the usage goes to standard
+// output and the program ends with status 0.
+bool IsHelpRequest(int argc, const char* const* argv);
 
 // What the program accepts, for standard error.
 const char* CommandLineUsage();

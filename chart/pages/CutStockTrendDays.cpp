@@ -6,6 +6,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/IntradayPacket.h"
+#include "data/BarDates.h"
 #include "data/PriceRules.h"
 #include "data/MarketRegistry.h"
 #include "chart/framework/FrameDataAccess.h"
@@ -85,6 +86,19 @@ void CCutStockTrend::MergeDayTrend(const IntradayPacket& p) {
     const int headBytes = std::min(kDayHeadSize, std::max(0, p.length - kDayDateOffset));
     std::memcpy(&head, p.data + kDayDateOffset, static_cast<size_t>(headBytes));
     head.date = date;
+    int dropped = 0;
+    // The day's own previous close sets its band; one that no trading since
+    // can have led to today's gives way to the stock's previous close. The
+    // calendar days between them bound the trading days.
+    const auto dayNumber = [](int yyyymmdd) {
+        return CalendarDayNumber(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
+    };
+    const int64_t daysBack = std::clamp<int64_t>(dayNumber(today) - dayNumber(date), 1, 30);
+    if (head.prevClose != 0 &&
+        !IsPlausiblePastClose(head.prevClose, m_pStock->m_lPrevClose, m_pStock.get(), static_cast<int>(daysBack))) {
+        head.prevClose = 0;
+        ++dropped;
+    }
     const int L = static_cast<int>(m_dayList.size());
     int b = -1;
     bool inserted = false;
@@ -134,7 +148,6 @@ void CCutStockTrend::MergeDayTrend(const IntradayPacket& p) {
     }
     const int P = head.prevClose != 0 ? head.prevClose : m_pStock->m_lPrevClose;
     double V = 0, S = 0;
-    int dropped = 0;
     for (int j = 0; j < k; ++j) {
         const int at = kDayRecords + kDayRecordSize * j;
         const int32_t price = PlausibleAnswerPrice(p.At<int32_t>(at), P, m_pStock.get(), dropped);

@@ -239,14 +239,19 @@ void CCutMulIndex::OnTrendAnswer(int k, const IntradayPacket& p) {
     // Only the points that lie wholly inside the packet are read.
     s.count = p.Clamp(p.At<int16_t>(kAnswerCount), kAnswerEntries, kEntry, s.capacity);
     s.resetMark = 0;
+    int dropped = 0;
     for (int j = 0; j < s.count; ++j) {
         PriceSlot& point = s.points[static_cast<size_t>(j)];
         point.flags = 0;
-        const int32_t value = p.At<int32_t>(kAnswerEntries + kEntry * j);
+        // A value outside the index's daily band is no trade: the minute
+        // before is carried, as for a minute without a value.
+        const int32_t value =
+            PlausibleAnswerPrice(p.At<int32_t>(kAnswerEntries + kEntry * j), s.reference, &m_indices[k], dropped);
         if (value > 0) point.price = value;
         else if (j == 0) point.price = s.reference;
         else point = s.points[static_cast<size_t>(j - 1)];
     }
+    ReportDroppedAnswerPrices(dropped);
     FeedFigure(k, 0);
 }
 
@@ -263,6 +268,10 @@ void CCutMulIndex::OnPush(const CommNotify* answer) {
         const int minute = r.At<uint16_t>(kPushMinute);
         if (minute >= s.capacity) continue;
         const int32_t value = r.At<int32_t>(kPushBody + kPushValue);
+        if (value != 0 && !IsPlausibleDayPrice(value, s.reference, &m_indices[k])) {
+            ReportDroppedAnswerPrices(1);
+            continue;
+        }
         const int before = s.count;
         if (minute >= s.count) {
             for (; s.count < minute; ++s.count) {

@@ -5,7 +5,11 @@
 
 int FuzzOne(const uint8_t* data, size_t size) {
     // One branch per byte, so that coverage leads the search byte by byte.
-    if (size >= 3 && data[0] == 'F') {
+    // From the seed "AAAA" each byte is an arithmetic step (+15, +20, +25)
+    // that no bit flip of 'A' gives: an input is kept only when its byte
+    // reaches the next branch, so without coverage the search never gets
+    // past the first.
+    if (size >= 3 && data[0] == 'P') {
         if (data[1] == 'U') {
             if (data[2] == 'Z') {
                 volatile uint8_t past = data[size];

@@ -11,6 +11,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/detail/PictureLoad.h"
 #include "platform/ui/detail/UiPrivate.h"
 
 namespace {
@@ -82,10 +83,9 @@ CursorObject* FromHandle(HCURSOR h) {
 QCursor ToQCursor(const CursorObject* c) {
     if (!c) return QCursor(Qt::BlankCursor);
     if (c->shape >= 0) return QCursor(static_cast<Qt::CursorShape>(c->shape));
-    QPixmap pm;
-    if (!pm.loadFromData(reinterpret_cast<const uchar*>(c->picture.data()), static_cast<uint>(c->picture.size())))
-        return QCursor(Qt::ArrowCursor);
-    return QCursor(pm, c->hotSpot.x, c->hotSpot.y);
+    const QImage picture = uidetail::LoadPicture(c->picture.data(), c->picture.size());
+    if (picture.isNull()) return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(picture), c->hotSpot.x, c->hotSpot.y);
 }
 
 // The window that has the mouse now: the capture, else the last window a

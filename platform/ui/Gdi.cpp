@@ -18,6 +18,7 @@
 #include "platform/SysColors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/detail/PictureLoad.h"
 #include "platform/ui/detail/DcPrivate.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -228,8 +229,8 @@ BOOL CBitmap::CreateBitmap(int w, int h, UINT, UINT bpp, const void* bits) {
 }
 
 BOOL CBitmap::LoadFromMemory(const void* data, size_t size) {
-    QImage img;
-    if (!data || !img.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size))) return FALSE;
+    const QImage img = uidetail::LoadPicture(data, size);
+    if (img.isNull()) return FALSE;
     m_data = std::make_shared<BitmapData>();
     m_data->image = img.convertToFormat(QImage::Format_RGB32);
     MarkCreated();
@@ -238,7 +239,7 @@ BOOL CBitmap::LoadFromMemory(const void* data, size_t size) {
 
 BOOL CBitmap::LoadFromFile(LPCTSTR path) {
     if (!path) return FALSE;
-    QImage img(QString::fromStdString(path::ToNative(path)));
+    const QImage img = uidetail::LoadPictureFile(path::ToNative(path));
     if (img.isNull()) return FALSE;
     m_data = std::make_shared<BitmapData>();
     m_data->image = img.convertToFormat(QImage::Format_RGB32);

@@ -31,6 +31,7 @@
 #include "platform/Http.h"
 #include "platform/Path.h"
 #include "platform/Thread.h"
+#include "platform/ui/detail/PictureLoad.h"
 #include "platform/ui/detail/ControlWidget.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -182,9 +183,8 @@ protected:
         const std::string file = htmltext::FilePathOf(address);
         auto size = files::FileSize(file);
         if (!size || *size > kPageCap || !files::ReadAll(file, bytes)) return QVariant();
-        QImage image;
-        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
-            return QVariant();
+        const QImage image = uidetail::LoadPicture(bytes.data(), bytes.size());
+        if (image.isNull()) return QVariant();
         return image;
     }
     void mousePressEvent(QMouseEvent* e) override {
@@ -324,10 +324,9 @@ void ShowPictureLater(HtmlWidget* widget, const std::string& address) {
             if (job->cancelled) return;
             widget->pendingPictures.erase(address);
             QImage image;
-            if (!response->Ok() || response->status < 200 || response->status > 299 ||
-                !image.loadFromData(reinterpret_cast<const uchar*>(response->body.data()),
-                                    static_cast<int>(response->body.size())))
-                image = QImage(1, 1, QImage::Format_ARGB32);  // a failed picture is not asked again
+            if (response->Ok() && response->status >= 200 && response->status <= 299)
+                image = uidetail::LoadPicture(response->body.data(), response->body.size());
+            if (image.isNull()) image = QImage(1, 1, QImage::Format_ARGB32);  // a failed picture is not asked again
             widget->pictures[address] = image;
             if (auto* ctrl = dynamic_cast<CHtmlViewCtrl*>(CWnd::FromHandle(hwnd)))
                 ctrl->ReplaceSource(ctrl->GetSource());

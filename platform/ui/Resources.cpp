@@ -12,6 +12,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/detail/PictureLoad.h"
 #include "platform/ui/detail/DcPrivate.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -39,9 +40,7 @@ Table& T() {
 
 QImage ToImage(const Picture& p) {
     if (!p.encoded.empty()) {
-        QImage img;
-        img.loadFromData(reinterpret_cast<const uchar*>(p.encoded.data()), static_cast<int>(p.encoded.size()));
-        return img;
+        return uidetail::LoadPicture(p.encoded.data(), p.encoded.size());
     }
     return uidetail::FromImageData(p.pixels);
 }

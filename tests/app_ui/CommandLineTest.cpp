@@ -48,7 +48,9 @@ TEST(CommandLine, UnknownOrMalformedArgumentsAreNamed) {
     } cases[] = {
         {{"corvelstar"}, ""},
         {{"corvelstar", "-StartAutoConnect"}, ""},
-        {{"corvelstar", "/startautoconnect", "--home", "/h"}, ""},
+        {{"corvelstar", "/startautoconnect", "--home", "/"}, ""},
+        {{"corvelstar", "--home", "/no/such/folder"}, "--home: no such folder: /no/such/folder"},
+        {{"corvelstar", "--home=/no/such/folder"}, "--home: no such folder"},
         {{"corvelstar", "--screenshot=/tmp/s.png"}, ""},
         {{"corvelstar", "StartAutoConnect"}, "StartAutoConnect: no such page file"},
         {{"corvelstar", "-StartAutoConnectX"}, "-StartAutoConnectX: unknown switch"},

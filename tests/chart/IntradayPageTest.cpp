@@ -151,6 +151,19 @@ TEST_F(IntradayPageTest, EveryAnswerRoadDropsPricesNoMarketCanTrade) {
         ASSERT_EQ(page->m_dayList.size(), 1u);
         EXPECT_EQ(+page->m_priceSlots[1].price, 9100) << "multi-day: the minute before carried";
         EXPECT_EQ(+page->m_priceSlots[2].price, 9200);
+        EXPECT_EQ(page->m_dayList[0]->head.prevClose, 9000) << "a past close two days' limits can reach is kept";
+    }
+    {
+        // A day whose own previous close no two days of trading can have
+        // led to today's (10.00) takes today's: its wild prices go too.
+        auto page = Page(a);
+        page->OnCommand(trendcmd::kDaysBase + 2, 0);
+        Deliver(*page, DayAnswer(a->m_code, page->GetKeyHandle(), 20240103, 1027835,
+                                 {{9100, 10}, {1027000, 20}, {9200, 30}}));
+        ASSERT_EQ(page->m_dayList.size(), 1u);
+        EXPECT_EQ(page->m_dayList[0]->head.prevClose, 0) << "multi-day: a wild previous close is not kept";
+        EXPECT_EQ(+page->m_priceSlots[1].price, 9100);
+        EXPECT_EQ(+page->m_priceSlots[2].price, 9200);
     }
     {
         auto page = Page(a);

@@ -152,6 +152,24 @@ TEST_F(MultiIndex, TheTrendAnswerStartsAtTheReferenceAndRepeatsAfterZeros) {
     EXPECT_EQ(region->m_series[5].count, 0);
 }
 
+// An index moves far less than 40 % in a day: a value beyond that band
+// around the previous close, answered or pushed, is dropped (the minute
+// before carried) and told in the run log.
+TEST_F(MultiIndex, ValuesOutsideTheDailyBandAreDroppedAndLogged) {
+    SixIndices();
+    auto region = Region();
+    auto runLog = [&] { return testsupport::ReadFileBytes(home + "Setting/runlog.dat"); };
+    const size_t logged = runLog().size();
+    Points(*region, 0, {3001000, 9000000, 3002000, 100, 3003000});
+    EXPECT_EQ(Values(*region, 0), (std::vector<int32_t>{3001000, 3001000, 3002000, 3002000, 3003000}));
+    Push(*region, 0, 5, 30000000);
+    Push(*region, 0, 4, -3000000);
+    EXPECT_EQ(Values(*region, 0), (std::vector<int32_t>{3001000, 3001000, 3002000, 3002000, 3003000}));
+    Push(*region, 0, 5, 3004000);  // inside the band: taken
+    EXPECT_EQ(Values(*region, 0).back(), 3004000);
+    EXPECT_NE(runLog().substr(logged).find("丢弃价格不合理的记录2条"), std::string::npos);
+}
+
 TEST_F(MultiIndex, UpAndDownZoomAllSixWithinEightLevels) {
     SixIndices();
     auto region = Region();

@@ -267,6 +267,28 @@ TEST(PlausiblePriceTest, AMinutePriceLiesInsideItsMarketsDailyBand) {
     EXPECT_EQ(dropped, 1);
 }
 
+// A past day's previous close, days back: the daily band compounded over
+// those days (two limit-up days from 100 reach 121, never 140).
+TEST(PlausiblePriceTest, APastDaysCloseLiesWithinTheBandOfTheDaysSince) {
+    const StockInfo share = MakeStock(0x1101, "600000"), index = MakeStock(0x1100, "1A0001");
+    const int64_t prev = 24000;
+    struct Case {
+        const StockInfo* stock;
+        double factor;
+        int days;
+        bool plausible;
+    } cases[] = {
+        {&share, 1.0, 1, true},   {&share, 0.90, 1, true},  {&share, 0.85, 1, false}, {&share, 0.82, 2, true},
+        {&share, 1.21, 2, true},  {&share, 1.40, 2, false}, {&share, 42.8, 2, false}, {&share, 1.40, 4, true},
+        {&index, 1.90, 2, true},  {&index, 42.8, 2, false}, {&share, 0.0, 1, false},
+    };
+    for (const Case& c : cases) {
+        const auto close = static_cast<int64_t>(prev * c.factor + 0.5);
+        EXPECT_EQ(IsPlausiblePastClose(close, prev, c.stock, c.days), c.plausible)
+            << c.stock->m_code.m_szCode << " at " << c.factor << " times, " << c.days << " days";
+    }
+}
+
 // Bars: ex-rights steps, a ten-for-one split and weeks that move far are
 // real; a bar at 30 times its neighbours, or spanning 30 times its close,
 // is not, wherever it stands.

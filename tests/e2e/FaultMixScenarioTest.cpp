@@ -3,9 +3,10 @@
 // counts, random bytes or wild prices, followed by an unasked file answer,
 // flooded, or closed midway (tools/quoteserver/HostileMix.h). For two
 // minutes the window goes round the board, the intraday page with its right
-// strip, the K-line page, F1, F2, an index page and the demo split page; the
-// terminal keeps running and reaching every page, the price axes of the
-// intraday, index and K-line pages stay within the market's daily band, it
+// strip, the K-line page, F1, F2, the leading index page, the two markets'
+// leading page (上证领先/深证领先), the multi-index page and the demo split
+// page; the terminal keeps running and reaching every page, the price axes of
+// the intraday, index and K-line pages stay within the market's daily band, it
 // ends in order, leaves no crash report, tells in its run log the answers
 // it dropped, leaves every file of data/ and Block/ as it was or whole
 // (tests/e2e/WholeFiles.h) with no temp file, and a second start over the
@@ -81,6 +82,42 @@ bool OpenTheDemoSplitPage(e2e::Session& session) {
         session.WaitUntil([&] { return session.ProbeField("split.units") == units; }, e2e::milliseconds(4000));
     }
     return session.ProbeField("split.units") == units;
+}
+
+// From an index page in front: its menu's 大盘分析 list, row `row` (from 0),
+// opens the index page of kind `kind` (18: 上证深证走势, the two markets'
+// leading page). A menu that came too early is given again.
+bool OpenFromTheIndexAnalysisList(e2e::Session& session, int row, const std::string& kind) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const size_t windows = session.Windows().size();
+        session.Click(700, 400, 3);
+        if (!session.WaitUntil([&] { return session.Windows().size() > windows; }, e2e::milliseconds(3000))) continue;
+        session.MoveMouse(760, 576);
+        session.Click(760, 576);
+        if (!session.WaitUntil([&] { return session.Windows().size() > windows + 1; }, e2e::milliseconds(3000))) {
+            session.Key("Escape");
+            continue;
+        }
+        session.MoveMouse(931, 577);
+        session.Click(931, 577 + 20 * row);
+        if (session.WaitForField("page.id", kind, e2e::milliseconds(4000))) return true;
+        session.Key("Escape");
+    }
+    return false;
+}
+
+// From the leading index page (F3): the third item of its menu opens the
+// Shanghai multi-index page (kind 24).
+bool OpenTheMultiIndexPage(e2e::Session& session) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const size_t windows = session.Windows().size();
+        session.Click(700, 400, 3);
+        if (!session.WaitUntil([&] { return session.Windows().size() > windows; }, e2e::milliseconds(3000))) continue;
+        session.Click(740, 449);
+        if (session.WaitForField("page.id", "24", e2e::milliseconds(4000))) return true;
+        session.Key("Escape");
+    }
+    return false;
 }
 
 // Files left by saves cut short, under folder.
@@ -204,6 +241,23 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
         EXPECT_GE(std::atof(parts[1].c_str()), low - room) << band;
         ++checkedAxes["k-line"];
     };
+    // The index figures of the two-market and the multi-index pages: each
+    // axis within 40 % of its base, as the leading index page's.
+    auto checkIndexScales = [&](const std::string& page) {
+        std::string scales;
+        if (!session.WaitUntil([&] { return !(scales = session.ProbeField("index.scales")).empty(); },
+                               e2e::milliseconds(3000)))
+            return;
+        for (const std::string& figure : e2e::Split(scales, ';')) {
+            const std::vector<std::string> parts = e2e::Split(figure, ',');
+            ASSERT_EQ(parts.size(), 3u) << scales;
+            const double top = std::atof(parts[0].c_str()), bottom = std::atof(parts[1].c_str()),
+                         base = std::atof(parts[2].c_str());
+            EXPECT_LE(top, base * 1.41 + 10) << page << " " << scales;
+            EXPECT_GE(bottom, base * 0.59 - 10) << page << " " << scales;
+        }
+        ++checkedAxes[page];
+    };
     auto step = [&](const std::string& name, bool ok) {
         ++tried[name];
         if (ok) ++reached[name];
@@ -225,6 +279,11 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
         session.Key("F3");
         step("index", session.WaitForField("page.id", "18"));
         checkTrendScale("index", "the index", 0.41);
+        step("two markets", OpenFromTheIndexAnalysisList(session, 18, "34"));
+        checkIndexScales("two markets");
+        session.Key("F3");
+        step("multi-index", session.WaitForField("page.id", "18") && OpenTheMultiIndexPage(session));
+        checkIndexScales("multi-index");
         step("split", OpenTheDemoSplitPage(session));
         if (round == 0) session.Screenshot("hostile-first-round");
         if (::testing::Test::HasFatalFailure()) return;
@@ -237,11 +296,14 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
         if (reached[name] * 2 < count)
             missed += name + " (" + std::to_string(reached[name]) + " of " + std::to_string(count) + ") ";
     EXPECT_TRUE(missed.empty()) << "seldom reached: " << missed;
-    for (const char* page : {"intraday", "index", "k-line"})
+    for (const char* page : {"intraday", "index", "k-line", "two markets", "multi-index"})
         EXPECT_GT(checkedAxes[page], 0) << "no price axis of the " << page << " page was checked";
 
     const std::string home = session.Home();
+    // How long the asked exit took, for the record (an exit once hung 15 s).
+    const auto stopping = std::chrono::steady_clock::now();
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+    const auto exitMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopping).count();
     const std::string trace = e2e::ReadBytes(server.TracePath());
     server.Stop();
     int faults = 0;
@@ -250,9 +312,10 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     const int dropped = DroppedLines(e2e::ReadBytes(home + "/Setting/runlog.dat"));
     EXPECT_GT(dropped, 0) << "the run log tells of no dropped answer";
     std::printf("hostile seed %d: %d faults sent, %d dropped answers in the run log, %d logins, price axes checked: "
-                "%d intraday, %d index, %d k-line\n",
+                "%d intraday, %d index, %d k-line, %d two markets, %d multi-index; exit in %lld ms\n",
                 seed, faults, dropped, server.Logins(), checkedAxes["intraday"], checkedAxes["index"],
-                checkedAxes["k-line"]);
+                checkedAxes["k-line"], checkedAxes["two markets"], checkedAxes["multi-index"],
+                static_cast<long long>(exitMs));
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(home + "/HqLog", ec))
         if (entry.path().extension() == ".RPT")

@@ -5,9 +5,16 @@
 #include <cstdio>
 #include <iostream>
 
+#include "tools/args/ToolArguments.h"
 #include "tools/pyjc/PyjcTable.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const char synopsis[] =
+        "usage: pyjcgen < Unihan_Readings.txt > pyjc.dat\n"
+        "Reads the Unihan readings (UTF-8) on standard input and writes the initials table (GBK) on standard output.\n";
+    toolargs::Parsed args = toolargs::Parse(argc, argv, {});
+    if (!args.plain.empty()) args.Refuse(args.plain[0] + ": takes no arguments; the readings come on standard input");
+    if (const int exit = toolargs::Answer(args, toolargs::Usage(synopsis, {})); exit >= 0) return exit;
     const InitialsByLetter byLetter = ReadUnihanReadings(std::cin);
     if (byLetter.empty()) {
         std::fprintf(stderr, "pyjcgen: no readings found on standard input\n");

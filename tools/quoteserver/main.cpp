@@ -30,6 +30,7 @@
 #include "data/SnapshotFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/SessionEnd.h"
+#include "tools/args/ToolArguments.h"
 #include "tools/quoteserver/DeliveredFilePush.h"
 #include "tools/quoteserver/FolderStore.h"
 #include "tools/quoteserver/MarketSimulator.h"
@@ -50,53 +51,63 @@ struct Arguments {
     quoteserver::HostileFault hostileOnly = quoteserver::HostileFault::None;
 };
 
-bool ParseNumber(const char* text, long low, long high, long& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (!*text || *end || value < low || value > high) return false;
-    out = value;
-    return true;
+const toolargs::Switch kSwitches[] = {
+    {"--home", "DIR", "answer from a private copy of the program folder DIR"},
+    {"--seed", "S", "with --home: the market's course (0 to 2147483647, default 1)"},
+    {"--speed", "X", "with --home: simulated seconds per real second (0 to 3600, default 1)"},
+    {"--clock", "HH:MM", "with --home: the simulated time at start (default: the local time)"},
+    {"--port", "N", "listen on 127.0.0.1:N (default: a free port)"},
+    {"--user-server", nullptr, "follow every login by the user server's login"},
+    {"--hostile", "SEED", "damage a seeded share of the answers after each login"},
+    {"--hostile-percent", "P", "with --hostile: the share damaged (0 to 100, default 20)"},
+    {"--hostile-only", "FAULT", "with --hostile: only this fault (flood, cut, lying-count, random-bytes, wild-prices, unasked-file, close-midway)"},
+    {"--trace", nullptr, "log every packet on standard error"},
+};
+
+const char kSynopsis[] =
+    "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N] [--user-server]\n"
+    "                          [--hostile SEED [--hostile-percent P] [--hostile-only FAULT]] [--trace]\n"
+    "Serves until its standard input closes; lines of standard input drop the links or make the next answer misbehave.\n";
+
+// A number switch within its range, into out; refuses args otherwise.
+template <typename T>
+void TakeNumber(toolargs::Parsed& args, const char* name, long low, long high, T& out) {
+    if (!args.Has(name)) return;
+    long number = 0;
+    if (!toolargs::ParseNumber(args.Value(name), low, high, number))
+        args.Refuse(std::string(name) + ": not a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                    ": " + args.Value(name));
+    else out = static_cast<T>(number);
 }
 
-bool Parse(int argc, char** argv, Arguments& args) {
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        long number = 0;
-        if (std::strcmp(argv[i], "--port") == 0 && hasValue && ParseNumber(argv[i + 1], 0, 65535, number)) {
-            args.port = static_cast<uint16_t>(number);
-            ++i;
-        } else if (std::strcmp(argv[i], "--trace") == 0) {
-            args.trace = true;
-        } else if (std::strcmp(argv[i], "--user-server") == 0) {
-            args.userServer = true;
-        } else if (std::strcmp(argv[i], "--home") == 0 && hasValue) {
-            args.home = argv[++i];
-        } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue && ParseNumber(argv[i + 1], 0, 2147483647L, number)) {
-            args.seed = static_cast<uint64_t>(number);
-            ++i;
-        } else if (std::strcmp(argv[i], "--hostile") == 0 && hasValue &&
-                   ParseNumber(argv[i + 1], 1, 2147483647L, number)) {
-            args.hostileSeed = static_cast<uint64_t>(number);
-            ++i;
-        } else if (std::strcmp(argv[i], "--hostile-percent") == 0 && hasValue &&
-                   ParseNumber(argv[i + 1], 0, 100, number)) {
-            args.hostilePercent = static_cast<int>(number);
-            ++i;
-        } else if (std::strcmp(argv[i], "--hostile-only") == 0 && hasValue) {
-            args.hostileOnly = quoteserver::HostileFaultOfName(argv[++i]);
-            if (args.hostileOnly == quoteserver::HostileFault::None) return false;
-        } else if (std::strcmp(argv[i], "--speed") == 0 && hasValue) {
-            char* end = nullptr;
-            args.speed = std::strtod(argv[++i], &end);
-            if (!*argv[i] || *end || !(args.speed >= 0 && args.speed <= 3600)) return false;
-        } else if (std::strcmp(argv[i], "--clock") == 0 && hasValue) {
-            args.clock = quoteserver::ParseClock(argv[++i]);
-            if (args.clock < 0) return false;
-        } else {
-            return false;
-        }
+toolargs::Parsed Parse(int argc, char** argv, Arguments& out) {
+    toolargs::Parsed args = toolargs::Parse(argc, argv, kSwitches);
+    if (!args.error.empty()) return args;
+    if (!args.plain.empty()) args.Refuse(args.plain[0] + ": takes no plain arguments");
+    TakeNumber(args, "--port", 0, 65535, out.port);
+    TakeNumber(args, "--seed", 0, 2147483647L, out.seed);
+    TakeNumber(args, "--hostile", 1, 2147483647L, out.hostileSeed);
+    TakeNumber(args, "--hostile-percent", 0, 100, out.hostilePercent);
+    out.trace = args.Has("--trace");
+    out.userServer = args.Has("--user-server");
+    out.home = args.Value("--home");
+    if (!out.home.empty()) toolargs::RequireFolder(args, "--home", out.home);
+    if (args.Has("--hostile-only")) {
+        out.hostileOnly = quoteserver::HostileFaultOfName(args.Value("--hostile-only").c_str());
+        if (out.hostileOnly == quoteserver::HostileFault::None)
+            args.Refuse("--hostile-only: no such fault: " + args.Value("--hostile-only"));
     }
-    return true;
+    if (args.Has("--speed")) {
+        const std::string text = args.Value("--speed");
+        char* end = nullptr;
+        out.speed = std::strtod(text.c_str(), &end);
+        if (*end || !(out.speed >= 0 && out.speed <= 3600)) args.Refuse("--speed: not a number from 0 to 3600: " + text);
+    }
+    if (args.Has("--clock")) {
+        out.clock = quoteserver::ParseClock(args.Value("--clock").c_str());
+        if (out.clock < 0) args.Refuse("--clock: not a time HH:MM: " + args.Value("--clock"));
+    }
+    return args;
 }
 
 // A line of standard input: "drop" closes every link; "commentary" pushes
@@ -177,12 +188,8 @@ std::string ScratchRoot() {
 
 int main(int argc, char** argv) {
     Arguments args;
-    if (!Parse(argc, argv, args)) {
-        std::fprintf(stderr,
-                     "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N] [--user-server]\n"
-                     "                          [--hostile SEED [--hostile-percent P] [--hostile-only FAULT]] [--trace]\n");
-        return 2;
-    }
+    const toolargs::Parsed parsed = Parse(argc, argv, args);
+    if (const int exit = toolargs::Answer(parsed, toolargs::Usage(kSynopsis, kSwitches)); exit >= 0) return exit;
     QuoteServerOptions options;
     options.compressEvery = 10;
     options.trace = args.trace;
