@@ -107,11 +107,10 @@ void CVqHtmlView::Navigate(LPCTSTR lpszURL, DWORD dwFlags, LPCTSTR lpszTargetFra
 void CVqHtmlView::OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR, const std::vector<BYTE>&, LPCTSTR,
                                    BOOL* pbCancel) {
     const CString url(lpszURL ? lpszURL : "");
-    if (nFlags & kHtmlNavigateFromLink) {
-        if (RefuseUntrustedCommand(GetLocationURL().GetString(), m_programHost, url)) {
-            *pbCancel = TRUE;
-            return;
-        }
+    // A command address runs only as a clicked link of a trusted page.
+    if (RefuseCommandNavigation(GetLocationURL().GetString(), m_programHost, url, nFlags)) {
+        *pbCancel = TRUE;
+        return;
     }
     if (ParseHtmlUrlCommand(&m_zones, url, nFlags, pbCancel)) return;
     if (m_owner && m_owner->GetSafeHwnd() && url.CompareNoCase(m_startAddress) != 0) {
