@@ -93,7 +93,6 @@
 #include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "pages/PageRequests.h"
-#include "platform/ForeignPage.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
 #include "platform/EnvVars.h"
@@ -142,10 +141,6 @@ int main(int argc, char** argv) {
     // this program folder.
     registry::SetStoreScope(path::ToNative(GetProgramFolder().str()));
     RegisterInstallFolders();
-    // Local pages run command links only with evidence: the shipped pages
-    // listed when the program folder was prepared (and the pages the
-    // program makes this run).
-    foreignpage::LoadShippedPages((GetDirectory(DIR_SETTING) + "shipped-pages.lst").view(), GetProgramFolder().view());
     // Reports go to the program folder's log folder, named like the program.
     InstallCrashReporter(path::ToNative(GetDirectory(DIR_HQ_LOG).GetString()) +
                          path::FileName(CrashReportPathFor(process::CurrentExecutablePath())));

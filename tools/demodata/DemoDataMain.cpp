@@ -68,9 +68,8 @@ int main(int argc, char** argv) {
     std::string report;
     const demodata::DemoResult result = demodata::MakeDemoFolder(home, options, &report);
     std::printf("%s", gbk::ToUtf8(report).c_str());
-    // The pages of the folder as prepared: the only local pages (with the
-    // ones the terminal makes itself) whose command links run.
-    if (result != demodata::DemoResult::Failed && demodata::WriteShippedPageList(home) < 0)
+    // A folder made before keeps its list up to date (a made one has it).
+    if (result == demodata::DemoResult::LeftAlone && demodata::WriteShippedPageList(home) < 0)
         std::fprintf(stderr, "corvel-demodata: cannot write the list of shipped pages\n");
     return result == demodata::DemoResult::Failed ? 1 : 0;
 }
