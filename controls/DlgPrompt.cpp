@@ -172,9 +172,10 @@ int CDlgPrompt::SetNotice(const char* notice, BOOL delayed) {
             height = std::atoi(parts[2].GetString());
             if (parts.size() >= 4) title = parts[3];
         }
-        // The address is opened as a web address, never taken as a command.
-        if (address.Left(3).CompareNoCase("www") == 0) address = "http://" + address;
-        if (!launch::IsWebAddress(address.view())) {
+        // The address is opened only as a web address ("www..." counts as
+        // one of http), never taken as a command.
+        const CString web = address.Left(3).CompareNoCase("www") == 0 ? "http://" + address : address;
+        if (!launch::IsWebAddress(web.view())) {
             ShowPlain();
         } else {
             m_content = address;

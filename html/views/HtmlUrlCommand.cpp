@@ -297,11 +297,14 @@ bool RefuseCommandNavigation(const char* here, const CString& programHost, const
 bool IsNavigationCommand(int id) {
     // The pages, reports, periods and windows of the quote, analysis and
     // information menus (see the frame's main menus).
+    // The windows the frame opens for the trader to look at (calculators,
+    // analysis and information windows) count as showing.
     static constexpr std::pair<int, int> kShows[] = {
         {26201, 27188}, {28513, 28513}, {28573, 28573}, {28694, 28694}, {28763, 28772}, {28790, 28791},
-        {29811, 29811}, {29844, 29853}, {29856, 29858}, {29896, 29897}, {29913, 29918}, {29937, 29940},
-        {29945, 29945}, {30009, 30009}, {30012, 30014}, {30024, 30024}, {30036, 30036}, {30038, 30038},
-        {30048, 30050}, {30121, 30121}, {40822, 40822}, {41122, 41122},
+        {29809, 29809}, {29811, 29811}, {29815, 29815}, {29818, 29818}, {29844, 29853}, {29856, 29858},
+        {29895, 29897}, {29913, 29918}, {29937, 29940}, {29945, 29945}, {29991, 29991}, {30009, 30009},
+        {30012, 30014}, {30024, 30024}, {30036, 30036}, {30038, 30038}, {30048, 30050}, {30058, 30060},
+        {30067, 30067}, {30121, 30121}, {40822, 40822}, {41122, 41122},
     };
     for (const auto& [first, last] : kShows)
         if (id >= first && id <= last) return true;

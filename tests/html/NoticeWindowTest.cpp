@@ -9,6 +9,7 @@
 #include "controls/DlgPrompt.h"
 #include "html/browser/VqHtmlManView.h"
 #include "html/views/VqIEView.h"
+#include "platform/ForeignPage.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
@@ -83,7 +84,9 @@ TEST_F(NoticeWindowTest, HtmlNoticesShowFromTheNoticeFileTitledByTheirPages) {
     const char* page = "<html><head><title>今日提示</title></head><body>开市</body></html>";
     CDlgPrompt* shown = Open(page);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(testsupport::ReadFileBytes(home + "Setting/Notice.cfg"), page);
+    // The notice is a server's page: written through the delivery gate, marked
+    // foreign on a line of its own.
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "Setting/Notice.cfg"), foreignpage::Mark(page, true));
     EXPECT_TRUE(shown->InBrowserMode());
     ProcessPendingEvents(200);
     EXPECT_EQ(Title(shown), "今日提示") << "the page's own title";
