@@ -227,8 +227,10 @@ bool IsTraderFile(std::string_view relative) {
 }
 
 bool IsShowable(std::string_view name, std::string_view bytes) {
-    if (IsPageName(name) || EndsWithNoCase(name, ".txt")) return true;
-    // Text (no NUL near the start) with a tag in it shows as a page too.
+    if (IsPageName(name)) return true;
+    // Text (no NUL near the start) with a tag in it shows as a page too,
+    // whatever its extension (".txt", ".cfg", none). Plain text stays as
+    // it came: without evidence the browser treats it as foreign anyway.
     const std::string_view head = bytes.substr(0, 4096);
     if (head.find('\0') != std::string_view::npos) return false;
     const std::string_view probe = bytes.substr(0, 65536);

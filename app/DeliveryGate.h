@@ -50,7 +50,7 @@ bool Write(int answerType, const CString& folder, std::string_view name, std::st
 bool IsTraderFile(std::string_view relative);
 
 // Whether bytes stored under that name could be shown as a page: a page
-// extension, or text that holds markup.
+// extension, or text (any extension) that holds markup.
 bool IsShowable(std::string_view name, std::string_view bytes);
 
 // The components of a sent name after normalisation; false for a name that

@@ -172,10 +172,11 @@ int CDlgPrompt::SetNotice(const char* notice, BOOL delayed) {
             height = std::atoi(parts[2].GetString());
             if (parts.size() >= 4) title = parts[3];
         }
-        // The address is opened only as a web address ("www..." counts as
-        // one of http), never taken as a command.
+        // A notice's address is opened only as a web address ("www..."
+        // counts as one of http), never taken as a command. (The hover
+        // prompt shows whatever its owner hands it.)
         const CString web = address.Left(3).CompareNoCase("www") == 0 ? "http://" + address : address;
-        if (!launch::IsWebAddress(web.view())) {
+        if (!m_hover && !launch::IsWebAddress(web.view())) {
             ShowPlain();
         } else {
             m_content = address;

@@ -201,6 +201,13 @@ TEST_F(DeliveryRoadsTest, HostileDeliveriesChangeNothingOfTheTradersAndEachRefus
     for (const auto& [file, bytes] : before) {
         const auto now = after.find(file);
         ASSERT_NE(now, after.end()) << file;
+        // The program's own bookkeeping (package stamps in the main profile,
+        // the block list's index) may grow; nothing of the server's lands.
+        if (file == "Setting/CorvelStar.ini" || file == "Block/UsrDefblock.def") {
+            EXPECT_EQ(now->second.rfind(bytes, 0), 0u) << file << ": " << now->second;
+            EXPECT_EQ(now->second.find("28795"), std::string::npos) << file;
+            continue;
+        }
         EXPECT_EQ(now->second, bytes) << file;
     }
     for (const auto& [file, bytes] : after) {
