@@ -182,27 +182,36 @@ void OnReferenceFile(WORD type, const BYTE* answer, int length) {
 
 // Unpacks the archive written at archive into folder, each entry through
 // the delivery gate under the answer's type; an entry the gate refuses is
-// logged and left out. False when the archive cannot be read.
-bool Unpack(int type, const CString& archive, const CString& folder) {
+// logged and left out. The number of entries written, -1 when the archive
+// cannot be read; refused tells whether the gate refused any.
+int Unpack(int type, const CString& archive, const CString& folder, bool* refused) {
     std::vector<ziparchive::Entry> entries;
     std::string error;
+    *refused = false;
     if (!ziparchive::ReadZip(archive.str(), entries, error)) {
         delivery::LogRefusal(type, archive.view(), error);
-        return false;
+        return -1;
     }
-    for (const ziparchive::Entry& entry : entries)
-        if (!entry.folder) delivery::Write(type, folder, entry.name, entry.bytes);
-    return true;
+    int written = 0;
+    for (const ziparchive::Entry& entry : entries) {
+        if (entry.folder) continue;
+        if (delivery::Write(type, folder, entry.name, entry.bytes)) ++written;
+        else *refused = true;
+    }
+    return written;
 }
 
+// A package with a refused entry keeps its old stamp, like one that failed
+// to unpack: the program folder holds no part of the server's choice.
 void OnBlockPackage(const BYTE* answer, int length) {
     const Body body = BodyAt(answer, length, kFileLength, kFileBody);
     if (!body) return;
     CString archive;
     if (!delivery::Write(2054, GetDirectory(DIR_SETTING), "sysblock", body.view(), &archive)) return;
-    if (!Unpack(2054, archive, GetDirectory(DIR_BLOCK))) return;
+    bool refused = false;
+    if (Unpack(2054, archive, GetDirectory(DIR_BLOCK), &refused) <= 0) return;
     BuildBlockIndexTable(true);
-    StoreReferenceStamp("sysblock");
+    if (!refused) StoreReferenceStamp("sysblock");
 }
 
 void OnFolderPackage(const BYTE* answer, int length) {
@@ -212,7 +221,9 @@ void OnFolderPackage(const BYTE* answer, int length) {
     if (!IsSafeServerFileName(name, "folder package")) return;
     CString archive;
     if (!delivery::Write(2056, GetDirectory(DIR_SETTING), name, body.view(), &archive)) return;
-    if (!Unpack(2056, archive, GetDirectory(LoadUnaligned<int32_t>(answer + kFileDirectory)))) return;
+    bool refused = false;
+    if (Unpack(2056, archive, GetDirectory(LoadUnaligned<int32_t>(answer + kFileDirectory)), &refused) < 0 || refused)
+        return;
     StoreStamp(name.c_str(), LoadUnaligned<int32_t>(answer + kFileStamp));
 }
 

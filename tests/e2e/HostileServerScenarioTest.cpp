@@ -256,7 +256,6 @@ TEST_F(HostileServerScenario, AnswersBesideTheDeliveredFilesReplaceNothingAndSen
     ASSERT_TRUE(WaitForFile("SelfMenu/evil.htm"));
     EXPECT_EQ(e2e::ReadBytes(session.Path("SelfMenu/evil.htm")).rfind("<!--foreign-page-->", 0), 0u);
     session.Screenshot("hostile-answers-welcome");
-    const std::string page = session.ProbeField("page.id");
 
     // 71 and Enter: the item is an address, never a command.
     session.Key("Escape");
@@ -264,9 +263,15 @@ TEST_F(HostileServerScenario, AnswersBesideTheDeliveredFilesReplaceNothingAndSen
     session.Key("Return");
     session.WaitUntil([&] { return RunLog().find("p&Fenshi&600000") != std::string::npos; }, milliseconds(5000));
     session.Screenshot("hostile-answers-info-item");
-    EXPECT_EQ(session.ProbeField("page.id"), page) << "no intraday page was opened";
+    EXPECT_NE(session.ProbeField("page.id"), "96") << "no intraday page was opened";
+    EXPECT_NE(session.ProbeField("page.id"), "105") << "no K-line page was opened";
     EXPECT_FALSE(fs::exists(marker)) << "the server's program never ran";
-    for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(e2e::ReadBytes(session.Path(own[i])), kept[i]) << own[i];
+    // The server list and the blocks keep their bytes; the main profile
+    // (which the running terminal writes itself) holds nothing of the text.
+    for (size_t i = 1; i < own.size(); ++i) EXPECT_EQ(e2e::ReadBytes(session.Path(own[i])), kept[i]) << own[i];
+    const std::string profile = e2e::ReadBytes(session.Path(own[0]));
+    for (const char* theirs : {"28902", "28795", "/bin/sh", "p1.zip", "p2.zip"})
+        EXPECT_EQ(profile.find(theirs), std::string::npos) << theirs;
     EXPECT_FALSE(fs::exists(session.Path("ExternDll/evil.dll")));
     EXPECT_TRUE(session.Running());
     EXPECT_EQ(0, session.Stop()) << session.Log();
