@@ -47,6 +47,15 @@ UINT TitleChangeMessage() {
     return message;
 }
 
+// "www&工具条&30012" is no web address but a command's shape: a host never
+// holds '&'.
+bool HostHoldsAmpersand(const CString& address) {
+    const std::string_view text = address.view();
+    const size_t start = text.find("://");
+    const std::string_view rest = start == std::string_view::npos ? text : text.substr(start + 3);
+    return rest.substr(0, rest.find_first_of("/?#")).find('&') != std::string_view::npos;
+}
+
 CString NoticeFile() { return GetDirectory(DIR_SETTING) + "Notice.cfg"; }
 
 CFont* NoticeFont() {
@@ -176,7 +185,7 @@ int CDlgPrompt::SetNotice(const char* notice, BOOL delayed) {
         // counts as one of http), never taken as a command. (The hover
         // prompt shows whatever its owner hands it.)
         const CString web = address.Left(3).CompareNoCase("www") == 0 ? "http://" + address : address;
-        if (!m_hover && !launch::IsWebAddress(web.view())) {
+        if (!m_hover && (!launch::IsWebAddress(web.view()) || HostHoldsAmpersand(web))) {
             ShowPlain();
         } else {
             m_content = address;

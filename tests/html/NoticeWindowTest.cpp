@@ -107,6 +107,18 @@ TEST_F(NoticeWindowTest, HtmlNoticesShowFromTheNoticeFileTitledByTheirPages) {
     EXPECT_EQ(PageOf(shown)->GetTabCount(), 1);
 }
 
+// A notice shaped like a command ("www&工具条&30012", the welcome page's
+// text) or naming no web address is shown as text: it never navigates.
+TEST_F(NoticeWindowTest, ANoticeShapedLikeACommandIsShownAsText) {
+    CDlgPrompt* shown = Open("www&工具条&30012");
+    ASSERT_NE(shown, nullptr);
+    for (const char* text : {"www&工具条&30012", "p&Fenshi&600000&1101;400;300", "http://x&y/;400;300"}) {
+        shown->SetNotice(text, FALSE);
+        EXPECT_FALSE(shown->InBrowserMode()) << text;
+        EXPECT_TRUE(shown->TextBox().IsWindowVisible()) << text;
+    }
+}
+
 TEST_F(NoticeWindowTest, TheHoverPromptTakesAnyTextAsAnAddress) {
     CDlgPrompt* shown = Open("纯文字", 1);
     ASSERT_NE(shown, nullptr);
