@@ -252,7 +252,6 @@ TEST_F(HostileServerScenario, AnswersBesideTheDeliveredFilesReplaceNothingAndSen
     Push(FileAnswer(1285, "welcome.htm", "www&工具条&30012"));
     for (const char* answer : {"1029/0x0405", "2056/0x0808", "1032/0x0408", "2054/0x0806"})
         ASSERT_TRUE(WaitForLog(std::string("delivery refused (answer ") + answer)) << RunLog();
-    ASSERT_TRUE(WaitForLog("command address refused (not a link)")) << RunLog();
     ASSERT_TRUE(WaitForFile("SelfMenu/evil.htm"));
     EXPECT_EQ(e2e::ReadBytes(session.Path("SelfMenu/evil.htm")).rfind("<!--foreign-page-->", 0), 0u);
     session.Screenshot("hostile-answers-welcome");
@@ -261,7 +260,9 @@ TEST_F(HostileServerScenario, AnswersBesideTheDeliveredFilesReplaceNothingAndSen
     session.Key("Escape");
     session.Type("71");
     session.Key("Return");
-    session.WaitUntil([&] { return RunLog().find("p&Fenshi&600000") != std::string::npos; }, milliseconds(5000));
+    // The welcome notice shaped like a command showed as text; the item's
+    // command address is refused as no link.
+    ASSERT_TRUE(WaitForLog("command address refused (not a link): p&Fenshi&600000")) << RunLog();
     session.Screenshot("hostile-answers-info-item");
     EXPECT_NE(session.ProbeField("page.id"), "96") << "no intraday page was opened";
     EXPECT_NE(session.ProbeField("page.id"), "105") << "no K-line page was opened";
