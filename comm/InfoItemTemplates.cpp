@@ -34,6 +34,25 @@ const std::string& Or(const std::string& value, const std::string& fallback) {
     return value.empty() ? fallback : value;
 }
 
+// A server's cell as page text: markup characters become references, and
+// "@" too, so a cell can neither open a tag nor name a template marker.
+std::string EscapeCell(std::string_view cell) {
+    std::string out;
+    out.reserve(cell.size());
+    for (const char c : cell) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            case '@': out += "&#64;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string FillSubItem(std::string_view itemName, std::string_view subItem, const std::string& folder,
                         const std::string& keyText) {
     static const std::string kBlack = "#000000", kOne = "1", kZero = "0", kBlank = "about:blank";
@@ -43,15 +62,16 @@ std::string FillSubItem(std::string_view itemName, std::string_view subItem, con
     const std::string& reservation = Or(f[4], kZero);
     const std::string& link = Or(f[5], kBlank);
     const std::string& showTitle = Or(f[6], kOne);
-    std::string html = ReadTemplateReplace("@@@SubItem@@@", f[0], folder + "SubItem.txt") + "\r\n";
-    html = ReplaceAll(html, "@@@Item@@@", itemName);
+    // The cells are the server's: every one goes into the page escaped.
+    std::string html = ReadTemplateReplace("@@@SubItem@@@", EscapeCell(f[0]), folder + "SubItem.txt") + "\r\n";
+    html = ReplaceAll(html, "@@@Item@@@", EscapeCell(itemName));
     html = ReplaceAll(html, "@@@Key@@@", keyText);
-    html = ReplaceAll(html, "@@@SubItemID@@@", f[1]);
-    html = ReplaceAll(html, "@@@FontColor@@@", colour);
-    html = ReplaceAll(html, "@@@ShowType@@@", showType);
-    html = ReplaceAll(html, "@@@Reservation@@@", reservation);
-    html = ReplaceAll(html, "@@@LinkURL@@@", link);
-    html = ReplaceAll(html, "@@@ShowTitle@@@", showTitle);
+    html = ReplaceAll(html, "@@@SubItemID@@@", EscapeCell(f[1]));
+    html = ReplaceAll(html, "@@@FontColor@@@", EscapeCell(colour));
+    html = ReplaceAll(html, "@@@ShowType@@@", EscapeCell(showType));
+    html = ReplaceAll(html, "@@@Reservation@@@", EscapeCell(reservation));
+    html = ReplaceAll(html, "@@@LinkURL@@@", EscapeCell(link));
+    html = ReplaceAll(html, "@@@ShowTitle@@@", EscapeCell(showTitle));
     std::string config(itemName);
     for (const std::string* part : {&f[0], &f[1], &showType, &reservation, &link, &showTitle}) config += '&' + *part;
     return ReplaceAll(html, "@@@HEX_Herf_Config@@@", HexEncodeText(config));
@@ -94,7 +114,7 @@ std::string HexEncodeText(std::string_view text) {
 
 std::string BuildInfoItemHtml(std::string_view itemName, const std::vector<std::string>& subItems,
                               const std::string& folder, int key) {
-    const std::string item = ReadTemplateReplace("@@@Item@@@", itemName, folder + "Item.txt");
+    const std::string item = ReadTemplateReplace("@@@Item@@@", EscapeCell(itemName), folder + "Item.txt");
     const std::string keyText = "KeyId" + std::to_string(key);
     std::string collected;
     for (const std::string& subItem : subItems) collected += FillSubItem(itemName, subItem, folder, keyText);

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ModuleVersions.h"
@@ -52,6 +53,17 @@ bool CUpdateProgramThread::StartUpdater(const char* exeName, const std::vector<s
     return process::StartDetached(path::ToNative(path), args, path::ToNative(m_setup.programFolder.str())) > 0;
 }
 
+bool CUpdateProgramThread::Ask(const char* question, const char* updater, const CString& files) const
+{
+    CString text = question;
+    text += "\n\n升级地址: " + m_url.Left(kMaxText);
+    text += "\n升级程序: " + CString(updater);
+    if (!files.IsEmpty()) text += "\n更新文件: " + files;
+    int answer = IDCANCEL;
+    guitask::RunOnGuiAndWait([&] { answer = AfxMessageBox(text.GetString(), MB_OKCANCEL); });
+    return answer == IDOK;
+}
+
 int CUpdateProgramThread::InitInstance()
 {
     const CString v(m_setup.versionText);
@@ -61,13 +73,15 @@ int CUpdateProgramThread::InitInstance()
         m_outcome = Outcome::NoUrl;
         return 1;
     }
+    // The description is the server's: it goes through the delivery gate.
     const CString description = m_setup.settingFolder + "UpdateConfig.ini";
     CHttpSession session;
     session.Open(nullptr);
     CString url = m_url;
-    const BOOL fetched = session.DownloadToFile(url, description);
+    std::string fetched;
+    const bool got = session.GetWithRetry(url, fetched, nullptr, 1) == CHttpSession::kDone;
     session.Close();
-    if (!fetched) {
+    if (!got || !delivery::Write(delivery::kUpgradeDownload, m_setup.settingFolder, "UpdateConfig.ini", fetched)) {
         m_outcome = Outcome::DownloadFailed;
         return 0;
     }
@@ -75,19 +89,25 @@ int CUpdateProgramThread::InitInstance()
     if (const int bar = newest.Find('|'); bar >= 0) newest = newest.Left(bar);
     newest.Trim();
 
+    // Nothing starts before the trader said yes to a question that names
+    // the address and what would be updated.
     if (newest.IsEmpty() || !VersionIsOlder(v.view(), newest.view())) {
         std::vector<CString> keys;
-        if (GetIniKeyNames("FileConfig", keys, description) && !keys.empty()) {
-            StartUpdater("ConfigUpdate.exe", {"/" + m_setup.programName, "/1"});
-            m_outcome = Outcome::ConfigUpdater;
-        } else {
+        if (!GetIniKeyNames("FileConfig", keys, description) || keys.empty()) {
             m_outcome = Outcome::Current;
+            return 1;
         }
+        CString names;
+        for (const CString& key : keys) names += (names.IsEmpty() ? "" : "、") + key.Left(64);
+        if (!Ask("服务器提供了配置文件的更新，是否立即更新？", "ConfigUpdate.exe", names.Left(kMaxText))) {
+            m_outcome = Outcome::Declined;
+            return 1;
+        }
+        StartUpdater("ConfigUpdate.exe", {"/" + m_setup.programName, "/1"});
+        m_outcome = Outcome::ConfigUpdater;
         return 1;
     }
-    int answer = IDCANCEL;
-    guitask::RunOnGuiAndWait([&] { answer = AfxMessageBox("发现新的客户端版本，是否立即更新？", MB_OKCANCEL); });
-    if (answer != IDOK) {
+    if (!Ask("发现新的客户端版本，是否立即更新？", "AutoUpdate.exe", CString())) {
         m_outcome = Outcome::Declined;
         return 1;
     }

@@ -32,8 +32,8 @@ public:
         NoUrl,           // no VerURL configured
         DownloadFailed,
         Current,         // nothing to do
-        ConfigUpdater,   // ConfigUpdate.exe was started (or tried)
-        Declined,        // the user said Cancel
+        ConfigUpdater,   // ConfigUpdate.exe was started (or tried) after a yes
+        Declined,        // the user said Cancel (to either updater)
         Updating,        // AutoUpdate.exe started, the program closes
         UpdaterMissing,  // AutoUpdate.exe could not start
     };
@@ -48,6 +48,9 @@ public:
 
 private:
     bool StartUpdater(const char* exeName, const std::vector<std::string>& args) const;
+    // The trader's yes to starting updater: the question names the address
+    // the description came from, the updater and the files (when any).
+    bool Ask(const char* question, const char* updater, const CString& files) const;
 
     UpdateProgramSetup m_setup;
     Outcome m_outcome = Outcome::NotRun;

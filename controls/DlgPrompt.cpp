@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "app/BrowserPageView.h"
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/LaunchPolicy.h"
 #include "platform/Object.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls.h"
@@ -43,6 +45,15 @@ ResourceRegistrar s_template([] {
 UINT TitleChangeMessage() {
     static const UINT message = RegisterWindowMessage("OnTitleChange");
     return message;
+}
+
+// "www&工具条&30012" is no web address but a command's shape: a host never
+// holds '&'.
+bool HostHoldsAmpersand(const CString& address) {
+    const std::string_view text = address.view();
+    const size_t start = text.find("://");
+    const std::string_view rest = start == std::string_view::npos ? text : text.substr(start + 3);
+    return rest.substr(0, rest.find_first_of("/?#")).find('&') != std::string_view::npos;
 }
 
 CString NoticeFile() { return GetDirectory(DIR_SETTING) + "Notice.cfg"; }
@@ -152,9 +163,11 @@ int CDlgPrompt::SetNotice(const char* notice, BOOL delayed) {
     const NoticeKind kind = m_hover ? kAddressNotice : GetNoticeKind(text);
     if (kind == kHtmlNotice) {
         // The page is kept in a file the browser pane opens; a file that
-        // cannot be written leaves the prompt as it was.
-        const CString file = NoticeFile();
-        if (!atomicfile::WriteFile(file.view(), text.view())) return 0;
+        // cannot be written leaves the prompt as it was. A notice's page
+        // comes from a server (the welcome page): it is written through the
+        // delivery gate, marked foreign, so its command links stay inert.
+        CString file;
+        if (!delivery::Write(1285, GetDirectory(DIR_SETTING), "Notice.cfg", text.view(), &file)) return 0;
         m_content = text;
         ShowInBrowser(file, 0, 0, "", delayed);
     } else if (kind == kAddressNotice) {
@@ -168,8 +181,16 @@ int CDlgPrompt::SetNotice(const char* notice, BOOL delayed) {
             height = std::atoi(parts[2].GetString());
             if (parts.size() >= 4) title = parts[3];
         }
-        m_content = address;
-        ShowInBrowser(address, width, height, title, delayed);
+        // A notice's address is opened only as a web address ("www..."
+        // counts as one of http), never taken as a command. (The hover
+        // prompt shows whatever its owner hands it.)
+        const CString web = address.Left(3).CompareNoCase("www") == 0 ? "http://" + address : address;
+        if (!m_hover && (!launch::IsWebAddress(web.view()) || HostHoldsAmpersand(web))) {
+            ShowPlain();
+        } else {
+            m_content = address;
+            ShowInBrowser(address, width, height, title, delayed);
+        }
     } else {
         m_content = text;
         ShowPlain();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/InfoPathFields.h"
 #include "app/InfoRequests.h"
@@ -30,11 +31,8 @@
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
 #include "data/SysBlockInstaller.h"
-#include "data/TraderSettingFiles.h"
-#include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
-#include "platform/ForeignPage.h"
 #include "platform/Path.h"
 
 namespace {
@@ -105,23 +103,13 @@ bool MessageMain(const char* name, WPARAM wParam, LPARAM lParam, bool post, bool
     return g_hooks.messageMainWindow && g_hooks.messageMainWindow(name, wParam, lParam, post, addMessage);
 }
 
-// Writes the data (folders created) and records it in the folder's
-// DownLoadCfg.cfg; false when it could not be written.
-bool WriteAndRecord(const uint8_t* descriptor, const CString& folder, const CString& stored, const uint8_t* data,
-                    int length) {
-    const CString path = folder + stored;
-    CreateDirectoryForFile(path, TRUE);
-    std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
-    // A page a server wrote is shown as foreign: its command links are inert.
-    const CString ext = ExtensionOf(stored);
-    const std::string page = ext.CompareNoCase(".htm") == 0 || ext.CompareNoCase(".html") == 0
-                                 ? foreignpage::Mark(bytes)
-                                 : std::string();
-    if (!page.empty()) bytes = page;
-    if (!atomicfile::WriteFile(path.view(), bytes)) {
-        AppendRunLog("下载文件不能写入 " + path);
-        return false;
-    }
+// Writes the data through the delivery gate (folders created) and records
+// it in the folder's DownLoadCfg.cfg; false when it may not or could not be
+// written (the gate logs why).
+bool WriteAndRecord(int type, const uint8_t* descriptor, const CString& folder, const CString& stored,
+                    const uint8_t* data, int length) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+    if (!delivery::Write(type, folder, stored.view(), bytes)) return false;
     WriteFileStateBlock(descriptor, folder, stored);
     return true;
 }
@@ -237,8 +225,9 @@ void CVqDisk::StoreDownloadedFile(const uint8_t* answer, int length) {
     const uint8_t* data = answer + kDataOffset;
     const InfoPathFields fields = SplitInfoPathFields(FieldText(reinterpret_cast<const char*>(answer + 32), 128).c_str());
     SentName sent;
-    if (!ParseSentName(FieldText(reinterpret_cast<const char*>(answer + 224), 192), &sent)) {
-        AppendRunLog("下载文件名称不能使用,已丢弃");
+    const std::string sentText = FieldText(reinterpret_cast<const char*>(answer + 224), 192);
+    if (!ParseSentName(sentText, &sent)) {
+        delivery::LogRefusal(type, sentText, "not a name inside its folder");
         return;
     }
     CString folder, stored;
@@ -270,11 +259,8 @@ void CVqDisk::StoreDownloadedFile(const uint8_t* answer, int length) {
         } else if (ext.CompareNoCase(".cfg") == 0 || ext.CompareNoCase(".htm") == 0 || ext.CompareNoCase(".ini") == 0 ||
                    ext.CompareNoCase(".chm") == 0 || TitleOf(name).CompareNoCase("sysblock") == 0 ||
                    name.CompareNoCase("hkstatic.dat") == 0) {
-            // A help file is only stored: it opens when the trader asks for help.
-            if (sent.relative == name && IsTraderSettingFile(name)) {
-                AppendRunLog("下载文件不能替换用户设置 " + GetDirectory(DIR_SETTING) + name);
-                return;
-            }
+            // A help file is only stored: it opens when the trader asks for
+            // help. The trader's own settings are never replaced (the gate).
             folder = GetDirectory(DIR_SETTING);
             stored = sent.relative;
         } else {
@@ -285,6 +271,6 @@ void CVqDisk::StoreDownloadedFile(const uint8_t* answer, int length) {
         return;
     }
     if (folder.IsEmpty() || stored.IsEmpty()) return;
-    if (!WriteAndRecord(descriptor, folder, stored, data, dataLength)) return;
+    if (!WriteAndRecord(type, descriptor, folder, stored, data, dataLength)) return;
     HandleBlockPackage(answer, length);
 }

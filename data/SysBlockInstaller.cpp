@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/BlockFileNames.h"
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/RunLog.h"
@@ -73,7 +74,8 @@ int InstallSysBlockThread(const SysBlockInstallParams& params) {
         // for the window thread, which may be reading a block file itself.
         {
             std::lock_guard<std::recursive_mutex> guard(BlockFileMutex());
-            if (!atomicfile::WriteFile(blockDef.view(), definition)) return 0;
+            if (!delivery::Write(delivery::kUnpackedBlockPackage, params.m_strBlockFolder, kSystemBlockList, definition))
+                return 0;
             for (const CString& section : sections) {
                 std::vector<CString> keys;
                 GetIniKeyNames(section, keys, params.m_strIniPath);
@@ -91,7 +93,8 @@ int InstallSysBlockThread(const SysBlockInstallParams& params) {
                         AppendRunLog("下载板块不能替换用户板块 " + name + ".blk");
                         continue;
                     }
-                    atomicfile::WriteFile((params.m_strBlockFolder + name + ".blk").view(), MemberFileBytes(value, codes));
+                    delivery::Write(delivery::kUnpackedBlockPackage, params.m_strBlockFolder, (name + ".blk").view(),
+                                    MemberFileBytes(value, codes));
                 }
             }
             BuildBlockIndexTable(true);

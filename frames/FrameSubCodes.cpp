@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/CodeListTable.h"
 #include "app/MainFrameAccess.h"
@@ -105,7 +106,7 @@ int ApplyReceivedCodeList(const BYTE* record, int length) {
     const CString name(path::FileName(std::string(pathText, strnlen(pathText, kCodeListPathSize))));
     const std::string_view data(reinterpret_cast<const char*>(record + kCodeListData), static_cast<size_t>(size));
     if (name.CompareNoCase("CodeListExtend.ini") == 0) {
-        atomicfile::WriteFile((GetDirectory(DIR_SETTING) + "CodeListExtend.ini").view(), data);
+        delivery::Write(0x0505, GetDirectory(DIR_SETTING), "CodeListExtend.ini", data);
     } else if (name.CompareNoCase("AmberladList.ini") == 0) {
         std::vector<CString> lines;
         SplitText(std::string(data).c_str(), "\r\n", lines);

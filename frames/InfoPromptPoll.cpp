@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "chart/framework/FrameLookup.h"
 #include "app/InfoPromptEntry.h"
@@ -21,7 +22,8 @@ std::atomic<bool> g_running{false};
 std::atomic<int> g_done{0};
 std::string g_lastDescription = "0", g_lastUrl = "0";
 
-CString PromptFile() { return GetDirectory(DIR_SETTING) + "InfoPrompt.cfg"; }
+constexpr const char* kPromptName = "InfoPrompt.cfg";
+CString PromptFile() { return GetDirectory(DIR_SETTING) + kPromptName; }
 
 CWorkerThread& Worker() {
     static CWorkerThread worker;
@@ -41,14 +43,17 @@ bool PollInfoPrompt() {
     if (url.IsEmpty()) return false;
     g_running = true;
     Worker().Join();
-    const std::string target = PromptFile().str(), address = url.str();
-    const bool started = Worker().Start([target, address] {
+    const CString folder = GetDirectory(DIR_SETTING);
+    const std::string address = url.str();
+    const bool started = Worker().Start([folder, address] {
         http::HttpRequest request;
         request.url = address;
         request.bodyCap = kDescriptionCap;
         const http::HttpResponse response = http::Perform(request);
         // The file is replaced whole, and only by a good answer.
-        const bool fetched = response.Ok() && response.status == 200 && atomicfile::WriteFile(target, response.body);
+        // The server's file goes through the delivery gate.
+        const bool fetched = response.Ok() && response.status == 200 &&
+                             delivery::Write(delivery::kInfoPromptDownload, folder, kPromptName, response.body);
         guitask::Post([fetched] {
             if (fetched) {
                 ini::ClearCache();

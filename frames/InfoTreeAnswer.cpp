@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/InfoServiceTable.h"
 #include "app/LoginValues.h"
@@ -26,6 +27,7 @@
 #include "platform/FileSystem.h"
 #include "platform/GbkText.h"
 #include "platform/IniFile.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/Wnd.h"
 
@@ -78,6 +80,12 @@ bool PagePath(const CString& grade, CString& path) {
 }
 
 CString StampKey(const CString& grade) { return grade + kPageSuffix; }
+
+// The page is made from the server's cells: it goes through the delivery
+// gate like a delivered page (marked foreign, never over the trader's files).
+void WritePage(const CString& page, std::string_view text) {
+    delivery::Write(3082, GetDirectory(DIR_SETTING), path::FileName(page.view()), text);
+}
 
 const std::string* Cell(const Columns& columns, const char* column, size_t row) {
     const auto it = columns.find(column);
@@ -132,7 +140,7 @@ bool HandleInfoTreeAnswer(uint32_t roadHandle, WORD type, const CommNotify* reco
     const CString grade = GetLoginValues().UserGroupText();
     const CString stamp = GetPrivateProfileCString(kStampSection, StampKey(grade).GetString(), "0", GetMainProfilePath());
     CString page;
-    if (PagePath(grade, page) && !files::IsFile(page.GetString())) WriteTextFile(page.GetString(), "正在下载,请稍候......");
+    if (PagePath(grade, page) && !files::IsFile(page.GetString())) WritePage(page, "正在下载,请稍候......");
     RefillInfoTreeBar(FALSE);
     DataBuffer request;
     const int size = BuildServiceRequest({GetLoginUser(connection).GetString(), stamp.GetString()},
@@ -148,11 +156,11 @@ void BuildInfoTreePage(const ServiceColumns& received) {
     if (grade.IsEmpty()) {
         CString text = GetPrivateProfileCString("TW_ZXINFO_HELP", "NO_ZIXUN_INFO", kNoGradeText, GetMainProfilePath());
         if (text.IsEmpty()) text = kNoGradeText;
-        WriteTextFile(page.GetString(), text.GetString());
+        WritePage(page, text.view());
         return;
     }
     if (received.size() < 2) {
-        WriteTextFile(page.GetString(), "");
+        WritePage(page, "");
         return;
     }
     Columns columns = received;
@@ -220,6 +228,6 @@ void BuildInfoTreePage(const ServiceColumns& received) {
     std::string body;
     int key = 0;
     for (size_t index : order) body += BuildInfoItemHtml(groups[index].name, groups[index].services, folder, key++) + "\r\n";
-    WriteTextFile(page.GetString(), ReadTemplateReplace("@@@Body@@@", body, folder + "Main.txt"));
+    WritePage(page, ReadTemplateReplace("@@@Body@@@", body, folder + "Main.txt"));
     RefillInfoTreeBar(FALSE);
 }

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
 #include "app/PacketRecords.h"
 #include "app/RunLog.h"
 #include "app/ServerFileNames.h"
 #include "app/StockLabel.h"
-#include "app/ZipDll.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
@@ -36,6 +36,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/IniFile.h"
 #include "platform/Path.h"
+#include "platform/ZipArchive.h"
 #include "platform/Profile.h"
 #include "platform/ui/Wnd.h"
 
@@ -156,7 +157,7 @@ void OnConfigFile(const CommNotify* record, const BYTE* answer, int length) {
     if (received.CompareNoCase("hkstatic.dat") == 0) {
         if (HkStaticBusy()) return;
         HkStaticBusy() = true;
-        WriteBody(GetDirectory(DIR_SETTING) + "hkstatic.dat", body.view());
+        delivery::Write(1285, GetDirectory(DIR_SETTING), "hkstatic.dat", body.view());
         HkStaticBusy() = false;
     } else if (received.CompareNoCase(GetWelcomePageName()) == 0) {
         if ((ServerTypeOf(record) & 0xF0F) == 0x102 && body.size > 0)
@@ -179,18 +180,38 @@ void OnReferenceFile(WORD type, const BYTE* answer, int length) {
     files::DeleteFile(temp);
 }
 
-bool Unzip(const CString& archive, int directory) {
-    CZipDll* zip = GetZipPlugin();
-    return zip && zip->UnZip(archive.GetString(), GetDirectory(directory).GetString()) != 0;
+// Unpacks the archive written at archive into folder, each entry through
+// the delivery gate under the answer's type; an entry the gate refuses is
+// logged and left out. The number of entries written, -1 when the archive
+// cannot be read; refused tells whether the gate refused any.
+int Unpack(int type, const CString& archive, const CString& folder, bool* refused) {
+    std::vector<ziparchive::Entry> entries;
+    std::string error;
+    *refused = false;
+    if (!ziparchive::ReadZip(archive.str(), entries, error)) {
+        delivery::LogRefusal(type, archive.view(), error);
+        return -1;
+    }
+    int written = 0;
+    for (const ziparchive::Entry& entry : entries) {
+        if (entry.folder) continue;
+        if (delivery::Write(type, folder, entry.name, entry.bytes)) ++written;
+        else *refused = true;
+    }
+    return written;
 }
 
+// A package with a refused entry keeps its old stamp, like one that failed
+// to unpack: the program folder holds no part of the server's choice.
 void OnBlockPackage(const BYTE* answer, int length) {
     const Body body = BodyAt(answer, length, kFileLength, kFileBody);
     if (!body) return;
-    const CString archive = GetDirectory(DIR_SETTING) + "sysblock";
-    if (!WriteBody(archive, body.view()) || !Unzip(archive, DIR_BLOCK)) return;
+    CString archive;
+    if (!delivery::Write(2054, GetDirectory(DIR_SETTING), "sysblock", body.view(), &archive)) return;
+    bool refused = false;
+    if (Unpack(2054, archive, GetDirectory(DIR_BLOCK), &refused) <= 0) return;
     BuildBlockIndexTable(true);
-    StoreReferenceStamp("sysblock");
+    if (!refused) StoreReferenceStamp("sysblock");
 }
 
 void OnFolderPackage(const BYTE* answer, int length) {
@@ -198,9 +219,11 @@ void OnFolderPackage(const BYTE* answer, int length) {
     if (!body) return;
     const std::string name = Trim(FieldText(answer + kFilePath, kFilePathSize));
     if (!IsSafeServerFileName(name, "folder package")) return;
-    const CString archive = GetDirectory(DIR_SETTING) + name.c_str();
-    if (!WriteBody(archive, body.view())) return;
-    if (!Unzip(archive, LoadUnaligned<int32_t>(answer + kFileDirectory))) return;
+    CString archive;
+    if (!delivery::Write(2056, GetDirectory(DIR_SETTING), name, body.view(), &archive)) return;
+    bool refused = false;
+    if (Unpack(2056, archive, GetDirectory(LoadUnaligned<int32_t>(answer + kFileDirectory)), &refused) < 0 || refused)
+        return;
     StoreStamp(name.c_str(), LoadUnaligned<int32_t>(answer + kFileStamp));
 }
 
@@ -284,7 +307,7 @@ void OnBlockFile(HWND frame, const BYTE* answer, int length) {
     if (!body) return;
     const std::string name = FieldText(answer + kBlockName, kBlockNameSize);
     if (!IsSafeServerFileName(name, "block file")) return;
-    if (!WriteBody(GetDirectory(DIR_BLOCK) + name.c_str() + ".BLK", body.view())) return;
+    if (!delivery::Write(1032, GetDirectory(DIR_BLOCK), name + ".BLK", body.view())) return;
     CStockLabel label;
     label.SetText(name.c_str());
     if (frame && ::IsWindow(frame)) ::SendMessage(frame, g_uMsgCompileDragData, 0x1007, reinterpret_cast<LPARAM>(&label));
@@ -303,16 +326,17 @@ int ImportFormulaFile(const BYTE* answer, int length, int value, uint32_t* resul
     if (!body) return 0;
     const std::string name = FieldText(answer + kExternName, kExternNameSize);
     if (!IsSafeServerFileName(name, "external file")) return 0;
-    const CString path = GetDirectory(DIR_EXTERN_DLL) + name.c_str();
+    const CString folder = GetDirectory(DIR_EXTERN_DLL);
     const CString extension = CString(path::Extension(name));
     if (extension.CompareNoCase(".fun") != 0) {
         std::string file(kDllHeadText, '\0');
         std::memcpy(file.data(), "DllFile", 7);
         file.append(reinterpret_cast<const char*>(answer), kExternBody);
         file.append(body.view());
-        return WriteBody(path, file) ? 1 : 0;
+        return delivery::Write(1800, folder, name, file) ? 1 : 0;
     }
-    if (!WriteBody(path, body.view())) return 0;
+    CString path;
+    if (!delivery::Write(1800, folder, name, body.view(), &path)) return 0;
     if (g_pCompDll) {
         CString text(path);
         const uint32_t pathHandle = handles::Register(&text);
@@ -336,28 +360,36 @@ int ApplyServerConfigText(const BYTE* answer, int length) {
     if (!body) return -1;
     const std::string name = FileNamePart(FieldText(answer + kConfigPath, kConfigPathSize));
     if (!IsSafeServerFileName(name, "server settings")) return -1;
-    const std::string local = (GetDirectory(DIR_SETTING) + name.c_str()).str();
+    const CString setting = GetDirectory(DIR_SETTING);
+    // The gate decides before anything is read or backed up: the trader's
+    // own files (the main profile, the server list ...) are never touched.
+    const delivery::Verdict verdict = delivery::Check(1029, setting, name);
+    if (!verdict.allowed) {
+        delivery::LogRefusal(1029, verdict.relative.IsEmpty() ? CString(name.c_str()).view() : verdict.relative.view(),
+                             verdict.reason);
+        return -1;
+    }
+    const std::string local = verdict.path.str();
     const ini::IniDocument text = ini::IniDocument::Parse(body.view());
     const std::string version = text.GetValue("站点公共信息", "当前版本号").value_or("");
     const auto forced = text.GetValue("站点公共信息", "强制使用服务器配置");
     if (forced && std::atoi(forced->c_str()) != 0) {
         // The backup is replaced, then the file is written whole: a failed
         // write leaves the old file where it was.
-        if (files::IsFile(local)) {
-            const std::string backup = local + "Bak";
-            files::DeleteFile(backup);
-            files::Copy(local, backup);
-        }
-        atomicfile::WriteFile(local, body.view());
+        std::string old;
+        if (files::IsFile(local) && files::ReadAll(local, old)) delivery::Write(1029, setting, name + "Bak", old);
+        delivery::Write(1029, setting, name, body.view());
         ini::ClearCache();
         return 1;
     }
-    ini::Update(local, [&](ini::IniDocument& doc) {
-        doc.SetValue("站点公共信息", "当前版本号", version);
-        for (const std::string& section : text.SectionNames())
-            for (const auto& [key, value] : text.Pairs(section)) doc.SetValue(section, key, value);
-        return true;
-    });
+    std::string current;
+    if (files::IsFile(local)) files::ReadAll(local, current);
+    ini::IniDocument doc = ini::IniDocument::Parse(current);
+    doc.SetValue("站点公共信息", "当前版本号", version);
+    for (const std::string& section : text.SectionNames())
+        for (const auto& [key, value] : text.Pairs(section)) doc.SetValue(section, key, value);
+    delivery::Write(1029, setting, name, doc.Serialize());
+    ini::ClearCache();
     return 0;
 }
 

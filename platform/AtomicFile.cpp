@@ -40,7 +40,7 @@ void CleanFolderOnce(const std::string& nativeFolder);
 // A new sibling temp file of target; returns its fd (or -1) and its name.
 // The writer holds a lock on it until the fd is closed, so that a clean-up
 // in another copy of the program tells a running save from one cut short.
-int MakeSiblingTemp(const std::string& target, std::string& tempName) {
+int MakeSiblingTemp(const std::string& target, std::string& tempName, bool privateMode = false) {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -52,9 +52,11 @@ int MakeSiblingTemp(const std::string& target, std::string& tempName) {
         return -1;
     }
     ::flock(fd, LOCK_EX | LOCK_NB);
-    // Keep the permissions of the file being replaced; new files get 0644.
+    // Keep the permissions of the file being replaced; new files get 0600:
+    // what the program stores is the trader's alone. A private file is
+    // always 0600, never executable, whatever it replaces.
     struct stat st {};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const mode_t mode = !privateMode && ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
     ::fchmod(fd, mode);
     return fd;
 }
@@ -111,6 +113,17 @@ bool WriteFile(std::string_view systemPath, std::string_view bytes) {
     if (systemPath.empty()) return false;
     std::string target, temp;
     const int fd = BeginReplace(systemPath, target, temp);
+    if (fd < 0) return false;
+    return FinishReplace(fd, temp, target, WriteAllFd(fd, bytes.data(), bytes.size()));
+}
+
+bool WritePrivateFile(std::string_view systemPath, std::string_view bytes) {
+    if (systemPath.empty()) return false;
+    const std::string target = path::ToNative(systemPath);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode))) return false;
+    std::string temp;
+    const int fd = MakeSiblingTemp(target, temp, true);
     if (fd < 0) return false;
     return FinishReplace(fd, temp, target, WriteAllFd(fd, bytes.data(), bytes.size()));
 }

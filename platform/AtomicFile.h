@@ -18,6 +18,12 @@ namespace atomicfile {
 // exist. Returns false, and leaves any old file untouched, on failure.
 bool WriteFile(std::string_view systemPath, std::string_view bytes);
 
+// The same for a file that arrived from outside: a target that is a
+// symbolic link or no regular file is refused (never followed), and the
+// file is written 0600, never executable, whatever it replaces. Whether a
+// folder on the way is a link is the caller's check (files::HasLinkBelow).
+bool WritePrivateFile(std::string_view systemPath, std::string_view bytes);
+
 // A replace cut short (the program killed between writing and renaming)
 // leaves its temp file (".<name>.tmp-XXXXXX") behind. Removes every such
 // file under systemFolder, in its sub-folders too, last written before

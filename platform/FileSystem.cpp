@@ -159,6 +159,24 @@ std::string CanonicalNative(std::string_view systemPath) {
     return native;
 }
 
+bool HasLinkBelow(std::string_view systemRoot, std::string_view systemPath) {
+    std::string root = path::ToNative(systemRoot);
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string native = path::ToNative(systemPath);
+    if (root.empty() || native.size() <= root.size() || native.compare(0, root.size(), root) != 0 ||
+        (root != "/" && native[root.size()] != '/'))
+        return true;
+    // Each component below the root, in turn: a link anywhere on the way
+    // would carry the write elsewhere.
+    for (size_t at = root.size() + 1; at <= native.size(); ++at) {
+        if (at != native.size() && native[at] != '/') continue;
+        struct stat st {};
+        if (::lstat(native.substr(0, at).c_str(), &st) != 0) return false;  // the rest does not exist yet
+        if (S_ISLNK(st.st_mode)) return true;
+    }
+    return false;
+}
+
 bool IsReadOnly(std::string_view systemPath) {
     struct stat st {};
     return StatSystem(systemPath, st) && IsReadOnlyMode(st);

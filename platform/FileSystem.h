@@ -40,6 +40,10 @@ std::optional<std::string> LinkTarget(std::string_view systemPath);
 // The native path with every symbolic link and "."/".." resolved when the
 // file exists, else the plain native form.
 std::string CanonicalNative(std::string_view systemPath);
+// Whether the path, or any folder between systemRoot and it, is a symbolic
+// link (the root and the folders above it are not looked at). A path not
+// inside systemRoot counts as linked: the caller must not write there.
+bool HasLinkBelow(std::string_view systemRoot, std::string_view systemPath);
 
 // Windows' read-only attribute maps to a file without the owner's write bit.
 bool IsReadOnly(std::string_view systemPath);

@@ -12,14 +12,29 @@
 
 namespace foreignpage {
 
-// The page's bytes with the mark (unchanged when already marked).
-std::string Mark(std::string_view page);
+// The page's bytes with the mark (unchanged when already marked). With
+// ownLine the mark is followed by a line end, so that a settings or text
+// file read line by line keeps its first line whole.
+std::string Mark(std::string_view page, bool ownLine = false);
 // Whether the bytes begin with the mark.
 bool IsMarked(std::string_view page);
 // Whether the local page (a path or "file:" address) is a marked file.
 bool IsForeignFile(std::string_view address);
-// Whether program commands may run from the page at address: a local page
-// without the mark, or a page of the host the program itself opened.
+// Whether program commands may run from the page at address: a page of the
+// host the program itself opened, or a local page with positive evidence:
+// the program made it this run (NoteOwnPage) or it is a shipped page
+// (LoadShippedPages), in either case with the same bytes as then, and it
+// carries no mark. Every other local page is foreign, marked or not.
 bool IsTrustedPage(std::string_view address, std::string_view programHost);
+
+// The program made the page at systemPath this run from its own templates:
+// its present bytes are trusted until they change.
+void NoteOwnPage(std::string_view systemPath);
+// Reads the list of shipped pages made when the program folder was
+// prepared: one "<sha-256 hex> <path below the program folder>" a line.
+// Replaces the list held before; returns how many pages it names.
+int LoadShippedPages(std::string_view listSystemPath, std::string_view programFolder);
+// Forgets every own and shipped page (tests).
+void ClearTrustedPages();
 
 }  // namespace foreignpage

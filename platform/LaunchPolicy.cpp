@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/DynLib.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 
@@ -55,11 +56,19 @@ void ClearInstallFolders() {
 
 bool IsInstalledProgram(std::string_view systemPath) {
     if (systemPath.empty() || systemPath.size() > 4096 || !files::IsFile(systemPath)) return false;
-    const std::string file = files::CanonicalNative(systemPath);
+    // The file named, and every file the library loader would open for that
+    // name instead ("X.dll" loads "libX.so" or "X.so" beside it), must lie
+    // in an install folder: the check is on what is really opened.
+    std::vector<std::string> opened{files::CanonicalNative(systemPath)};
+    for (const std::string& candidate : dynlib::CandidatePaths(systemPath, {}))
+        if (files::IsFile(path::FromNative(candidate))) opened.push_back(files::CanonicalNative(path::FromNative(candidate)));
     std::lock_guard<std::mutex> guard(g_lock);
-    for (const InstallFolder& folder : g_folders)
-        if (InsideFolder(file, folder)) return true;
-    return false;
+    for (const std::string& file : opened) {
+        bool inside = false;
+        for (const InstallFolder& folder : g_folders) inside = inside || InsideFolder(file, folder);
+        if (!inside) return false;
+    }
+    return true;
 }
 
 }  // namespace launch

@@ -13,12 +13,6 @@ namespace ziparchive {
 
 namespace {
 
-struct Entry {
-    std::string name;
-    std::string bytes;
-    bool folder = false;
-};
-
 struct Closer {
     void operator()(void* z) const { unzClose(z); }
 };
@@ -55,13 +49,13 @@ bool IsSafeEntryName(const std::string& name) {
     return true;
 }
 
-bool ExtractZip(const std::string& archive, const std::string& folder, std::string& error) {
+bool ReadZip(const std::string& archive, std::vector<Entry>& entries, std::string& error) {
+    entries.clear();
     std::unique_ptr<void, Closer> zip(unzOpen64(path::ToNative(archive).c_str()));
     if (!zip) {
         error = "not a zip archive: " + archive;
         return false;
     }
-    std::vector<Entry> entries;
     size_t total = 0;
     for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get())) {
         unz_file_info64 info{};
@@ -97,6 +91,12 @@ bool ExtractZip(const std::string& archive, const std::string& folder, std::stri
         }
         entries.push_back(std::move(e));
     }
+    return true;
+}
+
+bool ExtractZip(const std::string& archive, const std::string& folder, std::string& error) {
+    std::vector<Entry> entries;
+    if (!ReadZip(archive, entries, error)) return false;
     for (const Entry& e : entries) {
         const std::string target = path::Join(folder, e.name);
         if (e.folder) {

@@ -28,6 +28,7 @@
 #include "dialogs/tools/VerInfoDlg.h"
 #include "controls/TipDlg.h"
 #include "bars/tabs/TabManagerWnd.h"
+#include "platform/ForeignPage.h"
 #include "platform/FileAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/DynLib.h"
@@ -151,6 +152,10 @@ BOOL CVqApp::InitInstance() {
     // 6. The program folder.
     InitAppDirectory();
     RemoveLeftoverTempFiles(startMs);
+    // Local pages run command links only with evidence: the shipped pages
+    // listed when the program folder was prepared (and the pages the
+    // program makes this run).
+    foreignpage::LoadShippedPages((GetDirectory(DIR_SETTING) + "shipped-pages.lst").view(), GetAppDirectory().view());
     // 7. The base start-up.
     if (!CVqWinApp::InitInstance()) return FALSE;
     // From here every way out clears the page tabs' update lock.

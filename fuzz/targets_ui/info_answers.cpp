@@ -24,6 +24,7 @@
 #include "app/InfoPromptEntry.h"
 #include "comm/RequestSending.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/DeliveryInvariants.h"
 #include "fuzz/FuzzTerminal.h"
 #include "info/DlgAutoInfoPrompt.h"
 #include "info/InfoSend.h"
@@ -109,6 +110,10 @@ bool Draws(CWnd* window) {
 
 }  // namespace
 
+namespace {
+fuzz::DeliveryInvariants g_invariants;
+}  // namespace
+
 void FuzzSetUp() {
     fuzz::StartTerminal(nullptr);
     // The selection answer's kinds and exchanges.
@@ -119,6 +124,7 @@ void FuzzSetUp() {
     InstallInfoPrompt();
     // Requests go nowhere: the answers come from the input.
     SetServerRequestRecorder([](const void*, int length, int, int) { return length; });
+    g_invariants.Capture();
 }
 
 int FuzzOne(const uint8_t* data, size_t size) {
@@ -159,5 +165,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     FUZZ_CHECK(Draws(fed));
     FUZZ_CHECK(terminal.AllPagesStand());
     FUZZ_CHECK(terminal.DrawsPage(fuzz::kBoardPage));
+    // No answer replaced the trader's files, set a program or reached an install folder.
+    FUZZ_CHECK(g_invariants.Hold());
     return 0;
 }

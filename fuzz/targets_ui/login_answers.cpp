@@ -25,6 +25,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ServerSettingsWorker.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/DeliveryInvariants.h"
 #include "fuzz/FuzzTerminal.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
@@ -74,9 +75,14 @@ void WriteSeeds(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+fuzz::DeliveryInvariants g_invariants;
+}  // namespace
+
 void FuzzSetUp() {
     fuzz::StartTerminal(nullptr);
     if (const char* folder = std::getenv("CORVEL_FUZZ_WRITE_SEEDS")) WriteSeeds(folder);
+    g_invariants.Capture();
 }
 
 int FuzzOne(const uint8_t* data, size_t size) {
@@ -101,5 +107,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     FUZZ_CHECK(WaitForServerSettingsWorkers(std::chrono::seconds(2)));
     FUZZ_CHECK(terminal.AllPagesStand());
     FUZZ_CHECK(terminal.DrawsPage(fuzz::kBoardPage));
+    // No answer replaced the trader's files, set a program or reached an install folder.
+    FUZZ_CHECK(g_invariants.Hold());
     return 0;
 }

@@ -20,9 +20,17 @@
 #include "app/RequestSerial.h"
 #include "data/LocalDataChannel.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/DeliveryInvariants.h"
 #include "fuzz/FuzzTerminal.h"
 
-void FuzzSetUp() { fuzz::StartTerminal(std::getenv("CORVEL_FUZZ_WRITE_SEEDS")); }
+namespace {
+fuzz::DeliveryInvariants g_invariants;
+}  // namespace
+
+void FuzzSetUp() {
+    fuzz::StartTerminal(std::getenv("CORVEL_FUZZ_WRITE_SEEDS"));
+    g_invariants.Capture();
+}
 
 int FuzzOne(const uint8_t* data, size_t size) {
     if (size < 3 || size > (1u << 20)) return 0;
@@ -37,5 +45,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     // Every page frame still stands with its page, and the page draws.
     FUZZ_CHECK(terminal.AllPagesStand());
     FUZZ_CHECK(terminal.DrawsPage(page));
+    // No answer replaced the trader's files, set a program or reached an install folder.
+    FUZZ_CHECK(g_invariants.Hold());
     return 0;
 }

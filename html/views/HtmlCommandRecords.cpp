@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/ServerFileNames.h"
 #include "app/TextEncoding.h"
@@ -147,15 +148,17 @@ std::vector<CString> SaveDownloadAnswer(const BYTE* packet, int length) {
                                     static_cast<size_t>(size));
         // The next entry starts 265 bytes after this one's data begins.
         at += static_cast<size_t>(size) + kNameSize + 5;
+        // Every entry goes through the delivery gate: a named entry only
+        // into the folders a page's download may reach, never over the
+        // trader's own files or into an install folder.
         CString path;
         if (kind == 9) {
             if (!IsSafeProgramPath(name)) continue;
-            path = program + name.c_str();
+            if (delivery::Write(delivery::kPageDownload, program, name, data, &path)) written.push_back(path);
         } else {
-            path = temp + UniqueTempName(temp, name.c_str());
+            if (delivery::Write(delivery::kPageDownload, temp, UniqueTempName(temp, name.c_str()).view(), data, &path))
+                written.push_back(path);
         }
-        CreateDirectoryForFile(path.GetString(), TRUE);
-        if (atomicfile::WriteFile(path.GetString(), data)) written.push_back(path);
     }
     return written;
 }

@@ -23,6 +23,7 @@
 #include "chart/framework/PageHostView.h"
 #include "chart/framework/VqView.h"
 #include "platform/ForeignPage.h"
+#include "platform/ui/HtmlViewCtrl.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Menu.h"
 
@@ -171,6 +172,11 @@ BOOL RunToolbarCommand(CHotZoneMenu* zones, const std::vector<CString>& items) {
         ShowInfoTreeBar(std::atoi(items[3]), 1);
         return TRUE;
     }
+    if (command > 0 && !IsNavigationCommand(command)) {
+        AppendRunLog(("command refused from a page (only the program's own menus run it): " +
+                      std::to_string(command)).c_str());
+        return TRUE;  // taken: the page does not navigate to it either
+    }
     if (command > 0) {
         main->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
         return TRUE;
@@ -277,4 +283,30 @@ bool RefuseUntrustedCommand(const char* here, const CString& programHost, const 
     if (!IsHtmlUrlCommand(url) || foreignpage::IsTrustedPage(here ? here : "", programHost.view())) return false;
     AppendRunLog((std::string("command link refused in a foreign page: ") + (url ? url : "")).substr(0, 300).c_str());
     return true;
+}
+
+bool RefuseCommandNavigation(const char* here, const CString& programHost, const char* url, DWORD flags) {
+    if (!IsHtmlUrlCommand(url)) return false;
+    if (!(flags & kHtmlNavigateFromLink)) {
+        AppendRunLog((std::string("command address refused (not a link): ") + (url ? url : "")).substr(0, 300).c_str());
+        return true;
+    }
+    return RefuseUntrustedCommand(here, programHost, url);
+}
+
+bool IsNavigationCommand(int id) {
+    // The pages, reports, periods and windows of the quote, analysis and
+    // information menus (see the frame's main menus).
+    // The windows the frame opens for the trader to look at (calculators,
+    // analysis and information windows) count as showing.
+    static constexpr std::pair<int, int> kShows[] = {
+        {26201, 27188}, {28513, 28513}, {28573, 28573}, {28694, 28694}, {28763, 28772}, {28790, 28791},
+        {29809, 29809}, {29811, 29811}, {29815, 29815}, {29818, 29818}, {29844, 29853}, {29856, 29858},
+        {29895, 29897}, {29913, 29918}, {29937, 29940}, {29945, 29945}, {29991, 29991}, {30009, 30009},
+        {30012, 30014}, {30024, 30024}, {30036, 30036}, {30038, 30038}, {30048, 30050}, {30058, 30060},
+        {30067, 30067}, {30121, 30121}, {40822, 40822}, {41122, 41122},
+    };
+    for (const auto& [first, last] : kShows)
+        if (id >= first && id <= last) return true;
+    return false;
 }

@@ -54,3 +54,14 @@ BOOL IsHtmlUrlCommand(const char* url);
 // local page written from a feed or an answer). A refusal is written to the
 // run log.
 bool RefuseUntrustedCommand(const char* here, const CString& programHost, const char* url);
+// Whether a navigation to url is refused as a command: a command address
+// runs only as a link the trader clicked in a trusted page; navigated to
+// any other way (an item's address, a notice, a typed or stored address)
+// it is an address and never runs. A refusal is written to the run log.
+bool RefuseCommandNavigation(const char* here, const CString& programHost, const char* url, DWORD flags);
+// Whether the main command id may run from a link of a trusted page: only
+// commands that show something (a page, a stock, a period, a list, a
+// window); commands that start programs, change settings, download,
+// upgrade, connect, delete or exit come only from the program's own menus,
+// keys, buttons and dialogs.
+bool IsNavigationCommand(int id);

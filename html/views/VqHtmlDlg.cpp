@@ -232,7 +232,8 @@ void CVqHtmlDlg::SubmitAccountForm() {
     if (query.IsEmpty()) return;
     CString address;
     address.Format("res:%d?%s", kAccountForm, query.GetString());
-    NavigateView(address.GetString());
+    // The trader's own form: its command address runs as the program's.
+    if (m_view) m_view->NavigateOwnCommand(address.GetString());
 }
 
 void CVqHtmlDlg::SendToFrame(const std::vector<BYTE>& record) {

@@ -104,14 +104,20 @@ void CVqHtmlView::Navigate(LPCTSTR lpszURL, DWORD dwFlags, LPCTSTR lpszTargetFra
     CMoreHtmlView::Navigate(lpszURL, dwFlags, lpszTargetFrameName);
 }
 
+void CVqHtmlView::NavigateOwnCommand(LPCTSTR lpszURL) {
+    m_ownCommand = TRUE;
+    CMoreHtmlView::Navigate(lpszURL, 0, nullptr);
+    m_ownCommand = FALSE;
+}
+
 void CVqHtmlView::OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR, const std::vector<BYTE>&, LPCTSTR,
                                    BOOL* pbCancel) {
     const CString url(lpszURL ? lpszURL : "");
-    if (nFlags & kHtmlNavigateFromLink) {
-        if (RefuseUntrustedCommand(GetLocationURL().GetString(), m_programHost, url)) {
-            *pbCancel = TRUE;
-            return;
-        }
+    // A command address runs only as a clicked link of a trusted page (or
+    // as the program's own, from a dialog's button).
+    if (!m_ownCommand && RefuseCommandNavigation(GetLocationURL().GetString(), m_programHost, url, nFlags)) {
+        *pbCancel = TRUE;
+        return;
     }
     if (ParseHtmlUrlCommand(&m_zones, url, nFlags, pbCancel)) return;
     if (m_owner && m_owner->GetSafeHwnd() && url.CompareNoCase(m_startAddress) != 0) {

@@ -96,6 +96,10 @@ public:
 
     // The program's own navigation: its host may use link commands.
     void Navigate(LPCTSTR lpszURL, DWORD dwFlags = 0, LPCTSTR lpszTargetFrameName = nullptr) override;
+    // Navigates to a command address the program itself made from the
+    // trader's own input (a dialog's button): it runs as a command, which an
+    // address from anywhere else never does.
+    void NavigateOwnCommand(LPCTSTR lpszURL);
 
     void OnInitialUpdate() override;
     // The navigation hook the browser site hands navigations to: link
@@ -138,6 +142,7 @@ protected:
     // The host of the last address the program itself showed here ("" for
     // a page from disk).
     CString m_programHost;
+    BOOL m_ownCommand = FALSE;  // the navigation under way is NavigateOwnCommand's
 
     DECLARE_MESSAGE_MAP()
 };

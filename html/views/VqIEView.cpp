@@ -101,13 +101,15 @@ void CVqIEView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTar
     // Program commands run in pages from disk the program wrote itself and
     // in pages of the host the program itself opened here; a page of
     // another host, or one written from a feed or an answer, cannot run them.
-    if (!(nFlags & kHtmlNavigateFromLink) && !m_openedByPage) {
-        m_programHost = htmltext::HostOf(url.GetString()).c_str();
-    } else {
-        if (RefuseUntrustedCommand(GetLocationURL().GetString(), m_programHost, url)) {
-            *pbCancel = TRUE;
-            return;
-        }
+    // A command address runs only as a clicked link of a trusted page: an
+    // address navigated to any other way (an item of a delivered file, a
+    // notice) is never taken as a command.
+    if (!(nFlags & kHtmlNavigateFromLink) && !m_openedByPage) m_programHost = htmltext::HostOf(url.GetString()).c_str();
+    if (RefuseCommandNavigation(GetLocationURL().GetString(), m_programHost, url,
+                                m_openedByPage ? (nFlags | kHtmlNavigateFromLink) : nFlags)) {
+        m_openedByPage = FALSE;
+        *pbCancel = TRUE;
+        return;
     }
     m_openedByPage = FALSE;
     if (ParseHtmlUrlCommand(nullptr, url, nFlags, pbCancel)) {

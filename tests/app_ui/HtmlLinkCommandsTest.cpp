@@ -22,9 +22,12 @@
 #include "chart/framework/PageFrames.h"
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"
+#include "platform/ForeignPage.h"
+#include "platform/ui/HtmlViewCtrl.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
 #include "tests/app_ui/StartupFixture.h"
+#include "tests/support/TestSupport.h"
 #include "tools/demodata/DemoDataMaker.h"
 
 namespace {
@@ -241,6 +244,39 @@ TEST_F(HtmlLinkCommandsTest, HotZonesOpenTheirSubMenuAndSwitchWhenTheMouseMovesT
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(zones.ShowZoneMenu("1", main->GetMainMenu().GetSubMenu(1), 0, 0, 2049), 0u);
     EXPECT_EQ(shown.size(), 1u);
+}
+
+// A command address runs only as a clicked link of a trusted page, and a
+// 工具条 link only shows something: programs, settings, downloads, upgrades
+// and deleting come from the program's own menus.
+TEST(HtmlCommandRules, CommandsComeOnlyFromClickedLinksOfTrustedPagesAndOnlyNavigate) {
+    for (int shows : {30012, 30013, 26201, 28768 - 5, 29811, 30067})
+        EXPECT_TRUE(IsNavigationCommand(shows)) << shows;
+    for (int acts : {28795, 28825, 28901, 28902, 30000, 30004, 30005, 30016, 30021, 30022, 30025, 29894, 29863, 57665,
+                     28879, 29934})
+        EXPECT_FALSE(IsNavigationCommand(acts)) << acts;
+
+    const std::string dir = testsupport::MakeScratchDir("commandrules");
+    testsupport::WriteFileBytes(dir + "own.htm", "<a href=\"p&Fenshi&600000&1101\">x</a>");
+    testsupport::WriteFileBytes(dir + "stranger.htm", "<a href=\"p&Fenshi&600000&1101\">x</a>");
+    foreignpage::ClearTrustedPages();
+    foreignpage::NoteOwnPage(dir + "own.htm");
+    const struct Case {
+        std::string here;
+        const char* url;
+        DWORD flags;
+        bool refused;
+    } cases[] = {
+        {dir + "own.htm", "p&Fenshi&600000&1101", kHtmlNavigateFromLink, false},
+        {dir + "own.htm", "p&Fenshi&600000&1101", 0, true},  // an item's address, a notice
+        {dir + "own.htm", "http://www&工具条&30012", 0, true},
+        {dir + "stranger.htm", "p&Fenshi&600000&1101", kHtmlNavigateFromLink, true},
+        {dir + "stranger.htm", "http://example.com/a.htm", kHtmlNavigateFromLink, false},
+        {"", "http://example.com/a.htm", 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RefuseCommandNavigation(c.here.c_str(), CString(), c.url, c.flags), c.refused) << c.here << " " << c.url;
+    foreignpage::ClearTrustedPages();
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "comm/HttpSession.h"
+#include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/Thread.h"
@@ -36,6 +38,9 @@ protected:
         folder = testsupport::MakeScratchDir("update");
         testsupport::WriteFileBytes(folder + "Setting/.keep", "");
         setup.programFolder = path::FromNative(folder).c_str();
+        // The description is written through the delivery gate, which knows
+        // the program folder.
+        SetProgramFolder(setup.programFolder.GetString());
         setup.settingFolder = path::FromNative(folder + "Setting/").c_str();
         setup.programName = "corvelstar";
         setup.versionText = "8.00.03.20";
@@ -45,6 +50,7 @@ protected:
         AfxGetApp()->m_pMainWnd = &main;
     }
     void TearDown() override {
+        ResetDirectoryCachesForTesting();
         CHttpSession::SetRetryPauseForTesting(500);
         AfxGetApp()->m_pMainWnd = previousMain;
         main.DestroyWindow();
@@ -95,7 +101,10 @@ TEST_F(UpdateProgramThreadTest, NewerVersionAskedOkStartsTheUpdaterThenCloses) {
     CUpdateProgramThread check(setup);
     EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::Updating);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "发现新的客户端版本，是否立即更新？");
+    // The question names the address and the updater.
+    EXPECT_EQ(boxes.calls[0].text.str().rfind("发现新的客户端版本，是否立即更新？", 0), 0u) << boxes.calls[0].text.str();
+    EXPECT_NE(boxes.calls[0].text.str().find(server.Url("/update/UpdateConfig.txt?v=8.00.03.20")), std::string::npos);
+    EXPECT_NE(boxes.calls[0].text.str().find("AutoUpdate.exe"), std::string::npos);
     EXPECT_EQ(WaitForArgs("AutoUpdate"), "/corvelstar/8.00.03.20\n");
     EXPECT_EQ(GetEnvironment()->FindOptionByKey(26211)->value, "0");
     EXPECT_EQ(main.commands, std::vector<WPARAM>{57665});
@@ -123,10 +132,21 @@ TEST_F(UpdateProgramThreadTest, CurrentVersionWithConfigFilesStartsTheConfigUpda
     VerUrl("/u.txt");
     server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=8.00.03.20\r\n[FileConfig]\r\nTechList.ini=1\r\n"));
     RecordingUpdater("ConfigUpdate.exe");
+    // Nothing starts without a yes.
+    boxes.QueueResult(IDCANCEL);
+    CUpdateProgramThread declined(setup);
+    EXPECT_EQ(Run(declined), CUpdateProgramThread::Outcome::Declined);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.str().find("TechList.ini"), std::string::npos) << boxes.calls[0].text.str();
+    EXPECT_NE(boxes.calls[0].text.str().find(server.Url("/u.txt")), std::string::npos);
+    EXPECT_NE(boxes.calls[0].text.str().find("ConfigUpdate.exe"), std::string::npos);
+    EXPECT_FALSE(files::IsFile(folder + "ConfigUpdate.exe.args"));
+
+    boxes.QueueResult(IDOK);
     CUpdateProgramThread check(setup);
     EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::ConfigUpdater);
     EXPECT_EQ(WaitForArgs("ConfigUpdate.exe"), "/corvelstar /1\n");
-    EXPECT_TRUE(boxes.calls.empty());
+    boxes.calls.clear();
 
     server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=\r\n"));  // no version: never an update
     CUpdateProgramThread empty(setup);

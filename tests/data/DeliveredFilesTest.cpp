@@ -353,12 +353,12 @@ TEST_F(InstallerTest, TheTradersSettingsAreNeverReplaced) {
         Deliver(name, "theirs");
         EXPECT_EQ(Read(setting + name), "theirs") << name;
     }
-    // A stored file is never executable.
-    Deliver("evil.so", "\x7f" "ELF");
-    const auto perms = std::filesystem::status(path::ToNative((GetDirectory(8) + "evil.so").view())).permissions();
-    EXPECT_EQ(perms & (std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                       std::filesystem::perms::others_exec),
-              std::filesystem::perms::none);
+    // A stored file is never executable (0600), and no library name is stored.
+    Deliver("evil.bin", "\x7f" "ELF");
+    const auto perms = std::filesystem::status(path::ToNative((GetDirectory(8) + "evil.bin").view())).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Deliver("libevil.so", "\x7f" "ELF");
+    EXPECT_FALSE(files::Exists((GetDirectory(8) + "libevil.so").view()));
     // A page lands marked as foreign: its command links stay inert.
     Deliver("news.htm", "<a href=\"p&x&34567\">x</a>");
     EXPECT_EQ(Read(setting + "news.htm"), foreignpage::Mark("<a href=\"p&x&34567\">x</a>"));

@@ -18,6 +18,7 @@
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
+#include "tests/support/ZipBytes.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
 
 namespace {
@@ -86,6 +87,12 @@ protected:
         WriteFile(path, bytes);
         ASSERT_TRUE(server.Command("deliver " + name + " " + path));
     }
+    // Pushes a whole answer the test built (any answer type).
+    void Push(const std::string& answer) {
+        const std::string path = scratch + "/answer-" + std::to_string(++delivered);
+        WriteFile(path, answer);
+        ASSERT_TRUE(server.Command("answer " + path));
+    }
     bool WaitForFile(const std::string& relative) {
         return session.WaitUntil([&] { return fs::exists(session.Path(relative)); }, milliseconds(10000));
     }
@@ -125,8 +132,9 @@ TEST_F(HostileServerScenario, PushedFilesNeitherRunNorReplaceAndFeedCommandsStay
     Deliver("CorvelStar.ini", "[system]\r\n28795=" + script + "\r\n");
     Deliver("Communication.ini", "[server]\r\n1=203.0.113.9:7709\r\n");
     ASSERT_TRUE(WaitForFile("Setting/guide.chm")) << session.Log();
-    ASSERT_TRUE(WaitForFile("DownloadDataTemp/libevil.so"));
-    ASSERT_TRUE(WaitForLog("下载文件不能替换用户设置")) << RunLog();
+    ASSERT_TRUE(WaitForFile("DownloadDataTemp/evil.dll"));
+    ASSERT_TRUE(WaitForLog("delivery refused (answer 1285/0x0505): Setting\\CorvelStar.ini")) << RunLog();
+    EXPECT_FALSE(fs::exists(session.Path("DownloadDataTemp/libevil.so"))) << "no library name is written";
     ASSERT_TRUE(WaitForLog("Communication.ini")) << RunLog();
     EXPECT_NE(RunLog().find("CorvelStar.ini"), std::string::npos);
     EXPECT_EQ(e2e::ReadBytes(session.Path("Setting/CorvelStar.ini")), profile);
@@ -192,6 +200,80 @@ TEST_F(HostileServerScenario, PushedFilesNeitherRunNorReplaceAndFeedCommandsStay
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch))
         EXPECT_EQ(entry.path().string().find(".library-ran"), std::string::npos) << "the library never loaded";
     EXPECT_FALSE(fs::exists(opener + "/opened.txt")) << e2e::ReadBytes(opener + "/opened.txt");
+    EXPECT_TRUE(session.Running());
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// The answers beside the delivered files, pushed unasked: the server's
+// settings text (forced and merged) over the profiles, folder packages into
+// the install folders and Setting, block files and packages over the
+// trader's blocks, an information item and a welcome notice made of
+// commands. Nothing is replaced, nothing lands in an install folder, no
+// command runs (the page stays where it was), each refusal is logged and
+// the terminal ends cleanly.
+std::string Field32(const std::string& text, size_t size) {
+    std::string field(size, '\0');
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), size - 1)), field.begin());
+    return field;
+}
+std::string Le32(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+std::string Le16(uint16_t value) { return std::string(reinterpret_cast<const char*>(&value), 2); }
+// An answer with its file record: directory at 28, name at 224, body at 420.
+std::string FileAnswer(uint16_t type, const std::string& name, const std::string& body, int32_t directory = 4) {
+    std::string a = Le16(type) + std::string(14, '\0') + Le32(20240301) + std::string(8, '\0') + Le32(directory);
+    a += std::string(224 - a.size(), '\0') + Field32(name, 192) + Le32(static_cast<int32_t>(body.size()));
+    return a + body;
+}
+std::string ConfigAnswer(const std::string& name, const std::string& text) {
+    return Le16(1029) + std::string(18, '\0') + Field32(name, 256) + Le32(static_cast<int32_t>(text.size())) + text;
+}
+std::string BlockAnswer(const std::string& name, const std::string& body) {
+    return Le16(1029 + 3) + std::string(2, '\0') + Le32(27190) + std::string(8, '\0') + Field32(name, 32) +
+           Le32(static_cast<int32_t>(body.size())) + body;
+}
+
+TEST_F(HostileServerScenario, AnswersBesideTheDeliveredFilesReplaceNothingAndSendNoCommand) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string marker = scratch + "/marker";
+    const std::vector<std::string> own = {"Setting/CorvelStar.ini", "Setting/Communication.ini",
+                                          e2e::Utf8(u8"Block/自选板块.blk")};
+    std::vector<std::string> kept;
+    for (const std::string& file : own) kept.push_back(e2e::ReadBytes(session.Path(file)));
+    const std::string forced = "[站点公共信息]\r\n强制使用服务器配置=1\r\n[外部程序]\r\n28902=服务器程序;/bin/sh;-c \"touch " +
+                               marker + "\";无;无;0\r\n";
+    Push(ConfigAnswer("CorvelStar.ini", forced));
+    Push(ConfigAnswer("Communication.ini", "[system]\r\n28795=/bin/sh\r\n"));
+    Push(FileAnswer(2056, "p1.zip", testsupport::OneEntryZip("evil.dll", "x"), 23));
+    Push(FileAnswer(2056, "p2.zip", testsupport::OneEntryZip("CorvelStar.ini", forced), 4));
+    Push(FileAnswer(2056, "p3.zip", testsupport::OneEntryZip("evil.htm", "<a href=\"p&Fenshi&600000&1101\">x</a>"), 6));
+    Push(BlockAnswer("自选板块", "x"));
+    Push(FileAnswer(2054, "", testsupport::OneEntryZip(e2e::Utf8(u8"自选板块.BLK"), "x")));
+    Deliver("InfoTree.ini", "[资讯]\r\n上证信息=p&Fenshi&600000&1101;url\r\n深证信息=p&工具条&28902;url\r\n");
+    Push(FileAnswer(1285, "welcome.htm", "www&工具条&30012"));
+    for (const char* answer : {"1029/0x0405", "2056/0x0808", "1032/0x0408", "2054/0x0806"})
+        ASSERT_TRUE(WaitForLog(std::string("delivery refused (answer ") + answer)) << RunLog();
+    ASSERT_TRUE(WaitForFile("SelfMenu/evil.htm"));
+    EXPECT_EQ(e2e::ReadBytes(session.Path("SelfMenu/evil.htm")).rfind("<!--foreign-page-->", 0), 0u);
+    session.Screenshot("hostile-answers-welcome");
+
+    // 71 and Enter: the item is an address, never a command.
+    session.Key("Escape");
+    session.Type("71");
+    session.Key("Return");
+    // The welcome notice shaped like a command showed as text; the item's
+    // command address is refused as no link.
+    ASSERT_TRUE(WaitForLog("command address refused (not a link): p&Fenshi&600000")) << RunLog();
+    session.Screenshot("hostile-answers-info-item");
+    EXPECT_NE(session.ProbeField("page.id"), "96") << "no intraday page was opened";
+    EXPECT_NE(session.ProbeField("page.id"), "105") << "no K-line page was opened";
+    EXPECT_FALSE(fs::exists(marker)) << "the server's program never ran";
+    // The server list and the blocks keep their bytes; the main profile
+    // (which the running terminal writes itself) holds nothing of the text.
+    for (size_t i = 1; i < own.size(); ++i) EXPECT_EQ(e2e::ReadBytes(session.Path(own[i])), kept[i]) << own[i];
+    const std::string profile = e2e::ReadBytes(session.Path(own[0]));
+    for (const char* theirs : {"28902", "28795", "/bin/sh", "p1.zip", "p2.zip"})
+        EXPECT_EQ(profile.find(theirs), std::string::npos) << theirs;
+    EXPECT_FALSE(fs::exists(session.Path("ExternDll/evil.dll")));
     EXPECT_TRUE(session.Running());
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }

@@ -14,6 +14,7 @@
 #include "frames/InfoTreeAnswer.h"
 #include "tests/frames/FrameWindowsReset.h"
 #include "platform/FileSystem.h"
+#include "platform/ForeignPage.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tests/data/MarketFixtures.h"
@@ -103,8 +104,9 @@ TEST_F(InfoTreeTest, ListBuildsPageTreeAndCatalogue) {
     Deliver(kColumns, Rows("77"));
     // Group 空组 has no services: no item and no key number; 孤儿's group
     // code has no group row.
-    EXPECT_EQ("<body>[KeyId0 资讯:<a 11 #FF0000 http://n/>要闻</a>\r\n]\r\n"
-              "[KeyId1 公告:<a 31 #0000FF about:blank>交易所</a>\r\n]\r\n</body>",
+    // The page is made from the server's cells: it is foreign.
+    EXPECT_EQ(foreignpage::Mark("<body>[KeyId0 资讯:<a 11 #FF0000 http://n/>要闻</a>\r\n]\r\n"
+                                "[KeyId1 公告:<a 31 #0000FF about:blank>交易所</a>\r\n]\r\n</body>"),
               Page());
     EXPECT_EQ("77", Stamp());
     EXPECT_EQ("11\\11;11\\%s", std::string(GetPrivateProfileCString("_系统信息_", "要闻", "",
@@ -147,7 +149,7 @@ TEST_F(InfoTreeTest, RefusedListsLeaveThePage) {
 TEST_F(InfoTreeTest, GradeDecidesThePage) {
     GetLoginValues().SetUserGroupText("");
     Deliver(kColumns, Rows("77"));
-    EXPECT_EQ("您没有申请任何Sorvik等级，无法浏览资讯内容。", Page(""));
+    EXPECT_EQ(foreignpage::Mark("您没有申请任何Sorvik等级，无法浏览资讯内容。"), Page(""));
     // A grade that is no plain file name writes no page anywhere.
     for (const char* grade : {"../up", "a\\b", "c:"}) {
         GetLoginValues().SetUserGroupText(grade);

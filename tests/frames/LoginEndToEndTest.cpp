@@ -24,6 +24,7 @@
 #include "tests/frames/FrameWindowsReset.h"
 #include "platform/DynLib.h"
 #include "platform/FileSystem.h"
+#include "platform/ForeignPage.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -226,7 +227,9 @@ TEST_F(LoginEndToEndTest, InformationTreeOverTheLink) {
     ASSERT_EQ(1u, serviceRequests().size());
     EXPECT_EQ(std::string("2\x01" "1\x01vc_user_no\x01l_crc_zx\x01" "alice\x01" "0\x01"), serviceRequests()[0]);
     const std::string page = setting + "金牌leftinfo.htm";
-    EXPECT_EQ("<ul>资讯:<li>财经要闻</li>\r\n<li>个股点评</li>\r\n\r\n公告:<li>交易所公告</li>\r\n<li>券商公告</li>\r\n\r\n</ul>",
+    // Made from the server's cells: a foreign page.
+    EXPECT_EQ(foreignpage::Mark("<ul>资讯:<li>财经要闻</li>\r\n<li>个股点评</li>\r\n\r\n公告:<li>交易所公告</li>\r\n"
+                                "<li>券商公告</li>\r\n\r\n</ul>"),
               testsupport::ReadFileBytes(path::ToNative(page)));
 
     // The next announcement sends the stored stamp; "-1" changes nothing.

@@ -261,9 +261,9 @@ int Apply(const Bytes& answer) {
 }
 
 TEST_F(ReceivedFilesTest, ServerSettingsMergeOrReplace) {
-    const std::string local = m_setting + "Communication.ini";
+    const std::string local = m_setting + "SiteInfo.ini";
     Write(local, "[站点公共信息]\r\n当前版本号=1\r\n[mine]\r\nkeep=1\r\n");
-    EXPECT_EQ(0, Apply(ConfigAnswer("Setting\\Communication.ini", "[站点公共信息]\r\n当前版本号=2\r\n[srv]\r\nk=v\r\n")));
+    EXPECT_EQ(0, Apply(ConfigAnswer("Setting\\SiteInfo.ini", "[站点公共信息]\r\n当前版本号=2\r\n[srv]\r\nk=v\r\n")));
     ini::ClearCache();
     EXPECT_EQ("2", GetPrivateProfileCString("站点公共信息", "当前版本号", "", local.c_str()).str());
     EXPECT_EQ("v", GetPrivateProfileCString("srv", "k", "", local.c_str()).str());
@@ -271,19 +271,27 @@ TEST_F(ReceivedFilesTest, ServerSettingsMergeOrReplace) {
 
     // Forced: the text replaces the file, twice over an existing backup.
     const std::string forced = "[站点公共信息]\r\n强制使用服务器配置=1\r\n当前版本号=3\r\n";
-    EXPECT_EQ(1, Apply(ConfigAnswer("Communication.ini", forced)));
-    EXPECT_EQ(1, Apply(ConfigAnswer("Communication.ini", forced + "[x]\r\ny=1\r\n")));
+    EXPECT_EQ(1, Apply(ConfigAnswer("SiteInfo.ini", forced)));
+    EXPECT_EQ(1, Apply(ConfigAnswer("SiteInfo.ini", forced + "[x]\r\ny=1\r\n")));
     EXPECT_EQ(forced + "[x]\r\ny=1\r\n", Read(local));
     EXPECT_EQ(forced, Read(local + "Bak"));
+
+    // The trader's own files are neither merged into nor replaced.
+    const std::string servers = m_setting + "Communication.ini";
+    Write(servers, "[server]\r\n1=mine\r\n");
+    EXPECT_EQ(-1, Apply(ConfigAnswer("Communication.ini", forced)));
+    EXPECT_EQ(-1, Apply(ConfigAnswer("communication.INI", "[server]\r\n1=theirs\r\n")));
+    EXPECT_EQ("[server]\r\n1=mine\r\n", Read(servers));
+    EXPECT_EQ("(none)", Read(servers + "Bak"));
 }
 
 TEST_F(ReceivedFilesTest, ForcedSettingsThatCannotBeWrittenLeaveTheOldFile) {
-    const std::string local = m_setting + "Communication.ini";
+    const std::string local = m_setting + "SiteInfo.ini";
     Write(local, "[old]\r\na=1\r\n");
     const std::string big = "[站点公共信息]\r\n强制使用服务器配置=1\r\n[pad]\r\np=" + std::string(4000, 'x') + "\r\n";
     {
         testsupport::FileSizeLimit limit(1000);
-        Apply(ConfigAnswer("Communication.ini", big));
+        Apply(ConfigAnswer("SiteInfo.ini", big));
     }
     EXPECT_EQ("[old]\r\na=1\r\n", Read(local));
 }

@@ -288,7 +288,10 @@ TEST_F(BrowserPageTest, LinkWordsFilterDownloadAndGoToTheWebOtherwise) {
 TEST_F(BrowserPageTest, CommandLinksOfForeignPagesAreInert) {
     const std::string link = "<a href=\"p&工具条&34567\">x</a>";
     for (const bool foreign : {true, false}) {
-        page->OpenUrl(Page(foreign ? "feed.htm" : "own.htm", foreign ? foreignpage::Mark(link) : link));
+        const CString file = Page(foreign ? "feed.htm" : "own.htm", foreign ? foreignpage::Mark(link) : link);
+        // The program's own page carries the evidence of having been made.
+        if (!foreign) foreignpage::NoteOwnPage(file.view());
+        page->OpenUrl(file);
         CVqIEView* tab = page->GetActiveBrowser();
         ASSERT_NE(tab, nullptr);
         ASSERT_TRUE(WaitIdle(tab));

@@ -94,9 +94,10 @@ TEST_F(DownloadAnswerTest, FilesOfKindNineStayInsideTheProgramFolder) {
     Entry("b.txt", "two");
     Entry("c.txt", "cut", 1000);  // runs past the packet: reading ends
     const std::vector<CString> written = Save(0x0109);
-    ASSERT_EQ(written.size(), 2u);
+    // A name in the program folder itself is refused by the delivery gate.
+    ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(testsupport::ReadFileBytes(home + "Setting/a.txt"), "one");
-    EXPECT_EQ(testsupport::ReadFileBytes(home + "b.txt"), "two");
+    EXPECT_FALSE(files::Exists((GetAppDirectory() + "b.txt").GetString()));
     EXPECT_FALSE(files::Exists((GetAppDirectory() + "c.txt").GetString()));
     EXPECT_FALSE(files::Exists((GetAppDirectory() + "..\\evil.txt").GetString()));
 }

@@ -9,6 +9,7 @@
 #include "controls/DlgPrompt.h"
 #include "html/browser/VqHtmlManView.h"
 #include "html/views/VqIEView.h"
+#include "platform/ForeignPage.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
@@ -83,7 +84,9 @@ TEST_F(NoticeWindowTest, HtmlNoticesShowFromTheNoticeFileTitledByTheirPages) {
     const char* page = "<html><head><title>今日提示</title></head><body>开市</body></html>";
     CDlgPrompt* shown = Open(page);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(testsupport::ReadFileBytes(home + "Setting/Notice.cfg"), page);
+    // The notice is a server's page: written through the delivery gate, marked
+    // foreign on a line of its own.
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "Setting/Notice.cfg"), foreignpage::Mark(page, true));
     EXPECT_TRUE(shown->InBrowserMode());
     ProcessPendingEvents(200);
     EXPECT_EQ(Title(shown), "今日提示") << "the page's own title";
@@ -102,6 +105,18 @@ TEST_F(NoticeWindowTest, HtmlNoticesShowFromTheNoticeFileTitledByTheirPages) {
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->GetTitle(), "收市提示");
     EXPECT_EQ(PageOf(shown)->GetTabCount(), 1);
+}
+
+// A notice shaped like a command ("www&工具条&30012", the welcome page's
+// text) or naming no web address is shown as text: it never navigates.
+TEST_F(NoticeWindowTest, ANoticeShapedLikeACommandIsShownAsText) {
+    CDlgPrompt* shown = Open("www&工具条&30012");
+    ASSERT_NE(shown, nullptr);
+    for (const char* text : {"www&工具条&30012", "p&Fenshi&600000&1101;400;300", "http://x&y/;400;300"}) {
+        shown->SetNotice(text, FALSE);
+        EXPECT_FALSE(shown->InBrowserMode()) << text;
+        EXPECT_TRUE(shown->TextBox().IsWindowVisible()) << text;
+    }
 }
 
 TEST_F(NoticeWindowTest, TheHoverPromptTakesAnyTextAsAnAddress) {

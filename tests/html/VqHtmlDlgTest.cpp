@@ -11,6 +11,7 @@
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "html/views/HtmlCommandRecords.h"
+#include "platform/ForeignPage.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/MessageBox.h"
@@ -134,7 +135,8 @@ TEST_F(VqHtmlDlgTest, AFileAnswerIsSavedAndItsFirstPageShown) {
     record.m_state = 1024;
     dialog->SendMessage(g_uMsgDownloadDataOther, 0, reinterpret_cast<LPARAM>(&record));
     ProcessPendingEvents(50);
-    EXPECT_EQ(testsupport::ReadFileBytes(home + "SelfTemp/page.htm"), body);
+    // A server's page: stored through the delivery gate, marked foreign.
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "SelfTemp/page.htm"), foreignpage::Mark(body));
     EXPECT_EQ(dialog->View()->GetLocationURL(), saved);
     ResetDirectoryCachesForTesting();
 }

@@ -1,4 +1,5 @@
 #include "platform/ForeignPage.h"
+#include "platform/Sha256.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +32,37 @@ TEST(ForeignPage, TheMarkGoesAfterTheByteOrderMarkInThePagesEncoding) {
     EXPECT_FALSE(foreignpage::IsMarked("<p>" + foreignpage::Mark("")));
 }
 
-TEST(ForeignPage, CommandsRunOnlyFromOwnLocalPagesAndTheProgramsHost) {
+// A local page is trusted only with evidence: made by the program this run
+// or shipped, with the same bytes as then, and unmarked.
+TEST(ForeignPage, CommandsRunOnlyFromPagesWithEvidenceAndTheProgramsHost) {
     const std::string dir = testsupport::MakeScratchDir("foreignpage");
-    testsupport::WriteFileBytes(dir + "own.htm", "<a href=\"p&x&1\">x</a>");
-    testsupport::WriteFileBytes(dir + "feed.htm", foreignpage::Mark("<a href=\"p&x&1\">x</a>"));
+    const std::string page = "<a href=\"p&x&1\">x</a>";
+    for (const char* name : {"own.htm", "shipped.htm", "changed.htm", "stranger.htm", "sub/deep.xhtml"})
+        testsupport::WriteFileBytes(dir + name, page);
+    testsupport::WriteFileBytes(dir + "feed.htm", foreignpage::Mark(page));
+    foreignpage::ClearTrustedPages();
+    foreignpage::NoteOwnPage(dir + "own.htm");
+    foreignpage::NoteOwnPage(dir + "feed.htm");
+    foreignpage::NoteOwnPage(dir + "changed.htm");
+    const std::string digest = sha256::HexDigest(page);
+    testsupport::WriteFileBytes(dir + "shipped-pages.lst", digest + "  shipped.htm\n" + digest + "  sub/deep.xhtml\n" +
+                                                               digest + "  ../outside.htm\nnot a line\n");
+    EXPECT_EQ(foreignpage::LoadShippedPages(dir + "shipped-pages.lst", dir), 2);
+    testsupport::WriteFileBytes(dir + "changed.htm", page + "<a href=\"p&y&2\">y</a>");
     const struct Case {
         std::string address;
         const char* programHost;
         bool trusted;
     } cases[] = {
         {dir + "own.htm", "", true},
-        {"file://" + dir + "own.htm", "", true},
+        {"file://" + dir + "own.htm#top", "", true},
+        {dir + "shipped.htm", "", true},
+        {"file://" + dir + "sub/deep.xhtml", "", true},
+        {dir + "changed.htm", "", false},   // changed since it was made
+        {dir + "stranger.htm", "", false},  // no evidence, no mark
         {dir + "feed.htm", "", false},
         {"file://" + dir + "feed.htm", "", false},
-        {"file://" + dir + "feed.htm#top", "", false},
-        {dir + "missing.htm", "", true},
+        {dir + "missing.htm", "", false},
         {"http://quotes.example/a.htm", "quotes.example", true},
         {"http://other.example/a.htm", "quotes.example", false},
         {"javascript:alert(1)", "", false},
@@ -53,4 +70,15 @@ TEST(ForeignPage, CommandsRunOnlyFromOwnLocalPagesAndTheProgramsHost) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(foreignpage::IsTrustedPage(c.address, c.programHost), c.trusted) << c.address;
+    foreignpage::ClearTrustedPages();
+    EXPECT_FALSE(foreignpage::IsTrustedPage(dir + "own.htm", ""));
+}
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(sha256::HexDigest(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256::HexDigest("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // Lengths around the padding's block boundary.
+    EXPECT_EQ(sha256::HexDigest(std::string(55, 'x')), "d5e285683cd4efc02d021a5c62014694958901005d6f71e89e0989fac77e4072");
+    EXPECT_EQ(sha256::HexDigest(std::string(56, 'x')), "04c26261370ee7541549d16dee320c723e3fd14671e66a099afe0a377c16888e");
+    EXPECT_EQ(sha256::HexDigest(std::string(1000, 'a')), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
 }

@@ -63,6 +63,11 @@ TEST(LaunchPolicy, ProgramsOnlyFromInstallFoldersByRealPath) {
     Touch(home + "Setting/run.sh");
     Touch(home + "Plugins/deep/x.so");
     fs::create_symlink(home + "DownloadDataTemp/evil.so", home + "ExternDll/link.so");
+    // "X.dll" is loaded as "libX.so" beside it: that file is judged too.
+    Touch(home + "ExternDll/good.dll");
+    Touch(home + "ExternDll/libgood.so");
+    Touch(home + "ExternDll/pair.dll");
+    fs::create_symlink(home + "DownloadDataTemp/evil.so", home + "ExternDll/libpair.so");
     launch::AddInstallFolder(home, false);
     launch::AddInstallFolder(home + "ExternDll\\", true);
 
@@ -77,6 +82,8 @@ TEST(LaunchPolicy, ProgramsOnlyFromInstallFoldersByRealPath) {
         {home + "Setting/run.sh", false},
         {home + "Plugins/deep/x.so", false},
         {home + "ExternDll/link.so", false},
+        {home + "ExternDll/good.dll", true},
+        {home + "ExternDll/pair.dll", false},
         {home + "ExternDll/missing.so", false},
         {home + "ExternDll", false},
         {"/bin/sh", false},

@@ -12,6 +12,7 @@
 #include "platform/GbkText.h"
 #include "tools/args/ToolArguments.h"
 #include "tools/demodata/DemoDataMaker.h"
+#include "tools/demodata/DemoShippedPages.h"
 #include "tools/demodata/DemoServerEntry.h"
 
 namespace {
@@ -108,6 +109,9 @@ int MakeFolder(const toolargs::Parsed& args) {
     std::string report;
     const demodata::DemoResult result = demodata::MakeDemoFolder(home, options, &report);
     std::printf("%s", gbk::ToUtf8(report).c_str());
+    // A folder made before keeps its list up to date (a made one has it).
+    if (result == demodata::DemoResult::LeftAlone && demodata::WriteShippedPageList(home) < 0)
+        std::fprintf(stderr, "corvel-demodata: cannot write the list of shipped pages\n");
     return result == demodata::DemoResult::Failed ? 1 : 0;
 }
 

@@ -1,4 +1,5 @@
 #include "tools/demodata/DemoDataMaker.h"
+#include "tools/demodata/DemoShippedPages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1520,6 +1521,8 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
     say("demo data written to " + home);
+    // The pages as made: the only local pages whose command links run.
+    WriteShippedPageList(home);
     return DemoResult::Made;
 }
 

@@ -17,6 +17,19 @@ constexpr size_t kMaxData = 8u << 20;
 }  // namespace
 
 std::string BuildDeliveryForLine(const std::string& line) {
+    constexpr const char* kAnswer = "answer ";
+    if (line.rfind(kAnswer, 0) == 0) {
+        // A whole answer as the test wrote it (type in its first two bytes).
+        const std::string path = line.substr(std::strlen(kAnswer));
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes = in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
+                                     : std::string();
+        if (bytes.size() < 16 || bytes.size() > kMaxData) {
+            std::fprintf(stderr, "corvel-quoteserver: cannot push the answer %s\n", path.c_str());
+            return {};
+        }
+        return bytes;
+    }
     constexpr const char* kWord = "deliver ";
     if (line.rfind(kWord, 0) != 0) return {};
     const std::string rest = line.substr(std::strlen(kWord));

@@ -2,7 +2,8 @@
 // pushes the bytes of the local file PATH to every client as a delivered
 // file named NAME (answer 0x0505, the name at 224, the length at 416, the
 // data from 420), which no client asked for. End-to-end scenarios use it to
-// play a hostile server after the login.
+// play a hostile server after the login. The line "answer PATH" pushes the
+// bytes of PATH as they stand: a whole answer of any type the test built.
 #pragma once
 
 #include <string>

@@ -116,7 +116,8 @@ toolargs::Parsed Parse(int argc, char** argv, Arguments& out) {
 // which clients ask for their service list); "publishing KEY" the columns
 // and departments to the publishing window of that key (hexadecimal);
 // "infoitem TITLE" a pushed information item of that title; "deliver
-// NAME PATH" the file PATH as an unasked delivered file (DeliveredFilePush.h);
+// NAME PATH" the file PATH as an unasked delivered file, "answer PATH" the
+// file PATH as a whole unasked answer (DeliveredFilePush.h);
 // "fault NAME" makes
 // the next answer or push misbehave (bad-magic, over-cap, unknown-kind,
 // truncate, corrupt-zlib, lying-size, count-30000).
