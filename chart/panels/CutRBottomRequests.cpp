@@ -252,8 +252,9 @@ int CCutRBottom::ChangeStock(const StockInfo* stock) {
     record.stock = GetStockRecord();
     record.window = m_hHtml;
     Notify(m_nCommand, &record);
+    // The title names what the strip shows: the index on the index tab.
     if (m_pStatusStrip && (!IsCompact() || m_nCommand == rtab::kTitleOnly))
-        m_pStatusStrip->SetStock(stock, 1, m_pHost);
+        m_pStatusStrip->SetStock(topStock, 1, m_pHost);
     return 0;
 }
 
