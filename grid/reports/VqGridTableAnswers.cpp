@@ -271,7 +271,9 @@ void CVqGridTable::FillPushRecords(const BYTE* answer, int length, int count) {
         int row = -1;
         if (const StockInfo* stock = FindStockRow(&code, &row)) {
             FillAnswerRecord(row, stock, answer + offset, highlight, kPushCellFlags);
-            m_pushedRows.push_back(row);
+            // Bounded: a board behind another page is not painted, and its
+            // pushes keep coming.
+            if (m_pushedRows.size() < 65536) m_pushedRows.push_back(row);
         }
     }
     // The changed cells were marked where their rows stood before a sort
