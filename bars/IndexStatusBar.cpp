@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
@@ -43,6 +44,15 @@ constexpr UINT_PTR kFirstRequestTimer = 5;
 constexpr UINT kFirstRequestPeriod = 50;
 constexpr int kFirstRequestTries = 20;
 constexpr UINT kBottomPageDelay = 2000;
+// A server pushes the indexes many times a second at the open (every 50 ms
+// at speed 60): the tickers take the values at once and are painted at most
+// every 300 ms. The bars waiting for that paint (their timer runs).
+constexpr UINT_PTR kTickerPaintTimer = 6;
+constexpr UINT kTickerPaintDelay = 300;
+std::set<const void*>& BarsWaitingForTickerPaint() {
+    static std::set<const void*> bars;
+    return bars;
+}
 constexpr UINT kClockPeriod = 1000;
 constexpr UINT kFlashPeriod = 500;
 constexpr int kShortestRotation = 1000;
@@ -132,6 +142,7 @@ CIndexStatusBar::CIndexStatusBar(BYTE parts) : m_nParts(parts) {
 }
 
 CIndexStatusBar::~CIndexStatusBar() {
+    BarsWaitingForTickerPaint().erase(this);
     if (g_indexStatusBar == this) g_indexStatusBar = nullptr;
 }
 
@@ -213,7 +224,12 @@ void CIndexStatusBar::OnIndexAnswer(const BYTE* answer, int length) {
         m_shanghai.Take(sh);
         m_shenzhen.Take(sz);
     }
-    OnTickersUpdated();
+    // The first values show at once (a picture may wait for them).
+    if (m_holdingPicture || !GetSafeHwnd()) {
+        OnTickersUpdated();
+        return;
+    }
+    if (BarsWaitingForTickerPaint().insert(this).second) SetTimer(kTickerPaintTimer, kTickerPaintDelay, nullptr);
 }
 
 void CIndexStatusBar::SetTransferProgress(float fraction) {
@@ -544,6 +560,11 @@ void CIndexStatusBar::OnTimer(UINT_PTR nIDEvent) {
     case kBottomPageTimer:
         KillTimer(kBottomPageTimer);
         NotifyBottomStatusPage();
+        break;
+    case kTickerPaintTimer:
+        KillTimer(kTickerPaintTimer);
+        BarsWaitingForTickerPaint().erase(this);
+        OnTickersUpdated();
         break;
     case kRotationTimer:
         if (IndexTickerTable* table = GetIndexTickerTable()) table->Rotate();

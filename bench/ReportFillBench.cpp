@@ -8,12 +8,13 @@
 //   switch cached by the file's size and time (the same answers, also
 //   after the file is edited).
 // - OpenList: a quote report listing a 5,000-stock market.
-// - LiveBoard: a board of 5,000 stocks with 40 rows on screen, fed one push
-//   of all 5,000 quotes a simulated second for 60 simulated seconds, each
-//   push painted: the GUI thread's CPU time when a push paints the cells it
-//   changed (the board as it is) against a board repainted whole on every
-//   push (as it was), and against the same board with no pushes. Both
-//   boards first show the same texts and the same picture.
+// - LiveBoard/<stocks>/<pushes a second>: a board listing 300 or 5,000
+//   stocks with 40 rows on screen, fed pushes of all its quotes (every price
+//   on screen moved) at 1 or 20 pushes a simulated second for 30 simulated
+//   seconds: the GUI thread's CPU time a simulated second when the pushes
+//   mark their cells and the push timer paints them every 300 ms (the board
+//   as it is), against each push painting its cells at once (as it was).
+//   Both boards first show the same texts and the same picture.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -369,9 +370,8 @@ void OpenList(benchmark::State& state) {
 }
 BENCHMARK(OpenList)->Unit(benchmark::kMillisecond);
 
-constexpr int kBoardStocks = 5000;
 constexpr int kBoardRows = 40;
-constexpr int kSimulatedSeconds = 60;
+constexpr int kSimulatedSeconds = 30;
 
 double ThreadCpuSeconds() {
     timespec t{};
@@ -379,18 +379,48 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The board as it was: every push repaints all of it.
-class WholeBoard : public BenchTable {
+// The board as it was: every push painted the cells it changed at once.
+class EveryPushBoard : public BenchTable {
 public:
-    void RedrawPushedRows() override { RedrawGrid(); }
+    void RedrawCellNow(int row, int column, const void*) override {
+        if (GetSafeHwnd()) InvalidateCell(CellId{row, column});
+    }
 };
 
-// One simulated second: the push (when there is one) and the paint.
-void BoardSecond(CVqGridTable& board, const std::vector<BYTE>* push, bool whole) {
-    if (push) Deliver(board, *push);
-    if (push && whole) board.Invalidate();
-    board.UpdateWindow();
-}
+// Simulated seconds of pushes on a board, on a simulated clock: a push every
+// 1000 / rate ms, then the paint step; the coalesced board's push timer runs
+// out kPushRedrawDelayMs after it was armed (the window's timer is left to
+// run; the clock stands in for it).
+class PushClock {
+public:
+    explicit PushClock(int rate) : m_rate(rate) {}
+    void Second(CVqGridTable& board, const std::vector<std::vector<BYTE>>& pushes, bool everyPush) {
+        for (int k = 0; k < m_rate; ++k) {
+            const int64_t now = m_second * 1000 + int64_t{k} * 1000 / m_rate;
+            Fire(board, now);
+            Deliver(board, pushes[static_cast<size_t>(m_next++ % pushes.size())]);
+            if (everyPush) board.UpdateWindow();
+            else if (m_fireAt < 0 && board.m_redrawTimer != 0) m_fireAt = now + kPushRedrawDelayMs;
+        }
+        ++m_second;
+        Fire(board, m_second * 1000 - 1);
+    }
+    // Runs the push timer when it is due, and paints.
+    void Fire(CVqGridTable& board, int64_t now) {
+        if (m_fireAt < 0 || now < m_fireAt) return;
+        m_fireAt = -1;
+        board.SendMessage(WM_TIMER, kPushRedrawTimerId, 0);
+        board.UpdateWindow();
+        ++paints;
+    }
+    int paints = 0;
+
+private:
+    int m_rate;
+    int64_t m_second = 0;
+    size_t m_next = 0;
+    int64_t m_fireAt = -1;
+};
 
 bool SameBoards(CVqGridTable& a, CVqGridTable& b) {
     for (int row = 1; row <= kBoardRows; ++row)
@@ -405,50 +435,59 @@ void LiveBoard(benchmark::State& state) {
         state.SkipWithError("no display platform");
         return;
     }
+    const int stocks = static_cast<int>(state.range(0));
+    const int rate = static_cast<int>(state.range(1));
     PrepareProgramFolder();
     ClearMarkets();
-    AddMarket(0x1101, kBoardStocks);
+    AddMarket(0x1101, stocks);
     CWnd host;
     host.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 2 * (27 + 20 * kBoardRows), nullptr,
                   nullptr);
-    auto cells = MakeBoard<BenchTable>(host, 0, kBoardRows, kBoardStocks, true);
-    auto whole = MakeBoard<WholeBoard>(host, 27 + 20 * kBoardRows, kBoardRows, kBoardStocks, true);
+    auto coalesced = MakeBoard<BenchTable>(host, 0, kBoardRows, stocks, true);
+    auto everyPush = MakeBoard<EveryPushBoard>(host, 27 + 20 * kBoardRows, kBoardRows, stocks, true);
     std::vector<std::vector<BYTE>> pushes;
-    for (int second = 0; second < kSimulatedSeconds; ++second) pushes.push_back(MakePush(second, kBoardStocks));
+    for (int round = 0; round < 16; ++round) pushes.push_back(MakePush(round, stocks));
 
-    // Both boards show the same after the same pushes.
-    for (int second = 0; second < 3; ++second) {
-        BoardSecond(*cells, &pushes[static_cast<size_t>(second)], false);
-        BoardSecond(*whole, &pushes[static_cast<size_t>(second)], true);
+    // Both boards show the same after the same pushes, once painted.
+    PushClock checkA(rate), checkB(rate);
+    for (int second = 0; second < 2; ++second) {
+        checkA.Second(*coalesced, pushes, false);
+        checkB.Second(*everyPush, pushes, true);
     }
-    if (!SameBoards(*cells, *whole)) {
+    checkA.Fire(*coalesced, INT64_MAX);
+    if (!SameBoards(*coalesced, *everyPush)) {
         state.SkipWithError("the two boards differ");
         return;
     }
-    double cellSeconds = 0, wholeSeconds = 0, idleSeconds = 0;
+    double coalescedSeconds = 0, everySeconds = 0;
+    int paints = 0;
     for (auto _ : state) {
+        PushClock a(rate), b(rate);
         double t0 = ThreadCpuSeconds();
-        for (const auto& push : pushes) BoardSecond(*cells, &push, false);
+        for (int second = 0; second < kSimulatedSeconds; ++second) a.Second(*coalesced, pushes, false);
         double t1 = ThreadCpuSeconds();
-        cellSeconds += t1 - t0;
+        coalescedSeconds += t1 - t0;
+        paints += a.paints;
         t0 = ThreadCpuSeconds();
-        for (const auto& push : pushes) BoardSecond(*whole, &push, true);
+        for (int second = 0; second < kSimulatedSeconds; ++second) b.Second(*everyPush, pushes, true);
         t1 = ThreadCpuSeconds();
-        wholeSeconds += t1 - t0;
-        t0 = ThreadCpuSeconds();
-        for (int second = 0; second < kSimulatedSeconds; ++second) BoardSecond(*cells, nullptr, false);
-        t1 = ThreadCpuSeconds();
-        idleSeconds += t1 - t0;
+        everySeconds += t1 - t0;
     }
     const double seconds = static_cast<double>(state.iterations()) * kSimulatedSeconds;
-    state.counters["cells_ms_per_push"] = cellSeconds / seconds * 1e3;
-    state.counters["whole_ms_per_push"] = wholeSeconds / seconds * 1e3;
-    state.counters["idle_ms_per_second"] = idleSeconds / seconds * 1e3;
-    state.counters["whole_over_cells"] = cellSeconds > 0 ? wholeSeconds / cellSeconds : 0;
-    cells->DestroyWindow();
-    whole->DestroyWindow();
+    state.counters["coalesced_ms_per_s"] = coalescedSeconds / seconds * 1e3;
+    state.counters["every_push_ms_per_s"] = everySeconds / seconds * 1e3;
+    state.counters["paints_per_s"] = paints / seconds;
+    state.counters["every_over_coalesced"] = coalescedSeconds > 0 ? everySeconds / coalescedSeconds : 0;
+    coalesced->DestroyWindow();
+    everyPush->DestroyWindow();
     host.DestroyWindow();
 }
-BENCHMARK(LiveBoard)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(LiveBoard)
+    ->Args({300, 1})
+    ->Args({300, 20})
+    ->Args({5000, 1})
+    ->Args({5000, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Hit testing, visibility and column fitting of the grid: client pixels to
 // cells and back, over one or more column blocks.
-#include <algorithm>
-
 #include "grid/VqGridCtrl.h"
 
 namespace {

@@ -6,6 +6,8 @@
 // the stocks of the own block.
 // Part of the composition root: compiled into the executable only.
 #include "shell/StateProbeFields.h"
+#include "shell/VqApp.h"
+#include "chart/panels/DrawRStockTitle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,6 +109,7 @@
 #include "html/views/VqHtmlView.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/StaticText.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ModalRefusal.h"
@@ -1112,6 +1115,25 @@ void InstallStateProbeFields() {
         }
         return text;
     });
+    // The active window's static labels as they draw (a mnemonic mark
+    // drawn as an underlined letter, not as "&"), "|"-separated.
+    RegisterField("dialog.labels", [] {
+        CWnd* active = CWnd::GetActiveWindow();
+        if (!active || !active->GetSafeHwnd()) return std::string();
+        std::string text;
+        for (CWnd* child = active->GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
+            if (!child->IsKindOf(RUNTIME_CLASS(CStatic)) || !child->IsWindowVisible()) continue;
+            const CString shown = StaticShownText(child);
+            if (shown.IsEmpty()) continue;
+            text += (text.empty() ? "" : "|") + gbk::ToUtf8(shown.GetString());
+        }
+        return text;
+    });
+    // The notice of an earlier run's crash report while it is open.
+    RegisterField("crash.notice", [] {
+        CDlgPrompt* notice = GetCrashReportNotice();
+        return notice ? gbk::ToUtf8(notice->GetNotice().GetString()) : std::string();
+    });
     // The text of the login's own prompt (the welcome page the server sent);
     // empty while none is open.
     RegisterField("prompt.open", [] {
@@ -1254,6 +1276,16 @@ void InstallStateProbeFields() {
         top->GetCellTextAt(0, 0, value);
         value.Trim();
         return std::string(stock->m_code.GetCode().GetString()) + "|" + gbk::ToUtf8(value.GetString());
+    });
+    // The strip's title: the code of the stock it names, empty without one.
+    RegisterField("right.title", [] {
+        CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+        CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
+        CCutRMainManager* manager = view ? view->GetManager() : nullptr;
+        CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
+        auto* title = bottom ? bottom->StatusStrip() : nullptr;
+        const StockInfo* stock = title && title->IsVisible() ? title->GetStockRecord() : nullptr;
+        return stock ? std::string(stock->m_code.GetCode().GetString()) : std::string();
     });
     // The strip's index trend (tab 指): "code|date|minutes" of the index
     // day it draws; empty on other tabs.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "app/ColumnGroup.h"
 #include "app/DirectoryTable.h"
@@ -26,11 +27,13 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/MainWindowPublication.h"
 #include "dialogs/tools/VerInfoDlg.h"
+#include "controls/DlgPrompt.h"
 #include "controls/TipDlg.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "platform/ForeignPage.h"
 #include "platform/FileAccess.h"
 #include "platform/AtomicFile.h"
+#include "platform/CrashReport.h"
 #include "platform/DynLib.h"
 #include "platform/FileSystem.h"
 #include "platform/GbkText.h"
@@ -203,6 +206,7 @@ BOOL CVqApp::InitInstance() {
     StartListening();
     if (m_onMainWindowShown) m_onMainWindowShown();
     WarnIfFolderReadOnly();
+    TellOfCrashReport();
     // 15.
     ShowTipOfTheDay();
     return TRUE;
@@ -249,6 +253,40 @@ void CVqApp::WarnIfFolderReadOnly() {
     std::fprintf(stderr, "corvelstar: %s\n", gbk::ToUtf8(text.view()).c_str());
     // Once the main window runs its loop, so that start-up goes on.
     guitask::Post([text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); });
+}
+
+namespace {
+
+CDlgPrompt* g_crashNotice = nullptr;
+
+}  // namespace
+
+CDlgPrompt* GetCrashReportNotice() {
+    return g_crashNotice && ::IsWindow(g_crashNotice->GetSafeHwnd()) ? g_crashNotice : nullptr;
+}
+
+void CVqApp::TellOfCrashReport() {
+    // Reports are appended, so a size other than the one last told is a
+    // report no start has told of; the size told is kept in the profile.
+    const std::string report = GetCrashReportPath();
+    const std::optional<files::Stamp> stamp = report.empty() ? std::nullopt : files::GetStampNative(report);
+    const CString size = stamp && stamp->size > 0 ? CString::Formatted("%llu", static_cast<unsigned long long>(stamp->size))
+                                                  : CString();
+    if (GetProfileString("异常报告", "已提示大小", "") == size) return;
+    WriteProfileString("异常报告", "已提示大小", size);
+    if (size.IsEmpty()) return;
+    const CString shown(path::FromNative(report).c_str());
+    AppendRunLog("上次运行异常结束，异常报告已写入 " + shown);
+    std::fprintf(stderr, "corvelstar: %s\n", gbk::ToUtf8(("上次运行异常结束，异常报告已写入 " + shown).view()).c_str());
+    // A modeless notice once the main window runs its loop: the start goes
+    // on and the trader closes it when read.
+    const CString text = "上次运行异常结束。异常报告已保存在：\r\n" + shown +
+                         "\r\n\r\n报告中有各线程的调用栈，可以交给技术支持人员分析。";
+    guitask::Post([text] {
+        if (GetCrashReportNotice()) return;
+        auto* notice = new CDlgPrompt(AfxGetMainWnd(), text.GetString(), &g_crashNotice);
+        notice->CreatePrompt();
+    });
 }
 
 void CVqApp::StartListening() {

@@ -72,6 +72,9 @@ private:
     void RemoveLeftoverTempFiles(int64_t startMs);
     void StartListening();
     void WarnIfFolderReadOnly();
+    // A crash report that an earlier run left and no start has told of yet:
+    // one run-log line naming it and one notice that leaves the start alone.
+    void TellOfCrashReport();
 
     void SaveScreenshotAndQuit();
 
@@ -83,6 +86,10 @@ private:
 
 // The application object.
 CVqApp& GetVqApp();
+
+class CDlgPrompt;
+// The notice of an earlier run's crash report while it is open, else null.
+CDlgPrompt* GetCrashReportNotice();
 
 constexpr UINT IDD_ABOUT_WITH_PICTURE = 7108;
 constexpr UINT IDD_ABOUT_PLAIN = 26106;

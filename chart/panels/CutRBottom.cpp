@@ -237,6 +237,10 @@ int CCutRBottom::SelectPanel(int command) {
         m_pTabCut->DetachFigures(0, 1);
         m_pTabCut->OnInitialUpdate(m_pHost, 1);
     }
+    // The title names the strip's stock: the index on the index tab, the
+    // page's stock again on the others.
+    if (m_pStatusStrip && stock && !SameStockRecord(m_pStatusStrip->GetStockRecord(), GetStockRecord()))
+        m_pStatusStrip->SetStock(GetStockRecord(), 1, m_pHost);
     LayoutContent(m_rect, m_pHost, 0);
     return 0;
 }

@@ -227,6 +227,10 @@ int CCutRBottom::ChangeStock(const StockInfo* stock) {
     if (m_nCommand == rtab::kIndexTrend && m_pIndexTrend) {
         const bool shanghai = (stock->m_code.m_wMarket & 0xFFF0) == 0x1100;
         if (const StockInfo* index = GetMajorIndexStock(shanghai ? 17 : 26)) m_pIndexTrend->ChangeStock(index);
+        // The page asks for its new stock alone: the strip asks for the
+        // index's day and its pushes again, so that the index line goes on
+        // (it was left empty after a stock change).
+        RequestData();
     }
     // On the index tab the top panel shows the trend's index, as chosen.
     const StockInfo* topStock = m_nCommand == rtab::kIndexTrend && m_pIndexTrend ? GetStockRecord() : stock;
@@ -252,8 +256,9 @@ int CCutRBottom::ChangeStock(const StockInfo* stock) {
     record.stock = GetStockRecord();
     record.window = m_hHtml;
     Notify(m_nCommand, &record);
+    // The title names what the strip shows: the index on the index tab.
     if (m_pStatusStrip && (!IsCompact() || m_nCommand == rtab::kTitleOnly))
-        m_pStatusStrip->SetStock(stock, 1, m_pHost);
+        m_pStatusStrip->SetStock(topStock, 1, m_pHost);
     return 0;
 }
 

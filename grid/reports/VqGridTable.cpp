@@ -350,12 +350,11 @@ void CVqGridTable::OnTimer(UINT_PTR id) {
         SendTimedRefresh();
         return;
     case kPushRedrawTimerId:
+        // A board behind another page keeps its cells until it is in front.
         if (GetActivePageHost() == GetParentChildFrame()) {
             KillTimer(id);
             m_redrawTimer = 0;
-            m_pushedRows.clear();
-            m_pushedCells.clear();
-            if (GetSafeHwnd()) Invalidate();
+            RedrawPushedRows();
         }
         return;
     case kFillTimerId:

@@ -39,8 +39,11 @@ class CPageHostView;
 constexpr UINT_PTR kFillTimerId = 4096;
 constexpr UINT kFillDelayMs = 1000;
 constexpr UINT_PTR kReportAutoScrollTimerId = 30030;
+// Pushes mark the cells they change; the board paints them at most this
+// often, however fast the server pushes (at the open it may push every
+// 50 ms).
 constexpr UINT_PTR kPushRedrawTimerId = 4114;
-constexpr UINT kPushRedrawDelayMs = 2000;
+constexpr UINT kPushRedrawDelayMs = 300;
 constexpr UINT_PTR kSortedRefreshTimerId = 4115;
 constexpr UINT kSortedRefreshDelayMs = 5000;
 // Rows filled at once before the fill timer takes the rest.
@@ -305,10 +308,15 @@ public:
     virtual void RedrawGrid() {
         if (GetSafeHwnd()) Invalidate();
     }
-    // The redraw after pushes: the cells that pushes drew in the change
-    // colours since the last one are painted again; the rest of the board
-    // has not changed.
+    // The repaint after pushes, when the push timer runs out: the cells
+    // that pushes changed since the last one are painted (the whole board
+    // when a push moved rows); the rest of the board has not changed.
     virtual void RedrawPushedRows();
+    // Arms the push timer unless it runs: the changed cells wait for it.
+    void SchedulePushRepaint();
+    // The cells first..lastColumn of first's row as one rectangle (the
+    // visible ones among them).
+    void InvalidateRun(const CellId& first, int lastColumn);
 
     // ---- helpers of the Parts above ---------------------------------------
     int FindColumnIndex(int id) const;
@@ -390,10 +398,11 @@ public:
     std::vector<CGridColumn*> m_columns;
     std::unordered_map<uint16_t, int> m_columnIndexById;
     UINT_PTR m_redrawTimer = 0;
-    // Rows that pushes filled since the last redraw (in push order), and
-    // the cells they changed.
+    // Rows that pushes filled since the last repaint (in push order), the
+    // cells they changed, and whether the whole board waits for it.
     std::vector<int> m_pushedRows;
     std::vector<CellId> m_pushedCells;
+    bool m_pushedWhole = false;
     UINT_PTR m_fillTimer = 0;
     int m_pendingFillCount = 0;
     UINT_PTR m_refreshTimer = 0;

@@ -271,35 +271,60 @@ void CVqGridTable::FillPushRecords(const BYTE* answer, int length, int count) {
         int row = -1;
         if (const StockInfo* stock = FindStockRow(&code, &row)) {
             FillAnswerRecord(row, stock, answer + offset, highlight, kPushCellFlags);
-            m_pushedRows.push_back(row);
+            // Bounded: a board behind another page is not painted, and its
+            // pushes keep coming.
+            if (m_pushedRows.size() < 65536) m_pushedRows.push_back(row);
         }
     }
-    if (IsSortColumnMoved() && ReSortMovedRows()) {
-        // The changed cells were marked for painting where their rows stood
-        // before the sort: the whole board is painted again now.
-        if (m_redrawTimer != 0 && GetSafeHwnd()) KillTimer(kPushRedrawTimerId);
-        m_redrawTimer = 0;
-        m_pushedRows.clear();
-        m_pushedCells.clear();
-        RedrawGrid();
-        return;
-    }
-    if (m_redrawTimer == 0) {
-        m_redrawTimer = kPushRedrawTimerId;
-        if (GetSafeHwnd()) SetTimer(kPushRedrawTimerId, kPushRedrawDelayMs);
-    } else {
-        m_redrawTimer = 0;
-        RedrawPushedRows();
-    }
+    // The changed cells were marked where their rows stood before a sort
+    // that moves rows: the whole board is painted then.
+    if (IsSortColumnMoved() && ReSortMovedRows()) m_pushedWhole = true;
+    SchedulePushRepaint();
+}
+
+void CVqGridTable::SchedulePushRepaint() {
+    if (m_redrawTimer != 0) return;
+    m_redrawTimer = kPushRedrawTimerId;
+    if (GetSafeHwnd()) SetTimer(kPushRedrawTimerId, kPushRedrawDelayMs);
 }
 
 void CVqGridTable::RedrawPushedRows() {
     std::vector<CellId> cells;
     cells.swap(m_pushedCells);
     m_pushedRows.clear();
+    const bool whole = m_pushedWhole;
+    m_pushedWhole = false;
     if (!GetSafeHwnd()) return;
-    for (const CellId& cell : cells)
-        if (cell.row < GetRowCount() && cell.col < GetColumnCount()) InvalidateCell(cell);
+    if (whole) {
+        RedrawGrid();
+        return;
+    }
+    // Each run of neighbouring cells of a row is one rectangle.
+    std::sort(cells.begin(), cells.end(),
+              [](const CellId& a, const CellId& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+    for (size_t first = 0; first < cells.size();) {
+        size_t last = first;
+        while (last + 1 < cells.size() && cells[last + 1].row == cells[first].row &&
+               cells[last + 1].col <= cells[last].col + 1)
+            ++last;
+        InvalidateRun(cells[first], cells[last].col);
+        first = last + 1;
+    }
+}
+
+void CVqGridTable::InvalidateRun(const CellId& first, int lastColumn) {
+    if (first.row >= GetRowCount() || !(m_style & GVS_REDRAW)) return;
+    CRect span;
+    for (int col = first.col; col <= lastColumn && col < GetColumnCount(); ++col) {
+        CRect rect;
+        if (!IsCellVisible(first.row, col) || !GetCellRect(first.row, col, rect)) continue;
+        span = span.IsRectEmpty() ? rect : CRect(std::min(span.left, rect.left), std::min(span.top, rect.top),
+                                                 std::max(span.right, rect.right), std::max(span.bottom, rect.bottom));
+    }
+    if (span.IsRectEmpty()) return;
+    span.right += 1;  // as a single cell's rectangle
+    span.bottom += 1;
+    GetDrawWindow()->InvalidateRect(&span, FALSE);
 }
 
 void CVqGridTable::OnExtendedStatsAnswer(const BYTE* answer, int length) {

@@ -569,9 +569,12 @@ int CVqGridTable::StoreCellText(int row, int index, const char* text, WORD flags
 
 void CVqGridTable::RedrawCellNow(int row, int column, const void*) {
     if (!GetSafeHwnd()) return;
-    InvalidateCell(CellId{row, column});
-    // Bounded: a board shows at most a few thousand cells.
+    // Painted with the others of the pushes when the push timer runs out
+    // (SchedulePushRepaint); a cell changed by several pushes is painted
+    // once. Bounded: past the bound the whole board is painted.
     if (m_pushedCells.size() < 65536) m_pushedCells.push_back(CellId{row, column});
+    else m_pushedWhole = true;
+    SchedulePushRepaint();
 }
 
 namespace {

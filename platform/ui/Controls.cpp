@@ -43,6 +43,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/ListBoxTopIndex.h"
 #include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/StaticText.h"
 #include "platform/ui/detail/ControlWidget.h"
 #include "platform/ui/detail/UiPrivate.h"
 #include "platform/ui/detail/WndWidget.h"
@@ -325,6 +326,14 @@ protected:
     }
 };
 
+// Whether a static of this style draws "&" as a mnemonic mark: the text
+// kinds (left, centred, right, simple, left without wrapping) without
+// SS_NOPREFIX.
+bool StaticTakesMnemonic(DWORD style) {
+    const DWORD kind = style & 0x1F;
+    return (kind <= SS_RIGHT || kind == 0x0B || kind == 0x0C) && !(style & SS_NOPREFIX);
+}
+
 class StaticWidget : public Bridged<QLabel> {
 public:
     StaticWidget(HWND h, QWidget* parent) : Bridged<QLabel>(h, parent) {}
@@ -333,7 +342,20 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         // A disabled label's text is grey, whatever colour the parent gives.
         ApplyCtlColor(this, m_hwnd, WM_CTLCOLORSTATIC, true);
-        Bridged<QLabel>::paintEvent(e);
+        // A plain label draws "&" as it stands; the control's mnemonic is
+        // drawn as the buttons draw theirs.
+        if (!text().contains(QLatin1Char('&')) || !StaticTakesMnemonic(StyleOf(m_hwnd))) {
+            Bridged<QLabel>::paintEvent(e);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        QStyleOption option;
+        option.initFrom(this);
+        int flags = static_cast<int>(alignment()) | Qt::TextShowMnemonic;
+        if (wordWrap()) flags |= Qt::TextWordWrap;
+        if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) flags |= Qt::TextHideMnemonic;
+        style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
     }
 };
 
@@ -1503,6 +1525,20 @@ BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(::SendMessage
 void CEdit::LimitText(int nChars) { ::SendMessage(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(nChars)); }
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return ControlDefault(this, message, wParam, lParam);
+}
+
+CString StaticShownText(const CWnd* control) {
+    if (!control || !control->GetSafeHwnd()) return CString();
+    CString text;
+    control->GetWindowText(text);
+    if (!StaticTakesMnemonic(StyleOf(control->GetSafeHwnd()))) return text;
+    std::string shown;
+    const std::string_view raw = text.view();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '&' && i + 1 < raw.size()) ++i;  // "&x" draws x, "&&" draws "&"
+        shown += raw[i];
+    }
+    return CString(shown);
 }
 
 CStatic::CStatic() = default;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/HostAddress.h"
 #include "app/TextEncoding.h"
 #include "platform/IniFile.h"
 
@@ -38,8 +39,6 @@ int ParsePort(const CString& text) {
 
 // Characters that would break the record's section line or key.
 bool HasIniSyntax(const CString& text) { return text.view().find_first_of("[]=;\r\n") != std::string_view::npos; }
-
-bool HasBlank(const CString& text) { return text.view().find_first_of(" \t\r\n") != std::string_view::npos; }
 
 }  // namespace
 
@@ -98,7 +97,9 @@ CString ServerRecordBook::Check(const CString& name, const CString& address, con
     const int same = Find(name);
     if (same >= 0 && same != index) return CString::Formatted("已经有名为“%s”的服务器，请换一个名称。", name.GetString());
     if (address.IsEmpty()) return "请输入服务器地址。";
-    if (static_cast<size_t>(address.GetLength()) >= kAddressField || HasBlank(address)) return "服务器地址不正确。";
+    if (static_cast<size_t>(address.GetLength()) >= kAddressField || CanonicalHostAddress(address.view()).empty())
+        return "服务器地址不正确：请输入主机名（如 hq.example.com）或 IPv4 地址（如 192.168.1.10，每段 0 到 255），"
+               "端口请填在“端口”一栏。";
     if (ParsePort(port) == 0) return "端口须为 1 到 65535 之间的整数。";
     return CString();
 }
@@ -117,10 +118,13 @@ void ServerRecordBook::Edit(int index, const CString& name, const CString& addre
     Entry& entry = m_entries[static_cast<size_t>(index)];
     const CString oldName = FieldText(entry.record.m_szName, kNameField);
     CopyField(entry.record.m_szName, kNameField, name);
-    CopyField(entry.record.m_szAddress, kAddressField, address);
+    // Stored as it is connected to ("010" of an IPv4 address is ten).
+    const std::string canonical = CanonicalHostAddress(address.view());
+    const CString stored = canonical.empty() ? address : CString(canonical);
+    CopyField(entry.record.m_szAddress, kAddressField, stored);
     // The older address field goes with it, so that no reader of the older
     // layout connects to the address the trader replaced.
-    if (entry.record.m_szOldAddress[0]) CopyField(entry.record.m_szOldAddress, sizeof entry.record.m_szOldAddress, address);
+    if (entry.record.m_szOldAddress[0]) CopyField(entry.record.m_szOldAddress, sizeof entry.record.m_szOldAddress, stored);
     entry.record.m_wPort = static_cast<WORD>(port);
     entry.changed = true;
     // A renamed current server stays its class's current server.

@@ -58,7 +58,8 @@ ResourceRegistrar s_template([] {
     t.caption = "预警条件";
     t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
     t.rect = RECT{0, 0, 250, 190};
-    static const char* const kUnits[CHQAlarmSetPageCon::kKinds] = {nullptr, nullptr, nullptr, "%", "%", "%",
+    // 量比 is a ratio (5.00: five times the usual pace): no unit.
+    static const char* const kUnits[CHQAlarmSetPageCon::kKinds] = {nullptr, nullptr, nullptr, "%", "%", nullptr,
                                                                    "%",     nullptr, "万元",  "%", "%"};
     static const UINT kEditOfBox[CHQAlarmSetPageCon::kKinds] = {0, 0, 0, 10171, 10172, 10173, 10174, 10175, 10043, 10176, 10044};
     for (int i = 0; i < CHQAlarmSetPageCon::kKinds; ++i) {

@@ -44,7 +44,7 @@ struct AlarmFigures {
     DWORD total = 0;  // the day's volume, shares
     bool up = true;
     double percent = 0;
-    double volumeRatio = 0;
+    double volumeRatio = 0;  // 10,000 times the 量比 of the quote tables
     bool hasOrderBook = false;
     double orderRatio = 0;
     LONG orderDifference = 0;
@@ -155,9 +155,18 @@ int CHqAlarmStore::Evaluate(const BYTE* record, int bodySize, HqAlarmHit* hit) {
     const AlarmFigures f = Derive(record, bodySize, stock);
     const HqAlarmThresholds& t = m_thresholds;
     CString reason;
+    // A level kind (a state of the stock rather than one trade) fires once
+    // per crossing: every record of a stock above its 量比 or at a new high
+    // would otherwise add a row.
+    auto level = [&](int kind, bool holds, const char* message) {
+        const bool now = IsKindEnabled(kind) && holds;
+        if (now && !(condition->m_nLevelsHeld & kind)) Append(reason, message);
+        condition->m_nLevelsHeld = now ? (condition->m_nLevelsHeld | kind) : (condition->m_nLevelsHeld & ~kind);
+    };
     if (IsKindEnabled(AlarmHalt) && f.halted) {
-        reason = "停板预警";
+        level(AlarmHalt, true, "停板预警");
     } else {
+        level(AlarmHalt, false, "");
         const double price = f.last * 1.0 / f.divisor;
         const int side = PriceSide(price, *condition);
         if (side != condition->m_nPriceSide) {
@@ -169,20 +178,20 @@ int CHqAlarmStore::Evaluate(const BYTE* record, int bodySize, HqAlarmHit* hit) {
         if (IsKindEnabled(AlarmBigTradeShare) && f.tradeShare > t.m_dBigTradeShare) Append(reason, "大笔份额预警");
         if (IsKindEnabled(AlarmBigTradeMove) && f.tradeAmount > t.m_dBigTradeAmount && f.volumeRatio > t.m_dBigTradeMove)
             Append(reason, "单笔升跌预警");
-        if (IsKindEnabled(AlarmOrderDifference) && f.hasOrderBook && f.orderDifference > t.m_dOrderDifference)
-            Append(reason, "委差预警");
-        if (IsKindEnabled(AlarmOrderRatio) && f.hasOrderBook && f.orderRatio > t.m_dOrderRatio) Append(reason, "委比预警");
-        if (IsKindEnabled(AlarmVolumeRatio) && f.volumeRatio > t.m_dVolumeRatio) Append(reason, "量比预警");
-        if (IsKindEnabled(AlarmRise) && f.up && f.percent > t.m_dRisePercent) Append(reason, "涨幅预警");
-        if (IsKindEnabled(AlarmFall) && !f.up && f.percent > t.m_dFallPercent) Append(reason, "跌幅预警");
-        if (IsKindEnabled(AlarmNewHigh) && f.last > condition->m_lHighMark) {
-            condition->m_lHighMark = f.last;
-            Append(reason, "创新高预警");
-        }
-        if (IsKindEnabled(AlarmNewLow) && f.last <= condition->m_lHighMark && f.last < condition->m_lLowMark) {
-            condition->m_lLowMark = f.last;
-            Append(reason, "创新低预警");
-        }
+        level(AlarmOrderDifference, f.hasOrderBook && f.orderDifference > t.m_dOrderDifference, "委差预警");
+        level(AlarmOrderRatio, f.hasOrderBook && f.orderRatio > t.m_dOrderRatio, "委比预警");
+        // The threshold is a ratio as the quote tables show it (5.00: five
+        // times the five days' pace); the figure is 10,000 times that.
+        level(AlarmVolumeRatio, f.volumeRatio / 10000.0 > t.m_dVolumeRatio, "量比预警");
+        level(AlarmRise, f.up && f.percent > t.m_dRisePercent, "涨幅预警");
+        level(AlarmFall, !f.up && f.percent > t.m_dFallPercent, "跌幅预警");
+        const bool newHigh = IsKindEnabled(AlarmNewHigh) && f.last > condition->m_lHighMark;
+        if (newHigh) condition->m_lHighMark = f.last;
+        level(AlarmNewHigh, newHigh, "创新高预警");
+        const bool newLow =
+            IsKindEnabled(AlarmNewLow) && f.last <= condition->m_lHighMark && f.last < condition->m_lLowMark;
+        if (newLow) condition->m_lLowMark = f.last;
+        level(AlarmNewLow, newLow, "创新低预警");
     }
     condition->m_lLastVolume = static_cast<LONG>(f.total);
     if (reason.IsEmpty()) return 0;

@@ -64,6 +64,10 @@ struct HqAlarmCondition {
     // seen. A price break fires only on a move onto a side, so a price that
     // stays beyond a level fires once until it comes back. Never archived.
     int m_nPriceSide = 0;
+    // The level kinds (HqAlarmKind bits) that held at the previous
+    // evaluation: such a kind fires when its condition becomes true and
+    // again only after a record found it false. Never archived.
+    int m_nLevelsHeld = 0;
 
     // A condition around the reference price p (yuan) with the band f.
     static std::unique_ptr<HqAlarmCondition> FromPrice(const StockCode& code, double price, double band,

@@ -62,6 +62,20 @@ TEST_F(ServerRecordBookTest, ChecksRefuseWhatCannotBeStoredOrConnectedTo) {
         {"no port", "行情备用", "10.0.0.2", "", -1, false},
         {"no address", "行情备用", "", "7710", -1, false},
         {"an address with a blank", "行情备用", "10.0.0.2 x", "7710", -1, false},
+        {"a single-label host name", "行情备用", "localhost", "7710", -1, true},
+        {"a host name with a hyphen and digits", "行情备用", "hq-2.example.com", "7710", -1, true},
+        {"the lowest and highest IPv4 parts", "行情备用", "0.0.0.255", "7710", -1, true},
+        {"punctuation", "行情备用", "!!!", "7710", -1, false},
+        {"IPv4 parts above 255", "行情备用", "999.999.999.999", "7710", -1, false},
+        {"one IPv4 part at 256", "行情备用", "10.0.0.256", "7710", -1, false},
+        {"three IPv4 parts", "行情备用", "10.0.2", "7710", -1, false},
+        {"five IPv4 parts", "行情备用", "10.0.0.2.1", "7710", -1, false},
+        {"a port in the address", "行情备用", "127.0.0.1:7709", "7710", -1, false},
+        {"an address of a web page", "行情备用", "http://127.0.0.1/", "7710", -1, false},
+        {"an IPv6 address, which the connection does not take", "行情备用", "::1", "7710", -1, false},
+        {"an empty label", "行情备用", "hq..example.com", "7710", -1, false},
+        {"a label ending in a hyphen", "行情备用", "hq-.example.com", "7710", -1, false},
+        {"a hexadecimal part", "行情备用", "0x7f.0.0.1", "7710", -1, false},
         {"no name", "", "10.0.0.2", "7710", -1, false},
         {"a name of no server class", "主站", "10.0.0.2", "7710", -1, false},
         {"the site block's name", "站点公共信息", "10.0.0.2", "7710", -1, false},
@@ -74,7 +88,22 @@ TEST_F(ServerRecordBookTest, ChecksRefuseWhatCannotBeStoredOrConnectedTo) {
         const CString name = c.name ? CString(c.name) : longName;
         const CString fault = book.Check(name, c.address, c.port, c.index);
         EXPECT_EQ(fault.IsEmpty(), c.accepted) << c.what << ": " << fault.GetString();
+        if (!c.accepted && c.name && std::string(c.name) == "行情备用" && std::string(c.port) == "7710" && c.address[0]) {
+            EXPECT_GE(fault.Find("地址"), 0) << c.what << ": the message names the address";
+        }
     }
+}
+
+// An IPv4 address is stored as the connection reads it: a part written with
+// leading zeros is decimal, not the octal the resolver would take.
+TEST_F(ServerRecordBookTest, AnAddressIsStoredInTheFormItIsConnectedTo) {
+    ServerRecordBook book(m_path.c_str());
+    book.Load(kAnyServerClass);
+    ASSERT_TRUE(book.Check("行情备用", "192.168.001.010", "7710", -1).IsEmpty());
+    const int index = book.Add("行情备用", "192.168.001.010", 7710);
+    EXPECT_STREQ(book.Record(index).m_szAddress, "192.168.1.10");
+    book.Edit(index, "行情备用", "Hq.Example.com", 7710);
+    EXPECT_STREQ(book.Record(index).m_szAddress, "Hq.Example.com");
 }
 
 TEST_F(ServerRecordBookTest, SaveWritesAddedEditedAndDeletedRecordsAndKeepsTheRest) {

@@ -48,12 +48,14 @@ constexpr const char* kLampOffline = "73";
 
 // The price alarm's settings file with one watched stock: the default
 // thresholds, no relative kinds, the break prices, the pop-up flag on.
-void WriteAlarm(const std::string& path, const std::string& code, uint16_t market, double upper) {
+// With a kind mask, those kinds too, the 量比 threshold at volumeRatio.
+void WriteAlarm(const std::string& path, const std::string& code, uint16_t market, double upper, int32_t kinds = 0,
+                double volumeRatio = 5.0) {
     std::string bytes;
     auto put = [&](const auto& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
-    for (const double threshold : {5.0, 5.0, 5.0, 0.1, 50.0, 0.1, 50.0, 500.0}) put(threshold);
+    for (const double threshold : {5.0, 5.0, volumeRatio, 0.1, 50.0, 0.1, 50.0, 500.0}) put(threshold);
     put(int32_t{1});  // conditions
-    put(int32_t{0});  // kind mask: the price break alone
+    put(kinds);       // kind mask (0: the price break alone)
     put(int32_t{0});
     put(static_cast<uint8_t>(code.size()));
     bytes += code;
@@ -78,7 +80,8 @@ protected:
         e2e::SessionOptions options;
         options.prepareHome = [&](const std::string& home) {
             scratch = home + "/..";
-            if (alarmAbove > 0) WriteAlarm(home + "/Setting/HqAlarm.Dat", "600000", 0x1101, alarmAbove);
+            if (alarmAbove > 0)
+                WriteAlarm(home + "/Setting/HqAlarm.Dat", "600000", 0x1101, alarmAbove, alarmKinds, alarmVolumeRatio);
             ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
         };
         options.arguments = {"/StartAutoConnect"};
@@ -98,6 +101,8 @@ protected:
     std::string scratch;
     e2e::Session session;
     double alarmAbove = 0;  // a price alarm on 600000 breaking above this price, set before start
+    int32_t alarmKinds = 0;        // and its kinds besides the price break
+    double alarmVolumeRatio = 5.0;  // and its 量比 threshold
 };
 
 
@@ -551,12 +556,10 @@ protected:
     }
 };
 
-TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt) {
-    auto alarmListShown = [&] { return session.HasWindow(e2e::Utf8(u8"预警列表")); };
-    EXPECT_FALSE(alarmListShown());
-    // Under load the menu can open after a key meant for it: 预警开关 is
-    // chosen only once the 公式 menu is up (the switch toggles, so the key
-    // itself is never given twice).
+// 公式 → 预警开关. Under load the menu can open after a key meant for it:
+// the item is chosen only once the 公式 menu is up (the switch toggles, so
+// the key itself is never given twice).
+bool SwitchAlarmsOn(e2e::Session& session) {
     bool menuOpen = false;
     for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
         const size_t windows = session.Windows().size();
@@ -564,8 +567,14 @@ TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesI
         menuOpen = session.WaitUntil([&] { return session.Windows().size() > windows; }, std::chrono::milliseconds(5000));
         if (!menuOpen) session.Key("Escape");
     }
-    ASSERT_TRUE(menuOpen) << session.Log();
-    session.Key("o");
+    if (menuOpen) session.Key("o");
+    return menuOpen;
+}
+
+TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt) {
+    auto alarmListShown = [&] { return session.HasWindow(e2e::Utf8(u8"预警列表")); };
+    EXPECT_FALSE(alarmListShown());
+    ASSERT_TRUE(SwitchAlarmsOn(session)) << session.Log();
     EXPECT_TRUE(session.WaitUntil(alarmListShown, std::chrono::milliseconds(60000)));
     // The alarm fires when the price crosses its level, not on every trade
     // beyond it: eight seconds of pushes add a row only for a price that
@@ -579,6 +588,42 @@ TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesI
     const std::string later = session.ProbeField("alarm.list");
     EXPECT_LE(std::atoi(later.c_str()), 3) << later;
     session.Screenshot("alarm-list");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 600000 watched for 量比 above 0.3 (a ratio: it passes it in its first
+// minutes and stays above, its volume following its usual pace): one
+// "量比预警" row for the crossing, not one a trade (every trade added a row,
+// 564 in 30 s, and the list kept popping up).
+class LiveVolumeRatioAlarmScenario : public LiveMarketScenario {
+protected:
+    void SetUp() override {
+        alarmAbove = 99.00;  // never crossed
+        alarmKinds = 16;     // 量比
+        alarmVolumeRatio = 0.3;
+        LiveMarketScenario::SetUp();
+    }
+};
+
+// The 量比 rows of the alarm list.
+int VolumeRatioRows(const std::string& list) {
+    const std::string reason = ":" + e2e::Utf8(u8"量比预警");
+    int rows = 0;
+    for (size_t at = list.find(reason); at != std::string::npos; at = list.find(reason, at + 1)) ++rows;
+    return rows;
+}
+
+TEST_F(LiveVolumeRatioAlarmScenario, AVolumeRatioAlarmFiresOncePerCrossing) {
+    ASSERT_TRUE(SwitchAlarmsOn(session)) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return VolumeRatioRows(session.ProbeField("alarm.list")) >= 1; },
+                                  std::chrono::milliseconds(30000)))
+        << session.ProbeField("alarm.list");
+    // Over ten simulated minutes of trades no further row comes (a flood
+    // shows within the first second).
+    EXPECT_FALSE(session.WaitUntil([&] { return std::atoi(session.ProbeField("alarm.list").c_str()) > 2; },
+                                   std::chrono::milliseconds(10000)))
+        << session.ProbeField("alarm.list");
+    session.Screenshot("alarm-volume-ratio");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
@@ -657,7 +702,8 @@ TEST_F(LiveMarketScenario, TheSystemMenuDisconnectsConnectsAndEditsTheServers) {
     ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settingsTitle); })) << "确定 closes it";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 
-    // After a restart the connect dialog lists both servers.
+    // After a restart the connect dialog lists both servers; its labels
+    // draw their mnemonics as underlined letters, not as "&".
     e2e::Session again;
     e2e::SessionOptions options = e2e::RestartOn(session.Home());
     ASSERT_TRUE(again.Start(options)) << again.Error();
@@ -665,9 +711,39 @@ TEST_F(LiveMarketScenario, TheSystemMenuDisconnectsConnectsAndEditsTheServers) {
     ASSERT_TRUE(again.WaitUntil([&] { return again.HasWindow(connectTitle); }));
     EXPECT_NE(again.ProbeField("dialog.lists").find(e2e::Utf8(u8"行情本机B") + "  127.0.0.1:7710"), std::string::npos)
         << again.ProbeField("dialog.lists");
+    const std::string connectLabels = again.ProbeField("dialog.labels");
+    EXPECT_NE(connectLabels.find(e2e::Utf8(u8"服务器(S)")), std::string::npos) << connectLabels;
+    EXPECT_EQ(connectLabels.find('&'), std::string::npos) << connectLabels;
     again.Screenshot("connect-after-restart");
     again.Key("Escape");
     EXPECT_TRUE(again.WaitUntil([&] { return !again.HasWindow(connectTitle); })) << "Esc cancels";
+
+    // 通讯设置 refuses each address that is no host name or IPv4 address
+    // with a message; 取消 then leaves the servers' file as it was.
+    const std::string file = again.Path("Setting/Communication.ini");
+    const std::string stored = e2e::ReadBytes(file);
+    ASSERT_TRUE(ChooseFromSystemMenu(again, {"Up", "Up", "Up", "Up", "Return"}));
+    ASSERT_TRUE(again.WaitUntil([&] { return again.HasWindow(settingsTitle); })) << "通讯设置 opens its dialog";
+    const std::string settingsLabels = again.ProbeField("dialog.labels");
+    EXPECT_NE(settingsLabels.find(e2e::Utf8(u8"地址(R)")), std::string::npos) << settingsLabels;
+    EXPECT_EQ(settingsLabels.find('&'), std::string::npos) << settingsLabels;
+    again.Screenshot("settings-labels");
+    again.Keys({"Tab", "End"});
+    again.Type("C");
+    again.Keys({"Tab", "ctrl+a"});
+    for (const char* bad : {"!!!", "999.999.999.999", "127.0.0.1:7709", "http://127.0.0.1/"}) {
+        SCOPED_TRACE(bad);
+        again.Type(bad);
+        again.Keys({"Tab", "Tab", "Return"});
+        ASSERT_TRUE(again.WaitUntil([&] { return again.HasWindow(notice); })) << "refused with a message";
+        again.Screenshot(std::string("settings-refused-address-") + std::to_string(bad[0] == '!' ? 0 : std::strlen(bad)));
+        again.Key("Return");
+        ASSERT_TRUE(again.WaitUntil([&] { return !again.HasWindow(notice); }));
+        EXPECT_EQ(again.ProbeField("dialog.lists").find(bad), std::string::npos) << "not listed";
+    }
+    again.Key("Escape");
+    EXPECT_TRUE(again.WaitUntil([&] { return !again.HasWindow(settingsTitle); })) << "取消 closes it";
+    EXPECT_EQ(e2e::ReadBytes(file), stored) << "取消 changed nothing";
     EXPECT_EQ(again.Stop(), 0) << again.Log();
 }
 
@@ -748,6 +824,28 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
     EXPECT_TRUE(session.WaitUntil([&] { return current() && minutes >= before + 2; }, std::chrono::milliseconds(15000)))
         << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
     session.Screenshot("strip-index-live-2");
+    // The strip is headed with the index it draws, not the page's stock.
+    EXPECT_EQ(session.ProbeField("right.title").rfind("1A0001", 0), 0u) << session.ProbeField("right.title");
+
+    // Another stock, then a reconnect: the index line goes on to the
+    // current minute (it dropped to 0 minutes and stayed empty).
+    ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
+    EXPECT_TRUE(session.WaitUntil(current, std::chrono::milliseconds(15000)))
+        << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
+    EXPECT_EQ(code, "1A0001");
+    EXPECT_EQ(session.ProbeField("right.title").rfind("1A0001", 0), 0u) << session.ProbeField("right.title");
+    session.Screenshot("strip-index-other-stock");
+    ASSERT_TRUE(ChooseFromSystemMenu(session, {"d"}));
+    ASSERT_TRUE(session.WaitForField("status.connection", kLampOffline, std::chrono::milliseconds(10000)));
+    const int logins = server.Logins();
+    ASSERT_TRUE(ChooseFromSystemMenu(session, {"c"}));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"连接主站")); }));
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() > logins; }, std::chrono::milliseconds(20000)));
+    const int reconnected = minutes;
+    EXPECT_TRUE(session.WaitUntil([&] { return current() && minutes > reconnected; }, std::chrono::milliseconds(15000)))
+        << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
+    session.Screenshot("strip-index-reconnected");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "platform/SysColors.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/RenderImage.h"
+#include "platform/ui/StaticText.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 
@@ -292,4 +295,60 @@ TEST(DialogTemplate, AModalDialogTakesTheMouseFromTheWindowThatHadIt) {
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.captureAtStart, nullptr);
     pressed.DestroyWindow();
+}
+
+// A label's "&" marks its mnemonic, drawn as the buttons draw theirs: "(&N)"
+// takes the room of "(N)", not of "(&N)" as a plain text would; "&&" is one
+// "&", and SS_NOPREFIX shows every "&" as it stands.
+TEST(DialogTemplate, ALabelDrawsItsMnemonicMarkAsTheButtonsDo) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    DialogTemplate t;
+    t.id = 9304;
+    t.caption = "Mnemonics";
+    t.rect = RECT{0, 0, 160, 80};
+    const struct {
+        UINT id;
+        const char* text;
+        DWORD style;
+        const char* shown;
+    } labels[] = {
+        {7, "Name(&N):", SS_LEFT, "Name(N):"},
+        {8, "Name(N):", SS_LEFT, "Name(N):"},
+        {9, "Name(&N):", SS_LEFT | SS_NOPREFIX, "Name(&N):"},
+        {10, "A && B", SS_LEFT, "A & B"},
+    };
+    for (size_t i = 0; i < std::size(labels); ++i) {
+        DialogItemTemplate item;
+        item.className = "Static";
+        item.id = labels[i].id;
+        item.text = labels[i].text;
+        item.style = WS_CHILD | WS_VISIBLE | labels[i].style;
+        item.rect = RECT{5, 5 + 16 * static_cast<int>(i), 140, 12};
+        t.items.push_back(item);
+    }
+    RegisterDialogTemplate(t);
+    CDialog dlg(9304);
+    ASSERT_TRUE(dlg.Create(9304));
+    dlg.ShowWindow(SW_SHOW);
+    const ImageData image = RenderWindowToImage(&dlg);
+    ASSERT_FALSE(image.IsNull());
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const uint32_t faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    // The rightmost column of a label with ink in it.
+    auto inkRight = [&](UINT id) {
+        CRect r;
+        dlg.GetDlgItem(static_cast<int>(id))->GetWindowRect(&r);
+        dlg.ScreenToClient(&r);
+        int right = -1;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if ((image.Pixel(x, y) & 0xFFFFFF) != faceRgb) right = std::max(right, x - r.left);
+        return right;
+    };
+    EXPECT_GT(inkRight(8), 0);
+    EXPECT_NEAR(inkRight(7), inkRight(8), 1) << "no \"&\" drawn";
+    EXPECT_GT(inkRight(9), inkRight(8) + 2) << "SS_NOPREFIX draws the \"&\"";
+    for (const auto& label : labels)
+        EXPECT_EQ(StaticShownText(dlg.GetDlgItem(static_cast<int>(label.id))), CString(label.shown)) << label.text;
+    dlg.DestroyWindow();
 }

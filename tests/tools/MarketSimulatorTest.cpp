@@ -359,3 +359,35 @@ TEST_F(MarketSimulatorTest, TheNextTradingDayIsAppendedAndTheStoredDaysStay) {
     EXPECT_EQ(after.substr(20, before.size() - 20), before.substr(20)) << "every stored day as it was";
     EXPECT_EQ(At<uint32_t>(after, after.size() - 32), static_cast<uint32_t>(quoteserver::NextTradingDay(stored)));
 }
+
+// A morning follows each stock's stored habits: by 11:30 its volume is near
+// its five days' average pace (量比, the volume against that pace, mostly
+// between 0.5 and 3, none far beyond), so its turnover stays of the order of
+// its stored days; a small stock and a large one differ as their averages
+// do. (Every stock gained about the same lots whatever its usual volume.)
+TEST_F(MarketSimulatorTest, AMorningsVolumesFollowEachStocksAverage) {
+    auto simulator = Simulator(1, k0930);
+    simulator->AdvanceTo(11 * 3600 + 30 * 60);
+    int stocks = 0, usual = 0;
+    double smallest = 0, largest = 0, smallestVolume = 0, largestVolume = 0;
+    for (const StockCode& code : AllStocks()) {
+        const StockInfo* info = FindStock(&code, false);
+        if (!info || info->m_lAvgVolume5 <= 0 || (code.m_wMarket & 0xF000) != 0x1000) continue;
+        const std::string body = QuoteBody(code);
+        if (body.size() < 20) continue;
+        SCOPED_TRACE(code.GetCode().GetString());
+        const double lots = At<uint32_t>(body, 16) / 100.0;
+        // Two hours of the day's four: 120 of 241 minute points.
+        const double ratio = lots * 241.0 / (static_cast<double>(info->m_lAvgVolume5) * 121.0);
+        EXPECT_LT(ratio, 6.0) << lots << " lots against " << info->m_lAvgVolume5 << " a day";
+        EXPECT_GT(ratio, 0.2) << lots << " lots against " << info->m_lAvgVolume5 << " a day";
+        ++stocks;
+        if (ratio >= 0.5 && ratio <= 3.0) ++usual;
+        if (smallest == 0 || info->m_lAvgVolume5 < smallest) smallest = info->m_lAvgVolume5, smallestVolume = lots;
+        if (info->m_lAvgVolume5 > largest) largest = info->m_lAvgVolume5, largestVolume = lots;
+    }
+    ASSERT_GT(stocks, 10);
+    EXPECT_GE(usual * 10, stocks * 9) << usual << " of " << stocks << " within 0.5 to 3";
+    EXPECT_GT(largestVolume, smallestVolume * 3) << "the stocks keep their sizes: " << smallest << " and " << largest
+                                                 << " lots a day";
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -30,10 +31,18 @@ constexpr int kTickSize = 24;
 constexpr int kTickArea = kFenTickArea / kTickSize;  // the newest ticks the data block keeps
 constexpr int kMaxTicks = 20000;     // a day's ticks kept per stock
 constexpr int kOrderTickSize = 96;   // a share's order tick: trade and five levels a side
-// About one trade in 150 of a stock is a large order; at most this many wait
-// to be taken.
-constexpr int kLargeTradeOdds = 150;
+// A large order is one of 400 to 1500 lots; at most this many wait to be
+// taken.
 constexpr int kLargeLotsLow = 400, kLargeLotsHigh = 1500;
+// A stock's day follows its stored habits: today's volume is its five days'
+// average lots times a factor of its own (60 % to 160 %, so that the 量比 of
+// the stocks spread around 1), large orders taking about a seventh of it.
+constexpr int kDayFactorLowPercent = 60, kDayFactorHighPercent = 160;
+constexpr double kLargeShare = 0.15;
+constexpr double kLargeLotsMean = (kLargeLotsLow + kLargeLotsHigh) / 2.0;
+// Lots of a stock without stored days; at most one trade in 60 seconds.
+constexpr int64_t kDefaultDayLots = 10000;
+constexpr int kMaxTradeGap = 60;
 constexpr size_t kMaxLargeTrades = 4096;
 
 template <typename T>
@@ -60,6 +69,12 @@ struct MarketSimulator::Stock {
     bool traded = false;  // in the current step
     int32_t open = 0, high = 0, low = 0, last = 0;
     int32_t unit = 100;  // volume per lot traded: shares, or one contract for futures
+    // The stock's pace: a trade about every tradeGap seconds of mean size
+    // meanLots (lots), and one trade in largeOdds of a stock of the stock
+    // markets a large order.
+    int tradeGap = 2;
+    double meanLots = 1;
+    int largeOdds = 0;
     int64_t volume = 0;  // shares (contracts)
     double amount = 0;   // yuan
     int32_t lastVolume = 0;         // shares, as every volume the quote carries
@@ -151,6 +166,7 @@ void WriteMovedFields(const MarketSimulator::Stock& s, uint8_t* common, uint8_t*
 MarketSimulator::MarketSimulator(const SimulatorOptions& options)
     : m_state(options.seed ^ 0x9E3779B97F4A7C15ull),
       m_largeState(options.seed ^ 0xD1B54A32D192ED03ull),
+      m_paceState(options.seed ^ 0x94D049BB133111EBull),
       m_second(std::clamp(options.startSecond, 0, 86399)),
       m_nextTradingDay(options.nextTradingDay) {}
 
@@ -219,6 +235,25 @@ void QuoteRecord(const MarketSimulator::Stock& s, int second, uint8_t* common, u
 int Range(uint64_t& state, int low, int high) {
     return low + static_cast<int>(NextRandom(state) % static_cast<uint64_t>(high - low + 1));
 }
+
+int TradingSeconds(const std::vector<Session>& sessions) {
+    int seconds = 0;
+    for (const Session& session : sessions) seconds += session.close - session.open;
+    return seconds;
+}
+
+void SetTradingPace(MarketSimulator::Stock& s, int64_t dayLots, int factorPercent, bool takesLargeOrders) {
+    const double target = static_cast<double>(std::max<int64_t>(dayLots, 1)) * factorPercent / 100.0;
+    const double seconds = std::max(TradingSeconds(s.sessions), 60);
+    const double plain = takesLargeOrders ? target * (1.0 - kLargeShare) : target;
+    // Trades of two lots on average at the least: a small stock trades less
+    // often rather than in fractions of a lot.
+    s.tradeGap = std::clamp(static_cast<int>(std::ceil(seconds * 2.0 / plain)), 2, kMaxTradeGap);
+    const double trades = seconds / s.tradeGap;
+    s.meanLots = std::max(1.0, plain / trades);
+    s.largeOdds = takesLargeOrders ? std::max(2, static_cast<int>(trades * kLargeLotsMean / (target * kLargeShare))) : 0;
+}
+
 }  // namespace
 
 int MarketSimulator::Load() {
@@ -260,6 +295,12 @@ int MarketSimulator::Load() {
             stock->limitUp = static_cast<int32_t>((stock->prevClose + band) / kTick * kTick);
             stock->limitDown = static_cast<int32_t>((stock->prevClose - band + kTick - 1) / kTick * kTick);
             stock->last = storedLast > 0 ? storedLast : stock->prevClose;
+            // The day's lots: the five days' average. (Not the stored quote's
+            // volume: a simulator that ran before has moved it, and the same
+            // seed gives the same market.)
+            const int64_t dayLots = info->m_lAvgVolume5 > 0 ? info->m_lAvgVolume5 : kDefaultDayLots;
+            SetTradingPace(*stock, dayLots, Range(m_paceState, kDayFactorLowPercent, kDayFactorHighPercent),
+                           !stock->index && marketClass == 0x1000);
             std::string key(reinterpret_cast<const char*>(&stock->code), sizeof stock->code);
             m_byCode[key] = stock.get();
             m_stocks.push_back(std::move(stock));
@@ -365,8 +406,7 @@ std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
 
 void MarketSimulator::Step(int i) {
     Stock& s = *m_stocks[static_cast<size_t>(i)];
-    // About one trade every two seconds per stock.
-    s.traded = Range(m_state, 0, 1) == 0;
+    s.traded = Range(m_state, 0, s.tradeGap - 1) == 0;
     if (!s.traded) return;
     const int32_t before = s.last;
     if (s.index) {
@@ -375,9 +415,11 @@ void MarketSimulator::Step(int i) {
     } else {
         s.last = std::clamp(s.last + Range(m_state, -1, 1) * kTick, s.limitDown, s.limitUp);
     }
-    int32_t lots = s.index ? Range(m_state, 200, 2000) : Range(m_state, 1, 30);
+    // 1 to 2 x mean - 1 lots, the mean on average.
+    const double span = 2.0 * (s.meanLots - 1.0);
+    int32_t lots = 1 + static_cast<int32_t>(span * Range(m_state, 0, 32767) / 32767.0 + 0.5);
     // Stocks of the stock markets now and then take a large order.
-    const bool large = !s.index && (s.code.m_wMarket & 0xF000) == 0x1000 && Range(m_largeState, 1, kLargeTradeOdds) == 1;
+    const bool large = s.largeOdds > 0 && Range(m_largeState, 1, s.largeOdds) == 1;
     if (large) {
         lots = Range(m_largeState, kLargeLotsLow, kLargeLotsHigh);
         if (m_largeTrades.size() < kMaxLargeTrades)

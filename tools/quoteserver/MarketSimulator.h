@@ -15,9 +15,16 @@
 // quote slots are written at every step; a stock's minute trend, ticks and
 // day bar only when Flush asks for them.
 //
+// Volumes follow each stock's stored habits: a day's lots are its five
+// days' average (else 10,000 lots) times a factor of its own between
+// 0.6 and 1.6, spread evenly over the trading seconds, so that its 量比 and
+// turnover stay of the order of its stored days. A small stock trades less
+// often, not in fractions of a lot.
+//
 // Now and then a stock of the stock markets trades a large order (400 to
-// 1500 lots, drawn from a random sequence of its own, so the other trades
-// stay as they were); TakeLargeTrades hands these over once each.
+// 1500 lots, about 15 % of its day, drawn from a random sequence of its own,
+// so the other trades stay as they were); TakeLargeTrades hands these over
+// once each.
 //
 // Deterministic: the same seed and the same sequence of simulated seconds
 // give the same market. Callers hold quoteserver::StoreLock().
@@ -105,6 +112,7 @@ private:
 
     uint64_t m_state;
     uint64_t m_largeState;  // whether a trade is a large one, and its size
+    uint64_t m_paceState;   // each stock's volume today against its average
     std::vector<LargeTrade> m_largeTrades;
     int m_second;
     bool m_nextTradingDay;

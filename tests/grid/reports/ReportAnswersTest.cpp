@@ -69,48 +69,52 @@ TEST_F(ReportAnswersTest, ALyingCountDropsTheWholeAnswer) {
     EXPECT_EQ(grid.redraws, 0);
 }
 
-// The redraw at once is for the rows the pushes filled, not the whole
-// board: a push costs what it changed on screen.
-TEST_F(ReportAnswersTest, APushWithinTwoSecondsOfTheLastRedrawsItsRowsAtOnce) {
+// Pushes only mark the cells they change: the push timer paints them, those
+// of every push since the last paint together, however fast the server
+// pushes; the rest of the board is not painted again.
+TEST_F(ReportAnswersTest, PushesArePaintedTogetherWhenThePushTimerRunsOut) {
     RecordingTable& grid = Table();
     Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600000", 1010)}));
     EXPECT_EQ(grid.m_redrawTimer, kPushRedrawTimerId);
     EXPECT_NE(kPushRedrawTimerId, kPageKeyTimerId);
+    EXPECT_LE(kPushRedrawDelayMs, 500u) << "a few paints a second";
+    EXPECT_GT(grid.cellRedraws, 0) << "the changed cells are marked";
     const int before = grid.redraws;
     Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600001", 1020)}));
-    EXPECT_EQ(grid.redraws, before) << "no whole-board redraw";
+    EXPECT_EQ(grid.redraws, before) << "no paint at a push";
+    EXPECT_TRUE(grid.redrawnRows.empty()) << "nothing before the timer";
+    grid.SendMessage(WM_TIMER, kPushRedrawTimerId, 0);
     EXPECT_EQ(grid.redrawnRows, (std::vector<int>{1, 2})) << "the rows of both pushes";
+    EXPECT_FALSE(grid.redrawnWhole);
+    EXPECT_EQ(grid.redraws, before) << "no whole-board redraw";
     EXPECT_EQ(grid.m_redrawTimer, 0u);
-    EXPECT_GT(grid.cellRedraws, 0);  // pushed cells draw at once in the change style
 }
 
 // A push re-sorts a board sorted by a quote column. The cells it changed
-// were marked for painting where their rows stood before the sort: a board
-// that waited for its deferred redraw showed rows with other stocks' prices
-// painted into them. A push that moves rows repaints the board at once.
-TEST_F(ReportAnswersTest, APushThatReordersASortedBoardRepaintsItAtOnce) {
+// were marked where their rows stood before the sort: the board painted
+// only those showed rows with other stocks' prices painted into them. After
+// a push that moves rows the timer paints the whole board.
+TEST_F(ReportAnswersTest, APushThatReordersASortedBoardRepaintsItWhole) {
     RecordingTable& grid = Table();
     grid.ShowWindow(SW_SHOW);
     grid.m_sortColumn = static_cast<int16_t>(grid.FindColumnIndex(10049));
     grid.m_sortAscending = 0;
     Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600000", 1030), Quote("600001", 1020), Quote("600002", 1010)}));
-    grid.m_redrawTimer = 0;
+    grid.SendMessage(WM_TIMER, kPushRedrawTimerId, 0);
     ASSERT_EQ(grid.Text(1, 10058), CString("600000"));
 
-    // The same order: the board waits for its deferred redraw.
-    int before = grid.redraws;
+    // The same order: the changed cells alone.
     Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600001", 1021)}));
-    EXPECT_EQ(grid.redraws, before);
-    EXPECT_EQ(grid.m_redrawTimer, kPushRedrawTimerId);
-    grid.m_redrawTimer = 0;
+    grid.SendMessage(WM_TIMER, kPushRedrawTimerId, 0);
+    EXPECT_FALSE(grid.redrawnWhole);
 
-    // 600002 goes to the top: every row is painted again now.
-    before = grid.redraws;
+    // 600002 goes to the top: every row is painted.
     Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600002", 1040)}));
     EXPECT_EQ(grid.Text(1, 10058), CString("600002"));
     EXPECT_EQ(grid.Text(1, 10049), CString("+1040.00"));
     EXPECT_EQ(grid.Text(2, 10058), CString("600000"));
-    EXPECT_EQ(grid.redraws, before + 1);
+    grid.SendMessage(WM_TIMER, kPushRedrawTimerId, 0);
+    EXPECT_TRUE(grid.redrawnWhole);
 }
 
 // A server-sorted page keeps its focus on its row index when a push

@@ -40,7 +40,9 @@ public:
     void RedrawGrid() override { ++redraws; }
     void RedrawPushedRows() override {
         redrawnRows = this->m_pushedRows;
+        redrawnWhole = this->m_pushedWhole;
         this->m_pushedRows.clear();
+        this->m_pushedWhole = false;
     }
     void RedrawCellNow(int, int, const void*) override { ++cellRedraws; }
     void OnLButtonDblClk(UINT flags, CPoint point) override {
@@ -58,6 +60,7 @@ public:
     int redraws = 0;
     int cellRedraws = 0;
     std::vector<int> redrawnRows;  // the pushed rows the last push redraw was for
+    bool redrawnWhole = false;     // and whether it was for the whole board
 };
 using RecordingTable = Recording<CVqGridTable>;
 using RecordingReport = Recording<CGridTableReport>;

@@ -271,11 +271,32 @@ TEST_F(AlarmDialogsTest, PushRequestsNameTheWatchedStocksWhileRunning) {
     EXPECT_EQ(withStock, 1);
 }
 
+// The unit label on the row of an edit, right of it; "" without one.
+CString UnitBeside(CWnd& page, int editId) {
+    CWnd* edit = page.GetDlgItem(editId);
+    if (!edit) return "<no edit>";
+    CRect field;
+    edit->GetWindowRect(&field);
+    for (CWnd* child = page.GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
+        if (!child->IsKindOf(RUNTIME_CLASS(CStatic)) && child->GetDlgCtrlID() != 0xFFFF) continue;
+        CRect rect;
+        child->GetWindowRect(&rect);
+        if (rect.left < field.right || rect.top > field.bottom || rect.bottom < field.top) continue;
+        CString text;
+        child->GetWindowText(text);
+        return text;
+    }
+    return "";
+}
+
 TEST_F(AlarmDialogsTest, ConditionPageStoresNothingUntilEveryCheckedFieldIsANumber) {
     CHqAlarmStore& store = List()->Store();
     CHQAlarmSetSheet sheet("预警设置", m_frame, 0, &store);
     ASSERT_TRUE(sheet.Create(m_frame));
     CHQAlarmSetPageCon& page = sheet.m_pageCon;
+    EXPECT_EQ(UnitBeside(page, 10171), "%") << "涨幅 is a percentage";
+    EXPECT_EQ(UnitBeside(page, 10173), "") << "量比 is a ratio";
+    EXPECT_EQ(UnitBeside(page, 10043), "万元");
     EXPECT_EQ(page.m_texts[0], "5.00");
     page.UpdateData(TRUE);
     page.m_checks.fill(1);

@@ -67,6 +67,7 @@ TEST_F(HqAlarmEvaluatorTest, KindsAloneOnTheirEdges) {
     };
     for (const Case& c : cases) {
         store->GetCondition(0)->m_lHighMark = store->GetCondition(0)->m_lLowMark = 10000;
+        store->GetCondition(0)->m_nLevelsHeld = 0;
         EXPECT_EQ(Reason(c.mask, c.record), c.reason) << c.name;
     }
 }
@@ -76,6 +77,54 @@ TEST_F(HqAlarmEvaluatorTest, NewHighMovesTheMarkSoTheSameRecordFiresOnce) {
     EXPECT_EQ(Reason(AlarmNewHigh, record), "创新高预警");
     EXPECT_EQ(store->GetCondition(0)->m_lHighMark, 10010);
     EXPECT_EQ(Reason(AlarmNewHigh, record), "");
+}
+
+// 量比 and new highs are states of the stock: each fires when it becomes
+// true and again only after a record found it false (every trade of a stock
+// above its 量比 added a row). 600000 trades 1,000,000 lots on an average
+// day, so 5,000,000 shares by minute 0 are a 量比 of 12.05, by minute 1 of
+// 6.03, by minute 2 of 4.02; the threshold 5.00 is a ratio, not a percent.
+TEST_F(HqAlarmEvaluatorTest, VolumeRatioAndNewHighsFireOncePerCrossing) {
+    struct Step {
+        int mask;
+        LONG last;
+        uint32_t total;
+        uint16_t minute;
+        const char* reason;
+    };
+    const Step steps[] = {
+        {AlarmVolumeRatio, 10000, 5'000'000, 0, "量比预警"},
+        {AlarmVolumeRatio, 10000, 5'000'000, 1, ""},  // still above 5
+        {AlarmVolumeRatio, 10000, 5'000'000, 2, ""},  // 4.02: below
+        {AlarmVolumeRatio, 10000, 10'000'000, 3, "量比预警"},  // 6.03: above again
+        {AlarmVolumeRatio, 10000, 2'000'000, 240, ""},  // 0.02
+        {AlarmNewHigh, 10010, 5'000'000, 4, "创新高预警"},
+        {AlarmNewHigh, 10020, 5'000'000, 5, ""},  // a further high in the same run
+        {AlarmNewHigh, 10015, 5'000'000, 6, ""},
+        {AlarmNewHigh, 10030, 5'000'000, 7, "创新高预警"},
+        {AlarmNewLow, 9990, 5'000'000, 8, "创新低预警"},
+        {AlarmNewLow, 9980, 5'000'000, 9, ""},
+        {AlarmNewLow, 9985, 5'000'000, 10, ""},
+        {AlarmNewLow, 9970, 5'000'000, 11, "创新低预警"},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(Reason(s.mask, Record(Code("600000")).Trading(s.last).Total(s.total).Minute(s.minute)), s.reason)
+            << s.last << " with " << s.total << " shares at minute " << s.minute;
+    EXPECT_EQ(store->GetCondition(0)->m_lHighMark, 10030) << "the mark follows every high";
+}
+
+// A hundred pushes of a stock standing above its 量比 and its rise store
+// one hit, however its trades and minutes change.
+TEST_F(HqAlarmEvaluatorTest, AStockStayingAboveItsThresholdsStoresOneHit) {
+    store->SetKindMask(AlarmVolumeRatio | AlarmRise);
+    for (uint16_t i = 0; i < 100; ++i) {
+        const Record record =
+            Record(Code("600000")).Trading(10400 + i % 3).Total(5'000'000 + 1000u * i).Minute(i / 50).Trade(100u * i);
+        const std::vector<BYTE> answer = Answer({record});
+        store->ProcessAnswer(answer.data(), static_cast<int>(answer.size()));
+    }
+    ASSERT_EQ(store->GetHits().size(), 1u);
+    EXPECT_EQ(store->GetHits()[0]->m_strReason, "量比预警");
 }
 
 TEST_F(HqAlarmEvaluatorTest, AnswersAreWalkedWithinTheirLength) {
