@@ -74,6 +74,7 @@
 #include "dialogs/tools/DaxQZReportDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/tools/DlgProfitLossCalc.h"
+#include "app/ui/LayoutDesign.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarInfoTree.h"
@@ -1332,6 +1333,15 @@ void InstallStateProbeFields() {
             text += cls && cls->m_lpszClassName ? cls->m_lpszClassName : "-";
         }
         return text;
+    });
+    // Layout design mode: the page name of the frame being designed, "*"
+    // while the option is on for no frame in particular; empty while off.
+    RegisterField("layout.design", [] {
+        const HWND designed = LayoutDesignFrame();
+        if (!designed) return std::string(GetEnvironment()->TestOptionMask(0, 1) ? "*" : "");
+        auto* frame = dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(designed));
+        if (!frame || !frame->HasPageRecord()) return std::string("-");
+        return std::string(frame->PageRecordRef().m_strName.GetString());
     });
     // The minimised page windows: each one's screen rectangle (its caption
     // band), "l,t,r,b;...".
