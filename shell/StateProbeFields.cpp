@@ -74,6 +74,7 @@
 #include "dialogs/tools/DaxQZReportDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/tools/DlgProfitLossCalc.h"
+#include "dialogs/trading/ReplayDlg.h"
 #include "app/ui/LayoutDesign.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
 #include "data/StockInfo.h"
@@ -1673,6 +1674,25 @@ void InstallStateProbeFields() {
         if (!figure) return std::string();
         return std::to_string(figure->ReplayIsActive()) + "," + std::to_string(figure->ReplayGetPosition()) + "," +
                std::to_string(figure->ReplayGetLastBar());
+    });
+    // The history player while open: the date and time its pickers show,
+    // the date of the bar the replay stands on, then its tool bar's buttons
+    // as screen rectangles "l,t,r,b", ";"-separated.
+    RegisterField("replay.player", [] {
+        CReplayDlg* dialog = CReplayDlg::Running();
+        if (!dialog || !dialog->GetSafeHwnd()) return std::string();
+        std::string text = std::string(dialog->PickedTimeText().GetString()) + "|" +
+                           std::to_string(dialog->PositionBarDate()) + "|";
+        const CToolBarCtrl& bar = dialog->ToolBar();
+        for (int i = 0; bar.GetSafeHwnd() && i < bar.GetButtonCount(); ++i) {
+            CRect r;
+            if (!bar.GetItemRect(i, &r)) continue;
+            bar.ClientToScreen(&r);
+            if (i > 0) text += ";";
+            text += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                    std::to_string(r.bottom);
+        }
+        return text;
     });
     // The interval statistics window shown now: its values in order, "|"-separated, then its bar count.
     RegisterField("interval.values", [] {
