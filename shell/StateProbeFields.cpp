@@ -642,8 +642,8 @@ std::string KLineTitles() {
         const CTechAnalysisObj* indicator = first ? first->GetTechIndicator() : nullptr;
         if (!text.empty()) text += ";";
         if (!indicator) continue;
-        text += std::to_string(first->m_nPrevCursorBar) + ":" +
-                indicator->GetValuesText(first->m_nPrevCursorBar, ",").GetString();
+        const int bar = first->TitleBar();
+        text += std::to_string(bar) + ":" + indicator->GetValuesText(bar, ",").GetString();
     }
     return text;
 }
