@@ -421,6 +421,9 @@ TEST_F(StartupTest, HtmlPageTakesMenuCommandsUrlCommandsAndCharacters) {
         {WM_CHAR, 40, FALSE}, {WM_CHAR, 41, TRUE},  {WM_KEYDOWN, 'b', FALSE}, {WM_LBUTTONDOWN, 1, FALSE},
     };
     for (const Key& k : keys) {
+        // The HTML page opened before is brought forward again: its last
+        // character is cleared so that each message shows its own.
+        if (CVqChildFrame* before = GetActiveChildFrame(nullptr)) before->m_lastChar = 0;
         HtmlForwardRecord record{"", k.message, k.key, 0};
         EXPECT_EQ(app->ForwardToHtmlPage(0, &record), k.forwarded) << k.message << " " << k.key;
         CVqChildFrame* frame = GetActiveChildFrame(nullptr);
