@@ -68,6 +68,14 @@ bool Computed(int32_t column) {
     }
 }
 
+// Percentages of the previous close are keyed in millionths (hundredths of
+// a basis point): the board shows them to 0.01 %, and a key in basis points,
+// cut towards zero, made +3.0519 % and +3.0561 % equal, so that a row shown
+// as +3.05 could stand above one shown as +3.06. Every boundary between two
+// shown values is a whole number of millionths, so rows in key order are in
+// the order of their shown values too.
+constexpr int64_t kPercentKeyScale = 1000000;
+
 int32_t ComputedValue(int32_t column, const uint8_t* row, int32_t def, int tradingMinutes) {
     const int64_t r = I32(row, 24), p = I32(row, 44);
     const uint32_t v = static_cast<uint32_t>(I32(row, 48));
@@ -79,13 +87,14 @@ int32_t ComputedValue(int32_t column, const uint8_t* row, int32_t def, int tradi
     switch (column) {
     case 10065: case 10066: return 0;
     case 10050: return (r != 0 && p != 0) ? Clamp((p - r) * 10000) : def;
-    case 10057: return (r != 0 && p != 0) ? Clamp((p - r) * 10000 / r) : def;
+    case 10057: return (r != 0 && p != 0) ? Clamp((p - r) * kPercentKeyScale / r) : def;
     case 10060: {
         const double x = static_cast<double>(r) * tradingMinutes / 24000.0;
         return (x != 0 && p > 0) ? ClampDouble(static_cast<double>(v) / x) : def;
     }
     case 10069: return v != 0 ? ClampDouble(static_cast<double>(F32(row, 52)) * 10000.0 / v) : def;
-    case 10070: return (r > 0 && p > 0) ? Clamp((static_cast<int64_t>(I32(row, 36)) - I32(row, 40)) * 10000 / r) : def;
+    case 10070:
+        return (r > 0 && p > 0) ? Clamp((static_cast<int64_t>(I32(row, 36)) - I32(row, 40)) * kPercentKeyScale / r) : def;
     case 10071:
         return (bids + asks > 0 && p > 0) ? ClampDouble(static_cast<double>(bids - asks) / (bids + asks) * 10000) : def;
     case 10072: return p > 0 ? Clamp(bids - asks) : def;

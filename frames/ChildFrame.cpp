@@ -7,6 +7,7 @@
 #include "frames/HisMainWnd.h"
 
 #include "app/Environment.h"
+#include "app/ui/LayoutDesign.h"
 #include "app/ui/WindowUtils.h"
 #include "pages/PageViewClasses.h"
 #include "bars/IndexStatusBar.h"
@@ -299,8 +300,19 @@ int CChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
     return 0;
 }
 
+void CChildFrame::EndLayoutDesignElsewhere() {
+    // Design mode belongs to the page being designed: coming to another
+    // page ends it, so that no other page shows the design menus.
+    const HWND designed = LayoutDesignFrame();
+    if (!designed || designed == GetSafeHwnd()) return;
+    EndLayoutDesign();
+    if (auto* frame = dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(designed)))
+        frame->ShowLayoutDesignState();
+}
+
 void CChildFrame::OnDestroy() {
     if (GetCurrentChildFrame() == this) SetCurrentChildFrame(nullptr);
+    if (LayoutDesignFrame() == GetSafeHwnd()) EndLayoutDesign();
     DestroyFrameBars(this);
     if (!IsProgramClosing()) {
         CMDIFrameWnd* frame = GetMDIFrame();
@@ -313,6 +325,7 @@ void CChildFrame::OnDestroy() {
 void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
     // Losing activation changes nothing: the page keeps its views and panes.
     if (!bActivate) return;
+    EndLayoutDesignElsewhere();
     if (CTabManagerWnd* tabs = GetTabManager()) tabs->ScheduleRefresh();
     CVqChildFrame::OnMDIActivate(TRUE, pActivateWnd, nullptr);
     OnUpdateFrameMenu(TRUE, pActivateWnd, nullptr);

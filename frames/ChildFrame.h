@@ -47,6 +47,8 @@ public:
     // Deactivation is ignored; activation renews the caption, re-selects
     // the remembered pane and refreshes the page tabs.
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
+    // Ends design mode when another frame's page is being designed.
+    void EndLayoutDesignElsewhere();
     // Owner-drawn menus; 0x80EA answers the page name's text.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // 29992: the settings of the status bar's index tickers.

@@ -8,6 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/WindowStyleIni.h"
+#include "app/ui/LayoutDesign.h"
 #include "app/HotKeyTable.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "bars/tabs/TabManagerWnd.h"
@@ -88,12 +89,12 @@ void CVqChildFrame::OnPageStyleCommand(UINT id) {
     if (InRange(id, kFirstStyle, kLastStyle)) return ChoosePageStyle(static_cast<int>(id - kFirstStyle));
     switch (id) {
     case kDesign: {
-        CEnvironment* env = GetEnvironment();
-        if (!env) return;
-        if (DesignMode()) env->ClearOptionMask(0, 1);
-        else env->SetOptionMask(0, 1);
-        if (CNuvCoolTab* strip = GetTabManager() ? GetTabManager()->GetTabStrip() : nullptr)
-            strip->Invalidate(TRUE);
+        if (!GetEnvironment()) return;
+        // Design mode belongs to this frame's page; it ends when the page is
+        // left (OnMDIActivate, OnDestroy).
+        if (DesignMode()) EndLayoutDesign();
+        else BeginLayoutDesign(GetSafeHwnd());
+        ShowLayoutDesignState();
         return;
     }
     case kNewLayout: SaveLayout(nullptr, CString()); return;
@@ -217,6 +218,11 @@ DWORD LinkStyleBit(UINT id) {
 }
 
 }  // namespace
+
+void CVqChildFrame::ShowLayoutDesignState() {
+    if (CNuvCoolTab* strip = GetTabManager() ? GetTabManager()->GetTabStrip() : nullptr) strip->Invalidate(TRUE);
+    if (GetSafeHwnd()) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
 
 void CVqChildFrame::OnUpdatePageStyleCommand(CCmdUI* ui) {
     const UINT id = ui->m_nID;

@@ -234,6 +234,9 @@ public:
     // design mode, new, open, save, save as, close, the style list.
     void OnPageStyleCommand(UINT id);
     void OnUpdatePageStyleCommand(CCmdUI* ui);
+    // Redraws what shows design mode: the page tabs and this frame's page
+    // (its split bars take the design colour while it is designed).
+    void ShowLayoutDesignState();
     // Saves the active frame's page (record and page file); "未知错误！"
     // without a document.
     void SaveActiveLayout();

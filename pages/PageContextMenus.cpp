@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/Environment.h"
+#include "app/ui/LayoutDesign.h"
 #include "app/ui/MenuCommandUI.h"
 #include "pages/PageViewClasses.h"
 #include "chart/framework/VqDrawObj.h"
@@ -119,7 +120,7 @@ void RemoveLooseSeparators(CMenu* popup) {
 
 }  // namespace
 
-BOOL CViewCutPage::IsInLayoutDesign() { return GetEnvironment()->TestOptionMask(0, 0x1); }
+BOOL CViewCutPage::IsInLayoutDesign() { return IsLayoutDesignedIn(GetSafeHwnd()) ? TRUE : FALSE; }
 
 int CViewCutPage::TrackMenu(UINT flags, int x, int y, void* menu, CWnd* owner, int, int) {
     CMenu* popup = static_cast<CMenu*>(menu);

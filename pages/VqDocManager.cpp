@@ -123,9 +123,16 @@ CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int argument,
         return pageTemplate ? pageTemplate->OpenPage(record) : nullptr;
     }
     if (CFrameWnd* shown = FindSystemPageFrame(pageId, false)) return shown;
-    CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
-    CFrameWnd* frame = pageTemplate ? pageTemplate->CreateEmptyPage() : nullptr;
-    if (!frame) return nullptr;
+    // The page opened for this id before and still open is used again: a
+    // key that opens a page (F3, F4 ...) pressed again and again, with Esc
+    // between, brings one frame forward instead of piling up new ones.
+    CFrameWnd* frame = OpenedPageFrame(pageId);
+    if (!frame) {
+        CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
+        frame = pageTemplate ? pageTemplate->CreateEmptyPage() : nullptr;
+        if (!frame) return nullptr;
+        OpenedPages()[pageId] = frame->GetSafeHwnd();
+    }
     // An argument given without a command is shown as an intraday page.
     const int pageCommand = command ? command : argument ? kIntradayCommand : 0;
     if (pageCommand) {
@@ -135,6 +142,25 @@ CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int argument,
     if (::IsWindow(frame->GetSafeHwnd())) {
         frame->ActivateFrame(SW_SHOWNORMAL);
         frame->RecalcLayout();
+    }
+    return frame;
+}
+
+std::map<int, HWND>& CVqDocManager::OpenedPages() {
+    static auto* pages = new std::map<int, HWND>;
+    return *pages;
+}
+
+CFrameWnd* CVqDocManager::OpenedPageFrame(int pageId) {
+    auto& pages = OpenedPages();
+    const auto it = pages.find(pageId);
+    if (it == pages.end()) return nullptr;
+    // A frame that was closed, or saved as a layout of its own, is no
+    // longer the page of the id.
+    auto* frame = ::IsWindow(it->second) ? dynamic_cast<CPageHostFrame*>(CWnd::FromHandlePermanent(it->second)) : nullptr;
+    if (!frame || (frame->HasPageRecord() && !frame->PageRecordRef().m_strName.IsEmpty())) {
+        pages.erase(it);
+        return nullptr;
     }
     return frame;
 }

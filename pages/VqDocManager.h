@@ -3,6 +3,8 @@
 // name, the page-file dialog and the start page.
 #pragma once
 
+#include <map>
+
 #include "app/PageRecord.h"
 #include "platform/ui/DocView.h"
 
@@ -54,6 +56,10 @@ private:
     static CFrameWnd* SystemPageFrameOf(CVqMultiDocTemplate* pageTemplate);
     // The template of the page id, else the first template.
     CVqMultiDocTemplate* TemplateOfPage(int pageId);
+    // The frame OpenPage made for the page id without a record, while it
+    // is open and not saved as a named layout; null otherwise.
+    static CFrameWnd* OpenedPageFrame(int pageId);
+    static std::map<int, HWND>& OpenedPages();
 };
 
 // The page-file filter of the open and save dialogs.

@@ -5,6 +5,7 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
+#include "app/ui/LayoutDesign.h"
 #include "chart/framework/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "grid/reports/PaneFocusTarget.h"
@@ -17,6 +18,9 @@
 IMPLEMENT_DYNCREATE(CVqSplitterWnd, CSplitterWnd)
 
 namespace {
+
+// The split bars of a page being designed: a yellow no scheme gives them.
+constexpr COLORREF kDesignBarColor = RGB(255, 204, 0);
 
 CLineAttr* ColorItem(SHORT id) {
     CEnvironment* env = GetEnvironment();
@@ -108,7 +112,11 @@ void CVqSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rec
     const COLORREF frame = ColorOf(kColorBackground, RGB(0, 0, 0));
     COLORREF fill = ColorOf(kColorSplitterBar, RGB(128, 0, 0));
     if (m_nPaneMode == 4) fill = m_cxSplitterGap == 3 ? frame : (m_pBarColor ? *m_pBarColor : fill);
-    CBrush frameBrush(frame);
+    // The page being designed shows it: its bars between the units turn
+    // the design colour until design mode ends.
+    const bool designed = GetSafeHwnd() && LayoutDesignFrame() && IsLayoutDesignedIn(GetSafeHwnd());
+    if (designed) fill = kDesignBarColor;
+    CBrush frameBrush(designed ? kDesignBarColor : frame);
     switch (nType) {
     case splitBox:
     case splitBar:

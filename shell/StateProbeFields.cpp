@@ -78,6 +78,8 @@
 #include "dialogs/tools/DaxQZReportDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/tools/DlgProfitLossCalc.h"
+#include "dialogs/trading/ReplayDlg.h"
+#include "app/ui/LayoutDesign.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarInfoTree.h"
@@ -646,8 +648,8 @@ std::string KLineTitles() {
         const CTechAnalysisObj* indicator = first ? first->GetTechIndicator() : nullptr;
         if (!text.empty()) text += ";";
         if (!indicator) continue;
-        text += std::to_string(first->m_nPrevCursorBar) + ":" +
-                indicator->GetValuesText(first->m_nPrevCursorBar, ",").GetString();
+        const int bar = first->TitleBar();
+        text += std::to_string(bar) + ":" + indicator->GetValuesText(bar, ",").GetString();
     }
     return text;
 }
@@ -1368,6 +1370,15 @@ void InstallStateProbeFields() {
         }
         return text;
     });
+    // Layout design mode: the page name of the frame being designed, "*"
+    // while the option is on for no frame in particular; empty while off.
+    RegisterField("layout.design", [] {
+        const HWND designed = LayoutDesignFrame();
+        if (!designed) return std::string(GetEnvironment()->TestOptionMask(0, 1) ? "*" : "");
+        auto* frame = dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(designed));
+        if (!frame || !frame->HasPageRecord()) return std::string("-");
+        return std::string(frame->PageRecordRef().m_strName.GetString());
+    });
     // The minimised page windows: each one's screen rectangle (its caption
     // band), "l,t,r,b;...".
     RegisterField("pages.minimised", [] {
@@ -1717,6 +1728,25 @@ void InstallStateProbeFields() {
         if (!figure) return std::string();
         return std::to_string(figure->ReplayIsActive()) + "," + std::to_string(figure->ReplayGetPosition()) + "," +
                std::to_string(figure->ReplayGetLastBar());
+    });
+    // The history player while open: the date and time its pickers show,
+    // the date of the bar the replay stands on, then its tool bar's buttons
+    // as screen rectangles "l,t,r,b", ";"-separated.
+    RegisterField("replay.player", [] {
+        CReplayDlg* dialog = CReplayDlg::Running();
+        if (!dialog || !dialog->GetSafeHwnd()) return std::string();
+        std::string text = std::string(dialog->PickedTimeText().GetString()) + "|" +
+                           std::to_string(dialog->PositionBarDate()) + "|";
+        const CToolBarCtrl& bar = dialog->ToolBar();
+        for (int i = 0; bar.GetSafeHwnd() && i < bar.GetButtonCount(); ++i) {
+            CRect r;
+            if (!bar.GetItemRect(i, &r)) continue;
+            bar.ClientToScreen(&r);
+            if (i > 0) text += ";";
+            text += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                    std::to_string(r.bottom);
+        }
+        return text;
     });
     // The interval statistics window shown now: its values in order, "|"-separated, then its bar count.
     RegisterField("interval.values", [] {

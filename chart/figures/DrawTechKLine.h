@@ -102,6 +102,9 @@ public:
     void RecalAxisScalePos(int keep) override;
     void ScrollTo(CVqView* redrawHost, int first, BOOL force);
     void SetCursorBar(int bar, CVqView* host, CDC* dc);
+    // The bar the title's values describe: the figure's cursor bar, else
+    // the page's, else the last bar.
+    int TitleBar() const;
     int LastVisibleBar() const { return std::min(m_nBarCount, m_nFirstBar + m_nVisibleCount); }
     float GetBarPos(int bar) const;
     double GetBarX(int bar) const override;

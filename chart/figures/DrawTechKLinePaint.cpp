@@ -13,6 +13,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/pages/NoLocalBarsNote.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "platform/ui/Dc.h"
@@ -248,6 +249,17 @@ CString CDrawTechKLine::PriceTitle() const {
     return name.IsEmpty() ? code : name + " " + code;
 }
 
+int CDrawTechKLine::TitleBar() const {
+    if (m_nCursorBar >= 0) return m_nCursorBar;
+    // A panel without a cursor of its own (one just added) describes the
+    // bar under the page's cursor, as the page's other panels do; the last
+    // bar before any cursor.
+    const CCutTechAnalysis* page = GetPage();
+    const int pageBar = page ? page->GetCursorBar() : -1;
+    if (pageBar >= 0 && pageBar < m_nBarCount) return pageBar;
+    return m_nBarCount - 1;
+}
+
 void CDrawTechKLine::DrawTitleValues(CDC* dc, int indent) {
     CChartPainterEx* painter = GetPainterEx();
     if (!dc || !painter || !m_pIndicator || !IsVisible()) return;
@@ -255,9 +267,7 @@ void CDrawTechKLine::DrawTitleValues(CDC* dc, int indent) {
         const CRect old = GetTitleValuesRect();
         if (old.right > old.left) dc->FillSolidRect(&old, chartenv::ColorValue(chartenv::kBackground));
     }
-    // Before any cursor (a panel just added) the title shows the last bar's
-    // values, as the page's other panels do.
-    const int bar = m_nCursorBar >= 0 ? m_nCursorBar : m_nBarCount - 1;
+    const int bar = TitleBar();
     m_nTitleValuesRight = m_pIndicator->Draw(dc, this, bar, m_nDecimals, 0, indent);
     m_nPrevCursorBar = m_nCursorBar;
 }

@@ -8,6 +8,7 @@
 #include "chart/indicators/TechAnalysisObj.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
+#include "chart/painter/TitleValues.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CExpression.h"
 
@@ -230,11 +231,13 @@ CString CTechAnalysisObj::GetLineNamesText(const char* separator) const {
 CString CTechAnalysisObj::GetValuesText(int bar, const char* separator) const {
     CString text;
     if (bar < 0 || bar >= m_nDataLength) return text;
-    for (const auto& line : m_lines) {
-        const FormulaNumber* values = line->GetValues();
-        if (values && bar < line->GetCount() && IsValidValue(values[bar].m_dValue)) {
+    std::vector<const COutputLine*> lines;
+    for (const auto& line : m_lines) lines.push_back(line.get());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        double value = 0;
+        if (TitleValueAt(lines, i, bar, value) && IsValidValue(value)) {
             CString cell;
-            cell.Format("%-.3f", values[bar].m_dValue);
+            cell.Format("%-.3f", value);
             text += cell;
         }
         text += separator ? separator : "";

@@ -342,9 +342,13 @@ int CCutTechAnalysis::OnCommand(UINT command, LPARAM parameter) {
             m_nCursorMode = 0;
             Layout(0, CRect());
         }
+        // A figure without a cursor of its own (a panel just added) steps
+        // from the page's cursor with the others.
         for (CVqDrawObj* object : m_figures)
-            if (CDrawTechKLine* figure = AsKLine(object))
-                figure->SetCursorBar(figure->m_nCursorBar + (command == 28706 ? -1 : 1), host, nullptr);
+            if (CDrawTechKLine* figure = AsKLine(object)) {
+                const int from = figure->m_nCursorBar >= 0 ? figure->m_nCursorBar : m_nCursorBar;
+                if (from >= 0) figure->SetCursorBar(from + (command == 28706 ? -1 : 1), host, nullptr);
+            }
         return ForwardCommand(command, parameter);
     }
     if (command == 28735) {

@@ -9,6 +9,7 @@
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/painter/TitleParameters.h"
+#include "chart/painter/TitleValues.h"
 #include "formula/FormulaText.h"
 #include "platform/ui/Dc.h"
 
@@ -95,6 +96,7 @@ int CChartPainterEx::DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTi
             !record.parameters.empty() || !lines ? record.parameters
                                                   : FindTitleParameters(record.name.GetString(), record.flags & 0xFF);
         if (lines) {
+            const std::vector<const COutputLine*> shownLines(lines->begin(), lines->end());
             const int count = static_cast<int>(lines->size());
             for (int i = 0; i < count; ++i) {
                 const COutputLine* line = (*lines)[static_cast<size_t>(i)];
@@ -120,12 +122,11 @@ int CChartPainterEx::DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTi
                     DrawText(x, y, 0, label.GetString());
                     x += w;
                 }
-                const FormulaNumber* values = line->GetValues();
-                if (values && bar >= 0 && bar < line->GetCount() && values[bar].GetValue() != 2147483647.0) {
+                double value = 0;
+                if (TitleValueAt(shownLines, static_cast<size_t>(i), bar, value)) {
                     const LineExtra* decimals = line->FindExtra(kDecimalsAttribute);
                     CString text;
-                    FormatValue(decimals ? static_cast<int>(decimals->m_dValue) : defaultDecimals, text,
-                                values[bar].GetValue());
+                    FormatValue(decimals ? static_cast<int>(decimals->m_dValue) : defaultDecimals, text, value);
                     if (markerFlags & kMarkerArrows) {
                         if (x + 4 > R) break;
                         x += 4;

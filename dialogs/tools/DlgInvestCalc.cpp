@@ -255,9 +255,10 @@ BOOL CDlgInvestCalc::PreTranslateMessage(MSG* pMsg) {
         CWnd* focus = CWnd::GetFocus();
         const int id = focus ? focus->GetDlgCtrlID() : 0;
         const bool inDialog = focus && (focus == this || ::IsChild(m_hWnd, focus->GetSafeHwnd()));
+        // A code typed into the code box lands in the box, where the caret
+        // is: the keyboard wizard opened over the dialog took the keys and
+        // left the box empty. A stock dropped on the dialog still fills it.
         if (inDialog && pMsg->wParam == VK_RETURN && id != IDOK && id != IDCANCEL) NextDlgCtrl();
-        else if (inDialog && id == IDC_CODE && CPageHostFrame::OpenKeyboardWizard(this, pMsg))
-            return TRUE;
     }
     return CNuvBaseDialog::PreTranslateMessage(pMsg);
 }

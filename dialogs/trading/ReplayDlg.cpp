@@ -91,7 +91,8 @@ BOOL CReplayDlg::OnInitDialog() {
 void CReplayDlg::CreateToolBar() {
     CRect client;
     GetClientRect(&client);
-    m_toolBar.Create(WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST, CRect(0, 0, client.Width(), 30), this,
+    // Not flat: the player's commands are drawn as push buttons.
+    m_toolBar.Create(WS_CHILD | WS_VISIBLE | TBSTYLE_LIST, CRect(0, 0, client.Width(), 30), this,
                      IDC_TOOLBAR);
     // The first button is 播放, or 暂停 while playing; the last pauses too.
     for (int i = 0; i < 8; ++i) {
@@ -118,6 +119,22 @@ void CReplayDlg::ShowPosition() {
         slider->SetRange(0, count, TRUE);
         slider->SetPos(position);
     }
+    ShowPositionDate(position);
+}
+
+void CReplayDlg::ShowPositionDate(int position) {
+    // The pickers name the bar the replay stands on, so that 转到 starts
+    // from a date inside the chart's data, not from today.
+    SYSTEMTIME date{};
+    bool found = false;
+    for (CDrawTechKLine* figure : m_figures)
+        if (figure->ReplayGetDate(position, &date)) {
+            found = true;
+            break;
+        }
+    if (!found) return;
+    if (auto* picker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_DATE))) picker->SetTime(&date);
+    if (auto* picker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_TIME))) picker->SetTime(&date);
 }
 
 void CReplayDlg::MoveBy(int bars) {
@@ -170,6 +187,28 @@ void CReplayDlg::GoToPickedTime() {
         MoveBy(index - m_figures.front()->ReplayGetPosition());
         return;
     }
+}
+
+CString CReplayDlg::PickedTimeText() const {
+    auto* datePicker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_DATE));
+    auto* timePicker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_TIME));
+    if (!datePicker || !timePicker) return CString();
+    SYSTEMTIME date{}, clock{};
+    datePicker->GetTime(&date);
+    timePicker->GetTime(&clock);
+    CString text;
+    text.Format("%04u%02u%02u %02u:%02u:%02u", date.wYear, date.wMonth, date.wDay, clock.wHour, clock.wMinute,
+                clock.wSecond);
+    return text;
+}
+
+DWORD CReplayDlg::PositionBarDate() const {
+    for (CDrawTechKLine* figure : m_figures) {
+        const BarRecord* bars = figure->GetBars();
+        const int bar = figure->ReplayGetPosition();
+        if (figure->ReplayIsActive() && bars && bar >= 0 && bar < figure->GetBarCount()) return bars[bar].m_dwDate;
+    }
+    return 0;
 }
 
 BOOL CReplayDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -56,10 +56,17 @@ public:
     const std::vector<CDrawTechKLine*>& Figures() const { return m_figures; }
     // The dialog a modal run shows now (null when none), for scripted input.
     static CReplayDlg* Running();
+    const CToolBarCtrl& ToolBar() const { return m_toolBar; }
+    // The date and time the pickers show, "YYYYMMDD HH:MM:SS".
+    CString PickedTimeText() const;
+    // The date of the bar the replay stands on, as the bar record keeps it
+    // (0 without one).
+    DWORD PositionBarDate() const;
 
 private:
     void CreateToolBar();
     void ShowPosition();
+    void ShowPositionDate(int position);
     void EndReplay();
 
     CVqView* m_pPage;

@@ -722,6 +722,10 @@ void RegisterBoardProbeFields() {
         CVqGridTable* g = grid();
         return g ? FirstRowsTexts(g, 10, 10049, 10051) : std::string();  // 现价, 总手
     });
+    stateprobe::RegisterField("board.changes", [grid] {
+        CVqGridTable* g = grid();
+        return g ? FirstRowsTexts(g, 100, 10057, 10059) : std::string();  // 涨幅%, 昨收
+    });
     stateprobe::RegisterField("board.amounts", [grid] {
         CVqGridTable* g = grid();
         return g ? FirstRowsTexts(g, 100, 10067, 10122) : std::string();  // 金额, 换手率

@@ -251,6 +251,9 @@ void Paint(CWnd* w, BarState& s) {
     w->GetClientRect(&client);
     dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
     const std::vector<CRect> rects = Layout(w, s);
+    // A bar without TBSTYLE_FLAT draws every button raised, as a push
+    // button; a flat bar raises only the button under the mouse.
+    const bool flat = (w->GetStyle() & TBSTYLE_FLAT) != 0;
     for (size_t i = 0; i < rects.size(); ++i) {
         const TBBUTTON& b = s.buttons[i];
         const CRect& r = rects[i];
@@ -261,8 +264,16 @@ void Paint(CWnd* w, BarState& s) {
         }
         const int index = static_cast<int>(i);
         const bool down = index == s.pressed || (b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED));
-        if (down) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-        else if (index == s.hot && Enabled(b)) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        if (down) {
+            dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        } else if (!flat) {
+            dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+            CRect inner = r;
+            inner.DeflateRect(1, 1);
+            dc.Draw3dRect(&inner, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW));
+        } else if (index == s.hot && Enabled(b)) {
+            dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        }
         PaintFace(w, dc, s, b, r, down);
     }
 }

@@ -166,6 +166,28 @@ TEST_F(StartupTest, PagesOpenedByIdMinusOneAndNewWindowAreQuotePages) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+// The page of an id opened again (F3 from the board, Esc, F3 ...) is the
+// frame opened before, brought to the front; once closed, a new one opens.
+TEST_F(StartupTest, APageOpenedByIdAgainIsBroughtForwardNotOpenedAnew) {
+    ASSERT_TRUE(app->InitInstance());
+    CVqChildFrame* first = GetActiveChildFrame(nullptr);
+    CFrameWnd* byId = OpenOrActivatePage(-1);
+    ASSERT_NE(byId, nullptr);
+    ASSERT_NE(byId, first);
+    const HWND opened = byId->GetSafeHwnd();
+    first->ActivateFrame(SW_SHOWNORMAL);
+    ASSERT_EQ(GetActiveChildFrame(nullptr), first);
+    CFrameWnd* again = OpenOrActivatePage(-1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetSafeHwnd(), opened);
+    EXPECT_EQ(GetActiveChildFrame(nullptr), again) << "brought to the front";
+    again->DestroyWindow();
+    CFrameWnd* anew = OpenOrActivatePage(-1);
+    ASSERT_NE(anew, nullptr);
+    EXPECT_TRUE(::IsWindow(anew->GetSafeHwnd()));
+    EXPECT_NE(anew->GetSafeHwnd(), opened);
+}
+
 TEST_F(StartupTest, PageFilesThatCannotBeReadOpenNothingAndOpenPagesAreActivated) {
     ASSERT_TRUE(app->InitInstance());
     auto* quoteTemplate = dynamic_cast<CVqMultiDocTemplate*>(app->m_pDefaultTemplate);
@@ -399,6 +421,9 @@ TEST_F(StartupTest, HtmlPageTakesMenuCommandsUrlCommandsAndCharacters) {
         {WM_CHAR, 40, FALSE}, {WM_CHAR, 41, TRUE},  {WM_KEYDOWN, 'b', FALSE}, {WM_LBUTTONDOWN, 1, FALSE},
     };
     for (const Key& k : keys) {
+        // The HTML page opened before is brought forward again: its last
+        // character is cleared so that each message shows its own.
+        if (CVqChildFrame* before = GetActiveChildFrame(nullptr)) before->m_lastChar = 0;
         HtmlForwardRecord record{"", k.message, k.key, 0};
         EXPECT_EQ(app->ForwardToHtmlPage(0, &record), k.forwarded) << k.message << " " << k.key;
         CVqChildFrame* frame = GetActiveChildFrame(nullptr);

@@ -397,6 +397,43 @@ TEST_F(LineTest, TitleEntries) {
     EXPECT_EQ((std::vector<CString>{"MA", "(10.5)", "MA10.5:", "X:"}), texts);
 }
 
+// KDJ on its first bars: K and D have no value, and J:3*K-2*D holds the 0
+// the formula language gives an operation on missing values. The title
+// shows none for J there ("K: D: J:"); a 0 beside lines with values is a
+// value ("J:0.00").
+TEST_F(LineTest, TitleShowsNoValueForAZeroBesideLinesWithoutOne) {
+    Layout(RECT{0, 0, 400, 200}, 0x20000);
+    constexpr double none = 2147483647.0;
+    Values({none, 50, 50});  // K
+    COutputLine d, j;
+    const std::vector<std::pair<COutputLine*, std::vector<double>>> fill = {{&d, {none, 40, 50}}, {&j, {0, 70, 0}}};
+    for (const auto& [l, values] : fill) {
+        l->Reserve(static_cast<int>(values.size()), 0);
+        l->m_nCount = static_cast<int>(values.size());
+        for (size_t i = 0; i < values.size(); ++i) l->GetValues()[i] = values[i];
+    }
+    line.m_strName = "K";
+    d.m_strName = "D";
+    j.m_strName = "J";
+    for (COutputLine* l : {&line, &d, &j}) l->SetFlags(linestyle::kShown);
+    std::vector<COutputLine*> lines{&line, &d, &j};
+    IndicatorTitleRecord record;
+    record.name = "KDJ";
+    Begin();
+    struct Case {
+        int bar;
+        std::vector<CString> texts;
+    };
+    for (const Case& c : {Case{0, {"KDJ", "K:", "D:", "J:"}}, Case{1, {"KDJ", "K:", "50.00", "D:", "40.00", "J:", "70.00"}},
+                          Case{2, {"KDJ", "K:", "50.00", "D:", "50.00", "J:", "0.00"}}}) {
+        owner.painter.DrawIndicatorTitle(&owner, record, &lines, c.bar, 2, 0, 0, 0, 0);
+        std::vector<CString> texts;
+        for (const DcRecord& r : dc->CallsOf("TextOut")) texts.push_back(r.text);
+        EXPECT_EQ(c.texts, texts) << "bar " << c.bar;
+        dc->ClearRecords();
+    }
+}
+
 // A formula without parameters keeps the gap between its name and its lines
 // that the parameters leave ("MYDIFF DIFF:", not "MYDIFFDIFF:").
 TEST_F(LineTest, TitleNameWithoutParametersIsSetOffFromTheLines) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -39,9 +41,9 @@ TEST(QuoteSortValuesTest, ColumnsGiveTheirValues) {
     const int32_t top = std::numeric_limits<int32_t>::max() - 1;
     const std::vector<Case> cases = {
         {10049, {10500, 4, 2100000000}},
-        {10057, {500, kDefault, 500}},
+        {10057, {50000, kDefault, 50000}},  // millionths of the previous close
         {10050, {5000000, kDefault, top}},  // 64-bit product clamped below the marker
-        {10070, {1200, kDefault, 0}},
+        {10070, {120000, kDefault, 0}},
         {10065, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -52,6 +54,34 @@ TEST(QuoteSortValuesTest, ColumnsGiveTheirValues) {
     std::vector<int32_t> untouched(3, -1);
     EXPECT_EQ(GetQuoteSortValues(10068, 0, 3, rows.data(), untouched.data(), kDefault), 0);
     EXPECT_EQ(untouched, std::vector<int32_t>(3, -1));
+}
+
+// Rows whose 涨幅% the board shows differently sort in the order of the
+// shown values: +3.05 % (15.87 over 15.40) below +3.06 %, which a key in
+// basis points cut towards zero made equal.
+TEST(QuoteSortValuesTest, PercentKeysOrderRowsAsTheirShownValues) {
+    struct Pair {
+        Row lower, higher;  // shown lower, shown higher
+    };
+    auto quote = [](int32_t previous, int32_t latest) { return Row{previous, latest, latest, latest, latest, 1}; };
+    const std::vector<Pair> pairs = {
+        {quote(1540, 1587), quote(2127, 2192)},   // +3.05 %, +3.06 %
+        {quote(2214, 2274), quote(1103, 1133)},   // +2.71 %, +2.72 %
+        {quote(1738, 1677), quote(1741, 1680)},   // -3.51 %, -3.50 %
+        {quote(100000, 100001), quote(1000, 1001)},  // +0.00 %, +0.10 %
+    };
+    auto shown = [](const Row& r) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", (r.latest - r.reference) * 100.0 / r.reference);
+        return std::atof(text);
+    };
+    for (const Pair& pair : pairs) {
+        ASSERT_LT(shown(pair.lower), shown(pair.higher));
+        const auto rows = Rows({pair.lower, pair.higher});
+        std::vector<int32_t> keys(2, 0);
+        ASSERT_EQ(GetQuoteSortValues(10057, 0, 2, rows.data(), keys.data(), kDefault), 1);
+        EXPECT_LT(keys[0], keys[1]) << shown(pair.lower) << " " << shown(pair.higher);
+    }
 }
 
 TEST(QuoteSortValuesTest, SortsCarryTheirIndexes) {

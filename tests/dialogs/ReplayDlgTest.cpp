@@ -51,8 +51,14 @@ TEST_F(ReplayDlgTest, StepsMoveEveryFigureAndClosingEndsTheirReplay) {
         EXPECT_EQ(GetLayeredWindowAlpha(d.GetSafeHwnd()), 180);
         const int count = figures[0]->ReplayGetLastBar();
         EXPECT_EQ(Text(d, CReplayDlg::IDC_POSITION), CString::Formatted("0/%d", count));
+        // The pickers name the bar the replay stands on, not today.
+        const BarRecord* bars = figures[0]->GetBars();
+        ASSERT_NE(bars, nullptr);
+        EXPECT_EQ(d.PickedTimeText().Left(8), CString::Formatted("%u", bars[0].m_dwDate));
         d.SendMessage(WM_COMMAND, CReplayDlg::ID_FAST_FORWARD, 0);
         for (CDrawTechKLine* figure : figures) EXPECT_EQ(figure->ReplayGetPosition(), 10);
+        EXPECT_EQ(d.PickedTimeText().Left(8), CString::Formatted("%u", bars[10].m_dwDate));
+        EXPECT_EQ(d.PositionBarDate(), bars[10].m_dwDate);
         EXPECT_EQ(Text(d, CReplayDlg::IDC_POSITION), CString::Formatted("10/%d", count));
         d.SendMessage(WM_COMMAND, CReplayDlg::ID_BACK, 0);
         EXPECT_EQ(figures[1]->ReplayGetPosition(), 9);

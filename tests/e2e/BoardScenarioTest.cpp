@@ -499,6 +499,52 @@ TEST_F(BoardScenario, ExportWritesEveryRowOfTheSortedListNumbered) {
     EXPECT_EQ(session.ProbeField("board.top"), topShown);
 }
 
+// Sorted by 涨幅%, largest first, the board and its export list the rows in
+// the order of the 涨幅% they show: no +3.05 above a +3.06.
+TEST_F(BoardScenario, TheChangeSortAgreesWithTheShownChangeOnTheBoardAndInTheExport) {
+    const int rise = HeaderX(session, "涨幅%");
+    ASSERT_GT(rise, 0) << session.ProbeField("board.widths");
+    session.Click(rise, kHeaderY);
+    ASSERT_TRUE(session.WaitForField("board.sort", "10057-")) << session.ProbeField("board.sort");
+    // The shown rows: "code=涨幅%/昨收", the sorted order top down.
+    std::vector<double> shown;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        shown.clear();
+        for (const std::string& row : e2e::Split(session.ProbeField("board.changes"), ',')) {
+            const size_t equals = row.find('='), slash = row.find('/');
+            if (equals == std::string::npos || slash == std::string::npos) return false;
+            const std::string change = row.substr(equals + 1, slash - equals - 1);
+            if (change.find_first_of("0123456789") == std::string::npos) continue;
+            shown.push_back(std::stod(change));
+        }
+        return shown.size() >= 20;
+    })) << session.ProbeField("board.changes");
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LE(shown[i], shown[i - 1]) << "row " << i + 1 << " of " << session.ProbeField("board.changes");
+    session.Screenshot("sorted-by-change");
+
+    const std::string path = session.Path("change-export.txt");
+    ASSERT_NO_FATAL_FAILURE(ExportTo(path));
+    ASSERT_TRUE(session.WaitUntil([&] { return std::filesystem::exists(path); })) << session.Log();
+    const std::string text = e2e::ReadBytes(path);
+    std::vector<std::string> lines;
+    for (size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(text.substr(from, end - from));
+    ASSERT_GT(lines.size(), 100u);
+    const std::vector<std::string> header = ExportFields(lines[0]);
+    const size_t change = static_cast<size_t>(std::find(header.begin(), header.end(), "\xd5\xc7\xb7\xf9%") - header.begin());
+    ASSERT_LT(change, header.size()) << "涨幅%: " << lines[0];
+    double before = 1e18;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = ExportFields(lines[i]);
+        ASSERT_EQ(fields.size(), header.size()) << lines[i];
+        if (fields[change].find_first_of("0123456789") == std::string::npos) continue;  // no trade: after the rest
+        const double value = std::stod(fields[change]);
+        EXPECT_LE(value, before) << "line " << i << ": " << lines[i];
+        before = value;
+    }
+}
+
 TEST_F(BoardScenario, AFailedExportIsToldAndLoggedWithItsCause) {
     // The chosen folder does not exist: the write fails, the trader is told,
     // and the run log keeps the line with the file's name.

@@ -1,5 +1,5 @@
 // 工具 → 股市计算器 through the real window: a code typed into the code box
-// goes through the keyboard wizard, the round trip of 1000 shares from
+// lands in the box, the round trip of 1000 shares from
 // 10.00 to 11.00 shows its fees, capital and break-even price, and a second
 // open of the menu item shows the same window. 工具 → 期货计算器 computes a
 // long and a short round trip of three lots of a contract of the settings.
@@ -24,7 +24,7 @@ constexpr int kFeeButtonX = 285, kFeeButtonY = 28, kFeeNameX = 173, kFeeNameY = 
               kFeeMarginY = 66, kFeeFeeY = 97, kFeePerLotX = 285, kFeeUnitY = 129, kFeeOkX = 131, kFeeOkY = 235;
 // 浮动盈亏计算器 on the tools menu; its price and quantity edits inside it.
 constexpr int kProfitLossY = 433, kProfitLossPriceX = 95, kProfitLossQuantityX = 236, kProfitLossEditY = 342;
-constexpr int kQuantityX = 425, kPricesY = 70, kQuantityY = 42, kBuyX = 180, kSellX = 425, kCalculateX = 69,
+constexpr int kCodeX = 180, kQuantityX = 425, kPricesY = 70, kQuantityY = 42, kBuyX = 180, kSellX = 425, kCalculateX = 69,
               kCalculateY = 389;
 
 TEST(CalculatorScenario, TheStockCalculatorComputesARoundTripForATypedCode) {
@@ -48,16 +48,16 @@ TEST(CalculatorScenario, TheStockCalculatorComputesARoundTripForATypedCode) {
     int x = 0, y = 0;
     ASSERT_TRUE(session.WindowAt(title, x, y));
 
-    // The code box has the focus: a typed code opens the wizard, Enter hands the stock over.
-    bool coded = false;
-    for (int attempt = 0; attempt < kTries && !coded; ++attempt) {
-        session.Type("600036");
-        session.WaitUntil([&] { return session.ProbeField("wizard.visible") == "1"; }, std::chrono::milliseconds(3000));
-        session.Key("Return");
-        coded = session.WaitUntil([&] { return session.ProbeField("calc.stock").rfind("600036|", 0) == 0; },
-                                  std::chrono::milliseconds(3000));
-    }
-    ASSERT_TRUE(coded) << session.ProbeField("calc.stock");
+    // A code typed into the clicked code box lands in the box, not in the
+    // keyboard wizard; Enter goes on to the next box and the form takes it.
+    session.Click(x + kCodeX, y + kQuantityY);
+    session.Type("600036");
+    EXPECT_TRUE(session.WaitForField("focus.text", "600036")) << session.ProbeField("focus.text");
+    EXPECT_EQ(session.ProbeField("wizard.visible"), "0") << session.ProbeField("wizard.rect");
+    session.Screenshot("stock-calculator-code");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("calc.stock").rfind("600036|", 0) == 0; }))
+        << session.ProbeField("calc.stock");
 
     const auto setEdit = [&](int editX, int editY, const char* text) {
         session.DoubleClick(x + editX, y + editY);

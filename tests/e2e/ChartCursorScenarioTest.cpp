@@ -30,6 +30,24 @@ bool TitlesAt(const std::string& titles, int bar) {
     return true;
 }
 
+// "label@x,y;..." (chart.figurebuttons, kline.bottomtabs): each label
+// with its centre on the screen.
+struct Spot {
+    std::string label;
+    int x = 0, y = 0;
+};
+std::vector<Spot> ParseSpots(const std::string& field) {
+    std::vector<Spot> spots;
+    for (const std::string& item : e2e::Split(field, ';')) {
+        const size_t at = item.rfind('@');
+        if (at == std::string::npos) continue;
+        Spot spot;
+        spot.label = item.substr(0, at);
+        if (std::sscanf(item.c_str() + at + 1, "%d,%d", &spot.x, &spot.y) == 2) spots.push_back(spot);
+    }
+    return spots;
+}
+
 // "HH:MM" or "HHMM" as minutes of the day; -1 when the text holds no time.
 int MinuteOfDay(const std::string& text) {
     std::string digits;
@@ -144,6 +162,69 @@ TEST_F(ChartCursorScenario, KLineTitleValuesFollowTheCursorAcrossTheArrowKeys) {
     session.Key("Right");
     ASSERT_TRUE(session.WaitUntil([&] { return CursorBar(session) == last; })) << session.ProbeField("kline.cursor");
     EXPECT_TRUE(session.WaitForField("kline.title", atLast)) << session.ProbeField("kline.title");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// A panel added with "+" describes the cursor's bar with the others, before
+// and after the cursor moves; on the first bar, where KDJ's K and D have no
+// value yet, its J shows none either (not the 0 of 3*K-2*D).
+TEST_F(ChartCursorScenario, EveryPanelTitleDescribesTheBarUnderTheCursor) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    OpenIntraday("600000");
+    session.Key("F5");
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("kline.bars").c_str()) > 2; }));
+    session.Key("Left");
+    ASSERT_TRUE(session.WaitUntil([&] { return CursorBar(session) > 1; })) << session.ProbeField("kline.cursor");
+    const int panels = static_cast<int>(e2e::Split(session.ProbeField("kline.title"), ';').size());
+
+    // "+" of the lowest panel (button 11 of the figures' title buttons).
+    std::vector<Spot> plus;
+    for (const Spot& button : ParseSpots(session.ProbeField("chart.figurebuttons")))
+        if (button.label.rfind("11:", 0) == 0) plus.push_back(button);
+    ASSERT_FALSE(plus.empty()) << session.ProbeField("chart.figurebuttons");
+    const auto lowest = std::max_element(plus.begin(), plus.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+    session.Click(lowest->x, lowest->y);
+    PointerAside();
+    ASSERT_TRUE(session.WaitUntil([&] {
+        return static_cast<int>(e2e::Split(session.ProbeField("kline.title"), ';').size()) == panels + 1;
+    })) << session.ProbeField("kline.title");
+    const int bar = CursorBar(session);
+    EXPECT_TRUE(session.WaitUntil([&] { return TitlesAt(session.ProbeField("kline.title"), bar); }))
+        << bar << ": " << session.ProbeField("kline.title");
+    session.Key("Left");
+    EXPECT_TRUE(session.WaitUntil([&] { return TitlesAt(session.ProbeField("kline.title"), bar - 1); }))
+        << bar - 1 << ": " << session.ProbeField("kline.title");
+
+    // KDJ on the new panel (selected by a click), then the chart's first bar.
+    const std::vector<Spot> tabs = ParseSpots(session.ProbeField("kline.bottomtabs"));
+    const auto kdj = std::find_if(tabs.begin(), tabs.end(), [](const Spot& tab) { return tab.label == "KDJ"; });
+    ASSERT_NE(kdj, tabs.end()) << session.ProbeField("kline.bottomtabs");
+    session.Click(lowest->x - 200, lowest->y + 40);
+    session.Click(kdj->x, kdj->y);
+    PointerAside();
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.params").find("KDJ") != std::string::npos; }))
+        << session.ProbeField("kline.params");
+    for (int i = 0; i < 16; ++i) session.Key("Down");  // every bar in view
+    session.Key("Home");
+    ASSERT_TRUE(session.WaitUntil([&] { return CursorBar(session) == 0; })) << session.ProbeField("kline.cursor");
+    ASSERT_TRUE(session.WaitUntil([&] { return TitlesAt(session.ProbeField("kline.title"), 0); }))
+        << session.ProbeField("kline.title");
+    const std::vector<std::string> params = e2e::Split(session.ProbeField("kline.params"), ';');
+    const std::vector<std::string> titles = e2e::Split(session.ProbeField("kline.title"), ';');
+    bool checked = false;
+    for (size_t i = 0; i < params.size() && i < titles.size(); ++i) {
+        if (params[i].rfind("KDJ", 0) != 0) continue;
+        // "0:<first line>,K,D,J,": none of K, D and J has a value.
+        const std::vector<std::string> values = e2e::Split(titles[i].substr(titles[i].find(':') + 1), ',');
+        ASSERT_GE(values.size(), 4u) << titles[i];
+        for (size_t k = values.size() >= 5 ? values.size() - 4 : 1; k < values.size(); ++k)
+            EXPECT_EQ(values[k], "") << "KDJ line " << k << " on the first bar: " << titles[i];
+        checked = true;
+    }
+    EXPECT_TRUE(checked) << session.ProbeField("kline.params");
+    session.Screenshot("kline-first-bar-titles");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,59 @@ TEST(IndexPageScenario, TheStatusBarIndexOpensItsPageAndEscGoesBack) {
     session.Key("Escape");
     EXPECT_TRUE(session.WaitForField("page.class", "CViewReport"))
         << session.ProbeField("page.class") << " " << session.ProbeField("page.id") << " " << session.ProbeField("focus");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The terminal's resident memory in KiB: the process started on the
+// session's program folder, read from /proc; 0 when it is not found.
+long TerminalResidentKb(const e2e::Session& session) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string command = e2e::ReadBytes(entry.path().string() + "/cmdline");
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        if (command.find("corvelstar") == std::string::npos || command.find(session.Home()) == std::string::npos)
+            continue;
+        std::istringstream status(e2e::ReadBytes(entry.path().string() + "/status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+size_t FrameCount(const e2e::Session& session) {
+    const std::string frames = session.ProbeField("pages.frames");
+    return frames.empty() ? 0 : static_cast<size_t>(std::count(frames.begin(), frames.end(), ';')) + 1;
+}
+
+// F3, Esc, F4, Esc again and again from the board: the index page opens in
+// one frame that comes forward each time, so the frames and the memory stay
+// as they were after the first round.
+TEST(IndexPageScenario, PagingKeysBringTheOneIndexFrameForward) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    const auto round = [&](const char* key, const char* kind) {
+        session.Key(key);
+        if (!session.WaitForField("page.id", kind)) return false;
+        session.Key("Escape");
+        return session.WaitForField("page.class", "CViewReport");
+    };
+    ASSERT_TRUE(round("F3", "18")) << session.ProbeField("page.id") << " " << session.ProbeField("page.class");
+    ASSERT_TRUE(round("F4", "27")) << session.ProbeField("page.id") << " " << session.ProbeField("page.class");
+    const size_t frames = FrameCount(session);
+    const long resident = TerminalResidentKb(session);
+    ASSERT_GT(resident, 0);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(round("F3", "18")) << "round " << i << ": " << session.ProbeField("page.id");
+        ASSERT_TRUE(round("F4", "27")) << "round " << i << ": " << session.ProbeField("page.id");
+    }
+    EXPECT_EQ(FrameCount(session), frames) << session.ProbeField("pages.frames");
+    // A frame of its own cost about 13 MB: twenty more would be far above this.
+    const long after = TerminalResidentKb(session);
+    EXPECT_LT(after - resident, 40 * 1024) << resident << " KiB before, " << after << " KiB after";
+    session.Screenshot("index-paging-back-on-board");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

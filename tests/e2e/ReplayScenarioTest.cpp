@@ -1,9 +1,11 @@
 // 工具 → 历史重演 through the real window: on 600000's K-line page the
-// history player puts the chart into replay from its first bar, 快速前进
+// history player puts the chart into replay from its first bar, its date
+// picker on that bar's date and its commands drawn as buttons; 快速前进
 // reveals ten bars, and closing the player gives the chart back as it was.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -14,6 +16,13 @@ constexpr int kToolsMenuX = 432, kMenuBarY = 10, kReplayX = 462, kReplayY = 75, 
 constexpr int kFastForwardX = 227, kFastForwardY = 12;
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+
+// replay.player "YYYYMMDD HH:MM:SS|<bar date>|buttons": the date picker
+// shows the date of the bar the replay stands on.
+bool PickerOnItsBar(const std::string& player) {
+    const std::vector<std::string> parts = e2e::Split(player, '|');
+    return parts.size() == 3 && parts[0].size() > 8 && parts[1] != "0" && parts[0].substr(0, 8) == parts[1];
+}
 
 TEST(ReplayScenario, ThePlayerStepsTheChartAndClosingGivesItBack) {
     E2E_SKIP_UNLESS_AVAILABLE();
@@ -36,6 +45,24 @@ TEST(ReplayScenario, ThePlayerStepsTheChartAndClosingGivesItBack) {
     ASSERT_TRUE(session.FindWindow(title, window)) << session.Log();
     ASSERT_TRUE(session.WaitUntil([&] { return StartsWith(session.ProbeField("kline.replay"), "1,0,"); }))
         << session.ProbeField("kline.replay");
+    // The pickers name the first bar's date, a date inside the data.
+    std::string player;
+    EXPECT_TRUE(session.WaitUntil([&] { return PickerOnItsBar(player = session.ProbeField("replay.player")); }))
+        << player;
+    // Its commands are drawn as buttons: a light top edge and a dark bottom
+    // edge around the grey face of each.
+    const ImageData shot = session.Screenshot("replay-player");
+    const std::vector<std::string> buttons = e2e::Split(player.substr(player.rfind('|') + 1), ';');
+    EXPECT_EQ(buttons.size(), 8u) << player;
+    for (const std::string& button : buttons) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_TRUE(e2e::Session::ParseRect(button, left, top, right, bottom)) << button;
+        const int x = (left + right) / 2;
+        const COLORREF face = shot.ColorAt(left + 3, (top + bottom) / 2), light = shot.ColorAt(x, top),
+                       dark = shot.ColorAt(x, bottom - 1);
+        EXPECT_GT(GetGValue(light), GetGValue(face)) << "raised top edge of " << button;
+        EXPECT_LT(GetGValue(dark), GetGValue(face)) << "shadowed bottom edge of " << button;
+    }
 
     bool stepped = false;
     for (int attempt = 0; attempt < kTries && !stepped; ++attempt) {
@@ -45,6 +72,9 @@ TEST(ReplayScenario, ThePlayerStepsTheChartAndClosingGivesItBack) {
     }
     ASSERT_TRUE(stepped) << session.ProbeField("kline.replay");
     EXPECT_TRUE(StartsWith(session.ProbeField("kline.replay"), "1,10,")) << session.ProbeField("kline.replay");
+    EXPECT_TRUE(session.WaitUntil([&] { return PickerOnItsBar(player = session.ProbeField("replay.player")); }))
+        << "the pickers follow the bar: " << player;
+    EXPECT_NE(player.substr(0, 8), "00000000");
     session.Screenshot("replay-600000");
 
     session.Key("Escape");

@@ -12,6 +12,7 @@
 // opens no further menu.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -350,6 +351,68 @@ TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
     };
     EXPECT_TRUE(session.WaitUntil(linked)) << e2e::ReadBytes(file);
     EXPECT_FALSE(linkDialog(dialog)) << "确认 closes the dialog";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The screen centre of a page tab ("<selected>|<caption>@x,y[+];..."),
+// false without it.
+bool PageTabAt(e2e::Session& session, const std::string& captionUtf8, int& x, int& y) {
+    const std::string tabs = session.ProbeField("page.tabs"), key = captionUtf8 + "@";
+    const size_t at = tabs.find(key);
+    if (at == std::string::npos) return false;
+    return std::sscanf(tabs.c_str() + at + key.size(), "%d,%d", &x, &y) == 2;
+}
+
+// Pixels of the layout design colour (the bars between the units while
+// the page is designed).
+int DesignBarPixels(const ImageData& shot) {
+    int count = 0;
+    for (int y = 60; y < 940 && y < shot.height; y += 2)
+        for (int x = 0; x < shot.width; x += 2) count += shot.ColorAt(x, y) == RGB(255, 204, 0) ? 1 : 0;
+    return count;
+}
+
+// Design mode belongs to the page designed: its bars show it; on the board
+// (another page) a row's right button gives the row's menu, not the design
+// menu, and back on the split page design mode has ended with the leaving.
+TEST(SplitPageScenario, DesignModeStaysWithItsPageAndEndsWhenThePageIsLeft) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenTheDemoSplitPage(session)) << session.ProbeField("split.units") << session.Log();
+    const std::string page = "演示拆分";  // the probe's text, in the program's charset
+    for (int attempt = 0; attempt < 3 && session.ProbeField("layout.design") != page; ++attempt) {
+        StartDesigning(session);
+        session.WaitForField("layout.design", page, e2e::milliseconds(3000));
+    }
+    ASSERT_EQ(session.ProbeField("layout.design"), page);
+    int shown = 0;
+    EXPECT_TRUE(session.WaitUntil([&] { return (shown = DesignBarPixels(session.Screenshot("design-on"))) > 300; }))
+        << shown << " pixels of the design colour";
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(PageTabAt(session, e2e::Utf8(u8"动态显示牌"), x, y)) << session.ProbeField("page.tabs");
+    session.Click(x, y);
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    EXPECT_TRUE(session.WaitForField("layout.design", "")) << session.ProbeField("layout.design");
+    std::string items;
+    for (int attempt = 0; attempt < 3 && items.empty(); ++attempt) {
+        session.Click(300, 200, 3);
+        session.WaitUntil([&] { return !(items = session.ProbeField("menu.items")).empty(); }, e2e::milliseconds(3000));
+    }
+    ASSERT_FALSE(items.empty()) << "a row's right button opens a menu";
+    EXPECT_EQ(items.find("40501:"), std::string::npos) << "the row's menu, not the design menu: " << items;
+    EXPECT_EQ(items.find("40509:"), std::string::npos) << items;
+    session.Screenshot("board-row-menu-after-design");
+    session.Key("Escape");
+
+    ASSERT_TRUE(PageTabAt(session, e2e::Utf8(u8"演示拆分"), x, y)) << session.ProbeField("page.tabs");
+    session.Click(x, y);
+    ASSERT_TRUE(session.WaitForField("split.units", "沪深报价*;走势图*;日线图*;报*")) << session.ProbeField("split.units");
+    EXPECT_EQ(session.ProbeField("layout.design"), "");
+    EXPECT_TRUE(session.WaitUntil([&] { return (shown = DesignBarPixels(session.Screenshot("design-off"))) == 0; }))
+        << shown << " pixels of the design colour after leaving";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
