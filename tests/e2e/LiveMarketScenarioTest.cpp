@@ -271,7 +271,7 @@ TEST_F(LiveMarketScenario, ALiveDayIsAppendedAndNoStoredDayChanges) {
         EXPECT_EQ(now.substr(0, stored.size()), stored) << "a stored day changed";
         if (now.size() == stored.size()) continue;
         ASSERT_EQ(now.size(), stored.size() + 40) << "one new day";
-        EXPECT_EQ(DateOfRecord(now, now.size() / 40 - 1), 20250101u);
+        EXPECT_EQ(DateOfRecord(now, now.size() / 40 - 1), 20250102u) << "the next trading day after New Year";
         ++appended;
     }
     const std::string shares = e2e::Utf8(u8"国内股票-上证证券/day/600000.day");
@@ -280,7 +280,7 @@ TEST_F(LiveMarketScenario, ALiveDayIsAppendedAndNoStoredDayChanges) {
     EXPECT_GE(appended, 1);
 }
 
-// The K-line's bar count of the period in front ("日线,300,20250101" -> 300).
+// The K-line's bar count of the period in front ("日线,300,20250102" -> 300).
 int KLineBarCount(const e2e::Session& session) {
     const std::vector<std::string> parts = e2e::Split(session.ProbeField("kline.period"), ',');
     return parts.size() == 3 ? std::atoi(parts[1].c_str()) : 0;
@@ -301,7 +301,7 @@ TEST_F(LiveMarketScenario, ZoomingOutPastTheServersBarsBringsTheOlderDays) {
     for (int i = 0; i < 10; ++i) session.Key("Down");
     EXPECT_TRUE(session.WaitUntil([&] { return KLineBarCount(session) == 784; }, std::chrono::milliseconds(15000)))
         << session.ProbeField("kline.period");
-    EXPECT_EQ(e2e::Split(session.ProbeField("kline.period"), ',').back(), "20250101") << "the live day last";
+    EXPECT_EQ(e2e::Split(session.ProbeField("kline.period"), ',').back(), "20250102") << "the live day last";
     session.Screenshot("live-zoomed-out");
 }
 
@@ -740,7 +740,7 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
     ASSERT_TRUE(session.WaitUntil(current, std::chrono::milliseconds(15000)))
         << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
     EXPECT_EQ(code, "1A0001");
-    EXPECT_EQ(date, 20250101) << "the day the server trades, not the stored one";
+    EXPECT_EQ(date, 20250102) << "the day the server trades, not the stored one";
     EXPECT_LT(minutes, 241);
     session.Screenshot("strip-index-live-1");
     // Two simulated minutes later the line has grown with the pushes.
