@@ -248,7 +248,12 @@ ByteBuffer* CFenFileBase::ReadBlock(const StockCode* code, ByteBuffer& out, void
     Guard guard(m_lock);
     if (!m_pDataFile) return nullptr;
     FenSlotHead* record = FindRecordByKey(key);
-    return record ? record->ReadBlock(*m_pDataFile, out, slot, slotLength) : nullptr;
+    // A carried block is the last day's: the running day has no minutes yet.
+    if (!record || m_carried.count(key) != 0) {
+        out.Free();
+        return nullptr;
+    }
+    return record->ReadBlock(*m_pDataFile, out, slot, slotLength);
 }
 
 bool CFenFileBase::WriteSlotPart(const StockCode* code, const void* data, int payloadOffset, int len) {

@@ -70,7 +70,9 @@ public:
     // stored file of the same stocks keeps its slots and blocks (a new
     // code table of the same market, a reconnect); one of another date
     // takes the new date and keeps them as the last day the folder holds
-    // (HoldsCarriedBlock) until the new day's own minutes come.
+    // (HoldsCarriedBlock) until the new day's own minutes come: this
+    // process reads no carried block (its day has none yet), a later one,
+    // opening the file of its date, reads them as the file's last day.
     // Anything else starts over empty.
     virtual int BuildIndex(FenFileHead* head, const std::vector<const StockInfo*>& stocks, bool rebuild);
     // 0 when both are given and equal; 1 when either is missing.

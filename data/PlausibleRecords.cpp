@@ -209,6 +209,19 @@ std::vector<BarRecord> PlausibleBarsFor(const std::vector<BarRecord>& stored, co
     return kept;
 }
 
+int KeepPlausibleAnswerBars(BarRecord* bars, int count, const BarFileRules& rules) {
+    if (!bars || count <= 0) return 0;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const BarRecord bar = bars[i];
+        if (!IsPlausibleBar(bar, rules)) continue;
+        const BarRecord* before = kept > 0 ? &bars[kept - 1] : nullptr;
+        if (before && before->m_dwDate < bar.m_dwDate && !IsPlausibleBarAfter(*before, bar, rules)) continue;
+        bars[kept++] = bar;
+    }
+    return kept;
+}
+
 bool IsPlausibleTick(const uint8_t* tick, int64_t prevClose, const StockInfo* stock) {
     if (!tick) return false;
     int32_t price;

@@ -60,6 +60,10 @@ bool IsPlausibleBarAfter(const BarRecord& before, const BarRecord& bar, const Ba
 std::vector<BarRecord> PlausibleBarsFor(const std::vector<BarRecord>& stored, const BarRecord* bars, int count,
                                         const BarFileRules& rules, int& dropped);
 
+// Keeps, in place and in order, the bars of one answer that the rules
+// accept, each on its own and after the bar kept before it; the count kept.
+int KeepPlausibleAnswerBars(BarRecord* bars, int count, const BarFileRules& rules);
+
 // A tick record (24 bytes: minute i16, kind and second, price, cumulative
 // volume ...) of the stock's day: a price within the day's band around
 // prevClose (0 carries none) and a volume not negative.

@@ -148,13 +148,14 @@ TEST_F(FenFileTest, StoredFileIsKeptOnlyWhileItsHeadMatches) {
         auto fen = Open(market, true);
         EXPECT_NE(fen->ReadBlock(&kFirst, out, nullptr, 0), nullptr);
         EXPECT_FALSE(fen->HoldsCarriedBlock(&kFirst));
+        ASSERT_TRUE(fen->WriteBlock(&kSecond, block.data(), 500, 500));
     }
     market->Head().m_lDate = 20240108;  // a new trading day
     {
-        // The last day stays for an offline start, marked as the last day.
+        // The last day stays for an offline start, marked as the last day:
+        // the running day reads none of it.
         auto fen = Open(market, true);
-        ASSERT_NE(fen->ReadBlock(&kFirst, out, nullptr, 0), nullptr);
-        EXPECT_EQ(out.GetSize(), 500);
+        EXPECT_EQ(fen->ReadBlock(&kFirst, out, nullptr, 0), nullptr);
         EXPECT_TRUE(fen->HoldsCarriedBlock(&kFirst));
         ASSERT_TRUE(fen->ReadSlot(&kSecond, &slot, 310));
         EXPECT_EQ(std::memcmp(slot.m_payload, "quote", 5), 0);
@@ -168,6 +169,12 @@ TEST_F(FenFileTest, StoredFileIsKeptOnlyWhileItsHeadMatches) {
         EXPECT_FALSE(fen->HoldsCarriedBlock(&kFirst));
         ASSERT_NE(fen->ReadBlock(&kFirst, out, nullptr, 0), nullptr);
         EXPECT_EQ(out.GetSize(), 432);
+    }
+    {
+        // A later start on the file of its date reads the carried blocks.
+        auto fen = Open(market);
+        ASSERT_NE(fen->ReadBlock(&kSecond, out, nullptr, 0), nullptr);
+        EXPECT_EQ(out.GetSize(), 500);
     }
     // A table of other stocks (here the same in another order) starts over.
     CFenFile fen(market, false);

@@ -806,7 +806,8 @@ TEST_F(LiveMarketScenario, AnOfflineStartAfterALiveSessionShowsTheLastDay) {
         << offline.ProbeField("trend.minutes");
     const ImageData intraday = offline.Screenshot("offline-after-live-intraday");
     EXPECT_GT(DrawnPixels(intraday, 60, 100, 1200, 600), 2000);
-    EXPECT_GT(ShanghaiTicker(offline.ProbeField("status.tickers")), 100) << offline.ProbeField("status.tickers");
+    EXPECT_TRUE(offline.WaitUntil([&] { return ShanghaiTicker(offline.ProbeField("status.tickers")) > 100; }))
+        << offline.ProbeField("status.tickers");
     offline.Key("F3");
     EXPECT_TRUE(offline.WaitForField("page.id", "18")) << offline.ProbeField("page.id");
     EXPECT_TRUE(offline.WaitUntil([&] { return !offline.ProbeField("trend.scale").empty(); }))
