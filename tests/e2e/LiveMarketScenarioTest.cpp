@@ -806,8 +806,14 @@ TEST_F(LiveMarketScenario, AnOfflineStartAfterALiveSessionShowsTheLastDay) {
         << offline.ProbeField("trend.minutes");
     const ImageData intraday = offline.Screenshot("offline-after-live-intraday");
     EXPECT_GT(DrawnPixels(intraday, 60, 100, 1200, 600), 2000);
-    EXPECT_TRUE(offline.WaitUntil([&] { return ShanghaiTicker(offline.ProbeField("status.tickers")) > 100; }))
-        << offline.ProbeField("status.tickers");
+    // "沪|=2153.17 |=0.00|..." offline (the mark before a value is its
+    // direction, = + or -): the index's points, not 0.00.
+    auto shanghai = [&] {
+        const std::string tickers = offline.ProbeField("status.tickers");
+        const size_t at = tickers.find('|');
+        return at == std::string::npos || at + 2 > tickers.size() ? 0.0 : std::atof(tickers.c_str() + at + 2);
+    };
+    EXPECT_TRUE(offline.WaitUntil([&] { return shanghai() > 100; })) << offline.ProbeField("status.tickers");
     offline.Key("F3");
     EXPECT_TRUE(offline.WaitForField("page.id", "18")) << offline.ProbeField("page.id");
     EXPECT_TRUE(offline.WaitUntil([&] { return !offline.ProbeField("trend.scale").empty(); }))
