@@ -19,10 +19,12 @@
 #include "data/DataPaths.h"
 #include "data/FormulaMonitorHook.h"
 #include "data/MarketRegistry.h"
+#include "data/PlausibleRecords.h"
 #include "data/PriceRules.h"
 #include "data/QuoteCache.h"
 #include "data/SnapshotFiles.h"
 #include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -72,6 +74,37 @@ void StoreDayTrend(const StockInfo& stock, const uint8_t* data, int64_t records)
     // The whole file is the answer: no older, longer tail stays behind.
     ReplaceFile(BuildDataFilePath(&stock.m_code, kDataTrend, 0, "", nullptr), file.data(), kHead,
                 file.data() + kHead, records * kMinute);
+}
+
+// A finance answer's records merged into the stored history by report
+// date: an empty or shorter answer shortens nothing, and a record that is
+// no report (no day, values that are no numbers) is left out and counted.
+void StoreFinanceHistory(const StockInfo& stock, const uint8_t* records, int count) {
+    const CString path = BuildDataFilePath(&stock.m_code, kDataFinance, 0, "", nullptr);
+    if (path.IsEmpty()) return;
+    std::string bytes;
+    if (files::Exists(path.view()) && !files::ReadAll(path.view(), bytes)) return Drop("财务数据文件不能读取");
+    const std::vector<uint8_t> stored(bytes.begin(), bytes.end());
+    int dropped = 0;
+    const std::vector<uint8_t> merged = MergeFinanceRecords(stored, records, count, dropped);
+    if (dropped > 0) Drop(CString::Formatted("丢弃不合理的财务记录%d条", dropped).GetString());
+    if (merged == stored || merged.empty()) return;
+    ReplaceFile(path, nullptr, 0, merged.data(), static_cast<int64_t>(merged.size()));
+}
+
+// The answer's tick records that the rule accepts, counted when any is
+// left out.
+std::vector<uint8_t> PlausibleTicks(const StockInfo& stock, const uint8_t* records, int64_t count, int size) {
+    std::vector<uint8_t> kept;
+    int dropped = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        const uint8_t* tick = records + i * size;
+        // Only the 24-byte ticks carry a price and a volume where the rule reads them.
+        if (size != 24 || IsPlausibleTick(tick, stock.m_lPrevClose, &stock)) kept.insert(kept.end(), tick, tick + size);
+        else ++dropped;
+    }
+    if (dropped > 0) Drop(CString::Formatted("丢弃不合理的成交明细%d条", dropped).GetString());
+    return kept;
 }
 
 int32_t MarketDate(const StockCode& code) {
@@ -146,9 +179,12 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         const int64_t bytes = int64_t{std::popcount(static_cast<uint16_t>(mask))} * count * 16;
         if (!a.Has(24, bytes)) return Drop("统计数据超出应答");
         const StockCode code = LoadUnaligned<StockCode>(data + 8);
-        const CString path =
-            BuildOtherFilePath(code.m_wMarket, 0x0205) + CString::Formatted("%d", LoadUnaligned<int16_t>(data + 22));
-        ReplaceFile(path, data, 24, data + 24, bytes);
+        const int16_t number = LoadUnaligned<int16_t>(data + 22);
+        // The market names a folder and the number a file: a market the
+        // tables do not know or no number is damage.
+        const CString base = number >= 0 ? BuildOtherFilePath(code.m_wMarket, 0x0205) : CString();
+        if (base.IsEmpty()) return Drop("统计数据的市场或编号不合理");
+        ReplaceFile(base + CString::Formatted("%d", number), data, 24, data + 24, bytes);
         return;
     }
     case 0x0301: case 0x0302: case 0x0303: case 0x0603: case 0x060B: case 0x0702: case 0x0703: case 0x0704:
@@ -185,10 +221,17 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         if (!a.Has(start, count * size)) return Drop("成交明细超出应答");
         const int32_t date = MarketDate(stock->m_code);
         if (!date) return;
+        const std::vector<uint8_t> ticks = PlausibleTicks(*stock, data + start, count, size);
+        const int kept = static_cast<int>(ticks.size() / static_cast<size_t>(size));
+        if (kept < 1) return;
         CKeyedRecordFile file(BuildDataFilePath(&stock->m_code, type == 0x0605 ? kDataTickSummary : kDataTicks, 0,
                                                 "", nullptr),
                               type == 0x0605 ? 20031004 : 20031003);
-        if (file.Load()) file.Write(data + start, static_cast<int>(count), nullptr, date);
+        if (!file.Load()) return;
+        // A day's records already stored are replaced only by as many or more.
+        ByteBuffer stored;
+        if (file.Read(&stored, nullptr, date, -1, 0, date) && stored.GetSize() / size > kept) return;
+        file.Write(ticks.data(), kept, nullptr, date);
         return;
     }
     case 0x0602: {
@@ -226,8 +269,7 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         if (!stock) return;
         const int64_t count = LoadUnaligned<int16_t>(data + 16);
         if (count < 0 || !a.Has(20, count * 160)) return Drop("财务数据超出应答");
-        ReplaceFile(BuildDataFilePath(&stock->m_code, kDataFinance, 0, "", nullptr), nullptr, 0, data + 20,
-                    count * 160);
+        StoreFinanceHistory(*stock, data + 20, static_cast<int>(count));
         return;
     }
     case 0x0901: {

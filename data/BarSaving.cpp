@@ -1,5 +1,6 @@
 // Saving bars received or imported into the stock's bar file: merged into
-// what the file holds, never in place of it.
+// what the file holds, never in place of it, and only bars the plausibility
+// rule accepts.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,8 @@
 #include "data/BarFileMerge.h"
 #include "data/CVqDisk.h"
 #include "data/DataPaths.h"
+#include "data/MarketRegistry.h"
+#include "data/PlausibleRecords.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
@@ -36,38 +39,6 @@ StoredBars ReadStoredBars(const CString& path, std::vector<BarRecord>& bars) {
     const UINT bytes = static_cast<UINT>(size);
     if (bytes && file.Read(bars.data(), bytes) != bytes) return StoredBars::kUnreadable;
     return StoredBars::kRead;
-}
-
-// A calendar day yyyymmdd.
-bool IsCalendarDay(uint32_t date) {
-    const uint32_t year = date / 10000, month = date / 100 % 100, day = date % 100;
-    if (year < 1900 || year > 2200 || month < 1 || month > 12 || day < 1) return false;
-    static const uint32_t kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kLengths[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
-// A minute bar's date: years since 1990, then mmddHHMM.
-bool IsMinuteOfADay(uint32_t date) {
-    const uint32_t month = date / 1000000 % 100, day = date / 10000 % 100, hour = date / 100 % 100,
-                   minute = date % 100;
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59;
-}
-
-// The bars whose dates can be dates of the kind's file (a damaged answer
-// dates bars on no day: a count's 0x7FFF, random bytes); the number
-// dropped goes into dropped.
-std::vector<BarRecord> BarsOnRealDates(uint16_t kind, const BarRecord* bars, int count, int& dropped) {
-    std::vector<BarRecord> kept(bars, bars + count);
-    dropped = 0;
-    if (kind != kDataDayBars && kind != kDataFiveMinuteBars && kind != kDataMinuteBars) return kept;
-    const bool days = kind == kDataDayBars;
-    std::erase_if(kept, [&](const BarRecord& bar) {
-        const bool real = bar.m_dwDate == 0 || (days ? IsCalendarDay(bar.m_dwDate) : IsMinuteOfADay(bar.m_dwDate));
-        if (!real) ++dropped;
-        return !real;
-    });
-    return kept;
 }
 
 // Reading, merging and writing one file is one step for the process: two
@@ -104,9 +75,15 @@ int CVqDisk::SaveBarsAfterHours(const BarRequestHead* request, const BarRecord* 
     case StoredBars::kRead:
     case StoredBars::kMissing: break;
     }
+    // Only plausible bars go in (a damaged or hostile answer rewrites no
+    // stored bar), each judged on its own and against its neighbours.
+    BarFileRules rules;
+    rules.kind = kind;
+    rules.period = request->m_nPeriod;
+    rules.stock = FindStock(&request->m_code, false);
     int dropped = 0;
-    const std::vector<BarRecord> given = BarsOnRealDates(kind, bars, count, dropped);
-    if (dropped > 0) LogSave(("丢弃日期不合理的记录" + std::to_string(dropped) + "条 ").c_str(), path);
+    const std::vector<BarRecord> given = PlausibleBarsFor(stored, bars, count, rules, dropped);
+    if (dropped > 0) LogSave(("丢弃不合理的记录" + std::to_string(dropped) + "条 ").c_str(), path);
     switch (MergeBarRecords(stored, given.data(), static_cast<int>(given.size()))) {
     case BarMergeResult::kUnordered: LogSave("文件日期顺序错乱,未写入 ", path); return 0;
     case BarMergeResult::kUnchanged: return 1;

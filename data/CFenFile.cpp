@@ -55,6 +55,7 @@ void CFenFileBase::Close() {
         Guard guard(m_lock);
         file = std::move(m_pDataFile);
         m_blockOffsets.clear();
+        m_carried.clear();
     }
     file.reset();  // saves outside the lock
 }
@@ -66,6 +67,7 @@ void CFenFileBase::Detach() {
         file = std::move(m_pDataFile);
         m_pIndexMap = nullptr;
         m_blockOffsets.clear();
+        m_carried.clear();
     }
     file.reset();
 }
@@ -128,6 +130,20 @@ bool CFenFileBase::LoadStoredIndex(int count) {
     return true;
 }
 
+bool CFenFileBase::StoredCodesAre(const std::vector<const StockInfo*>& stocks, int count) {
+    if (static_cast<int>(stocks.size()) < count || EntryAreaEnd(count) > static_cast<int64_t>(m_pDataFile->GetLength()))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        StockCode stored{};
+        m_pDataFile->Seek(16 + int64_t{kEntrySize} * i, CFile::begin);
+        if (m_pDataFile->Read(&stored, sizeof stored) != sizeof stored) return false;
+        StockCode wanted{};
+        if (stocks[static_cast<size_t>(i)]) wanted = stocks[static_cast<size_t>(i)]->m_code;
+        if (std::memcmp(&stored, &wanted, sizeof stored) != 0) return false;
+    }
+    return true;
+}
+
 void CFenFileBase::WriteFreshIndex(const std::vector<const StockInfo*>& stocks, int count) {
     m_pIndexMap->clear();
     m_pIndexMap->reserve(static_cast<size_t>(count * 1.2));
@@ -150,11 +166,24 @@ int CFenFileBase::BuildIndex(FenFileHead* head, const std::vector<const StockInf
     if (count <= 0) return 0;
     head->m_lCount = count;
 
-    if (!rebuild && m_pDataFile->GetLength() > 16) {
+    m_carried.clear();
+    if (m_pDataFile->GetLength() > 16) {
         FenFileHead stored{};
-        if (ReadHead(&stored) && CompareHead(&stored, head) == 0 && LoadStoredIndex(count)) return 1;
+        const bool read = ReadHead(&stored);
+        if (!rebuild && read && CompareHead(&stored, head) == 0 && LoadStoredIndex(count)) return 1;
+        // The same stocks (a new table of the same market, another day):
+        // what the file holds stays, the last day's blocks marked as such.
+        FenFileHead sameDay = stored;
+        sameDay.m_lDate = head->m_lDate;
+        if (read && stored.m_lDate > 0 && CompareHead(&sameDay, head) == 0 && StoredCodesAre(stocks, count) &&
+            LoadStoredIndex(count)) {
+            if (stored.m_lDate == head->m_lDate) return 1;
+            for (const auto& [key, record] : *m_pIndexMap)
+                if (record && record->m_lBlockOffset != 0) m_carried.insert(key);
+            return WriteHead(head) ? 1 : -1;
+        }
     }
-    // A new, changed or damaged file starts over: every snapshot and block goes.
+    // A changed or damaged file starts over: every snapshot and block goes.
     if (!m_pDataFile->Reserve(EntryAreaEnd(count))) return -1;
     if (!WriteHead(head)) return -1;
     WriteFreshIndex(stocks, count);
@@ -195,9 +224,23 @@ bool CFenFileBase::WriteBlock(const StockCode* code, const void* data, int len, 
     if (!record) return false;
     const bool fresh = record->m_lBlockOffset == 0;
     const int64_t room = fresh ? capacity : BlockRoom(*record);
+    if (!fresh && m_carried.erase(key) != 0) {
+        // The tick area and the minutes both come from this write.
+        const int ticks = std::min(len, FenSlotHead::kTickAreaSize);
+        if (!record->WriteBlock(*m_pDataFile, data, ticks, capacity, room)) return false;
+        if (len > ticks) return record->WriteBlock(*m_pDataFile, data, len, capacity, room);
+        record->m_lBlockLength = len;
+        return record->WriteSelf(*m_pDataFile, true, true);
+    }
     if (!record->WriteBlock(*m_pDataFile, data, len, capacity, room)) return false;
     if (fresh) m_blockOffsets.insert(record->m_lBlockOffset);
     return true;
+}
+
+bool CFenFileBase::HoldsCarriedBlock(const StockCode* code) const {
+    const std::string key = ResolveKey(code);
+    Guard guard(m_lock);
+    return m_carried.count(key) != 0;
 }
 
 ByteBuffer* CFenFileBase::ReadBlock(const StockCode* code, ByteBuffer& out, void* slot, int slotLength) {
@@ -205,7 +248,12 @@ ByteBuffer* CFenFileBase::ReadBlock(const StockCode* code, ByteBuffer& out, void
     Guard guard(m_lock);
     if (!m_pDataFile) return nullptr;
     FenSlotHead* record = FindRecordByKey(key);
-    return record ? record->ReadBlock(*m_pDataFile, out, slot, slotLength) : nullptr;
+    // A carried block is the last day's: the running day has no minutes yet.
+    if (!record || m_carried.count(key) != 0) {
+        out.Free();
+        return nullptr;
+    }
+    return record->ReadBlock(*m_pDataFile, out, slot, slotLength);
 }
 
 bool CFenFileBase::WriteSlotPart(const StockCode* code, const void* data, int payloadOffset, int len) {

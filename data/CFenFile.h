@@ -66,14 +66,26 @@ public:
     // nothing, however long a reader keeps it.
     void Detach();
     // 1 built, 0 refused (no file, head or map; no stocks), -1 file error.
-    // The head carries tag, date and 4000; its count is set here.
+    // The head carries tag, date and 4000; its count is set here. A sound
+    // stored file of the same stocks keeps its slots and blocks (a new
+    // code table of the same market, a reconnect); one of another date
+    // takes the new date and keeps them as the last day the folder holds
+    // (HoldsCarriedBlock) until the new day's own minutes come: this
+    // process reads no carried block (its day has none yet), a later one,
+    // opening the file of its date, reads them as the file's last day.
+    // Anything else starts over empty.
     virtual int BuildIndex(FenFileHead* head, const std::vector<const StockInfo*>& stocks, bool rebuild);
     // 0 when both are given and equal; 1 when either is missing.
     virtual int CompareHead(const FenFileHead* a, const FenFileHead* b) const;
     virtual bool WriteHead(const FenFileHead* head);
     virtual bool ReadHead(FenFileHead* head);
     FenSlotHead* FindRecord(const StockCode* code);
+    // A carried block's first write starts it over: none of the last day's
+    // ticks or minutes stays beside the new day's.
     virtual bool WriteBlock(const StockCode* code, const void* data, int len, int capacity);
+    // Whether the stock's block still holds the day before the file's date
+    // (kept by BuildIndex): a merge of the new day's minutes starts empty.
+    bool HoldsCarriedBlock(const StockCode* code) const;
     virtual ByteBuffer* ReadBlock(const StockCode* code, ByteBuffer& out, void* slot, int slotLength);
     virtual bool WriteSlotPart(const StockCode* code, const void* data, int payloadOffset, int len);
     virtual bool ReadSlot(const StockCode* code, void* buffer, int len);
@@ -91,6 +103,8 @@ protected:
     // Reads the stored entries into the map when they are sound; false
     // (nothing changed) when the file must be rebuilt.
     bool LoadStoredIndex(int count);
+    // The stored file's stocks are the given ones, in order.
+    bool StoredCodesAre(const std::vector<const StockInfo*>& stocks, int count);
     void WriteFreshIndex(const std::vector<const StockInfo*>& stocks, int count);
     int64_t BlockRoom(const FenSlotHead& record) const;
     static std::string ResolveKey(const StockCode* code);
@@ -101,6 +115,7 @@ protected:
     SnapshotIndexMap* m_pIndexMap = nullptr;
     ByteBuffer m_readBack;
     std::set<int32_t> m_blockOffsets;  // every block's offset, for the room of each
+    std::set<std::string> m_carried;   // keys whose block holds the day before the file's date
 };
 
 class CFenFile : public CFenFileBase {

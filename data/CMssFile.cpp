@@ -5,11 +5,16 @@
 
 #include "app/DirectoryTable.h"
 #include "app/MarketTypeName.h"
+#include "app/RunLog.h"
 #include "data/DataPaths.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "data/PlausibleRecords.h"
 
 CString BuildOtherFilePath(uint16_t marketType, uint16_t fileKind) {
+    // The folder is named after the market: only a market the tables know
+    // names one (a damaged answer's bytes make no folder).
+    if (!IsKnownMarketType(marketType)) return CString();
     CString folder = GetAfterHoursRoot() + MarketTypeName(marketType);
     folder.TrimRight(" \t\\/");
     folder += "\\OTHER\\";
@@ -28,6 +33,7 @@ bool CMssFile::Open(CFile& file, uint16_t marketType, bool reset) {
         date = market->Head().m_lDate;
     }
     const CString path = BuildOtherFilePath(marketType, 0x0901);
+    if (path.IsEmpty()) return false;
     if (!file.Open(path, CFile::modeReadWrite | CFile::shareDenyNone | CFile::modeCreate | CFile::modeNoTruncate))
         return false;
     MssFileHead head{};
@@ -67,10 +73,16 @@ bool CMssFile::Write(const void* records, int16_t count) {
         return static_cast<uint16_t>(type);
     };
     std::set<uint16_t> reset;
+    int unknown = 0;
     for (int first = 0; first < count;) {
         const uint16_t type = typeOf(first);
         int end = first + 1;
         while (end < count && typeOf(end) == type) ++end;
+        if (!IsKnownMarketType(type)) {
+            unknown += end - first;
+            first = end;
+            continue;
+        }
         CFile file;
         if (!Open(file, type, reset.insert(type & 0xFFF0).second)) return false;
         file.SeekToEnd();
@@ -78,5 +90,6 @@ bool CMssFile::Write(const void* records, int16_t count) {
             return false;
         first = end;
     }
+    if (unknown > 0) AppendRunLog(CString::Formatted("市场统计:丢弃市场不明的记录%d条", unknown).GetString());
     return true;
 }

@@ -17,6 +17,7 @@
 #include "platform/CString.h"
 #include "platform/File.h"
 
+// Empty (and no folder made) for a market type the tables do not know.
 CString BuildOtherFilePath(uint16_t marketType, uint16_t fileKind);
 
 #pragma pack(push, 1)
@@ -42,6 +43,8 @@ public:
     // The market's whole records; true when out holds at least one.
     bool Read(ByteBuffer& out, uint16_t marketType);
     // Splits the records by their market type (bytes 4-5) into the markets'
-    // files; false for no records or a file error (earlier runs stay).
+    // files; records of a market the tables do not know are left out with a
+    // counted run-log line. False for no records or a file error (earlier
+    // runs stay).
     bool Write(const void* records, int16_t count);
 };

@@ -173,6 +173,11 @@ int GetExRightsRecords(const StockCode* code, ExRightsList& out) {
     return static_cast<int>(out.size());
 }
 
+bool HasExRightsEvents() {
+    std::shared_lock lock(g_lock);
+    return g_map && !g_map->byCode.empty();
+}
+
 const ExRightsList* FindExRightsList(const StockCode* code) {
     if (!code || !g_map) return nullptr;
     const auto it = g_map->byCode.find(KeyOf(code));

@@ -36,6 +36,8 @@ int LoadExRightsFile(const char* path);
 // Empties out and copies the stock's record pointers into it; only stocks
 // of the stocks class have events here. Returns the count.
 int GetExRightsRecords(const StockCode* code, ExRightsList& out);
+// Whether the map holds any stock's events (false before a file is loaded).
+bool HasExRightsEvents();
 // The stock's list, created empty when absent (no market-class test);
 // null for a null code or before the map exists. Editing the list needs
 // the map's lock held exclusively.

@@ -131,9 +131,10 @@ void CVqDisk::AnswerStoredGen(const RequestHeader* request, int length) {
     const uint8_t* body = reinterpret_cast<const uint8_t*>(request) + 20;
     int16_t fields[4];
     std::memcpy(fields, body, sizeof fields);
-    if (fields[1] <= 0 || fields[2] == 0) return;
-    const CString path =
-        BuildOtherFilePath(static_cast<uint16_t>(fields[0]), 0x0205) + CString::Formatted("%d", fields[3]);
+    if (fields[1] <= 0 || fields[2] == 0 || fields[3] < 0) return;
+    const CString base = BuildOtherFilePath(static_cast<uint16_t>(fields[0]), 0x0205);
+    if (base.IsEmpty()) return;
+    const CString path = base + CString::Formatted("%d", fields[3]);
     // 8 more than a multiple of 16, and room for the answer head.
     std::vector<uint8_t> answer = ReadWholeFile(path, [](uint64_t size) { return size >= 24 && size % 16 == 8; });
     if (answer.empty()) return;

@@ -35,12 +35,11 @@ bool IsWithinFactor(int64_t price, int64_t reference, int64_t factor) {
 // The kinds of the stocks class that trade under a daily limit.
 constexpr int kKindAShares = 1, kKindBShares = 2, kKindFunds = 4, kKindSmallBoard = 6, kKindGrowthBoard = 0xB;
 
-// Indexes (block indexes too) and futures: no limit, but a bounded day.
+}  // namespace
+
 bool MovesLikeAnIndex(MarketType type) {
     return MarketClassOf(type) == kMarketClassFutures || IsIndexType(type) || (type & 0xFF00) == kMarketBlockIndex;
 }
-
-}  // namespace
 
 int GetPriceUnit(MarketType type) {
     MarketReadLock lock;
@@ -166,14 +165,13 @@ bool IsPlausiblePrice(int64_t price, int64_t reference) {
     return IsWithinFactor(price, reference, kMaxPriceStepFactor);
 }
 
-namespace {
-
-// The smallest price step of the code, in price units (at least 1).
 int64_t PriceTick(const StockCode& code) {
     int64_t tick = GetPriceUnitOfCode(&code);
     for (int i = GetPriceDecimals(&code); i > 0 && tick > 1; --i) tick /= 10;
     return std::max<int64_t>(tick, 1);
 }
+
+namespace {
 
 // The median close of the five newest bars: a reference that one damaged
 // bar among them cannot move.

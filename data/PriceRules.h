@@ -41,6 +41,10 @@ bool IsPlausiblePrice(int64_t price, int64_t reference);
 // growth boards (创业板 kind, codes 300/301 and 688/689). The result is 0
 // for markets without a daily limit.
 int DailyLimitPercent(const StockCode& code, const char* name, size_t nameSize);
+// Indexes (block indexes too) and futures: no daily limit, but a bounded day.
+bool MovesLikeAnIndex(MarketType type);
+// The smallest price step of the code, in price units (at least 1).
+int64_t PriceTick(const StockCode& code);
 // Markets without a limit: indexes and futures move far less than this in a
 // day; Hong Kong, foreign markets, bonds and the rest are held only to a
 // factor around the previous close (a crash of -80 % is a real day there).

@@ -94,11 +94,13 @@ void CVqDisk::StoreTrendAnswer(const uint8_t* data, int length) {
         AppendRunLog("实时数据保存:分时数据超出应答");
         return;
     }
-    // The stored minutes are the base; the answer's fields go over them.
+    // The stored minutes of the day are the base; the answer's fields go
+    // over them (the last day's minutes kept for an offline start are none).
     ByteBuffer stored;
     int storedCount = 0;
-    if (const std::shared_ptr<CFenFile> file = GetFenFileOfStock(&code); file && file->ReadBlock(&code, stored, nullptr, 0) &&
-                                                  stored.GetSize() > kFenTickArea)
+    if (const std::shared_ptr<CFenFile> file = GetFenFileOfStock(&code);
+        file && !file->HoldsCarriedBlock(&code) && file->ReadBlock(&code, stored, nullptr, 0) &&
+        stored.GetSize() > kFenTickArea)
         storedCount = (stored.GetSize() - kFenTickArea) / kFenMinuteRecord;
     std::vector<uint8_t> merged(static_cast<size_t>(count) * kFenMinuteRecord, 0);
     for (int64_t i = 0; i < count; ++i) {

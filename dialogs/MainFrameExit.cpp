@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
@@ -14,6 +15,7 @@
 #include "controls/DataTip.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Profile.h"
 #include "platform/ui/ControlBar.h"
@@ -112,11 +114,9 @@ void OnMainHotKey(CWnd* mainWindow, int id) {
 
 BOOL WriteBarState(const CString& file, const std::vector<CWnd*>& bars) {
     if (file.IsEmpty()) return FALSE;
-    CAtomicFile out;
-    if (!out.Open(file.GetString())) return FALSE;
-    // A failed write (a full disk) keeps the old file and the exit goes on.
-    try {
-        CArchive ar(&out, CArchive::store);
+    CMemFile state;
+    {
+        CArchive ar(&state, CArchive::store);
         ar << static_cast<DWORD>(kStateVersion) << static_cast<WORD>(bars.size());
         WORD order = 0;
         for (CWnd* bar : bars) {
@@ -125,13 +125,13 @@ BOOL WriteBarState(const CString& file, const std::vector<CWnd*>& bars) {
             ar << static_cast<DWORD>(live ? bar->GetDlgCtrlID() : 0) << static_cast<BYTE>(live && bar->IsWindowVisible())
                << static_cast<DWORD>(control ? (control->GetBarStyle() & CBRS_ALIGN_ANY) : 0) << order++;
         }
-    } catch (const std::exception& e) {
-        CString line;
-        line.Format("界面状态文件%s未能保存: %s", file.GetString(), e.what());
-        AppendRunLog(line);
-        return FALSE;
     }
-    if (out.Commit()) return TRUE;
+    // The same state as stored writes nothing: an exit that changed no bar
+    // leaves the folder as it was.
+    std::string stored;
+    if (files::ReadAll(file.view(), stored) && stored == state.bytes()) return TRUE;
+    // A failed write (a full disk) keeps the old file and the exit goes on.
+    if (atomicfile::WriteFile(file.view(), state.bytes())) return TRUE;
     AppendRunLog(CString("界面状态文件") + file + "未能保存");
     return FALSE;
 }

@@ -6,8 +6,10 @@
 
 #include "app/MainProfile.h"
 #include "app/RequestSwitch.h"
+#include "app/RunLog.h"
 #include "app/ui/PageTemplateIds.h"
 #include "chart/framework/PageHostFrame.h"
+#include "controls/DlgPrompt.h"
 #include "pages/PageViewClasses.h"
 #include "chart/framework/PageFrameLifetime.h"
 #include "pages/PageFileView.h"
@@ -132,23 +134,51 @@ BOOL CVqDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     return m_bLoadOk;
 }
 
+namespace {
+
+CDlgPrompt* g_failedSaveNotice = nullptr;
+
+// A failed save is told in a box; during the exit steps (a full disk, and
+// nobody may be there to answer) a run-log line and a notice window that
+// holds nothing up tell it instead, and the exit goes on.
+void ReportFailedSave(UINT message, LPCTSTR path) {
+    if (!IsProgramClosing()) {
+        AfxMessageBox(message);
+        return;
+    }
+    AppendRunLog(CString("页面文件") + path + "未能保存");
+    if (g_failedSaveNotice) return;
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !::IsWindow(main->GetSafeHwnd())) return;
+    auto* notice = new CDlgPrompt(main, (CString("页面文件未能保存: ") + path).GetString(), &g_failedSaveNotice);
+    notice->CreatePrompt();
+}
+
+}  // namespace
+
 BOOL CVqDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     if (!lpszPathName || m_bDamaged) return FALSE;
     std::string bytes;
     try {
         bytes = WritePageFile(BuildPageFile());
     } catch (...) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_SAVE_DOC);
+        ReportFailedSave(AFX_IDP_FAILED_TO_SAVE_DOC, lpszPathName);
         return FALSE;
+    }
+    // The same bytes as stored write nothing.
+    std::string stored;
+    if (files::ReadAll(CString(lpszPathName).view(), stored) && stored == bytes) {
+        SetModifiedFlag(FALSE);
+        return TRUE;
     }
     CAtomicFile file;
     if (!file.Open(lpszPathName)) {
-        AfxMessageBox(kIdsInvalidFileName);
+        ReportFailedSave(kIdsInvalidFileName, lpszPathName);
         return FALSE;
     }
     if (!file.Write(bytes.data(), static_cast<UINT>(bytes.size())) || !file.Commit()) {
         file.Abort();
-        AfxMessageBox(AFX_IDP_FAILED_TO_SAVE_DOC);
+        ReportFailedSave(AFX_IDP_FAILED_TO_SAVE_DOC, lpszPathName);
         return FALSE;
     }
     SetModifiedFlag(FALSE);

@@ -20,6 +20,7 @@
 #include "data/CVqDisk.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "data/PlausibleRecords.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "data/TradingSessions.h"
@@ -230,7 +231,12 @@ void CCutTechAnalysis::HandleBarAnswer(const BYTE* answer, int length, CVqView* 
     }
     // Damaged bars (a price no market can trade) are never drawn.
     const StockInfo* stock = FindStock(&bars.code, false);
-    const int kept = KeepPlausibleBars(records.data(), bars.count, stock ? stock->m_lPrevClose : 0);
+    BarFileRules rules;
+    rules.kind = m_barRequest.m_wUnit;
+    rules.period = static_cast<int16_t>(m_barRequest.m_wMultiple);
+    rules.stock = stock;
+    const int kept = KeepPlausibleAnswerBars(
+        records.data(), KeepPlausibleBars(records.data(), bars.count, stock ? stock->m_lPrevClose : 0), rules);
     if (kept < bars.count)
         AppendRunLog(CString::Formatted("K线数据:丢弃价格不合理的记录%d条", bars.count - kept).GetString());
     if (alternate) {

@@ -1025,7 +1025,10 @@ TEST_F(KLineAnswerTest, AfterHoursSavingWritesTheBarsAsReceived) {
     page->m_barRequest.m_wMultiple = 1;
     page->m_barRequest.m_wUnit = 16;
     CBarBuffer& buffer = *page->m_pMainBuffer;
-    std::vector<BarRecord> received = BarsOn({20240102, 0, 20240103});
+    // Two plausible days of the stock (the store takes no other) and a bar of no date.
+    std::vector<BarRecord> received = {storefixtures::Bar(20240102, 1000, 1050, 990, 1010),
+                                       storefixtures::Bar(0, 1000, 1050, 990, 1010),
+                                       storefixtures::Bar(20240103, 1010, 1060, 1000, 1040)};
     buffer.SetSecondBars(received.data(), 3);
     buffer.m_nSecondCount = 3;
     // The working bars are adjusted: they never reach the file.

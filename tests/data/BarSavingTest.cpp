@@ -187,7 +187,7 @@ TEST_F(BarSavingTest, BarsDatedOnNoDayAreDroppedAndReported) {
     path = WriteBars(request.m_code, kDataDayBars, 1, BarBytes(BarsOn({20240102, 20240103})));
     EXPECT_EQ(Save(BarsOn({32767, 20185318, 20240104, 20240132, 20241300, 20230229})), 1);
     EXPECT_EQ(FileBytes(), BarBytes(BarsOn({20240102, 20240103, 20240104})));
-    EXPECT_NE(RunLogText().find("日期不合理的记录5条"), std::string::npos) << RunLogText();
+    EXPECT_NE(RunLogText().find("丢弃不合理的记录5条"), std::string::npos) << RunLogText();
 }
 
 TEST_F(BarSavingTest, ARaggedFileIsNotReadAndReportedOnce) {

@@ -143,17 +143,47 @@ TEST_F(FenFileTest, StoredFileIsKeptOnlyWhileItsHeadMatches) {
         EXPECT_EQ(std::memcmp(slot.m_payload, "quote", 5), 0);
     }
     {
-        auto fen = Open(market, true);  // asked to rebuild
-        EXPECT_EQ(fen->ReadBlock(&kFirst, out, nullptr, 0), nullptr);
-    }
-    {
-        auto fen = Open(market);
-        ASSERT_TRUE(fen->WriteBlock(&kFirst, block.data(), 500, 500));
+        // Asked to rebuild for a table of the same stocks (a reconnect): the
+        // day's blocks and quotes stay.
+        auto fen = Open(market, true);
+        EXPECT_NE(fen->ReadBlock(&kFirst, out, nullptr, 0), nullptr);
+        EXPECT_FALSE(fen->HoldsCarriedBlock(&kFirst));
+        ASSERT_TRUE(fen->WriteBlock(&kSecond, block.data(), 500, 500));
     }
     market->Head().m_lDate = 20240108;  // a new trading day
-    auto fen = Open(market);
-    EXPECT_EQ(fen->ReadBlock(&kFirst, out, nullptr, 0), nullptr);
-    ASSERT_TRUE(fen->ReadSlot(&kSecond, &slot, 310));
+    {
+        // The last day stays for an offline start, marked as the last day:
+        // the running day reads none of it.
+        auto fen = Open(market, true);
+        EXPECT_EQ(fen->ReadBlock(&kFirst, out, nullptr, 0), nullptr);
+        EXPECT_TRUE(fen->HoldsCarriedBlock(&kFirst));
+        ASSERT_TRUE(fen->ReadSlot(&kSecond, &slot, 310));
+        EXPECT_EQ(std::memcmp(slot.m_payload, "quote", 5), 0);
+        FenFileHead head;
+        ASSERT_TRUE(fen->ReadHead(&head));
+        EXPECT_EQ(head.m_lDate, 20240108);
+        // The new day's first ticks start the block over: no minute of the
+        // last day stays beside them.
+        const std::string ticks = Block(432, 'n', 'n');
+        ASSERT_TRUE(fen->WriteBlock(&kFirst, ticks.data(), 432, 500));
+        EXPECT_FALSE(fen->HoldsCarriedBlock(&kFirst));
+        ASSERT_NE(fen->ReadBlock(&kFirst, out, nullptr, 0), nullptr);
+        EXPECT_EQ(out.GetSize(), 432);
+    }
+    {
+        // A later start on the file of its date reads the carried blocks.
+        auto fen = Open(market);
+        ASSERT_NE(fen->ReadBlock(&kSecond, out, nullptr, 0), nullptr);
+        EXPECT_EQ(out.GetSize(), 500);
+    }
+    // A table of other stocks (here the same in another order) starts over.
+    CFenFile fen(market, false);
+    FenFileHead head;
+    head.m_lDate = market->Head().m_lDate;
+    const std::vector<const StockInfo*> stocks = StocksOf(market);
+    ASSERT_EQ(fen.BuildIndex(&head, {stocks[1], stocks[0]}, true), 1);
+    EXPECT_EQ(fen.ReadBlock(&kFirst, out, nullptr, 0), nullptr);
+    ASSERT_TRUE(fen.ReadSlot(&kSecond, &slot, 310));
     EXPECT_EQ(slot.m_payload[0], 0);
 }
 

@@ -146,11 +146,21 @@ TEST_F(InstallJobTest, DfxBarsKeepTheirAmountsAndLongEntriesImportWhole) {
                                          105, 7, 123456);
         many.push_back(b);
     }
-    // Dates must rise: years 1990 on, month by month.
-    for (int i = 0; i < 1500; ++i) {
-        const int month = i / 28;
-        many[static_cast<size_t>(i)].m_dwDate =
-            static_cast<uint32_t>((1990 + month / 12) * 10000 + (month % 12 + 1) * 100 + i % 28 + 1);
+    // Dates must rise and be trading days: the weekdays of the months'
+    // first 28 days from 1990 on (1990-01-01 was a Monday).
+    int weekday = 0, day = 0;
+    for (int i = 0; i < 1500; ++day, weekday = (weekday + 1) % 7) {
+        const int month = day / 28;
+        // Each month restarts the days; the weekday follows the calendar.
+        if (day % 28 == 0 && day > 0) {
+            static const int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            const int year = 1990 + (month - 1) / 12, m = (month - 1) % 12;
+            const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+            weekday = (weekday + kLengths[m] + (m == 1 && leap ? 1 : 0) - 28) % 7;
+        }
+        if (weekday >= 5) continue;
+        many[static_cast<size_t>(i++)].m_dwDate =
+            static_cast<uint32_t>((1990 + month / 12) * 10000 + (month % 12 + 1) * 100 + day % 28 + 1);
     }
     const std::string path = Write("in/b.dfx", daydata::DfxFile({
         daydata::DfxEntry(Code(0x1100, "600001"), many),
@@ -232,7 +242,8 @@ TEST_F(InstallJobTest, AZipNamedOtherwiseIsUnpackedIntoTheTemporaryFolder) {
 
 TEST_F(InstallJobTest, DayFoldersOfADataRootFeedTheirOwnMarket) {
     const std::string root = home + "other/DATA";
-    const std::vector<BarRecord> bars = storefixtures::BarsOn({20240102, 20240103});
+    const std::vector<BarRecord> bars = {storefixtures::Bar(20240102, 1000, 1050, 990, 1010),
+                                         storefixtures::Bar(20240103, 1010, 1060, 1000, 1040)};
     Write("other/DATA/shase/day/000001.day", storefixtures::BarBytes(bars));
     Write("other/DATA/sznse/day/001234.day", storefixtures::BarBytes(bars));
     Run(root);

@@ -65,7 +65,11 @@ TEST_F(MssFileTest, PathsAndUnknownMarkets) {
     EXPECT_EQ(BuildOtherFilePath(0x1100, 0x0205), other + "1100.GEN");
     EXPECT_EQ(BuildOtherFilePath(0x1101, 0x0901), other + "901.MSS");
     EXPECT_EQ(BuildOtherFilePath(0x1100, 0x0304), other);
+    marketfixtures::AddMarket(0x8100, NumberedCodes(0x8101, 1));
     EXPECT_EQ(BuildOtherFilePath(0x8100, 0x0205), GetAfterHoursRoot() + "外汇-基本汇率\\OTHER\\FFFF8100.GEN");
+    // A market the tables do not know names no folder, and none is made.
+    EXPECT_TRUE(BuildOtherFilePath(0x4200, 0x0205).IsEmpty());
+    EXPECT_FALSE(files::Exists((GetAfterHoursRoot() + "期货-上海期货\\OTHER").view()));
     ByteBuffer out;
     EXPECT_FALSE(CMssFile().Read(out, 0x4200));
     EXPECT_FALSE(files::Exists(BuildOtherFilePath(0x4200, 0x0901).view()));

@@ -137,6 +137,14 @@ TEST_F(LiveMarketScenario, TheBoardMovesWithTheServerAndComesBackAfterTheServerD
     ImageData back = session.Screenshot("live-back");
     EXPECT_TRUE(session.WaitUntil([&] { return BoardDiffers(back, session.Screenshot("live-back-2")); },
                                   std::chrono::milliseconds(15000)));
+    // The restarted server trades on the day it was trading (the folder
+    // holds that day's tables now), not the one after.
+    auto tradingDay = [](const std::string& trace) {
+        const size_t at = trace.find("trading day ");
+        return at == std::string::npos ? std::string() : trace.substr(at + 12, 8);
+    };
+    EXPECT_EQ(tradingDay(e2e::ReadBytes(again.TracePath())), "20250102");
+    EXPECT_EQ(tradingDay(e2e::ReadBytes(server.TracePath())), "20250102");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
@@ -276,7 +284,7 @@ TEST_F(LiveMarketScenario, ALiveDayIsAppendedAndNoStoredDayChanges) {
         EXPECT_EQ(now.substr(0, stored.size()), stored) << "a stored day changed";
         if (now.size() == stored.size()) continue;
         ASSERT_EQ(now.size(), stored.size() + 40) << "one new day";
-        EXPECT_EQ(DateOfRecord(now, now.size() / 40 - 1), 20250101u);
+        EXPECT_EQ(DateOfRecord(now, now.size() / 40 - 1), 20250102u) << "the next trading day after New Year";
         ++appended;
     }
     const std::string shares = e2e::Utf8(u8"国内股票-上证证券/day/600000.day");
@@ -285,7 +293,7 @@ TEST_F(LiveMarketScenario, ALiveDayIsAppendedAndNoStoredDayChanges) {
     EXPECT_GE(appended, 1);
 }
 
-// The K-line's bar count of the period in front ("日线,300,20250101" -> 300).
+// The K-line's bar count of the period in front ("日线,300,20250102" -> 300).
 int KLineBarCount(const e2e::Session& session) {
     const std::vector<std::string> parts = e2e::Split(session.ProbeField("kline.period"), ',');
     return parts.size() == 3 ? std::atoi(parts[1].c_str()) : 0;
@@ -306,7 +314,7 @@ TEST_F(LiveMarketScenario, ZoomingOutPastTheServersBarsBringsTheOlderDays) {
     for (int i = 0; i < 10; ++i) session.Key("Down");
     EXPECT_TRUE(session.WaitUntil([&] { return KLineBarCount(session) == 784; }, std::chrono::milliseconds(15000)))
         << session.ProbeField("kline.period");
-    EXPECT_EQ(e2e::Split(session.ProbeField("kline.period"), ',').back(), "20250101") << "the live day last";
+    EXPECT_EQ(e2e::Split(session.ProbeField("kline.period"), ',').back(), "20250102") << "the live day last";
     session.Screenshot("live-zoomed-out");
 }
 
@@ -816,7 +824,7 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
     ASSERT_TRUE(session.WaitUntil(current, std::chrono::milliseconds(15000)))
         << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
     EXPECT_EQ(code, "1A0001");
-    EXPECT_EQ(date, 20250101) << "the day the server trades, not the stored one";
+    EXPECT_EQ(date, 20250102) << "the day the server trades, not the stored one";
     EXPECT_LT(minutes, 241);
     session.Screenshot("strip-index-live-1");
     // Two simulated minutes later the line has grown with the pushes.
@@ -847,6 +855,70 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
         << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
     session.Screenshot("strip-index-reconnected");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of the area unlike its most common colour (the background).
+int DrawnPixels(const ImageData& shot, int left, int top, int right, int bottom) {
+    std::map<uint32_t, int> counts;
+    for (int y = top; y < bottom; y += 2)
+        for (int x = left; x < right; x += 2) ++counts[shot.Pixel(x, y)];
+    int most = 0, all = 0;
+    for (const auto& [colour, count] : counts) {
+        most = std::max(most, count);
+        all += count;
+    }
+    return all - most;
+}
+
+long FileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<long>(size);
+}
+
+// A live session (600000's intraday page open a few simulated minutes), its
+// exit, then an offline start on the same folder: the snapshot files keep
+// the days they held, and 600000's intraday chart, the leading index page
+// (F3) and the status bar show values.
+TEST_F(LiveMarketScenario, AnOfflineStartAfterALiveSessionShowsTheLastDay) {
+    const std::string demoFen = std::string(CORVEL_E2E_BINARY_DIR) + "/e2e/demo-home/FenshiDat/";
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("trend.minutes").c_str()) > 1; },
+                                  std::chrono::milliseconds(15000)))
+        << session.ProbeField("trend.minutes");
+    ASSERT_EQ(session.ExitThroughTheMenu(), 0) << session.Log();
+    server.Stop();
+    for (const char* name : {"4352.fen", "4608.fen"})
+        EXPECT_GE(FileSize(session.Path(std::string("FenshiDat/") + name)), FileSize(demoFen + name)) << name;
+
+    e2e::Session offline;
+    ASSERT_TRUE(offline.Start(e2e::RestartOn(session.Home()))) << offline.Error();
+    offline.MoveMouse(60, 960);
+    ASSERT_TRUE(offline.ShowStock("600000")) << offline.ProbeField("page.stock");
+    EXPECT_TRUE(offline.WaitUntil([&] { return std::atoi(offline.ProbeField("trend.minutes").c_str()) > 1; }))
+        << offline.ProbeField("trend.minutes");
+    const ImageData intraday = offline.Screenshot("offline-after-live-intraday");
+    EXPECT_GT(DrawnPixels(intraday, 60, 100, 1200, 600), 2000);
+    // "沪|=2153.17 |=0.00|..." offline (the mark before a value is its
+    // direction, = + or -): the index's points, not 0.00.
+    auto shanghai = [&] {
+        const std::string tickers = offline.ProbeField("status.tickers");
+        const size_t at = tickers.find('|');
+        return at == std::string::npos || at + 2 > tickers.size() ? 0.0 : std::atof(tickers.c_str() + at + 2);
+    };
+    EXPECT_TRUE(offline.WaitUntil([&] { return shanghai() > 100; })) << offline.ProbeField("status.tickers");
+    offline.Key("F3");
+    EXPECT_TRUE(offline.WaitForField("page.id", "18")) << offline.ProbeField("page.id");
+    EXPECT_TRUE(offline.WaitUntil([&] { return !offline.ProbeField("trend.scale").empty(); }))
+        << offline.ProbeField("trend.scale");
+    const ImageData index = offline.Screenshot("offline-after-live-index");
+    EXPECT_GT(DrawnPixels(index, 60, 100, 1200, 600), 2000);
+    EXPECT_EQ(offline.Stop(), 0) << offline.Log();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -20,7 +21,8 @@ constexpr int32_t kTickFile = 20031003;
 
 struct Bar {
     uint32_t date = 0;
-    int32_t open = 0, high = 0, low = 0, close = 0;
+    int32_t open = 0, high = 0, low = 0, close = 0, amount = 0;
+    uint32_t volume = 0;
 };
 
 Bar BarAt(const std::string& bytes, size_t index) {
@@ -31,6 +33,8 @@ Bar BarAt(const std::string& bytes, size_t index) {
     std::memcpy(&bar.high, at + 8, 4);
     std::memcpy(&bar.low, at + 12, 4);
     std::memcpy(&bar.close, at + 16, 4);
+    std::memcpy(&bar.amount, at + 20, 4);
+    std::memcpy(&bar.volume, at + 24, 4);
     return bar;
 }
 
@@ -42,14 +46,34 @@ std::string Extension(const std::string& name) {
 // yyyymmdd with a month and day that exist at all.
 bool DayDate(uint32_t date) {
     const uint32_t year = date / 10000, month = date / 100 % 100, day = date % 100;
-    return year >= 1990 && year <= 2100 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    if (year < 1990 || year > 2100 || month < 1 || month > 12 || day < 1) return false;
+    static const uint32_t kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return day <= kLengths[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-// Years since 1990, then mmddHHMM.
+// A day from Monday to Friday (Zeller's rule, 0 = Saturday).
+bool TradingDate(uint32_t date) {
+    if (!DayDate(date)) return false;
+    int year = static_cast<int>(date / 10000), month = static_cast<int>(date / 100 % 100);
+    const int day = static_cast<int>(date % 100);
+    if (month < 3) month += 12, --year;
+    const int weekday = (day + 13 * (month + 1) / 5 + year % 100 + year % 100 / 4 + year / 400 - 2 * (year / 100)) % 7;
+    const int normal = (weekday + 7) % 7;
+    return normal >= 2;
+}
+
+// Years since 1990, then mmddHHMM, on a trading day.
 bool MinuteDate(uint32_t date) {
-    const uint32_t month = date / 1000000 % 100, day = date / 10000 % 100, hour = date / 100 % 100,
-                   minute = date % 100;
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59;
+    const uint32_t hour = date / 100 % 100, minute = date % 100;
+    return hour <= 23 && minute <= 59 && TradingDate((1990 + date / 100000000) * 10000 + date / 10000 % 10000);
+}
+
+// Amount per volume and price: the same up to a small factor for every bar
+// of a file (0 when the bar tells nothing).
+double AmountRatio(const Bar& bar) {
+    if (bar.volume == 0 || bar.amount < 100 || bar.amount == 0x7FFFFFFF || bar.close <= 0) return 0;
+    return bar.amount / (static_cast<double>(bar.volume) * bar.close);
 }
 
 std::string BarText(size_t index, const Bar& bar) {
@@ -71,14 +95,26 @@ std::string BarFileFault(const std::string& was, const std::string& now, bool mi
     const size_t count = now.size() / kBarSize;
     for (size_t i = 0; i < count; ++i) {
         const Bar bar = BarAt(now, i);
+        const bool old = oldBars.count(now.substr(i * kBarSize, kBarSize)) != 0;
         if (!(minutes ? MinuteDate(bar.date) : DayDate(bar.date))) return BarText(i, bar) + ": no date";
+        if (banded && !minutes && !old && !TradingDate(bar.date)) return BarText(i, bar) + ": no trading day";
         if (i > 0 && bar.date <= BarAt(now, i - 1).date) return BarText(i, bar) + ": out of date order";
         if (bar.low <= 0 || bar.low > std::min(bar.open, bar.close) || bar.high < std::max(bar.open, bar.close))
             return BarText(i, bar) + ": prices out of order";
+        if (!old && (bar.volume > 0x7FFFFFFFu || bar.amount < 0))
+            return BarText(i, bar) + ": volume " + std::to_string(static_cast<int32_t>(bar.volume)) + ", amount " +
+                   std::to_string(bar.amount);
         oldDates.erase(bar.date);
-        if (!banded || i == 0 || oldBars.count(now.substr(i * kBarSize, kBarSize))) continue;
-        const int64_t close = BarAt(now, i - 1).close;
-        if (bar.high * 100LL > close * 110 + 100 || bar.low * 100LL < close * 90 - 100)
+        if (!banded || i == 0 || old) continue;
+        const Bar before = BarAt(now, i - 1);
+        const double ratio = AmountRatio(bar), beforeRatio = AmountRatio(before);
+        if (ratio > 0 && beforeRatio > 0 && (ratio > beforeRatio * 3 || beforeRatio > ratio * 3))
+            return BarText(i, bar) + ": amount " + std::to_string(bar.amount) + " far from volume " +
+                   std::to_string(bar.volume) + " x price";
+        // A day moves 10 % from the close before; a minute may move from one
+        // limit of its day to the other (110 / 90).
+        const int64_t close = before.close, up = minutes ? 12223 : 11000, down = minutes ? 8182 : 9000;
+        if (bar.high * 10000LL > close * up + 10000 || bar.low * 10000LL < close * down - 10000)
             return BarText(i, bar) + ": beyond the band of the close " + std::to_string(close);
     }
     if (!oldDates.empty()) return "lost the bar of " + std::to_string(*oldDates.begin());
@@ -179,6 +215,31 @@ std::string TrendFileFault(const std::string& name, const std::string& now) {
     return {};
 }
 
+// A finance history: whole 160-byte records (a report day, then 39 finite
+// values), none of the old report days lost.
+std::string FinanceFileFault(const std::string& was, const std::string& now) {
+    constexpr size_t kRecord = 160;
+    if (now.size() % kRecord != 0) return "size " + std::to_string(now.size()) + " is not whole records";
+    std::set<uint32_t> dates;
+    for (size_t at = 0; at < now.size(); at += kRecord) {
+        uint32_t date = 0;
+        std::memcpy(&date, now.data() + at, 4);
+        if (!DayDate(date)) return "record " + std::to_string(at / kRecord) + " dated " + std::to_string(date);
+        for (size_t v = at + 4; v < at + kRecord; v += 4) {
+            float value = 0;
+            std::memcpy(&value, now.data() + v, 4);
+            if (!std::isfinite(value)) return "record " + std::to_string(at / kRecord) + " holds no number";
+        }
+        dates.insert(date);
+    }
+    for (size_t at = 0; at + kRecord <= was.size(); at += kRecord) {
+        uint32_t date = 0;
+        std::memcpy(&date, was.data() + at, 4);
+        if (!dates.count(date)) return "lost the report of " + std::to_string(date);
+    }
+    return {};
+}
+
 // The marker, then codes of a market word and six letters or digits.
 std::string BlockFileFault(const std::string& now) {
     uint32_t mark = 0;
@@ -224,6 +285,7 @@ std::string WholeFileFault(const std::string& name, const std::string& was, cons
         if (ext == "ten3") return TrendFileFault(name, now);
         if (ext == "tik") return KeyedFileFault(was, now, kTickFile);
         if (ext == "bso") return KeyedFileFault(was, now, kBsoFile);
+        if (ext == "fin") return FinanceFileFault(was, now);
     }
     return "changed, and the check does not read its kind";
 }

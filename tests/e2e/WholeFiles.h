@@ -1,7 +1,10 @@
 // Whether a file of the program folder's data/ or Block/ that a run changed
 // is a whole file of its kind: a bar file of whole 40-byte bars in date
 // order with sane prices, none of its old bars lost and its new or changed
-// bars within the daily band of the close before them; a tick or bso file
+// bars on trading days, of volumes and amounts not negative, amounts near
+// volume x price as the bar before has them and within the daily band of
+// the close before them; a finance history of whole reports, none lost; a
+// tick or bso file
 // of sound head, index and blocks, no old day lost; a day's intraday file
 // of the count its head gives, priced within the band; a block member file
 // of valid codes; the block list as lines of sections and names.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -19,10 +20,21 @@ void Put(std::string& bytes, T value) {
     bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-std::string Bar(uint32_t date, int32_t open, int32_t high, int32_t low, int32_t close) {
+std::string Bar(uint32_t date, int32_t open, int32_t high, int32_t low, int32_t close, int32_t amount = 1000,
+                int32_t volume = 100) {
     std::string bar;
-    for (int32_t value : {static_cast<int32_t>(date), open, high, low, close, 1000, 100, 0, 0, 0}) Put(bar, value);
+    for (int32_t value : {static_cast<int32_t>(date), open, high, low, close, amount, volume, 0, 0, 0}) Put(bar, value);
     return bar;
+}
+
+// Finance reports: a day and 39 values each.
+std::string Reports(const std::vector<uint32_t>& days, float value = 1.5f) {
+    std::string file;
+    for (uint32_t day : days) {
+        Put(file, day);
+        for (int i = 0; i < 39; ++i) Put(file, value);
+    }
+    return file;
 }
 
 const std::string kDays = Bar(20241227, 1000, 1050, 990, 1040) + Bar(20241230, 1040, 1100, 1030, 1090) +
@@ -90,6 +102,13 @@ TEST(WholeFiles, NamesEveryBrokenFileAndPassesWholeOnes) {
         {"a wild high", day, kDays, kDays + Bar(20250102, 1100, 110000, 1080, 1120), false},
         {"a low above the close", day, kDays, kDays + Bar(20250102, 1100, 1150, 1130, 1120), false},
         {"no date", day, kDays, kDays + Bar(0, 1100, 1150, 1080, 1120), false},
+        {"a Saturday", day, kDays, kDays + Bar(20250104, 1100, 1150, 1080, 1120), false},
+        {"a negative volume", day, kDays, kDays + Bar(20250102, 1100, 1150, 1080, 1120, 1000, -83827028), false},
+        {"a negative amount", day, kDays, kDays + Bar(20250102, 1100, 1150, 1080, 1120, -1174301535), false},
+        {"an amount far from volume x price", day, kDays, kDays + Bar(20250102, 1100, 1150, 1080, 1120, 10000), false},
+        {"reports added", "data/m/FINANCE/600000.fin", Reports({20230331}), Reports({20230331, 20230630}), true},
+        {"a report lost", "data/m/FINANCE/600000.fin", Reports({20230331, 20230630}), Reports({20230630}), false},
+        {"a report of no number", "data/m/FINANCE/600000.fin", "", Reports({20230331}, NAN), false},
         {"a week may move far", "data/m/week/600000.week", kDays, kDays + Bar(20250103, 1100, 1800, 1080, 1700), true},
         {"minutes", "data/m/min/600000.nmn", "", Bar(3412250935, 10, 10, 10, 10) + Bar(3412250940, 10, 11, 10, 11),
          true},

@@ -161,6 +161,10 @@ TEST_F(MainFrameExitTest, ClosingTellsThePluginDeletesTemporaryFilesAndKeepsTheB
     const std::string bytes = testsupport::ReadFileBytes(state);
     ASSERT_EQ(4u + 2 + 2 * 11, bytes.size());
     EXPECT_EQ(2, bytes[4]);
+    // The same state again writes nothing: the file keeps its time.
+    std::filesystem::last_write_time(state, std::filesystem::file_time_type{});
+    EXPECT_TRUE(WriteBarState(CString(path::FromNative(state).c_str()), {main->GetMenuBar(), nullptr}));
+    EXPECT_EQ(std::filesystem::last_write_time(state), std::filesystem::file_time_type{});
     // A state file in a missing folder is not written, and the old one stays.
     EXPECT_FALSE(WriteBarState(CString(path::FromNative(home + "none/Corvel.UIstate").c_str()), std::vector<CWnd*>{}));
 }

@@ -8,6 +8,7 @@
 #include "app/MainProfile.h"
 #include "app/PageFileVersion.h"
 #include "app/RequestSwitch.h"
+#include "chart/framework/PageFrameLifetime.h"
 #include "shell/PageTemplates.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "frames/FrameCreation.h"
@@ -169,6 +170,26 @@ TEST_F(PageDocumentTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     ViewOf(doc)->failStore = false;
     EXPECT_TRUE(doc->OnSaveDocument(target));
     EXPECT_EQ(testsupport::ReadFileBytes(Native(target)).substr(2, 2), std::string("\x07\x00", 2));
+}
+
+// During the exit steps nobody may be there to answer a box (a full disk
+// at a session's end): a failed save is logged and the exit goes on.
+TEST_F(PageDocumentTest, AFailedSaveDuringTheExitAsksNobody) {
+    CFrameWnd* frame = manager->OpenPage(-1, nullptr, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<CVqDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    const CString target = GetPageFilePath("退出时");
+    testsupport::WriteFileBytes(Native(target), "old bytes");
+    ViewOf(doc)->failStore = true;
+    SetProgramClosing(true);
+    const bool saved = doc->OnSaveDocument(target);
+    SetProgramClosing(false);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(Native(target)), "old bytes");
+    const std::string log = testsupport::ReadFileBytes(Native(GetProgramFolder() + "Setting\\runlog.dat"));
+    EXPECT_NE(log.find("未能保存"), std::string::npos) << log;
 }
 
 TEST_F(PageDocumentTest, StartPageOpensTheQuotePageWithItsCategory) {

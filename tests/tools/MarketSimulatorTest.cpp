@@ -318,12 +318,13 @@ TEST_F(MarketSimulatorTest, LargeTradesComeOnTheirOwnDrawsAndAreHandedOverOnce) 
     EXPECT_EQ(same.front().price, trades.front().price);
 }
 
-TEST(NextTradingDayTest, SkipsSaturdaysAndSundays) {
+TEST(NextTradingDayTest, SkipsWeekendsAndTheExchangesHolidays) {
     const struct {
         int32_t date, next;
     } cases[] = {
-        {20241231, 20250101}, {20250103, 20250106}, {20250104, 20250106}, {20240228, 20240229},
-        {20240229, 20240301}, {0, 0},               {20241332, 0},
+        {20241231, 20250102}, {20250103, 20250106}, {20250104, 20250106}, {20240228, 20240229},
+        {20240229, 20240301}, {20250127, 20250205}, {20240930, 20241008}, {20250530, 20250603},
+        {0, 0},               {20241332, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(quoteserver::NextTradingDay(c.date), c.next) << c.date;
 }
@@ -390,4 +391,22 @@ TEST_F(MarketSimulatorTest, AMorningsVolumesFollowEachStocksAverage) {
     EXPECT_GE(usual * 10, stocks * 9) << usual << " of " << stocks << " within 0.5 to 3";
     EXPECT_GT(largestVolume, smallestVolume * 3) << "the stocks keep their sizes: " << smallest << " and " << largest
                                                  << " lots a day";
+}
+
+// A table stamped as a day the server opened, kept by a terminal: a restarted server trades that day on from its stored
+// open, and does not move to the next one.
+TEST_F(MarketSimulatorTest, ARestartedServerResumesTheDayItOpened) {
+    MarketInfo* market = GetMarketInfo(0x1100);
+    const int32_t day = market->Head().m_lDate;
+    market->Head().m_dwCrc = quoteserver::OpenedDayStamp(day);
+    const int32_t storedOpen = At<int32_t>(QuoteBody(kShares), 0);
+    quoteserver::SimulatorOptions options;
+    options.seed = 5;
+    options.startSecond = k0930;
+    options.nextTradingDay = true;
+    MarketSimulator simulator(options);
+    ASSERT_GT(simulator.Load(), 0);
+    EXPECT_EQ(market->Head().m_lDate, day);
+    simulator.AdvanceTo(k0930 + 5 * 60);
+    EXPECT_EQ(At<int32_t>(QuoteBody(kShares), 0), storedOpen) << "the day's own open";
 }

@@ -170,13 +170,28 @@ MarketSimulator::MarketSimulator(const SimulatorOptions& options)
       m_second(std::clamp(options.startSecond, 0, 86399)),
       m_nextTradingDay(options.nextTradingDay) {}
 
+uint32_t OpenedDayStamp(int32_t date) { return static_cast<uint32_t>(date) | 0x80000000u; }
+
+bool IsExchangeHoliday(int32_t date) {
+    // The weekdays the Shanghai and Shenzhen exchanges stay closed in the
+    // years the demo folder covers.
+    static constexpr int32_t kHolidays[] = {
+        20240101, 20240209, 20240212, 20240213, 20240214, 20240215, 20240216, 20240404, 20240405,
+        20240501, 20240502, 20240503, 20240610, 20240916, 20240917, 20241001, 20241002, 20241003,
+        20241004, 20241007, 20250101, 20250128, 20250129, 20250130, 20250131, 20250203, 20250204,
+        20250404, 20250501, 20250502, 20250505, 20250602, 20251001, 20251002, 20251003, 20251006,
+        20251007, 20251008,
+    };
+    return std::binary_search(std::begin(kHolidays), std::end(kHolidays), date);
+}
+
 int32_t NextTradingDay(int32_t date) {
     if (date <= 0 || WeekdayOf(static_cast<uint32_t>(date)) == 0) return 0;
     int64_t day = CalendarDayNumber(date / 10000, date / 100 % 100, date % 100);
     uint32_t next = 0;
     do {
         next = DateOfDayNumber(++day);
-    } while (WeekdayOf(next) == 1 || WeekdayOf(next) == 7);
+    } while (WeekdayOf(next) == 1 || WeekdayOf(next) == 7 || IsExchangeHoliday(static_cast<int32_t>(next)));
     return static_cast<int32_t>(next);
 }
 
@@ -188,12 +203,19 @@ void MarketSimulator::OpenNextTradingDay() {
     MarketWriteLock lock;
     ForEachMarket([&](MarketType type, MarketInfo& market) {
         if (type == kMarketBlockIndex || type == kMarketFormerNames || market.Head().m_lDate <= 0) return;
+        // A table stamped as a day this server opened (a terminal keeps the
+        // tables it was sent): that day was trading when the server stopped,
+        // and a restart resumes it.
+        if (market.Head().m_dwCrc == OpenedDayStamp(market.Head().m_lDate)) {
+            m_resumedMarkets.insert(type);
+            return;
+        }
         const int32_t next = NextTradingDay(market.Head().m_lDate);
         if (next <= 0) return;
         market.Head().m_lDate = next;
         // A new day's code table is a new table: the stamp a terminal compares
-        // changes with it, as the folder's tables carry their date.
-        market.Head().m_dwCrc = static_cast<uint32_t>(next);
+        // changes with it (the folder's own tables carry their plain date).
+        market.Head().m_dwCrc = OpenedDayStamp(next);
         for (int i = 0; i < market.GetStockCount(); ++i) {
             StockInfo* info = market.GetStock(i);
             uint8_t slot[kFenSlotSize];
@@ -285,8 +307,10 @@ int MarketSimulator::Load() {
             uint8_t slot[kFenSlotSize];
             const bool stored = CVqDisk::ReadFenRecord(&stock->code, slot) != 0;
             const int32_t storedLast = stored ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset + 12) : 0;
-            // A new day opens at the previous close; the stored day again at its open.
-            stock->storedOpen = stored && !m_dayMoved ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset) : 0;
+            // A new day opens at the previous close; the stored or resumed day
+            // again at its open.
+            const bool sameDay = !m_dayMoved || m_resumedMarkets.count(market->GetType()) != 0;
+            stock->storedOpen = stored && sameDay ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset) : 0;
             if (stored) std::memcpy(stock->storedBody.data(), slot + kSlotBodyOffset, stock->storedBody.size());
             if (stored) std::memcpy(stock->storedCommon.data(), slot + kSlotCommonOffset, stock->storedCommon.size());
             stock->prevClose = info->m_lPrevClose > 0 ? info->m_lPrevClose : storedLast;

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,8 @@ struct SimulatorOptions {
     int startSecond = 9 * 3600 + 30 * 60;  // the simulated clock at start, seconds of the day
     // The market trades the next trading day after the folder's last stored
     // day (Load moves the markets' dates and previous closes on), so a live
-    // day is appended and no stored day changes. Off: the stored day is
-    // traded again.
+    // day is appended and no stored day changes; a day the server opened
+    // itself (its table stamped so, kept by a terminal) is resumed instead. Off: the stored day is traded again.
     bool nextTradingDay = false;
 };
 
@@ -117,13 +118,20 @@ private:
     int m_second;
     bool m_nextTradingDay;
     bool m_dayMoved = false;
+    std::set<uint16_t> m_resumedMarkets;  // markets whose stored day is one this server opened
     std::vector<std::unique_ptr<Stock>> m_stocks;
     std::map<std::string, Stock*> m_byCode;  // the 8 code bytes
 };
 
-// The weekday after a yyyymmdd date (Saturdays and Sundays skipped); 0 for
-// a date that is not one.
+// The weekday after a yyyymmdd date (Saturdays, Sundays and the exchanges'
+// holidays skipped); 0 for a date that is not one.
 int32_t NextTradingDay(int32_t date);
+// The code-table stamp of a day the server opened: the date with the top
+// bit set (a folder's own tables carry the plain date).
+uint32_t OpenedDayStamp(int32_t date);
+// A weekday the exchanges stay closed (New Year, Spring Festival ...), from
+// a table of the years the demo folder covers.
+bool IsExchangeHoliday(int32_t date);
 
 // An index's leading change at a price: its change from the previous close
 // in 1/10000 of it (the moving market has no members' average, so the

@@ -26,7 +26,9 @@
 #include <mutex>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/SessionEnd.h"
@@ -217,6 +219,10 @@ int main(int argc, char** argv) {
         {
             std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
             simulator->Load();
+            // The day the markets trade (a restart names the same one).
+            if (const std::vector<uint16_t> types = quoteserver::FolderMarketTypes(); !types.empty())
+                if (const MarketInfo* first = GetMarketInfo(types.front()))
+                    std::fprintf(stderr, "corvel-quoteserver: trading day %d\n", first->Head().m_lDate);
         }
         options.simulator = simulator.get();
         options.speed = args.speed;
