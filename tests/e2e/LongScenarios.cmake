@@ -25,7 +25,7 @@ set(corvel_menu_scan_parts
   OnAnIndexPageTheToolBar)
 set(corvel_long_scenarios)
 foreach(part IN LISTS corvel_menu_scan_parts)
-  list(APPEND corvel_long_scenarios "Menus/MenuScanPart.EveryItemActsOrIsGreyedWithItsReason/${part}")
+  list(APPEND corvel_long_scenarios "MenuScanPart.${part}")
 endforeach()
 list(APPEND corvel_long_scenarios
   "FaultMixScenario.TheTerminalOutlastsTwoMinutesOfAHostileServer"

@@ -82,8 +82,9 @@ struct ScanPart {
     int atLeast;
 };
 
-class MenuScanPart : public MenuScanScenario, public ::testing::WithParamInterface<ScanPart> {
+class MenuScanPart : public MenuScanScenario {
 protected:
+    void Run(const ScanPart& part);
     void ScanBoard(const ScanPart& part);
     void ScanIndex(const ScanPart& part);
     void Scan(e2e::MenuScan& scan, const ScanPart& part, const std::string& shot) {
@@ -132,8 +133,7 @@ void MenuScanPart::ScanIndex(const ScanPart& part) {
     Scan(scan, part, "scan-index-end");
 }
 
-TEST_P(MenuScanPart, EveryItemActsOrIsGreyedWithItsReason) {
-    const ScanPart& part = GetParam();
+void MenuScanPart::Run(const ScanPart& part) {
     atLeast = part.atLeast;
     switch (part.page) {
         case PageKind::Board: ScanBoard(part); break;
@@ -142,29 +142,32 @@ TEST_P(MenuScanPart, EveryItemActsOrIsGreyedWithItsReason) {
     }
 }
 
-// Every menu of the bar (nine) and the title tool bar on each page kind.
-INSTANTIATE_TEST_SUITE_P(
-    Menus, MenuScanPart,
-    ::testing::Values(ScanPart{"OnTheBoardMenus0To2", PageKind::Board, 0, 2, false, 1},
-                      ScanPart{"OnTheBoardMenus3To5", PageKind::Board, 3, 5, false, 1},
-                      ScanPart{"OnTheBoardMenus6", PageKind::Board, 6, 6, false, 1},
-                      ScanPart{"OnTheBoardMenus7", PageKind::Board, 7, 7, false, 1},
-                      ScanPart{"OnTheBoardMenus8AndUp", PageKind::Board, 8, SIZE_MAX, false, 1},
-                      ScanPart{"OnTheBoardTheToolBar", PageKind::Board, SIZE_MAX, SIZE_MAX, true, 1},
-                      ScanPart{"OnAKLinePageMenus0To1", PageKind::KLine, 0, 1, false, 1},
-                      ScanPart{"OnAKLinePageMenus2", PageKind::KLine, 2, 2, false, 1},
-                      ScanPart{"OnAKLinePageMenus3", PageKind::KLine, 3, 3, false, 1},
-                      ScanPart{"OnAKLinePageMenus4To5", PageKind::KLine, 4, 5, false, 1},
-                      ScanPart{"OnAKLinePageMenus6", PageKind::KLine, 6, 6, false, 1},
-                      ScanPart{"OnAKLinePageMenus7", PageKind::KLine, 7, 7, false, 1},
-                      ScanPart{"OnAKLinePageMenus8AndUp", PageKind::KLine, 8, SIZE_MAX, false, 1},
-                      ScanPart{"OnAKLinePageTheToolBar", PageKind::KLine, SIZE_MAX, SIZE_MAX, true, 1},
-                      ScanPart{"OnAnIndexPageMenus0To2", PageKind::Index, 0, 2, false, 1},
-                      ScanPart{"OnAnIndexPageMenus3To5", PageKind::Index, 3, 5, false, 1},
-                      ScanPart{"OnAnIndexPageMenus6", PageKind::Index, 6, 6, false, 1},
-                      ScanPart{"OnAnIndexPageMenus7", PageKind::Index, 7, 7, false, 1},
-                      ScanPart{"OnAnIndexPageMenus8AndUp", PageKind::Index, 8, SIZE_MAX, false, 1},
-                      ScanPart{"OnAnIndexPageTheToolBar", PageKind::Index, SIZE_MAX, SIZE_MAX, true, 1}),
-    [](const ::testing::TestParamInfo<ScanPart>& info) { return std::string(info.param.name); });
+// Every menu of the bar (nine) and the title tool bar on each page kind,
+// with about three quarters of the items each chose when it was cut so;
+// plain cases (not parameterised ones), so that each has a name CTest can
+// be told about (tests/e2e/LongScenarios.cmake).
+#define MENU_SCAN_PART(name, page, first, last, toolBar, least) \
+    TEST_F(MenuScanPart, name) { Run(ScanPart{#name, PageKind::page, first, last, toolBar, least}); }
+MENU_SCAN_PART(OnTheBoardMenus0To2, Board, 0, 2, false, 28)
+MENU_SCAN_PART(OnTheBoardMenus3To5, Board, 3, 5, false, 17)
+MENU_SCAN_PART(OnTheBoardMenus6, Board, 6, 6, false, 14)
+MENU_SCAN_PART(OnTheBoardMenus7, Board, 7, 7, false, 7)
+MENU_SCAN_PART(OnTheBoardMenus8AndUp, Board, 8, SIZE_MAX, false, 4)
+MENU_SCAN_PART(OnTheBoardTheToolBar, Board, SIZE_MAX, SIZE_MAX, true, 13)
+MENU_SCAN_PART(OnAKLinePageMenus0To1, KLine, 0, 1, false, 10)
+MENU_SCAN_PART(OnAKLinePageMenus2, KLine, 2, 2, false, 17)
+MENU_SCAN_PART(OnAKLinePageMenus3, KLine, 3, 3, false, 9)
+MENU_SCAN_PART(OnAKLinePageMenus4To5, KLine, 4, 5, false, 8)
+MENU_SCAN_PART(OnAKLinePageMenus6, KLine, 6, 6, false, 14)
+MENU_SCAN_PART(OnAKLinePageMenus7, KLine, 7, 7, false, 9)
+MENU_SCAN_PART(OnAKLinePageMenus8AndUp, KLine, 8, SIZE_MAX, false, 4)
+MENU_SCAN_PART(OnAKLinePageTheToolBar, KLine, SIZE_MAX, SIZE_MAX, true, 13)
+MENU_SCAN_PART(OnAnIndexPageMenus0To2, Index, 0, 2, false, 28)
+MENU_SCAN_PART(OnAnIndexPageMenus3To5, Index, 3, 5, false, 17)
+MENU_SCAN_PART(OnAnIndexPageMenus6, Index, 6, 6, false, 14)
+MENU_SCAN_PART(OnAnIndexPageMenus7, Index, 7, 7, false, 8)
+MENU_SCAN_PART(OnAnIndexPageMenus8AndUp, Index, 8, SIZE_MAX, false, 4)
+MENU_SCAN_PART(OnAnIndexPageTheToolBar, Index, SIZE_MAX, SIZE_MAX, true, 13)
+#undef MENU_SCAN_PART
 
 }  // namespace
