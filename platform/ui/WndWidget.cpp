@@ -171,8 +171,6 @@ void WndWidget::paintEvent(QPaintEvent* e) {
     CWnd* w = m_owner;
     WndImpl* im = w->Impl();
     HWND h = w->m_hWnd;
-    // Squeezed for a moment: painted once grown back.
-    if (m_growBackPending) return;
     im->EnsureBacking();
     if (!im->invalid.isEmpty() && !im->inPaint) {
         CallWndProc(w, WM_PAINT, 0, 0);
@@ -216,39 +214,28 @@ void WndWidget::PaintFlashEdge(QPainter& p) const {
 
 void WndWidget::resizeEvent(QResizeEvent*) {
     if (!m_owner) return;
-    // A squeeze that is about to be undone is not laid out: every window
-    // inside would be sized, and painted, twice for nothing.
-    if (KeepMinimumSize()) return;
     m_owner->Impl()->NotifyGeometry();
+    KeepMinimumSize();
 }
 
 // A window manager keeps a window at the minimum size it asks for; without
-// one (or under one that ignores the hint, or a screen narrower than the
-// window, as off-screen) an outside resize can squeeze it below, where its
-// bars and panels cover each other. The window then grows back to its
-// minimum; if it cannot, the size it has is announced.
-bool WndWidget::KeepMinimumSize() {
+// one (or under one that ignores the hint) an outside resize can squeeze it
+// below, where its bars and panels cover each other. The window then grows
+// back to its minimum.
+void WndWidget::KeepMinimumSize() {
     const QSize least = minimumSize();
     if (!isWindow() || !isVisible() || isMinimized() || (width() >= least.width() && height() >= least.height())) {
         m_growBacks = 0;
-        return false;
+        return;
     }
     constexpr int kMostGrowBacks = 3;
-    if (++m_growBacks > kMostGrowBacks) return false;
-    m_growBackPending = true;
+    if (++m_growBacks > kMostGrowBacks) return;
     QPointer<WndWidget> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self) return;
-        self->m_growBackPending = false;
-        if (!self->m_owner) return;
+        if (!self || !self->m_owner || !self->isVisible() || self->isMinimized()) return;
         const QSize wanted = self->size().expandedTo(self->minimumSize());
-        if (self->isVisible() && !self->isMinimized() && wanted != self->size()) self->resize(wanted);
-        // Not grown (or grown to another size than before): the window
-        // learns the size it has now.
-        if (self->m_owner) self->m_owner->Impl()->NotifyGeometry();
-        self->update();
+        if (wanted != self->size()) self->resize(wanted);
     });
-    return true;
 }
 void WndWidget::moveEvent(QMoveEvent*) {
     if (m_owner) m_owner->Impl()->NotifyGeometry();

@@ -34,9 +34,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     // A left press on a frameless window's sizing band; true when taken.
     bool OfferBorderPress(QMouseEvent* e);
-    // A top-level window sized below the minimum it asked for grows back;
-    // true when it is about to.
-    bool KeepMinimumSize();
+    // A top-level window sized below the minimum it asked for grows back.
+    void KeepMinimumSize();
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -60,9 +59,6 @@ private:
     // Grow-backs asked for since the window last stood at its minimum or
     // more: a window manager that keeps refusing is not asked for ever.
     int m_growBacks = 0;
-    // A grow-back is on its way: the squeezed size is neither announced to
-    // the window nor painted (it is undone before anyone could see it).
-    bool m_growBackPending = false;
 };
 
 }  // namespace uidetail
