@@ -805,28 +805,43 @@ bool IndexTrend(const e2e::Session& session, std::string& code, long& date, int&
     return true;
 }
 
-// Beside 600000's intraday page the strip's 指 tab draws 1A0001's live day:
-// the date the server trades, and its line ends at the current minute, as
-// the page's own line does, and goes on as the market moves.
-TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
+// The strip's index line as the probe reads it, and whether it has reached
+// the page's own minute.
+struct StripIndex {
+    std::string code;
+    long date = 0;
+    int minutes = 0, own = 0;
+    bool Current(const e2e::Session& session) {
+        own = std::atoi(session.ProbeField("trend.minutes").c_str());
+        return IndexTrend(session, code, date, minutes) && own > 1 && std::abs(minutes - own) <= 1;
+    }
+};
+
+// 600000's intraday page with the strip's 指 tab, once its line is 1A0001's
+// live day to the page's minute.
+void ShowStripIndex(e2e::Session& session, StripIndex& index) {
     session.MoveMouse(60, 960);
     ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
     ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
     ASSERT_TRUE(e2e::ShowStrip(session)) << session.ProbeField("right.strip");
     ASSERT_TRUE(e2e::ChooseTab(session, "指", "40004")) << session.ProbeField("right.tabs");
-    std::string code;
-    long date = 0;
-    int minutes = 0, own = 0;
-    auto current = [&] {
-        own = std::atoi(session.ProbeField("trend.minutes").c_str());
-        return IndexTrend(session, code, date, minutes) && own > 1 && std::abs(minutes - own) <= 1;
-    };
-    ASSERT_TRUE(session.WaitUntil(current, std::chrono::milliseconds(15000)))
-        << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
-    EXPECT_EQ(code, "1A0001");
-    EXPECT_EQ(date, 20250102) << "the day the server trades, not the stored one";
-    EXPECT_LT(minutes, 241);
+    ASSERT_TRUE(session.WaitUntil([&] { return index.Current(session); }, std::chrono::milliseconds(15000)))
+        << session.ProbeField("right.indextrend") << " against the page's " << index.own << " minutes";
+    EXPECT_EQ(index.code, "1A0001");
+    EXPECT_EQ(index.date, 20250102) << "the day the server trades, not the stored one";
+    EXPECT_LT(index.minutes, 241);
     session.Screenshot("strip-index-live-1");
+}
+
+// Beside 600000's intraday page the strip's 指 tab draws 1A0001's live day:
+// the date the server trades, and its line ends at the current minute, as
+// the page's own line does, and goes on as the market moves.
+TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
+    StripIndex index;
+    ASSERT_NO_FATAL_FAILURE(ShowStripIndex(session, index));
+    int& minutes = index.minutes;
+    int& own = index.own;
+    auto current = [&] { return index.Current(session); };
     // Two simulated minutes later the line has grown with the pushes.
     const int before = minutes;
     EXPECT_TRUE(session.WaitUntil([&] { return current() && minutes >= before + 2; }, std::chrono::milliseconds(15000)))
@@ -842,24 +857,12 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
 // (seen in whole runs; the strip asks for the index again, but its answer
 // is not always drawn). Run it with --gtest_also_run_disabled_tests.
 TEST_F(LiveMarketScenario, DISABLED_TheStripsIndexTabGoesOnAfterAnotherStockAndAReconnect) {
-    session.MoveMouse(60, 960);
-    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
-    ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
-    ASSERT_TRUE(e2e::ShowStrip(session)) << session.ProbeField("right.strip");
-    ASSERT_TRUE(e2e::ChooseTab(session, "指", "40004")) << session.ProbeField("right.tabs");
-    std::string code;
-    long date = 0;
-    int minutes = 0, own = 0;
-    auto current = [&] {
-        own = std::atoi(session.ProbeField("trend.minutes").c_str());
-        return IndexTrend(session, code, date, minutes) && own > 1 && std::abs(minutes - own) <= 1;
-    };
-    ASSERT_TRUE(session.WaitUntil(current, std::chrono::milliseconds(15000)))
-        << session.ProbeField("right.indextrend") << " against the page's " << own << " minutes";
-    EXPECT_EQ(code, "1A0001");
-    EXPECT_EQ(date, 20250102) << "the day the server trades, not the stored one";
-    EXPECT_LT(minutes, 241);
-    session.Screenshot("strip-index-live-1");
+    StripIndex index;
+    ASSERT_NO_FATAL_FAILURE(ShowStripIndex(session, index));
+    std::string& code = index.code;
+    int& minutes = index.minutes;
+    int& own = index.own;
+    auto current = [&] { return index.Current(session); };
     // Another stock, then a reconnect: the index line goes on to the
     // current minute (it dropped to 0 minutes and stayed empty).
     ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
