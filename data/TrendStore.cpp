@@ -8,6 +8,8 @@
 #include "data/CFenFile.h"
 #include "data/CVqDisk.h"
 #include "data/MarketRegistry.h"
+#include "data/PlausibleRecords.h"
+#include "data/PriceRules.h"
 #include "data/SnapshotFiles.h"
 #include "platform/ByteReader.h"
 
@@ -83,7 +85,17 @@ void CVqDisk::StoreTrendAnswer(const uint8_t* data, int length) {
             AppendRunLog("实时数据保存:成交明细超出应答");
             return;
         }
-        WriteFenTrend(&code, nullptr, nullptr, data + 20, static_cast<int>(count), nullptr, 0);
+        // The same rule as the other tick answers: no wild price or negative
+        // volume reaches the store.
+        std::vector<uint8_t> kept;
+        int droppedTicks = 0;
+        for (int64_t i = 0; i < count; ++i) {
+            const uint8_t* tick = data + 20 + i * 24;
+            if (IsPlausibleTick(tick, stock->m_lPrevClose, stock)) kept.insert(kept.end(), tick, tick + 24);
+            else ++droppedTicks;
+        }
+        if (droppedTicks > 0) AppendRunLog(CString::Formatted("丢弃不合理的成交明细%d条", droppedTicks).GetString());
+        if (!kept.empty()) WriteFenTrend(&code, nullptr, nullptr, kept.data(), static_cast<int>(kept.size() / 24), nullptr, 0);
         return;
     }
     TrendLayout layout;
@@ -109,6 +121,16 @@ void CVqDisk::StoreTrendAnswer(const uint8_t* data, int length) {
         const uint8_t* source = data + layout.recordsOffset + i * layout.recordSize;
         for (const FieldCopy& f : layout.fields) std::memcpy(record + f.to, source + f.from, static_cast<size_t>(f.bytes));
     }
+    // A stored minute's price is its first field, whichever fields the answer
+    // brought: one outside the day's band keeps no price, as the day trend
+    // answer does.
+    int dropped = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        uint8_t* record = merged.data() + i * kFenMinuteRecord;
+        const int32_t price = PlausibleAnswerPrice(LoadUnaligned<int32_t>(record), stock->m_lPrevClose, stock, dropped);
+        std::memcpy(record, &price, 4);
+    }
+    ReportDroppedAnswerPrices(dropped);
     if (layout.detailSlot && length >= 96) WriteFenSlotPart(&code, data + 16, 24, 80);
     if (layout.refreshSlot && length >= 156)
         WriteFenTrend(&code, data + 44, data + 20, nullptr, 0, merged.data(), static_cast<int>(count));

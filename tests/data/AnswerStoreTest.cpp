@@ -236,7 +236,14 @@ TEST_F(AnswerStoreTest, TrendAnswersMergeIntoTheBlock) {
     std::string ticks = Head(0x0603, kStock);
     const int32_t n = 25;
     std::memcpy(ticks.data() + 16, &n, 4);
-    for (int i = 1; i <= 25; ++i) ticks += std::string(24, static_cast<char>(i));
+    // Each tick's bytes are its number, but for no price and no volume
+    // (the plausibility rule reads those), and one more tick of a price no
+    // market trades, which is left out.
+    for (int i = 1; i <= 25; ++i) ticks += std::string(4, static_cast<char>(i)) + std::string(8, '\0') +
+                                           std::string(12, static_cast<char>(i));
+    ticks += std::string(4, '\x1a') + std::string("\xff\xff\xff\x7f", 4) + std::string(16, '\0');
+    const int32_t withWild = n + 1;
+    std::memcpy(ticks.data() + 16, &withWild, 4);
     Store(ticks);
     ByteBuffer block;
     ASSERT_NE(GetFenFileOfStock(&kStock)->ReadBlock(&kStock, block, nullptr, 0), nullptr);
@@ -261,7 +268,10 @@ TEST_F(AnswerStoreTest, TrendAnswersMergeIntoTheBlock) {
     Store(detail(10, 'd'));
     ASSERT_NE(GetFenFileOfStock(&kStock)->ReadBlock(&kStock, block, nullptr, 0), nullptr);
     ASSERT_EQ(block.GetSize(), 432 + 10 * 36);
-    EXPECT_EQ(block.GetData()[432], 'd');
+    // 'dddd' as a price is none a market trades: the minute keeps no price;
+    // its volume is the answer's.
+    EXPECT_EQ(LoadUnaligned<int32_t>(block.GetData() + 432), 0);
+    EXPECT_EQ(block.GetData()[432 + 4], 'd');
     EXPECT_EQ(block.GetData()[432 + 12], 'p');
     EXPECT_EQ(block.GetData()[0], 8);  // ticks kept
 }
