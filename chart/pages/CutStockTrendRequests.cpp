@@ -46,6 +46,7 @@ RequestPacket CCutStockTrend::MakePacket(WORD type, int serial, const StockInfo*
 RequestPacket CCutStockTrend::BuildPagePacket(int serial, const StockInfo* stock, int kind, RequestPacketList* packets) {
     if (!stock) stock = m_pStock.get();
     if (!stock) return {};
+    if (stock == m_pStock.get()) m_nOwnSerial = static_cast<BYTE>(serial);
     const DWORD key = GetKeyHandle();
     auto dayPacket = [&](int day, int length) {
         RequestPacket p = MakePacket(static_cast<WORD>(GetDayTrendRequestType(stock->m_code, &m_bIndexLead)), serial,

@@ -95,6 +95,29 @@ TEST_F(IntradayPageTest, TheTrendOfTheDayFillsPriceVolumeAverageAndRatio) {
     EXPECT_EQ(page->m_nSlotCount, 3);
 }
 
+// Another pane of the window asking after the page (a new serial) leaves the
+// answer to the page's own last request its own; an older request's answer,
+// or one for the stock the page showed before, is not taken.
+TEST_F(IntradayPageTest, TheAnswerToItsOwnLastRequestIsTakenAfterAnotherPaneAsked) {
+    auto page = Page(a);
+    NextRequestSerial(1);
+    Requests(*page);
+    const std::vector<BYTE> own = TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}, {10020, 300}}, 10000);
+    NextRequestSerial(1);  // the next pane's request
+    std::vector<BYTE> older = own;
+    older[2] = static_cast<BYTE>(own[2] - 1);
+    Deliver(*page, older);
+    EXPECT_EQ(page->m_nSlotCount, 0) << "an answer to an older request";
+    Deliver(*page, own);
+    EXPECT_EQ(page->m_nSlotCount, 2);
+
+    StockInfo* b = Stock(0x1101, "600001", 500);
+    std::vector<BYTE> forB = TrendAnswer(0x0E06, page->GetKeyHandle(), b->m_code, {{1, 1}}, 1);
+    forB[2] = own[2];
+    Deliver(*page, forB);
+    EXPECT_EQ(page->m_nSlotCount, 2) << "another stock's answer";
+}
+
 TEST_F(IntradayPageTest, RecordsOfALongerAnswerAreTakenFromItsEndAndCountsAreClamped) {
     auto page = Page(a);
     Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10100, 10}, {10200, 20}}, 10000, 16));

@@ -10,14 +10,17 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/ui/RenderImage.h"
 
@@ -124,6 +127,90 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
+}
+
+// The code points of UTF-8 text with the bytes of each; a byte that starts
+// no valid sequence passes as itself.
+std::vector<std::pair<uint32_t, std::string>> Utf8CodePoints(const std::string& text) {
+    std::vector<std::pair<uint32_t, std::string>> points;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (length == 1 || i + length > text.size()) {
+            points.emplace_back(lead, text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        uint32_t codePoint = lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        points.emplace_back(codePoint, text.substr(i, length));
+        i += length;
+    }
+    return points;
+}
+
+// The key code the display maps to nothing, highest first (the one xdotool
+// would borrow too), and the display's key symbols per key code; 0 when
+// every code is taken.
+std::pair<xcb_keycode_t, uint8_t> SpareKeyCode(xcb_connection_t* connection) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const uint8_t first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* reply =
+        xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, first, count), nullptr);
+    if (!reply) return {0, 0};
+    const uint8_t perCode = reply->keysyms_per_keycode;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+    xcb_keycode_t spare = 0;
+    for (int code = count - 1; code >= 0 && !spare; --code) {
+        bool empty = true;
+        for (uint8_t k = 0; k < perCode; ++k) empty = empty && symbols[code * perCode + k] == 0;
+        if (empty) spare = static_cast<xcb_keycode_t>(first + code);
+    }
+    std::free(reply);
+    return {spare, perCode};
+}
+
+// The spare key code a typed character borrowed, per display.
+std::map<std::string, xcb_keycode_t>& BorrowedKeys() {
+    static std::map<std::string, xcb_keycode_t> keys;
+    return keys;
+}
+
+void SetKeySymbol(xcb_connection_t* connection, xcb_keycode_t code, uint8_t perCode, xcb_keysym_t keysym) {
+    std::vector<xcb_keysym_t> symbols(perCode, 0);
+    for (size_t k = 0; k < symbols.size() && k < 2; ++k) symbols[k] = keysym;
+    xcb_change_keyboard_mapping(connection, 1, code, perCode, symbols.data());
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Maps keysym onto the display's spare key code (the one borrowed before,
+// if any).
+bool MapSpareKey(const std::string& display, xcb_keysym_t keysym) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection) xcb_disconnect(connection);
+        return false;
+    }
+    const auto [spare, perCode] = SpareKeyCode(connection);
+    xcb_keycode_t& borrowed = BorrowedKeys()[display];
+    if (!borrowed) borrowed = spare;
+    if (borrowed) SetKeySymbol(connection, borrowed, std::max<uint8_t>(perCode, 1), keysym);
+    xcb_disconnect(connection);
+    return borrowed != 0;
+}
+
+// Gives the borrowed key code back to nothing.
+void RestoreSpareKey(const std::string& display) {
+    const auto borrowed = BorrowedKeys().find(display);
+    if (borrowed == BorrowedKeys().end()) return;
+    if (xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr)) {
+        if (!xcb_connection_has_error(connection)) {
+            const uint8_t perCode = SpareKeyCode(connection).second;
+            SetKeySymbol(connection, borrowed->second, std::max<uint8_t>(perCode, 1), 0);
+        }
+        xcb_disconnect(connection);
+    }
+    BorrowedKeys().erase(borrowed);
 }
 
 std::string WindowTitle(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t netName, xcb_atom_t utf8) {
@@ -375,9 +462,38 @@ void Session::Keys(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) Key(key);
 }
 
-void Session::Type(const std::string& asciiText) {
-    Xdo("type --delay 60 " + Quote(asciiText));
+void Session::Type(const std::string& text) {
+    std::string ascii;
+    auto typeAscii = [&] {
+        if (!ascii.empty()) Xdo("type --delay 60 " + Quote(ascii));
+        ascii.clear();
+    };
+    for (const auto& [codePoint, bytes] : Utf8CodePoints(text)) {
+        if (codePoint < 0x80) {
+            ascii += bytes;
+            continue;
+        }
+        typeAscii();
+        if (!TypeMapped(codePoint)) Xdo("type --delay 60 " + Quote(bytes));
+    }
+    typeAscii();
+    RestoreSpareKey(m_display);
     Settle();
+}
+
+bool Session::TypeMapped(uint32_t codePoint) {
+    // Unicode key symbols are 0x01000000 + the code point (Latin-1 ones are
+    // their own value).
+    const uint32_t keysym = codePoint < 0x100 ? codePoint : 0x01000000u + codePoint;
+    if (!MapSpareKey(m_display, keysym)) return false;
+    // The map notice is queued before this message: once the terminal
+    // answers, it has read the map that holds the character.
+    SyncInput(std::chrono::milliseconds(2000));
+    char name[16];
+    std::snprintf(name, sizeof name, "0x%x", keysym);
+    Xdo(std::string("key --delay 40 ") + name);
+    SyncInput(std::chrono::milliseconds(2000));
+    return true;
 }
 
 void Session::Click(int x, int y, int button) {

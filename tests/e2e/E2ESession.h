@@ -92,7 +92,11 @@ public:
     // a quarter of a second at least.
     void Key(const std::string& keys);
     void Keys(const std::vector<std::string>& keys);
-    void Type(const std::string& asciiText);
+    // Types UTF-8 text. A character without a key of its own (Chinese)
+    // gets a spare key code for it, and is pressed only once the program
+    // has read the new key map: xdotool's own way (map, press, map back at
+    // once) loses characters when the program reads the map late.
+    void Type(const std::string& text);
     // Types a stock code and Enter until the page in front shows that stock
     // (page.stock), at most tries times, pressing Esc between tries: under
     // load a key typed while the keyboard wizard opens can be lost.
@@ -161,6 +165,9 @@ private:
     // within a bound), sleeps pause.
     void Settle(milliseconds pause = milliseconds(250));
     bool SyncInput(milliseconds bound);
+    // Presses the character on a spare key code (see Type); false when the
+    // display has none.
+    bool TypeMapped(uint32_t codePoint);
     bool Xdo(const std::string& arguments) const;
     void EndProcess(pid_t& pid, milliseconds grace);
     void NoteExit(int status, milliseconds waited);
