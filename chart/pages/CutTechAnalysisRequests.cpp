@@ -100,6 +100,7 @@ RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int seri
             m_barRequest.m_wCount = m_wWidenedWindow;
         }
         m_barRequest.m_code = *code;
+        m_nOwnSerial = static_cast<BYTE>(serial);
     }
     RequestPacket packet(kBarRequestSize, 0);
     PutPacketField<uint16_t>(packet, 0, kBarRequestType);

@@ -544,6 +544,23 @@ TEST_F(KLineAnswerTest, BarAnswersFillTheMainBuffer) {
     EXPECT_EQ(page->GetRequestedCount(), 0);
 }
 
+// Another pane of the window asking after the page's own bar request (a
+// newer serial) leaves the bars answering that request the page's own; the
+// answer to an older request is still dropped.
+TEST_F(KLineAnswerTest, TheBarsOfItsOwnLastRequestAreTakenAfterAnotherPaneAsked) {
+    const int own = NextRequestSerial(1);
+    // The request's period rules are the fixture's (no period), as for the
+    // other answers here: only the serial it records matters.
+    const BarRequestBlock window = page->m_barRequest;
+    ASSERT_FALSE(page->MakeKLineRequest(&stock.m_code, own, TRUE).empty());
+    page->m_barRequest = window;
+    NextRequestSerial(1);  // the next pane's request
+    Deliver(BarAnswer(0x0E07, stock.m_code, own - 1, page->GetKeyHandle(), 1, BarsOn({20240102})));
+    EXPECT_EQ(page->GetBarCount(), 0) << "an answer to an older request";
+    Deliver(BarAnswer(0x0E07, stock.m_code, own, page->GetKeyHandle(), 3, BarsOn({20240102, 20240103, 20240104}), 300));
+    EXPECT_EQ(page->GetBarCount(), 3);
+}
+
 TEST_F(KLineAnswerTest, BarsWithPricesNoMarketCanTradeAreNotDrawn) {
     std::vector<BarRecord> bars = BarsOn({20240102, 20240103, 20240104, 20240105});
     bars[1].m_nHigh = 2131711940;  // random bytes
