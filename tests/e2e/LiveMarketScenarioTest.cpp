@@ -564,19 +564,36 @@ protected:
     }
 };
 
-// 公式 → 预警开关. Under load the menu can open after a key meant for it:
-// the item is chosen only once the 公式 menu is up (the switch toggles, so
-// the key itself is never given twice).
+// The flags of a command in the open menu (menu.items: "id:flags@x,y;..."),
+// -1 while the menu does not show it.
+int OpenMenuItemFlags(e2e::Session& session, unsigned command) {
+    const std::string items = ";" + session.ProbeField("menu.items");
+    const size_t at = items.find(";" + std::to_string(command) + ":");
+    if (at == std::string::npos) return -1;
+    return static_cast<int>(std::strtol(items.c_str() + at + std::to_string(command).size() + 2, nullptr, 16));
+}
+
+// 公式 → 预警开关 (29812), until the menu shows the switch on. Under load a
+// key can reach the window before the menu is up, or the menu before it is
+// filled: the item is chosen only once the menu lists it, and the switch
+// toggles, so the menu is looked at again rather than the key given twice.
 bool SwitchAlarmsOn(e2e::Session& session) {
-    bool menuOpen = false;
-    for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
-        const size_t windows = session.Windows().size();
+    constexpr unsigned kAlarmSwitch = 29812;
+    constexpr int kChecked = 0x8;
+    for (int attempt = 0; attempt < 4; ++attempt) {
         session.Key("alt+f");
-        menuOpen = session.WaitUntil([&] { return session.Windows().size() > windows; }, std::chrono::milliseconds(5000));
-        if (!menuOpen) session.Key("Escape");
+        int flags = -1;
+        session.WaitUntil([&] { return (flags = OpenMenuItemFlags(session, kAlarmSwitch)) >= 0; },
+                          std::chrono::milliseconds(5000));
+        if (flags >= 0 && (flags & kChecked)) {
+            session.Key("Escape");
+            session.WaitUntil([&] { return session.ProbeField("menu.items").empty(); }, std::chrono::milliseconds(3000));
+            return true;
+        }
+        session.Key(flags >= 0 ? "o" : "Escape");
+        session.WaitUntil([&] { return session.ProbeField("menu.items").empty(); }, std::chrono::milliseconds(3000));
     }
-    if (menuOpen) session.Key("o");
-    return menuOpen;
+    return false;
 }
 
 TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt) {
@@ -621,9 +638,7 @@ int VolumeRatioRows(const std::string& list) {
     return rows;
 }
 
-// Disabled: in a whole run with many scenarios at once no 量比 row came
-// within 30 s (it passed alone); to be made to wait for the market it needs.
-TEST_F(LiveVolumeRatioAlarmScenario, DISABLED_AVolumeRatioAlarmFiresOncePerCrossing) {
+TEST_F(LiveVolumeRatioAlarmScenario, AVolumeRatioAlarmFiresOncePerCrossing) {
     ASSERT_TRUE(SwitchAlarmsOn(session)) << session.Log();
     ASSERT_TRUE(session.WaitUntil([&] { return VolumeRatioRows(session.ProbeField("alarm.list")) >= 1; },
                                   std::chrono::milliseconds(30000)))
@@ -837,12 +852,8 @@ void ShowStripIndex(e2e::Session& session, StripIndex& index) {
 
 // Beside 600000's intraday page the strip's 指 tab draws 1A0001's live day:
 // the date the server trades, and its line ends at the current minute, as
-// the page's own line does, and goes on as the market moves. Disabled: with
-// several scenarios running at once the page's own line often stays at the
-// stored day's 241 minutes while the strip's index is live (seen in whole
-// runs of this and the two branches before their merge); to be mended with
-// the strip's index after another stock (below).
-TEST_F(LiveMarketScenario, DISABLED_TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
+// the page's own line does, and goes on as the market moves.
+TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
     StripIndex index;
     ASSERT_NO_FATAL_FAILURE(ShowStripIndex(session, index));
     int& minutes = index.minutes;
@@ -858,10 +869,11 @@ TEST_F(LiveMarketScenario, DISABLED_TheStripsIndexTabDrawsTheLiveDayToTheCurrent
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
-// The index line after another stock and after a reconnect. Disabled: the
-// line still drops to 0 minutes after another stock on a loaded machine
-// (seen in whole runs; the strip asks for the index again, but its answer
-// is not always drawn). Run it with --gtest_also_run_disabled_tests.
+// The index line after another stock and after a reconnect. Disabled: after
+// the reconnect the strip's index line stops at the minute of the break (the
+// page asks again for its own data, not for the strip's index, whose pushes
+// then stop); after another stock it goes on. Run it with
+// --gtest_also_run_disabled_tests.
 TEST_F(LiveMarketScenario, DISABLED_TheStripsIndexTabGoesOnAfterAnotherStockAndAReconnect) {
     StripIndex index;
     ASSERT_NO_FATAL_FAILURE(ShowStripIndex(session, index));

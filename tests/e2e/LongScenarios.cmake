@@ -33,6 +33,10 @@ list(APPEND corvel_long_scenarios
   "TraderDataScenario.AStartAndAnExitThatChangeNothingWriteNoFile"
   "BrowserPageScenario.TheRightClickMenuZoomsAndPrintsAndTheKeysCloseATab"
   "HostileServerScenario.FilesDeliveredOnPurposeStillLandAndTakeEffect"
-  "AboutBoxScenario.FeedbackWithoutAServerSaysItCannotBeSentAndKeepsTheForm")
+  "AboutBoxScenario.FeedbackWithoutAServerSaysItCannotBeSentAndKeepsTheForm"
+  "LiveAlarmScenario.APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt"
+  "LiveVolumeRatioAlarmScenario.AVolumeRatioAlarmFiresOncePerCrossing"
+  "LiveMarketScenario.TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute"
+  "CrashReportScenario.TheStartAfterACrashNamesTheReportAndTellsTheTraderOnce")
 # CTest's scripts know no if(TEST): a name it does not know is passed over.
 set_tests_properties(${corvel_long_scenarios} PROPERTIES COST 1000)
