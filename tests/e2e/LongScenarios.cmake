@@ -35,7 +35,6 @@ list(APPEND corvel_long_scenarios
   "HostileServerScenario.FilesDeliveredOnPurposeStillLandAndTakeEffect"
   "AboutBoxScenario.FeedbackWithoutAServerSaysItCannotBeSentAndKeepsTheForm"
   "LiveAlarmScenario.APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt"
-  "LiveVolumeRatioAlarmScenario.AVolumeRatioAlarmFiresOncePerCrossing"
   "LiveMarketScenario.TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute"
   "CrashReportScenario.TheStartAfterACrashNamesTheReportAndTellsTheTraderOnce")
 # CTest's scripts know no if(TEST): a name it does not know is passed over.
