@@ -84,6 +84,20 @@ def is_identifier(token):
     return token[:1].isalpha() or token[:1] == '_'
 
 
+def top_level(stmt):
+    """The tokens outside parentheses (a default argument's '=' is inside)."""
+    depth = 0
+    kept = []
+    for token in stmt:
+        if token == '(':
+            depth += 1
+        elif token == ')':
+            depth = max(0, depth - 1)
+        elif depth == 0:
+            kept.append(token)
+    return kept
+
+
 def skip_macro_calls(stmt):
     """Drops leading macro invocations written without a semicolon
     (IMPLEMENT_SERIAL(...), TEST(...) before its body)."""
@@ -259,7 +273,7 @@ def scan(path):
                     finish(stmt, True)
                 head = skip_template_head(stmt)
                 is_enum = 'enum' in head and 'class' not in head and 'struct' not in head
-                continues = any(t in CLASS_KEYS for t in head) or '=' in head
+                continues = any(t in CLASS_KEYS for t in top_level(head)) or '=' in top_level(head)
                 if is_enum:
                     stack.append('enum')
                     enum_expect_name = True
@@ -340,16 +354,22 @@ def make_batches(root, members, batch_size, cache):
 
 
 class ScanCache:
-    """Scans of earlier runs, kept by path, size and modification time."""
+    """Scans of earlier runs, kept by path, size and modification time (and
+    the version of this script)."""
 
     def __init__(self, path):
         self.path = path
         self.entries = {}
         self.changed = False
+        # A scan of another version of this script does not count.
+        with open(__file__, 'rb') as handle:
+            self.version = hashlib.md5(handle.read()).hexdigest()
         try:
             with open(path, encoding='utf-8') as handle:
-                self.entries = json.load(handle)
-        except (OSError, ValueError):
+                saved = json.load(handle)
+            if saved.get('version') == self.version:
+                self.entries = saved['entries']
+        except (OSError, ValueError, KeyError, AttributeError):
             pass
 
     def scan(self, source):
@@ -370,7 +390,7 @@ class ScanCache:
     def save(self):
         if self.changed:
             with open(self.path, 'w', encoding='utf-8') as handle:
-                json.dump(self.entries, handle)
+                json.dump({'version': self.version, 'entries': self.entries}, handle)
 
 
 def write_if_changed(path, text):
@@ -441,6 +461,9 @@ SELF_TEST_PAIRS = [
      'int H() { return kHeight; }\n', False),
     ('a helper named in capitals', 'namespace {\nint I32(const char* p) { return *p; }\n}\n',
      'int I32(const char* p, int at);\n', False),
+    ('a function after one with a default argument',
+     'namespace {\nbool Pump(int ms = 20) { return ms > 0; }\nint Deliver(int* d) { return *d; }\n}\n',
+     'int Deliver(long d);\n', False),
     ('locals of functions and classes', 'int A() { int kSize = 1; return kSize; }\n',
      'struct B { static const int kSize = 2; };\n', True),
 ]
