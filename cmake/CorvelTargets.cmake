@@ -67,14 +67,15 @@ function(corvel_unity_write_batches)
   file(STRINGS ${CORVEL_UNITY_SINGLE_FILES} singles REGEX "^[^#]")
   list(TRANSFORM singles REPLACE "[ \t].*" "")
   # A source that another target compiles too (a fuzz target, a benchmark, a
-  # test program) stays alone in its library: a batch the other program
+  # test program) stays alone in a static library: a batch the other program
   # pulls from the library would define its symbols twice there.
   corvel_unity_all_sources(${PROJECT_SOURCE_DIR} all_sources)
   list(SORT all_sources)
   set(previous "")
+  set(shared_sources)
   foreach(source IN LISTS all_sources)
     if(source STREQUAL previous)
-      list(APPEND singles ${source})
+      list(APPEND shared_sources ${source})
     endif()
     set(previous ${source})
   endforeach()
@@ -86,6 +87,11 @@ function(corvel_unity_write_batches)
     get_target_property(binary_folder ${target} BINARY_DIR)
     set(kept)
     set(members)
+    set(alone ${singles})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND alone ${shared_sources})
+    endif()
     foreach(source IN LISTS sources)
       set(path ${source})
       if(NOT IS_ABSOLUTE ${path})
@@ -95,7 +101,7 @@ function(corvel_unity_write_batches)
       # A file with flags or definitions of its own keeps them on its own line.
       get_source_file_property(definitions ${path} DIRECTORY ${folder} COMPILE_DEFINITIONS)
       get_source_file_property(options ${path} DIRECTORY ${folder} COMPILE_OPTIONS)
-      if(NOT path MATCHES "\\.cpp$" OR relative MATCHES "^\\.\\./" OR relative IN_LIST singles
+      if(NOT path MATCHES "\\.cpp$" OR relative MATCHES "^\\.\\./" OR relative IN_LIST alone
          OR definitions OR options)
         list(APPEND kept ${source})
       else()
