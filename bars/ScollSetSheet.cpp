@@ -9,7 +9,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_scollSetSheetTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kSwatch = kShown | SS_LEFT | WS_BORDER;
     DialogTemplate t;

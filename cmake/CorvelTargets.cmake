@@ -1,3 +1,144 @@
+# Batched compilation: a target's sources are compiled a few at a time, each
+# batch one generated file of #include lines (scripts/unity-batches.py says
+# how batches are chosen: files that declare the same names of their own
+# never share one). The includes name the sources relative to the project
+# root, which is on every include path, so a batch compiles to the same text
+# in every clone and the compiler cache keeps hitting. Configure with
+# -DCORVEL_UNITY=OFF to compile every file on its own (to debug one file).
+option(CORVEL_UNITY "Compile sources in batches of a few files" ON)
+set(CORVEL_UNITY_BATCH 10 CACHE STRING "Average number of sources in one batch")
+# Sources compiled on their own even when their neighbours are batched.
+set(CORVEL_UNITY_SINGLE_FILES ${CMAKE_CURRENT_LIST_DIR}/unity-single-files.txt)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# Marks a target for batching: when the whole project is read (after every
+# target's sources, path definitions and source properties are set), its
+# .cpp files under the project root are replaced by batch files. One run of
+# the script batches every target.
+function(corvel_unity target)
+  if(NOT CORVEL_UNITY)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY CORVEL_UNITY_TARGETS ${target})
+  get_property(scheduled GLOBAL PROPERTY CORVEL_UNITY_SCHEDULED)
+  if(NOT scheduled)
+    set_property(GLOBAL PROPERTY CORVEL_UNITY_SCHEDULED ON)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL corvel_unity_write_batches)
+  endif()
+endfunction()
+
+# Every source of every target under folder (paths relative to the project
+# root, once per target).
+function(corvel_unity_all_sources folder out)
+  set(result)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(target_folder ${target} SOURCE_DIR)
+    if(NOT sources)
+      continue()
+    endif()
+    set(own)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${target_folder}/${source})
+      endif()
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+      list(APPEND own ${relative})
+    endforeach()
+    list(REMOVE_DUPLICATES own)
+    list(APPEND result ${own})
+  endforeach()
+  get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    corvel_unity_all_sources(${child} child_sources)
+    list(APPEND result ${child_sources})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(corvel_unity_write_batches)
+  get_property(targets GLOBAL PROPERTY CORVEL_UNITY_TARGETS)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CORVEL_UNITY_SINGLE_FILES}
+               ${PROJECT_SOURCE_DIR}/scripts/unity-batches.py)
+  file(STRINGS ${CORVEL_UNITY_SINGLE_FILES} singles REGEX "^[^#]")
+  list(TRANSFORM singles REPLACE "[ \t].*" "")
+  # A source that another target compiles too (a fuzz target, a benchmark, a
+  # test program) stays alone in a static library: a batch the other program
+  # pulls from the library would define its symbols twice there.
+  corvel_unity_all_sources(${PROJECT_SOURCE_DIR} all_sources)
+  list(SORT all_sources)
+  set(previous "")
+  set(shared_sources)
+  foreach(source IN LISTS all_sources)
+    if(source STREQUAL previous)
+      list(APPEND shared_sources ${source})
+    endif()
+    set(previous ${source})
+  endforeach()
+  # The list for the script: a target's line, then its members' lines.
+  set(manifest "")
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    get_target_property(binary_folder ${target} BINARY_DIR)
+    set(kept)
+    set(members)
+    set(alone ${singles})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND alone ${shared_sources})
+    endif()
+    foreach(source IN LISTS sources)
+      set(path ${source})
+      if(NOT IS_ABSOLUTE ${path})
+        set(path ${folder}/${path})
+      endif()
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+      # A file with flags or definitions of its own keeps them on its own line.
+      get_source_file_property(definitions ${path} DIRECTORY ${folder} COMPILE_DEFINITIONS)
+      get_source_file_property(options ${path} DIRECTORY ${folder} COMPILE_OPTIONS)
+      if(NOT path MATCHES "\\.cpp$" OR relative MATCHES "^\\.\\./" OR relative IN_LIST alone
+         OR definitions OR options)
+        list(APPEND kept ${source})
+      else()
+        list(APPEND members ${relative})
+      endif()
+    endforeach()
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+    string(APPEND manifest "target ${target} ${binary_folder}/unity/${target}\n")
+    foreach(member IN LISTS members)
+      string(APPEND manifest "source ${member}\n")
+    endforeach()
+  endforeach()
+  set(manifest_file ${CMAKE_BINARY_DIR}/unity/manifest.txt)
+  file(WRITE ${manifest_file} "${manifest}")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity-batches.py
+                          --root ${PROJECT_SOURCE_DIR} --batch ${CORVEL_UNITY_BATCH}
+                          --cache ${CMAKE_BINARY_DIR}/unity/scan-cache.json ${manifest_file}
+                  OUTPUT_VARIABLE batches RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "Batching the sources failed")
+  endif()
+  # Lines of "target file".
+  string(REPLACE "\n" ";" batches "${batches}")
+  foreach(line IN LISTS batches)
+    string(REPLACE " " ";" line "${line}")
+    list(GET line 0 target)
+    list(GET line 1 file)
+    set_property(TARGET ${target} APPEND PROPERTY SOURCES ${file})
+    if(file MATCHES "/unity/")
+      # A type of a member's anonymous namespace inside one of its classes
+      # is no fault in a source file, which the batch includes like a header.
+      get_target_property(folder ${target} SOURCE_DIR)
+      set_source_files_properties(${file} DIRECTORY ${folder} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
+  endforeach()
+endfunction()
+
 # One static library per system folder: every .cpp of the folder (and of
 # the sub-folders named in SUBDIRS) is a member, so adding a file never
 # means editing a CMakeLists.
@@ -19,6 +160,7 @@ function(corvel_folder_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  corvel_unity(${name})
 endfunction()
 
 # One GoogleTest executable per tests/<folder>, registered with CTest.
@@ -46,6 +188,7 @@ function(corvel_test_folder name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  corvel_unity(${name})
   if(ARG_PER_CASE OR CORVEL_TEST_PER_CASE)
     # Without its own limit a case takes the run's (./test gives 300 s).
     set(timeout_property)

@@ -6,7 +6,7 @@
 
 namespace {
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgHisBuySellSetDateTemplate([] {
     DialogTemplate t;
     t.id = CDlgHisBuySellSetDate::IDD;
     t.caption = "选择日期";

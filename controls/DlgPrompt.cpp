@@ -24,7 +24,7 @@ constexpr int kHoverMargin = 22;  // the hover prompt stays while the mouse is t
 constexpr UINT kHoverPeriod = 300;
 constexpr UINT kShowDelay = 1000;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgPromptTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CDlgPrompt::IDD;

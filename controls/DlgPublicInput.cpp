@@ -12,7 +12,7 @@ namespace {
 
 CDlgPublicInput* g_running = nullptr;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgPublicInputTemplate([] {
     DialogTemplate t;
     t.id = CDlgPublicInput::IDD;
     t.caption = "输入";

@@ -27,7 +27,7 @@ namespace {
 
 using D = CDlgWaitProgress;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgWaitProgressTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = D::IDD;

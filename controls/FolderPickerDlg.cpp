@@ -5,7 +5,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_folderPickerDlgTemplate([] {
     DialogTemplate t;
     t.id = CFolderPickerDlg::IDD;
     t.caption = "浏览文件夹";

@@ -7,7 +7,7 @@ namespace {
 
 using P = CHyperParagraphProp;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_hyperParagraphPropTemplate([] {
     DialogTemplate t;
     t.id = P::IDD;
     t.caption = "段落属性";

@@ -26,7 +26,7 @@ constexpr COLORREF kBulbGlass = RGB(255, 230, 64);
 
 constexpr auto* Item = &DialogItem;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_tipDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CTipDlg::IDD;

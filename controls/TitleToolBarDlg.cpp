@@ -33,7 +33,7 @@ constexpr int kImageWidth = 25;
 constexpr int kImageHeight = 18;
 constexpr COLORREF kMaskColour = RGB(192, 192, 192);
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_titleToolBarDlgTemplate([] {
     DialogTemplate t;
     t.id = CTitleToolBarDlg::IDD;
     t.style = WS_CHILD | DS_SETFONT;

@@ -28,7 +28,7 @@ namespace {
 constexpr MarketType kBlockIndexMarket = 0x1400;
 constexpr int kEarliestYear = 1987;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dataBuildDataTemplate([] {
     using D = CDataBuildData;
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;

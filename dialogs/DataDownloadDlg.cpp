@@ -46,7 +46,7 @@ std::vector<HWND> g_windows;
 std::atomic<bool> g_closeProgram{false};
 HWND g_rememberedMain = nullptr;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dataDownloadDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
     constexpr DWORD kCheck = kShown | WS_TABSTOP | BS_AUTOCHECKBOX;

@@ -18,7 +18,7 @@ namespace {
 constexpr UINT kSendDelay = 1000;
 constexpr UINT kDropDelay = 300;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dataDownloadTemplTemplate([] {
     DialogTemplate t;
     t.id = CDataDownloadTempl::IDD;
     t.caption = "下载";

@@ -13,7 +13,7 @@ namespace {
 constexpr DWORD kOwnFormatData = 0x0020;
 constexpr DWORD kFarrowFormatData = 0x0040;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dataManageSheetTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CDataSetupData::IDD;

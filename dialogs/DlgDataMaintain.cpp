@@ -33,7 +33,7 @@ constexpr UINT kValueEdits[7] = {CDlgDataMaintain::IDC_DATE,  CDlgDataMaintain::
 constexpr int kUploadHead = 308;
 constexpr int kUploadTail = 17;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgDataMaintainTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

@@ -255,5 +255,4 @@ public:
 // Market type helpers (class, group and the shared ones: data/MarketType.h).
 inline WORD MarketExchangeOf(WORD type) { return type & 0x0F00; }
 inline WORD MarketKindOf(WORD type) { return type & 0x000F; }
-inline bool SameMarketClass(WORD a, WORD b) { return IsSameMarketClass(a, b); }
 inline bool IsIndexMarket(WORD type) { return IsIndexType(type); }

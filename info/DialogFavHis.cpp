@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kSection = "Favorite";
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dialogFavHisTemplate([] {
     DialogTemplate t;
     t.id = CVqDialogFavHis::IDD;
     t.caption = "收藏夹";

@@ -31,7 +31,7 @@ constexpr int kTitleSize = 64;
 constexpr int kCaptionHeight = 20;
 constexpr const char* kSystemSection = "_系统信息_";
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgAutoInfoPromptTemplate([] {
     DialogTemplate t;
     t.id = CDlgAutoInfoPrompt::IDD;
     t.caption = "信息速递";

@@ -24,7 +24,7 @@ constexpr const char* kStart = "开始检索";
 constexpr const char* kStop = "停止检索";
 constexpr int kSearchFileKind = 5;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgInfoSearchTemplate([] {
     using D = CDlgInfoSearch;
     DialogTemplate t;
     t.id = D::IDD;

@@ -38,7 +38,7 @@ constexpr const char* kNoRights = "你没有权限维护信息！！\r\n请与�
 
 std::vector<CInfoSend*> g_open;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_infoSendTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
     constexpr DWORD kCheck = kShown | WS_TABSTOP | BS_AUTOCHECKBOX;

@@ -31,7 +31,7 @@ CMemoInfoDataBrowseDlg* g_browser = nullptr;
 constexpr int kListNotifySelect = 21;
 constexpr SHORT kInfoBrowseFont = 2009;  // "资讯浏览"
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_memoInfoDataBrowseDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
     auto label = [](const char* text, int x, int y, int w) {

@@ -28,7 +28,7 @@ constexpr SHORT kInfoBrowseFont = 2009;  // 资讯浏览
 constexpr WPARAM kUserGradeRequest = 108;
 constexpr LPARAM kUserGradePage = 38;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_pimPrompListTemplate([] {
     DialogTemplate t;
     t.id = CPimPrompList::IDD;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;

@@ -14,7 +14,7 @@ IMPLEMENT_DYNAMIC(CVqDlgZiXunSetting, CNuvBaseDialog)
 namespace {
 constexpr const char* kSection = "资讯商配置";
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_vqDlgZiXunSettingTemplate([] {
     using D = CVqDlgZiXunSetting;
     DialogTemplate t;
     t.id = D::IDD;

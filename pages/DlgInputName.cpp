@@ -18,7 +18,7 @@ constexpr int kTemplateImage = 12;
 constexpr UINT kScopeButtons[] = {CDlgInputName::IDC_SCOPE_ALL, CDlgInputName::IDC_SCOPE_KIND,
                                   CDlgInputName::IDC_SCOPE_CLASS, CDlgInputName::IDC_SCOPE_STOCK};
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgInputNameTemplate([] {
     using D = CDlgInputName;
     DialogTemplate t;
     t.id = D::IDD;

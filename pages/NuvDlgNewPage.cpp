@@ -19,7 +19,7 @@ constexpr auto* Item = &DialogItem;
 
 // Template 10110: name, hot key and description on top with the buttons at
 // the right; the options group below, cut off in the short modes.
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_nuvDlgNewPageTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CNuvDlgNewPage::IDD;

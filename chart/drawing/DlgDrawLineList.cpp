@@ -22,7 +22,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgDrawLineListTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE | WS_TABSTOP;
     DialogTemplate t;
     t.id = CDlgDrawLineList::IDD;

@@ -15,7 +15,7 @@ IMPLEMENT_DYNAMIC(CDlgGannHexagon, CNuvBaseDialog)
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgGannHexagonTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CDlgGannHexagon::IDD;

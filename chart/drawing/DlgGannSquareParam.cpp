@@ -15,7 +15,7 @@ namespace {
 const char* const kSteps[] = {"0.001", "0.01", "0.1", "1", "10", "100", "1000"};
 const char* const kGrids[] = {"7 *", "9", "11", "13", "15", "17", "19", "21", "23", "25 *"};
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgGannSquareParamTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kCombo = kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN;
     constexpr DWORD kList = kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;

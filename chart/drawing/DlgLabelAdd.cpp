@@ -10,7 +10,7 @@
 
 namespace {
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgLabelAddTemplate([] {
     using D = CDlgLabelAdd;
     DialogTemplate t;
     t.id = D::IDD;

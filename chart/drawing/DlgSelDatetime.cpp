@@ -14,7 +14,7 @@ namespace {
 // "Compile Data" codes between the dialog and the range chooser.
 constexpr WPARAM kChooseRange = 2, kGiveRange = 3, kTakeRange = 1;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgSelDatetimeTemplate([] {
     using D = CDlgSelDatetime;
     DialogTemplate t;
     t.id = D::IDD;

@@ -41,7 +41,7 @@ constexpr WPARAM kWizardStock = 0x1000;
 constexpr LONG kSystemCategories = 0x100, kSystemBlocks = 0x200, kUserBlocks = 0x300, kSystemCategories2 = 0x400,
                kBothBlocks = 0x800, kEverything = 0x900;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgSelectContractTemplate([] {
     using D = CDlgSelectContract;
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kList = kShown | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS;

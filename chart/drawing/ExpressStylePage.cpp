@@ -23,7 +23,7 @@ constexpr NamedColour kColours[] = {
 constexpr int kPenStyles[] = {PS_SOLID, PS_DOT, PS_DASH, PS_DASHDOT, PS_DASHDOTDOT};
 constexpr char kDefaultLinePrefix[] = "DEFAULTDRAWLINE";
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_expressStylePageTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kPicker = kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
     DialogTemplate t;

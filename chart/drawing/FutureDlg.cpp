@@ -49,7 +49,7 @@ const FieldRow* RowOf(UINT id) {
     return nullptr;
 }
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_futureDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

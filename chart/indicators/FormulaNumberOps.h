@@ -20,6 +20,9 @@
 #include <cstdint>
 
 #include "app/FormulaNumber.h"
+// NumberMinusDouble, DoubleMinusNumber, NumberTimesDouble and NumberTimesInt
+// are the formula engine's own (one definition for every includer).
+#include "formula/FormulaValues.h"
 
 inline bool operator==(const FormulaNumber& a, const FormulaNumber& b) { return a.m_dValue == b.m_dValue; }
 inline bool operator<(const FormulaNumber& a, const FormulaNumber& b) { return a.m_dValue < b.m_dValue; }
@@ -36,10 +39,6 @@ inline bool operator>(const FormulaNumber& a, uint32_t b) { return a.m_dValue > 
 
 inline FormulaNumber IntPlusNumber(int32_t a, const FormulaNumber& b) { return FormulaNumber(a + b.m_dValue); }
 inline FormulaNumber IntMinusNumber(int32_t a, const FormulaNumber& b) { return FormulaNumber(a - b.m_dValue); }
-inline FormulaNumber NumberMinusDouble(const FormulaNumber& a, double b) { return FormulaNumber(a.m_dValue - b); }
-inline FormulaNumber DoubleMinusNumber(double a, const FormulaNumber& b) { return FormulaNumber(a - b.m_dValue); }
-inline FormulaNumber NumberTimesDouble(const FormulaNumber& a, double b) { return FormulaNumber(a.m_dValue * b); }
-inline FormulaNumber NumberTimesInt(const FormulaNumber& a, int32_t b) { return FormulaNumber(a.m_dValue * b); }
 inline FormulaNumber NumberDivInt(const FormulaNumber& a, int32_t b) {
     return FormulaNumber(a.m_dValue / static_cast<double>(b));
 }

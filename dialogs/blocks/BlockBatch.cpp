@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kAddToBlockMode = 2;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_blockBatchTemplate([] {
     using D = CBlockBatch;
     constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     DialogTemplate t;

@@ -19,7 +19,7 @@ namespace {
 constexpr int kSaveMode = 16, kChooseMode = 32;
 constexpr int kRowImage = 3;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_blockCalDlgTemplate([] {
     using D = CBlockCalDlg;
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

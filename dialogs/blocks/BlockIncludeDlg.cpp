@@ -20,7 +20,7 @@ namespace {
 CBlockIncludeDlg* g_instance = nullptr;
 constexpr int kBlockRowImage = 4;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_blockIncludeDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CBlockIncludeDlg::IDD;

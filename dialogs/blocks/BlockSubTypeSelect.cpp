@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kCategoryImage = 31;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_blockSubTypeSelectTemplate([] {
     using D = CBlockSubTypeSelect;
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;

@@ -38,7 +38,7 @@ constexpr UINT kEditingButtons[] = {CDlgBlockManager::IDC_NEW_CATEGORY, CDlgBloc
                                     CDlgBlockManager::IDC_ADD,          CDlgBlockManager::IDC_REMOVE,
                                     CDlgBlockManager::IDC_HIDDEN};
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgBlockManagerTemplate([] {
     using D = CDlgBlockManager;
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

@@ -22,7 +22,7 @@ constexpr const char* kFavouriteSection = "常用板块";
 constexpr MarketType kRangeMarkets[] = {0x1100, 0x1200, 0x4100, 0x4200, 0x4300, 0x4400, 0x4500};
 constexpr int kAllBlocks = 243;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgSelectRangeTemplate([] {
     using D = CDlgSelectRange;
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;

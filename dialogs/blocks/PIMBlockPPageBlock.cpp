@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kAllBlocks = "全部板块";
 constexpr int kListImage = 9;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_pIMBlockPPageBlockTemplate([] {
     using P = PIMBlockPPageBlock;
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kList = kShown | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS;

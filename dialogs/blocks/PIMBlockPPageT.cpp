@@ -16,7 +16,7 @@ namespace {
 
 constexpr LONG kKindListKind = 0x8100;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_pIMBlockPPageTTemplate([] {
     using P = PIMBlockPPageT;
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kAllBlocks = "全部板块";
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_pIMBlockWIZDlgTemplate([] {
     using W = PIMBlockWIZDlg;
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

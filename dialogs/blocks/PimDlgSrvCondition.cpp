@@ -40,7 +40,7 @@ constexpr int kColumnWidth = 60;
 constexpr const char* kExplanationSection = "说明";
 constexpr int kTextLimit = 127;  // tab texts and explanations are read back this long
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_pimDlgSrvConditionTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kList = kShown | WS_TABSTOP | WS_BORDER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
     DialogTemplate t;

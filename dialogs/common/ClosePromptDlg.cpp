@@ -13,7 +13,7 @@ namespace {
 
 CClosePromptDlg* g_running = nullptr;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_closePromptDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CClosePromptDlg::IDD;

@@ -6,7 +6,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgAgreementTemplate([] {
     DialogTemplate t;
     t.id = CDlgAgreement::IDD;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;

@@ -12,7 +12,7 @@ IMPLEMENT_DYNAMIC(CDlgChangePassword, CNuvBaseDialog)
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgChangePasswordTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     DialogTemplate t;

@@ -18,7 +18,7 @@ constexpr auto* Item = &DialogItem;
 
 // Template 398: the date pickers on top, the sort kinds, the stock range, OK
 // and Cancel at the bottom right.
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_periodSortDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
     DialogTemplate t;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dataOutputTemplate([] {
     using D = CDataOutput;
     DialogTemplate t;
     t.id = D::IDD;

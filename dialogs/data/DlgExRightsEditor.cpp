@@ -23,7 +23,7 @@
 
 namespace {
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgExRightsEditorTemplate([] {
     using D = CDlgExRightsEditor;
     DialogTemplate t;
     t.id = D::IDD;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgExRightsInputTemplate([] {
     using D = CDlgExRightsInput;
     DialogTemplate t;
     t.id = D::IDD;

@@ -39,7 +39,7 @@ constexpr int kMaxRows = 10000;
 constexpr int kMinColumnBytes = 3;
 CDlgUniteAnalysis* g_instance = nullptr;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgUniteAnalysisTemplate([] {
     DialogTemplate t;
     t.id = CDlgUniteAnalysis::IDD;
     t.caption = "联动分析";

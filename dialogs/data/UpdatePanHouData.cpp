@@ -23,7 +23,7 @@ constexpr PeriodText kPeriods[] = {{121, "1分钟数据"},  {122, "5分钟数据
                                    {124, "30分钟数据"}, {125, "60分钟数据"},  {126, "120分钟数据"},
                                    {127, "周线"},       {128, "月线"},        {129, "日线"}};
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_updatePanHouDataTemplate([] {
     using D = CUpdatePanHouData;
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

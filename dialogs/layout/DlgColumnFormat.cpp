@@ -39,7 +39,7 @@ constexpr int32_t kUnsetHeaderFormat = 0x15;
 // A colour name fits 31 bytes and its terminator.
 constexpr size_t kColourNameBytes = 31;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgColumnFormatTemplate([] {
     using C = CDlgColumnFormat;
     DialogTemplate t;
     t.id = C::IDD;

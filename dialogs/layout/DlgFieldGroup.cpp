@@ -27,7 +27,7 @@ constexpr DWORD kFieldList =
     kShown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
 constexpr const char* kSystemGroups[] = {"股票", "期货", "财务"};
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgFieldGroupTemplate([] {
     using D = CDlgFieldGroup;
     DialogTemplate t;
     t.id = D::IDD;

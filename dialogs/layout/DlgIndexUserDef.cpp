@@ -15,7 +15,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgIndexUserDefTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kList = kShown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
     DialogTemplate t;

@@ -11,7 +11,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgLabelSettingTemplate([] {
     using D = CDlgLabelSetting;
     RegisterRowListDialog({D::IDD, D::IDC_PAGE, D::IDC_LIST, D::IDC_UP, D::IDC_DOWN, D::IDC_ADD, D::IDC_EDIT, D::IDC_DELETE,
                            D::IDC_DELETE_ALL},

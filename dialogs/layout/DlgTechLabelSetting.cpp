@@ -10,7 +10,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgTechLabelSettingTemplate([] {
     using D = CDlgTechLabelSetting;
     RegisterRowListDialog({D::IDD, D::IDC_CATEGORY, D::IDC_LIST, D::IDC_UP, D::IDC_DOWN, D::IDC_ADD, 0, D::IDC_DELETE,
                            D::IDC_DELETE_ALL},

@@ -5,7 +5,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_newTabDlgTemplate([] {
     DialogTemplate t;
     t.id = CNewTabDlg::IDD;
     t.caption = "输入";

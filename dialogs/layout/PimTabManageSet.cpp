@@ -29,7 +29,7 @@ constexpr int32_t kBlockItem = -1;
 constexpr int kBlockImage = 9;
 constexpr const char* kStyleSection = "股票风格";
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_pimTabManageSetTemplate([] {
     using D = CPimTabManageSet;
     DialogTemplate t;
     t.id = D::IDD;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_tabPropertyDlgTemplate([] {
     using D = CTabPropertyDlg;
     DialogTemplate t;
     t.id = D::IDD;

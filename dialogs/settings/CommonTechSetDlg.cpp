@@ -25,7 +25,7 @@ constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr int kCommonChanged = 0x100C;
 constexpr uint16_t kSaveCommonList = 0x2000;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_commonTechSetDlgTemplate([] {
     DialogTemplate t;
     t.id = CCommonTechSetDlg::IDD;
     t.caption = "定义常用指标";

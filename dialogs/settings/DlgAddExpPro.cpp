@@ -27,7 +27,7 @@ constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
 
 DialogItemTemplate Label(const char* text, RECT r) { return DialogItem("Static", 0xFFFF, text, kShown | SS_LEFT, r); }
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgAddExpProTemplate([] {
     DialogTemplate t;
     t.id = CDlgAddExpPro::IDD;
     t.caption = "外部程序";

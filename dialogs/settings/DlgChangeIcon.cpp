@@ -17,7 +17,7 @@ namespace {
 
 constexpr UINT kOwnIcon = 10111;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgChangeIconTemplate([] {
     using D = CDlgChangeIcon;
     constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     DialogTemplate t;

@@ -27,7 +27,7 @@ constexpr CommentaryClass kClasses[] = {{266, 6}, {263, 5}, {264, 2}, {265, 4}, 
 
 constexpr DWORD kShown = WS_VISIBLE;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgRealTimeInfoSettingTemplate([] {
     DialogTemplate t;
     t.id = CDlgRealTimeInfoSetting::IDD;
     t.caption = "实时解盘设置";

@@ -15,7 +15,7 @@ namespace {
 constexpr int kPageKindFlagged = 96;
 constexpr int kRowImage = 7;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgRightTabSettingTemplate([] {
     using D = CDlgRightTabSetting;
     RegisterRowListDialog({D::IDD, D::IDC_LABEL, D::IDC_LIST, D::IDC_UP, D::IDC_DOWN, D::IDC_ADD, 0, D::IDC_DELETE,
                            D::IDC_DELETE_ALL},

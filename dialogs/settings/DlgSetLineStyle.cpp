@@ -9,7 +9,7 @@ namespace {
 constexpr DWORD kShown = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kPicker = kShown | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgSetLineStyleTemplate([] {
     using D = CDlgSetLineStyle;
     DialogTemplate t;
     t.id = D::IDD;

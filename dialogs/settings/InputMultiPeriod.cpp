@@ -16,7 +16,7 @@ constexpr int kDefaultMinutes = 3;
 constexpr DWORD kShown = WS_VISIBLE;
 constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_inputMultiPeriodTemplate([] {
     DialogTemplate t;
     t.id = CInputMultiPeriod::IDD;
     t.caption = "请输入分析周期";

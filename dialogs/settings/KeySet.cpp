@@ -7,7 +7,7 @@ namespace {
 
 constexpr DWORD kShown = WS_VISIBLE;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_keySetTemplate([] {
     DialogTemplate t;
     t.id = CKeySet::IDD;
     t.caption = "定义键盘";

@@ -21,7 +21,7 @@ constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
 // The rows' icon: the note of the shared list images.
 constexpr int kRowImage = 8;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_keyboardSetTemplate([] {
     using P = CKeyboardSet;
     DialogTemplate t;
     t.id = P::IDD;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr DWORD kShown = WS_VISIBLE | WS_TABSTOP;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_lineStatPageTemplate([] {
     DialogTemplate t;
     t.id = CLineStatPage::IDD;
     t.caption = "直线状态";

@@ -11,7 +11,7 @@ namespace {
 constexpr DWORD kShown = WS_VISIBLE;
 constexpr DWORD kPicker = kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_lineStylePageTemplate([] {
     using P = CLineStylePage;
     DialogTemplate t;
     t.id = P::IDD;

@@ -13,7 +13,7 @@ constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr int kIntervals = 5;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_tableParamSettingTemplate([] {
     DialogTemplate t;
     t.id = CTableParamSetting::IDD;
     t.caption = "参数设置";

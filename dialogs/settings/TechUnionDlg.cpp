@@ -17,7 +17,7 @@ constexpr DWORD kShown = WS_VISIBLE;
 constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr uint16_t kChooseIndicator = 0x801;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_techUnionDlgTemplate([] {
     DialogTemplate t;
     t.id = CTechUnionDlg::IDD;
     t.caption = "指标组合设置";

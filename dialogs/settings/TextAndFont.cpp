@@ -10,7 +10,7 @@ namespace {
 
 constexpr DWORD kShown = WS_VISIBLE;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_textAndFontTemplate([] {
     using P = CTextAndFont;
     DialogTemplate t;
     t.id = P::IDD;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kQuoteServerClass = 1;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_advanceTemplate([] {
     using D = CAdvance;
     DialogTemplate t;
     t.id = D::IDD;

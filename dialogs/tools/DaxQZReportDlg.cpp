@@ -84,7 +84,7 @@ ResourceRegistrar s_chainImages([] {
 
 CString EntryText(const StockInfo& stock) { return stock.m_code.GetCode() + " " + stock.GetName(); }
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_daxQZReportDlgTemplate([] {
     using D = CDaxQZReportDlg;
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kSection = "UserData";
 CDlgInvestCalc* g_instance = nullptr;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgInvestCalcTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD kResult = kEdit | ES_READONLY;

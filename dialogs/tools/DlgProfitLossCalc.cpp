@@ -42,7 +42,7 @@ constexpr const char* kFileFilter = "计算历史文件 (*.ykh)|*.ykh||";
 constexpr WORD kQuoteType = 0x0201;
 constexpr int kMaxCapitalInput = 9;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgProfitLossCalcTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

@@ -29,7 +29,7 @@ constexpr SHORT kFlameColour = 81;     // 火焰山
 constexpr SHORT kActivityColour = 82;  // 活跃度
 constexpr BYTE kPlainColourRow = 0x40;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_moveCostDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
     constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;

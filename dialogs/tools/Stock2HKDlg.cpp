@@ -32,7 +32,7 @@ constexpr int kRequestFlags = 0x801;
 constexpr ULONGLONG kMaxPairFileBytes = 4 * 1024 * 1024;
 CStock2HKDlg* g_instance = nullptr;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_stock2HKDlgTemplate([] {
     DialogTemplate t;
     t.id = CStock2HKDlg::IDD;
     t.caption = "HA股价差比较";

@@ -31,7 +31,7 @@ constexpr const char* kLineStyle = ",1073807360";
 constexpr const char* kFormulaName = "TLFX";
 constexpr WPARAM kShowCodeGroups = 0x1009;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_tLFXdlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
     constexpr DWORD kReadOnly = kShown | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY;

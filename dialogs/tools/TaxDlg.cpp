@@ -6,7 +6,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_taxDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
     DialogTemplate t;

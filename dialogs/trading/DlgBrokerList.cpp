@@ -23,7 +23,7 @@ constexpr size_t kEntrySize = 12;
 
 CDlgBrokerList* g_instance = nullptr;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgBrokerListTemplate([] {
     DialogTemplate t;
     t.id = D::IDD;
     t.caption = "经纪信息";

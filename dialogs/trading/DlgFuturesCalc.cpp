@@ -20,7 +20,7 @@ constexpr const char* kResultLabels[CDlgFuturesCalc::kResults] = {
     "开仓保证金:", "平仓保证金:", "交易手续费:", "开仓总金额:", "平仓总金额:",
     "纯  利  润:", "纯利润率:",   "平仓保本价:", "最小盈利价:", "最大止损价:"};
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgFuturesCalcTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

@@ -15,7 +15,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgFuturesSettingTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;

@@ -19,7 +19,7 @@ namespace {
 
 using P = CDrawLineForXiaDanTools;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_drawLineForXiaDanToolsTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     DialogTemplate t;
     t.id = P::IDD;

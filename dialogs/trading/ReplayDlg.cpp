@@ -32,7 +32,7 @@ constexpr ToolButton kButtons[] = {
     {CReplayDlg::ID_TO_END, "到结束位置"},    {CReplayDlg::ID_PAUSE, "暂停"},
 };
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_replayDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CReplayDlg::IDD;

@@ -14,7 +14,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_htmlBarPageDlgTemplate([] {
     DialogTemplate menuBar;
     menuBar.id = CHtmlBarPageDlg::IDD_MENU_BAR;
     menuBar.style = WS_CHILD | WS_VISIBLE | DS_SETFONT;

@@ -27,7 +27,7 @@ constexpr const char* kAccountPage =
     "<title>添加账户</title></head><body></body></html>";
 constexpr const char* kEmptyPage = "<html><head><title></title></head><body></body></html>";
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_vqHtmlDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     auto label = [](const char* text, int y) {

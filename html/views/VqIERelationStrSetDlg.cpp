@@ -10,7 +10,7 @@
 
 namespace {
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_vqIERelationStrSetDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE | WS_TABSTOP;
     DialogTemplate t;
     t.id = CVqIERelationStrSetDlg::IDD;

@@ -35,7 +35,7 @@ constexpr ModeTexts kModes[] = {
 
 const ModeTexts& TextsOf(int mode) { return kModes[mode >= 1 && mode <= 3 ? mode - 1 : 0]; }
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgTwZiXunInfoTemplate([] {
     using D = CDlgTwZiXunInfo;
     DialogTemplate t;
     t.id = D::IDD;

@@ -25,7 +25,7 @@ constexpr UINT kHandCursor = 28541;
 constexpr COLORREF kStripColor = RGB(60, 100, 190);
 constexpr COLORREF kButtonColor = RGB(92, 138, 229);
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_vqFloatWndTemplate([] {
     DialogTemplate t;
     t.id = CVqFloatWnd::IDD;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;

@@ -35,7 +35,7 @@ constexpr int kColumnChars = 20;
 constexpr int32_t kZolpetrIndexCode = 54;
 constexpr uint32_t kHandledKey = 0x0C0A;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_ziXunUserGradeTemplate([] {
     using D = CZiXunUserGrade;
     DialogTemplate t;
     t.id = D::IDD;

@@ -14,7 +14,7 @@ constexpr auto* Item = &DialogItem;
 constexpr int kMaxWidthChars = 1024;
 constexpr int kComboKillFocus = 4;  // CBN_KILLFOCUS
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_gfxColumnFormatDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
     DialogTemplate t;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr auto* Item = &DialogItem;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_gfxColumnsDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CGfxColumnsDlg::IDD;

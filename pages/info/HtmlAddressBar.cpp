@@ -28,7 +28,7 @@ constexpr ToolButton kTools[] = {
     {CHtmlAddressBar::kFavoritesWindow, "收藏夹", kWideToolWidth - 8, true},
 };
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_htmlAddressBarTemplate([] {
     DialogTemplate t;
     t.id = CHtmlAddressBar::kTemplateId;
     t.style = WS_CHILD;

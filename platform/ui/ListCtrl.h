@@ -153,7 +153,7 @@
 #define NM_CLICK (NM_FIRST - 2)
 #define NM_DBLCLK (NM_FIRST - 3)
 #define NM_RCLICK (NM_FIRST - 5)
-#define NM_CUSTOMDRAW (NM_FIRST - 12)
+#define NM_CUSTOMDRAW (0U - 12U)  // as platform/ui/SliderCtrl.h has it
 #define LVN_FIRST (0U - 100U)
 #define LVN_ITEMCHANGING (LVN_FIRST - 0)
 #define LVN_ITEMCHANGED (LVN_FIRST - 1)

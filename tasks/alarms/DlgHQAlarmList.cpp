@@ -26,7 +26,7 @@ constexpr int kButtonStrip = 40;
 
 // Template 10064: a resizable pop-up, hidden when made; the layout is set
 // again in pixels whenever the size changes.
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_dlgHQAlarmListTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CDlgHQAlarmList::IDD;

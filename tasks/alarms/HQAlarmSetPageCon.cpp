@@ -51,7 +51,7 @@ int CheckIndexOfBit(int bit) {
 
 // Template 10072: the check boxes in one column, each threshold's edit and
 // unit beside its box, the defaults button at the bottom left.
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_hQAlarmSetPageConTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CHQAlarmSetPageCon::IDD;

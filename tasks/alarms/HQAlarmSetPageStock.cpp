@@ -21,7 +21,7 @@ constexpr int kBottomGap = 30;
 
 // Template 10073: the list on top, the pop-up check box and the four
 // buttons below it.
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_hQAlarmSetPageStockTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
     DialogTemplate t;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kCustomPeriod = 9;
 
-ResourceRegistrar s_template([] {
+ResourceRegistrar s_shortIndicateDlgTemplate([] {
     constexpr DWORD kShown = WS_VISIBLE;
     DialogTemplate t;
     t.id = CShortIndicateDlg::IDD;

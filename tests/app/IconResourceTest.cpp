@@ -241,7 +241,9 @@ TEST(IconFileImagesTest, TheModelTakesImagesOfItsLayoutOnly) {
     for (const Case& c : cases) {
         std::string target = c.target;
         EXPECT_EQ(ReplaceIconFileImages(target, c.source), c.result) << c.what;
-        if (c.result != ICONRES_OK) EXPECT_EQ(target, c.target) << c.what << ": the target is kept";
+        if (c.result != ICONRES_OK) {
+            EXPECT_EQ(target, c.target) << c.what << ": the target is kept";
+        }
     }
 }
 

@@ -35,7 +35,9 @@ void WriteRaw(const std::string& path, const std::string& bytes) {
     socklen_t length;
     localsocket::MakeAddress(path, addr, length);
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), length), 0);
-    if (!bytes.empty()) ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    if (!bytes.empty()) {
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     close(fd);
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/quoteserver/FolderStore.h"
+
 namespace quoteserver {
 namespace {
 
 constexpr uint16_t kSubmitType = 0x0C06, kTextType = 0x0C0A;
-constexpr uint16_t kListType = 0x0502, kContentType = 0x0503, kAttachmentType = 0x0507;
+constexpr uint16_t kListType = 0x0502, kContentType = 0x0503;  // attachments: kAttachmentType (FolderStore.h)
 constexpr size_t kPacketHead = 20;
 // The submission's data: the entry at 4, the content's length at 260, the
 // five attachment sizes from 264, the content from 284, the attachments'

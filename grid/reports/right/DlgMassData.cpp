@@ -14,7 +14,7 @@ void* g_massWindow = nullptr;
 constexpr int kInset = 8;
 constexpr int kAboveEdits = 24;
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgMassDataTemplate([] {
     DialogTemplate t;
     t.id = CDlgMassData::IDD;
     t.caption = "大单";

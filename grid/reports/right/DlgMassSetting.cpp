@@ -9,7 +9,7 @@
 
 namespace {
 
-const ResourceRegistrar s_template([] {
+const ResourceRegistrar s_dlgMassSettingTemplate([] {
     DialogTemplate t;
     t.id = CDlgMassSetting::IDD;
     t.caption = "大单级别设置";
