@@ -71,9 +71,33 @@ void* ShowKeyboardWizard(int code, ExpressRequest* request) {
     return g_pCompDll->OpenExpress(code, request);
 }
 
-CWnd*& KeyboardWizardWindow() {
-    static CWnd* window = nullptr;
-    return window;
+namespace {
+
+struct RememberedWizard {
+    CWnd* window = nullptr;
+    HWND handle = nullptr;  // the window's handle as it was remembered
+};
+
+RememberedWizard& Wizard() {
+    static RememberedWizard wizard;
+    return wizard;
+}
+
+}  // namespace
+
+CWnd* KeyboardWizardWindow() {
+    // The handle is checked, never the object: the object may be gone with
+    // its window.
+    RememberedWizard& wizard = Wizard();
+    if (wizard.window && (!::IsWindow(wizard.handle) || CWnd::FromHandlePermanent(wizard.handle) != wizard.window))
+        wizard = RememberedWizard();
+    return wizard.window;
+}
+
+void SetKeyboardWizardWindow(CWnd* window) {
+    RememberedWizard& wizard = Wizard();
+    wizard.window = window;
+    wizard.handle = window ? window->GetSafeHwnd() : nullptr;
 }
 
 bool IsWizardExcludedKey(WPARAM key) {
@@ -102,7 +126,7 @@ CWnd* OpenKeyboardWizardWithText(CWnd* window, const char* text) {
     void* opened = ShowKeyboardWizard(kWizardOpenValue, &request);
     handles::Release(whereHandle);
     handles::Release(textHandle);
-    KeyboardWizardWindow() = static_cast<CWnd*>(opened);
+    SetKeyboardWizardWindow(static_cast<CWnd*>(opened));
     return KeyboardWizardWindow();
 }
 

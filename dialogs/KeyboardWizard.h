@@ -22,8 +22,12 @@ class MarketInfo;
 // request)); null when the plug-in wrapper or its entry does not exist
 // (nothing loads the plug-in for this).
 void* ShowKeyboardWizard(int code, ExpressRequest* request);
-// The wizard window the plug-in returned last (null before the first).
-CWnd*& KeyboardWizardWindow();
+// The wizard window the plug-in returned last, while that window lives:
+// null before the first, and once the plug-in has destroyed it (the plug-in
+// owns the wizard and deletes it when the program closes).
+CWnd* KeyboardWizardWindow();
+// Remembers the wizard window (null forgets it).
+void SetKeyboardWizardWindow(CWnd* window);
 // Opens the wizard below window with text; the wizard window or null.
 CWnd* OpenKeyboardWizardWithText(CWnd* window, const char* text);
 // Whether the key value of a WM_KEYDOWN or WM_CHAR never opens the wizard.

@@ -154,7 +154,7 @@ void ShutdownGlobalObjects() {
     StopInitPackageWorker(std::chrono::milliseconds(1000));
     WaitForServerSettingsWorkers(std::chrono::milliseconds(5000));
     ReleasePluginObjects();
-    KeyboardWizardWindow() = nullptr;  // the plug-in destroyed it
+    SetKeyboardWizardWindow(nullptr);  // the plug-in destroyed it
     ReleaseColumnCatalogue();
     CloseOpenPrompts();
     DestroyDynNewsWnd(nullptr);

@@ -25,6 +25,7 @@
 #include "platform/StateProbe.h"
 #include "platform/SysColors.h"
 #include "platform/ui/detail/UiPrivate.h"
+#include "platform/ui/ModalLoops.h"
 
 using namespace uidetail;
 
@@ -123,6 +124,7 @@ public:
         // The dialog opens at the colour it is given (black too, which the
         // caller cannot mark with CC_RGBINIT).
         const QColor initial(GetRValue(cc.rgbResult), GetGValue(cc.rgbResult), GetBValue(cc.rgbResult));
+        const ModalWaitWatch watch([] { return std::string("colour chooser"); });
         const QColor c = QColorDialog::getColor(initial, OwnerWidget(cc.hwndOwner));
         if (!c.isValid()) return FALSE;
         cc.rgbResult = RGB(c.red(), c.green(), c.blue());
@@ -131,6 +133,7 @@ public:
     BOOL ChooseFont(CHOOSEFONT& cf) override {
         bool ok = false;
         const QFont initial = cf.lpLogFont ? MakeQFont(*cf.lpLogFont) : QFont();
+        const ModalWaitWatch watch([] { return std::string("font chooser"); });
         const QFont f = QFontDialog::getFont(&ok, initial, OwnerWidget(cf.hwndOwner));
         if (!ok || !cf.lpLogFont) return FALSE;
         LOGFONT& lf = *cf.lpLogFont;
@@ -167,6 +170,7 @@ public:
         RegisterFileDialogField();
         QFileDialog* const outer = g_openFileDialog;
         g_openFileDialog = &dialog;
+        const ModalWaitWatch watch([&] { return "file chooser \"" + title.toStdString() + "\""; });
         const int answer = dialog.exec();
         g_openFileDialog = outer;
         if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FALSE;

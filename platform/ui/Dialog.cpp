@@ -373,6 +373,7 @@ int CDialog::RunModalLoop(DWORD dwFlags) {
         explicit Counted(CDialog* d) : dialog(d) { uidetail::EnterDialogLoop(d); }
         ~Counted() { uidetail::LeaveDialogLoop(dialog); }
     } counted(this);
+    const uidetail::ModalWaitWatch watch([this] { return uidetail::DescribeModalWindow("dialog", this); });
     bool idle = true;
     LONG idleCount = 0;
     bool showIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);

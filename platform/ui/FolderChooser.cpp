@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "platform/GbkText.h"
+#include "platform/ui/ModalLoops.h"
 #include "platform/ui/detail/UiPrivate.h"
 
 using namespace uidetail;
@@ -13,6 +15,7 @@ public:
     BOOL ChooseFolder(HWND owner, const CString& title, UINT, CString& folder) override {
         CWnd* window = CWnd::FromHandle(owner);
         QWidget* parent = window ? window->Impl()->widget.data() : nullptr;
+        const ModalWaitWatch watch([&] { return "folder chooser \"" + gbk::ToUtf8(title.str()) + "\""; });
         const QString chosen = QFileDialog::getExistingDirectory(parent, ToQt(title.GetString()));
         if (chosen.isEmpty()) return FALSE;
         folder = FromQt(chosen);

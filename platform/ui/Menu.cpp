@@ -25,6 +25,7 @@
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
+#include "platform/ui/ModalLoops.h"
 
 namespace {
 
@@ -1168,6 +1169,7 @@ UINT TrackWithQt(const PopupRequest& req) {
             QApplication::sendEvent(&q, &down);
         });
     }
+    const uidetail::ModalWaitWatch watch([] { return std::string("pop-up menu"); });
     q.exec(QPoint(req.pt.x, req.pt.y));
     // Keys released while the popup had the keyboard never reached the
     // windows (Alt of Alt+F above all): the modifiers are as they are now.

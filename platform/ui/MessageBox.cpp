@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/GbkText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/UiPrivate.h"
+#include "platform/ui/ModalLoops.h"
 
 using namespace uidetail;
 
@@ -60,6 +62,7 @@ public:
                 box.setEscapeButton(button);
         if (type & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
         NoteActivity();
+        const ModalWaitWatch watch([&] { return "message box \"" + gbk::ToUtf8(caption.str()) + "\": " + gbk::ToUtf8(text.str()); });
         box.exec();
         // The owner's window is active again once the box is gone, so that
         // its keys (Esc, its shortcuts) reach it as before the box.

@@ -5,9 +5,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
 #include <vector>
 
+#include "platform/GbkText.h"
+#include "platform/ModalWaitBound.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -44,6 +50,35 @@ void EnterDialogLoop(CDialog* dialog) { g_dialogLoops.push_back(dialog); }
 void LeaveDialogLoop(CDialog* dialog) {
     auto it = std::find(g_dialogLoops.rbegin(), g_dialogLoops.rend(), dialog);
     if (it != g_dialogLoops.rend()) g_dialogLoops.erase(std::next(it).base());
+}
+
+ModalWaitWatch::ModalWaitWatch(const std::function<std::string()>& describe) {
+    const int bound = modalwait::BoundMilliseconds();
+    if (bound <= 0 || !QCoreApplication::instance()) return;
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [what = describe()] {
+        modalwait::ReportOverrun(what);
+        EndModalLoops();
+    });
+    m_timer->start(bound);
+}
+
+ModalWaitWatch::~ModalWaitWatch() = default;
+
+std::string DescribeModalWindow(const char* kind, const CWnd* window) {
+    std::string text = kind;
+    if (!window) return text;
+    CString title;
+    if (window->GetSafeHwnd()) window->GetWindowText(title);
+    // In UTF-8: the text goes to a test's failure message, not to a window.
+    text += " \"" + gbk::ToUtf8(title.str()) + "\" (";
+    const char* mangled = typeid(*window).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    text += status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return text + ")";
 }
 
 }  // namespace uidetail

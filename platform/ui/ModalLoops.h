@@ -8,8 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
 class CDialog;
+class CWnd;
+class QTimer;
 
 // True while any modal loop runs.
 bool AnyModalLoopRunning();
@@ -27,4 +31,22 @@ namespace uidetail {
 // A dialog's own modal loop, counted while it runs.
 void EnterDialogLoop(CDialog* dialog);
 void LeaveDialogLoop(CDialog* dialog);
+
+// Watches one modal wait while it lives, when a bound is set
+// (platform/ModalWaitBound.h): past the bound the wait is reported with the
+// text `describe` gives and every modal loop is ended as if cancelled.
+// `describe` runs at once, and only when a bound is set.
+class ModalWaitWatch {
+public:
+    explicit ModalWaitWatch(const std::function<std::string()>& describe);
+    ~ModalWaitWatch();
+    ModalWaitWatch(const ModalWaitWatch&) = delete;
+    ModalWaitWatch& operator=(const ModalWaitWatch&) = delete;
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+};
+
+// `kind "title" (class)` for a window a modal wait is about, in UTF-8.
+std::string DescribeModalWindow(const char* kind, const CWnd* window);
 }  // namespace uidetail

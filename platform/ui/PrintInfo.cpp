@@ -9,6 +9,7 @@
 #include "platform/ui/PrinterDC.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/UiPrivate.h"
+#include "platform/ui/ModalLoops.h"
 
 CPrintInfo::CPrintInfo() = default;
 CPrintInfo::~CPrintInfo() = default;
@@ -23,6 +24,7 @@ public:
         QPrinter printer(QPrinter::ScreenResolution);
         CWnd* parent = CWnd::FromHandle(owner);
         QPrintDialog dialog(&printer, parent ? parent->Impl()->widget.data() : nullptr);
+        const uidetail::ModalWaitWatch watch([] { return std::string("print dialog"); });
         if (dialog.exec() != QDialog::Accepted) return FALSE;
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
             choice.pdfPath = path::FromNative(printer.outputFileName().toUtf8().constData()).c_str();

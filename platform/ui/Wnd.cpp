@@ -33,6 +33,7 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 #include "platform/ui/detail/WndWidget.h"
+#include "platform/ui/ModalLoops.h"
 
 using namespace uidetail;
 
@@ -1515,6 +1516,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
     m_impl->modal = &frame;
     if ((dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE)) ShowWindow(SW_SHOWNORMAL);
     PushModal(this);
+    const ModalWaitWatch watch([this] { return DescribeModalWindow("modal window", this); });
     if (!QuitRequested()) frame.loop.exec();
     PopModal(this);
     if (frame.alive) m_impl->modal = outer;

@@ -111,10 +111,11 @@ protected:
         SetProgramFolder(m_folder.c_str());
         SetServedMarketMask(-1, 0);
         GetSiteBlock() = SiteBlock();
-        // Short waits so that timeouts show within the test.
         m_recv.Load("Recv.dll");
         ASSERT_TRUE(m_recv.IsLoaded()) << dynlib::LastError();
-        if (auto set = m_recv.Function<void (*)(int, int, int)>("RecvSetTimeouts")) set(2000, 300, 300);
+        // Waits that a loaded machine keeps to; the cases about a login or a
+        // ping that goes unanswered shorten them (ShortTimeouts).
+        SetTimeouts(2000, 5000, 5000);
         ASSERT_NE(m_a.Start(), 0);
         ASSERT_NE(m_b.Start(), 0);
     }
@@ -124,7 +125,7 @@ protected:
         m_window.manager = nullptr;
         m_manager.reset();
         Serve();
-        if (auto set = m_recv.Function<void (*)(int, int, int)>("RecvSetTimeouts")) set(5000, 10000, 15000);
+        SetTimeouts(5000, 10000, 15000);
         m_window.DestroyWindow();
         ResetDirectoryCachesForTesting();
     }
@@ -148,6 +149,12 @@ protected:
     }
 
     CCommConnection& Quotes() { return *m_manager->GetConnection(1); }
+
+    void SetTimeouts(int connectMs, int loginMs, int pingMs) {
+        if (auto set = m_recv.Function<void (*)(int, int, int)>("RecvSetTimeouts")) set(connectMs, loginMs, pingMs);
+    }
+    // So that a timeout shows within the case.
+    void ShortTimeouts() { SetTimeouts(2000, 300, 300); }
 
     bool WaitFor(const std::function<bool()>& pred, int ms = kWaitMs) {
         return guitask::WaitServingGui(pred, std::chrono::milliseconds(ms));
@@ -268,6 +275,7 @@ TEST_F(EndToEndTest, DroppedServerFailsOverToTheNext) {
 }
 
 TEST_F(EndToEndTest, LoginWithoutAnswerTimesOutAndTheNextServerIsTried) {
+    ShortTimeouts();
     m_a.SetIgnoreLogin(true);
     MakeManager();
     m_timers.Tick();
@@ -282,6 +290,7 @@ TEST_F(EndToEndTest, LoginWithoutAnswerTimesOutAndTheNextServerIsTried) {
 }
 
 TEST_F(EndToEndTest, UnansweredPingEndsTheSession) {
+    ShortTimeouts();
     LogIn();
     m_a.SetIgnorePing(true);
     ASSERT_TRUE(Quotes().Send(nullptr, kProbeLength));

@@ -520,8 +520,8 @@ TEST_F(WizardFrameTest, ClosingThePluginDestroysTheWizardAndTheNextKeyMakesANewO
     ASSERT_TRUE(Wizard()->IsWindowVisible());
     const HWND shown = Wizard()->GetSafeHwnd();
     g_pCompDll->CloseCompile(0);
-    KeyboardWizardWindow() = nullptr;  // as the program's shut-down forgets it
     EXPECT_FALSE(::IsWindow(shown));
+    EXPECT_EQ(KeyboardWizardWindow(), nullptr) << "the program forgets the plug-in's deleted wizard by itself";
     EXPECT_EQ(CWnd::GetFocus(), view);
     frame->SendMessage(WM_CHAR, '6', 0);
     ASSERT_NE(Wizard(), nullptr);

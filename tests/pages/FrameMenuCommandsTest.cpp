@@ -78,12 +78,18 @@ class FrameMenuCommandsTest : public pagetest::PageFixture {
 protected:
     void SetUp() override {
         PageFixture::SetUp();
+        // Every case starts without connection channels: the ones the run's
+        // first page frame made (with the communication plug-in beside the
+        // tests, whose connect dialog waits for a trader) belong to whichever
+        // case of the run came first.
+        DestroyCommManager();
         savedOptions = GetEnvironment()->GetOptionMask();
         savedMode = ExRightsModeFromChain();
     }
     void TearDown() override {
         GetEnvironment()->ReplaceOptionMask(savedOptions);
         ApplyExRightsModeToChain(savedMode);
+        DestroyCommManager();
         PageFixture::TearDown();
     }
     KeyPage* PageInFront(LONG kind, int mode, WORD market = 0x1101, const char* code = "600000") {

@@ -182,10 +182,10 @@ TEST_F(MenuPageTest, EnterIsTheKeyboardWizardsWhileItShows) {
     CWnd wizard;
     ASSERT_TRUE(wizard.Create(nullptr, "wizard", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), main, 900));
     CWnd* previous = KeyboardWizardWindow();
-    KeyboardWizardWindow() = &wizard;
+    SetKeyboardWizardWindow(&wizard);
     Choose(3);
     Key(VK_RETURN);
-    KeyboardWizardWindow() = previous;
+    SetKeyboardWizardWindow(previous);
     EXPECT_TRUE(page->IsAtTopLevel());
     const ImageData image = RenderWindowToImage(page);
     ASSERT_FALSE(image.IsNull());

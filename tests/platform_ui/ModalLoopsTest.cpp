@@ -3,7 +3,12 @@
 // caller, and only then does the exit step run.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/GuiTask.h"
+#include "platform/ModalWaitBound.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalLoops.h"
@@ -160,6 +165,68 @@ TEST(ModalLoops, APressOnTheWindowsAModalDialogBlocksIsRefusedAndRaisesTheDialog
     ParkSimulatedMouse();
     child.DestroyWindow();
     owner.DestroyWindow();
+}
+
+// A dialog whose step, run once it is up, may end it.
+class SteppedDialog : public CDialog {
+public:
+    explicit SteppedDialog(std::function<void(CDialog&)> step) : CDialog(kTemplate), m_step(std::move(step)) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (m_step) guitask::Post([this] { m_step(*this); });
+        return TRUE;
+    }
+
+private:
+    std::function<void(CDialog&)> m_step;
+};
+
+// With a bound set, a wait that nobody answers is reported with what waited
+// and ends as if cancelled; one answered in time is not reported, neither
+// then nor after the bound has passed.
+TEST(ModalLoops, AWaitPastTheBoundIsReportedAndEndsAsCancelled) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    DialogTemplate t;
+    t.id = kTemplate;
+    t.caption = "Unanswered";
+    t.rect = RECT{0, 0, 120, 40};
+    RegisterDialogTemplate(t);
+    constexpr int kBoundMs = 300;
+    std::vector<std::string> reports;
+    const modalwait::Bound saved = modalwait::SetBound(
+        {kBoundMs, [&](const std::string& what, int milliseconds) {
+             EXPECT_EQ(milliseconds, kBoundMs);
+             reports.push_back(what);
+         }});
+    IMessageBoxService* recorder = SetMessageBoxService(nullptr);  // the real box, which nobody answers
+    struct Case {
+        const char* name;
+        std::function<int()> wait;
+        int result;
+        const char* reported;  // null: not reported
+    } cases[] = {
+        {"a dialog nobody closes", [] { return static_cast<int>(SteppedDialog(nullptr).DoModal()); }, IDCANCEL,
+         "dialog \"Unanswered\" ("},
+        {"a message box nobody answers", [] { return ::MessageBox(nullptr, "Go on?", "Question", MB_OKCANCEL); },
+         IDCANCEL, "message box \"Question\": Go on?"},
+        {"a dialog its step closes",
+         [] { return static_cast<int>(SteppedDialog([](CDialog& d) { d.EndDialog(IDOK); }).DoModal()); }, IDOK,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        reports.clear();
+        EXPECT_EQ(c.wait(), c.result) << c.name;
+        ProcessPendingEvents(kBoundMs + 100);
+        EXPECT_FALSE(AnyModalLoopRunning()) << c.name;
+        if (!c.reported) {
+            EXPECT_TRUE(reports.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(reports.size(), 1u) << c.name;
+        EXPECT_EQ(reports[0].rfind(c.reported, 0), 0u) << c.name << ": " << reports[0];
+    }
+    SetMessageBoxService(recorder);
+    modalwait::SetBound(saved);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" __attribute__((used, visibility("default"))) int corvel_test_environment_anchor() { return 0; }
@@ -38,6 +40,16 @@ void RemoveConfigFolder() {
     std::filesystem::remove_all(g_configFolder, ec);
 }
 
+// The program folder (the data folders, Setting\, InitDat\ ...) is the
+// process's own too, inside that folder: by default it is the folder of the
+// program, build/bin, which every test program and shard running at the
+// same time would share, and whose files one run leaves to the next.
+void UsePrivateProgramFolder(const char* configFolder) {
+    std::string home = std::string(configFolder) + "/home";
+    if (mkdir(home.c_str(), 0700) != 0) return;  // the program's folder then, as before
+    setenv("CORVELSTAR_HOME", home.c_str(), 1);
+}
+
 void UsePrivateConfigFolder() {
     char pattern[] = "/tmp/corvel-test-config.XXXXXX";
     if (!mkdtemp(pattern)) return;  // the shared folder then, as before
@@ -45,6 +57,7 @@ void UsePrivateConfigFolder() {
     g_configOwner = getpid();
     setenv("XDG_CONFIG_HOME", pattern, 1);
     atexit(RemoveConfigFolder);
+    UsePrivateProgramFolder(pattern);
     if (chdir(pattern) != 0) return;  // the starting folder then, as before
 }
 

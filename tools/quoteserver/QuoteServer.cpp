@@ -23,7 +23,8 @@ struct QuoteServer::Client {
     net::TcpSocket socket;
     std::mutex sendLock;
     std::thread thread;
-    bool loggedIn = false;
+    // Set while sendLock is held, as its login answer goes out (see HandleFrame).
+    std::atomic<bool> loggedIn{false};
     std::atomic<int> framesLeft{0};  // frames before a planned drop (0: none planned)
     // The codes pushed to it, under the server's lock: those of its code
     // lists (0x0A01), pushed as 0x0A01 answers, and those of its push
@@ -261,10 +262,17 @@ bool QuoteServer::HandleFrame(Client& client, uint16_t kind, const std::string& 
         ByteReader reader(payload);
         const auto login = reader.Read<WireLogin>();
         if (reader.Ok() && login.m_wServerType) fields.serverType = login.m_wServerType;
-        if (!SendFrame(client, kWireLoginOk, 0, BuildLoginAnswer(fields))) return false;
         {
-            std::lock_guard<std::mutex> g(m_lock);
+            // Logged in as the answer goes out, under the client's send lock:
+            // a push that waits for the client to see its login reaches it,
+            // and none goes out before the answer.
+            const std::string answer = EncodeWireFrame(kWireLoginOk, 0, BuildLoginAnswer(fields));
+            std::lock_guard<std::mutex> g(client.sendLock);
             client.loggedIn = true;
+            if (!client.socket.SendAll(answer.data(), answer.size())) {
+                client.loggedIn = false;
+                return false;
+            }
         }
         if (m_options.userServerLogin) {
             if (m_options.trace) std::fprintf(stderr, "user-server login\n");
