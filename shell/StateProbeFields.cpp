@@ -1671,17 +1671,18 @@ void InstallStateProbeFields() {
     });
     // The largest move between adjacent minutes of the intraday or index
     // chart in front, in its price units: "minutes,largest move,first
-    // price"; empty on other pages.
+    // price"; empty on other pages. The slots are packed records: each
+    // price is copied out, never bound by reference where it lies.
     RegisterField("trend.steepest", [] {
         auto* view = dynamic_cast<CVqView*>(ActivePage());
         CVqBase* cut = view ? view->GetCurrentCut() : nullptr;
         std::vector<int32_t> prices;
         if (auto* index = dynamic_cast<CCutMajorIndexTrend*>(cut)) {
             for (int i = 0; i < index->m_nCount && static_cast<size_t>(i) < index->m_points.size(); ++i)
-                prices.push_back(index->m_points[static_cast<size_t>(i)].price);
+                prices.push_back(int32_t{index->m_points[static_cast<size_t>(i)].price});
         } else if (auto* trend = dynamic_cast<CCutStockTrend*>(cut)) {
             for (int i = 0; i < trend->GetMinuteCount() && static_cast<size_t>(i) < trend->m_priceSlots.size(); ++i)
-                prices.push_back(trend->m_priceSlots[static_cast<size_t>(i)].price);
+                prices.push_back(int32_t{trend->m_priceSlots[static_cast<size_t>(i)].price});
         }
         if (prices.empty()) return std::string();
         int64_t steepest = 0;

@@ -452,9 +452,16 @@ TEST_F(EndToEndTest, AClosingProgramNeitherReadsNorHandsOnAFlood) {
     // server's pushes stall on the full link.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LE(guitask::PendingCount(), 1u) << "the session read on";
-    const int stalledAt = pushes;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(pushes.load(), stalledAt) << "the server could still send";
+    // How soon the link's buffers are full depends on how fast the server
+    // pushes (a sanitizer build pushes a few times slower): the pushes must
+    // stop within a bound, then stay stopped.
+    const auto pushesInPause = [&] {
+        const int before = pushes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return pushes - before;
+    };
+    EXPECT_TRUE(WaitFor([&] { return pushesInPause() == 0; }, 10000)) << "the server could still send";
+    EXPECT_EQ(pushesInPause(), 0) << "the server could send again";
     Serve();
     EXPECT_EQ(m_sink.Count(kCommEventData), handled);
 
