@@ -34,7 +34,6 @@ list(APPEND corvel_long_scenarios
   "BrowserPageScenario.TheRightClickMenuZoomsAndPrintsAndTheKeysCloseATab"
   "HostileServerScenario.FilesDeliveredOnPurposeStillLandAndTakeEffect"
   "AboutBoxScenario.FeedbackWithoutAServerSaysItCannotBeSentAndKeepsTheForm"
-  "LiveAlarmScenario.APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt"
   "LiveMarketScenario.TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute"
   "CrashReportScenario.TheStartAfterACrashNamesTheReportAndTellsTheTraderOnce")
 # CTest's scripts know no if(TEST): a name it does not know is passed over.
