@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/DirectoryTable.h"
@@ -15,42 +19,6 @@
 
 namespace delivery {
 namespace {
-
-// The folders (below the program folder, first components, any letter
-// case) each answer type may write into. "*Block" stands for the block
-// folders of every market class. Anything not listed is refused.
-struct Reach {
-    int answerType;
-    std::vector<std::string_view> folders;
-};
-
-const std::vector<Reach>& ReachTable() {
-    static const std::vector<Reach> table = {
-        {0x0501, {"InfoData", "FinancialData", "DownloadDataTemp"}},
-        {0x0502, {"InfoData", "FinancialData", "DownloadDataTemp"}},
-        {0x0503, {"InfoData", "FinancialData", "DownloadDataTemp"}},
-        {0x0504, {"InfoData"}},
-        {0x0505, {"Setting", "DownloadDataTemp", "Exchange\\JySetting"}},
-        {kUnpackedBlockPackage, {"*Block"}},
-        {1029, {"Setting"}},
-        {1032, {"*Block"}},
-        {1800, {"ExternDll"}},  // formula libraries: never a loadable name (below)
-        {2054, {"Setting", "*Block"}},
-        // A folder package names its folder by number: the folders that
-        // hold data, pages and templates, never programs or the trader's
-        // own drawings, layouts and notes.
-        {2056,
-         {"Setting", "*Block", "SelfMenu", "DownloadDataTemp", "Default", "InfoData", "FinancialData", "html",
-          "FenshiDat", "InitDat", "板块指数", "Face", "RSSItemData", "TempData", "Sound"}},
-        {2065, {"Setting"}},
-        {2067, {"Setting"}},
-        {3082, {"Setting"}},
-        {kUpgradeDownload, {"Setting", "DownloadDataTemp"}},
-        {kInfoPromptDownload, {"Setting"}},
-        {kPageDownload, {"SelfTemp", "DownloadDataTemp", "Setting", "html", "SelfMenu", "InfoData"}},
-    };
-    return table;
-}
 
 // Folders programs and libraries are installed into: no answer type may
 // reach them, whatever the table says.
@@ -138,7 +106,10 @@ bool FolderParts(const CString& folder, std::vector<std::string>* parts) {
     return NormaliseName(std::string_view(full).substr(app.size()), parts) || full.size() == app.size();
 }
 
-bool MayReach(int answerType, const std::vector<std::string>& parts, std::string* reason) {
+// Never the program folder itself, never an install folder: whatever a
+// row says, these stay out of reach (answer 1800's formula files alone
+// reach ExternDll\).
+bool OutsideInstallFolders(int answerType, const std::vector<std::string>& parts, std::string* reason) {
     if (parts.size() < 2) {
         *reason = "the program folder itself";
         return false;
@@ -153,21 +124,28 @@ bool MayReach(int answerType, const std::vector<std::string>& parts, std::string
         *reason = "an install folder";
         return false;
     }
-    const auto reach = std::find_if(ReachTable().begin(), ReachTable().end(),
-                                    [&](const Reach& r) { return r.answerType == answerType; });
-    if (reach == ReachTable().end()) {
-        *reason = "no folder for this answer";
-        return false;
-    }
-    for (std::string_view allowed : reach->folders) {
-        if (allowed == "*Block" ? IsBlockFolder(top) : EqualNoCase(top, allowed.substr(0, allowed.find('\\')))) {
-            const size_t slash = allowed.find('\\');
-            if (slash == std::string_view::npos) return true;
-            if (parts.size() > 2 && EqualNoCase(GbkForm(parts[1]), allowed.substr(slash + 1))) return true;
-        }
-    }
-    *reason = "a folder this answer may not reach";
-    return false;
+    return true;
+}
+
+// The upgrade's own files, each as it was before an answer first replaced
+// it this run (no value: there was none).
+constexpr std::string_view kUpgradeFiles[] = {"FilterMenu.cfg", "clientversion.ini", "UpdateConfig.ini"};
+std::mutex g_upgradeLock;
+std::map<std::string, std::optional<std::string>>& UpgradeOriginals() {
+    static std::map<std::string, std::optional<std::string>> originals;
+    return originals;
+}
+
+void KeepUpgradeOriginal(const std::vector<std::string>& parts, const CString& path) {
+    if (parts.size() != 2 || !EqualNoCase(parts[0], "Setting")) return;
+    if (std::none_of(std::begin(kUpgradeFiles), std::end(kUpgradeFiles),
+                     [&](std::string_view name) { return EqualNoCase(parts[1], name); }))
+        return;
+    std::lock_guard<std::mutex> guard(g_upgradeLock);
+    if (UpgradeOriginals().count(path.str())) return;
+    std::string old;
+    if (files::IsFile(path.view()) && files::ReadAll(path.view(), old)) UpgradeOriginals()[path.str()] = old;
+    else UpgradeOriginals()[path.str()] = std::nullopt;
 }
 
 // A name the library loader would open ("x.so", "libx.so.1").
@@ -265,13 +243,21 @@ Verdict Check(int answerType, const CString& folder, std::string_view name) {
     parts.insert(parts.end(), sent.begin(), sent.end());
     verdict.relative = CString(JoinParts(parts));
     verdict.path = GetAppDirectory() + verdict.relative;
-    if (!MayReach(answerType, parts, &verdict.reason)) return verdict;
+    std::vector<std::string> gbkParts;
+    for (const std::string& part : parts) gbkParts.push_back(GbkForm(part));
+    if (IsNeverDelivered(gbkParts, &verdict.reason)) return verdict;
+    if (!OutsideInstallFolders(answerType, parts, &verdict.reason)) return verdict;
     if (IsTraderParts(parts)) {
         verdict.reason = "the trader's own file";
         return verdict;
     }
     if (IsLoadableName(parts.back())) {
         verdict.reason = "a library name";
+        return verdict;
+    }
+    verdict.row = FindRow(answerType, gbkParts);
+    if (!verdict.row) {
+        verdict.reason = "not named for this answer";
         return verdict;
     }
     if (files::HasLinkBelow(GetAppDirectory().view(), verdict.path.view())) {
@@ -282,11 +268,44 @@ Verdict Check(int answerType, const CString& folder, std::string_view name) {
     return verdict;
 }
 
+Verdict Judge(int answerType, const CString& folder, std::string_view name, std::string_view bytes) {
+    Verdict verdict = Check(answerType, folder, name);
+    if (!verdict.allowed) return verdict;
+    const std::string file(path::FileName(verdict.relative.view()));
+    if ((verdict.row->flags & kAskedOnly) && !WasAsked(answerType, GbkForm(file))) {
+        verdict.allowed = false;
+        verdict.reason = "not asked for";
+        return verdict;
+    }
+    std::string why;
+    if (!ParsesAs(verdict.row->format, file, bytes, &why)) {
+        verdict.allowed = false;
+        verdict.reason = std::string("does not read as ") + FormatName(verdict.row->format) + ": " + why;
+    }
+    return verdict;
+}
+
+void DiscardUpgradeFiles() {
+    std::map<std::string, std::optional<std::string>> originals;
+    {
+        std::lock_guard<std::mutex> guard(g_upgradeLock);
+        originals.swap(UpgradeOriginals());
+    }
+    for (const auto& [file, bytes] : originals) {
+        const bool done = bytes ? atomicfile::WritePrivateFile(file, *bytes) : files::DeleteFile(file);
+        AppendRunLog(((done ? "upgrade declined, server's file undone: " : "upgrade declined, cannot undo: ") + file).c_str());
+    }
+}
+
 bool Write(int answerType, const CString& folder, std::string_view name, std::string_view bytes, CString* written) {
-    const Verdict verdict = Check(answerType, folder, name);
+    const Verdict verdict = Judge(answerType, folder, name, bytes);
     const CString shown = verdict.relative.IsEmpty() ? folder + CString(std::string(name)) : verdict.relative;
     if (!verdict.allowed) {
         LogRefusal(answerType, shown.view(), verdict.reason);
+        return false;
+    }
+    if (!ChargeQuota(bytes.size())) {
+        LogRefusal(answerType, shown.view(), "past the server's quota");
         return false;
     }
     const std::string parent = path::Folder(verdict.path.view());
@@ -296,6 +315,9 @@ bool Write(int answerType, const CString& folder, std::string_view name, std::st
         LogRefusal(answerType, shown.view(), "a symbolic link on the way");
         return false;
     }
+    std::vector<std::string> parts;
+    NormaliseName(verdict.relative.view(), &parts);
+    KeepUpgradeOriginal(parts, verdict.path);
     const bool page = IsShowable(verdict.path.view(), bytes);
     const std::string marked = page ? foreignpage::Mark(bytes, !IsPageName(verdict.path.view())) : std::string();
     if (!atomicfile::WritePrivateFile(verdict.path.view(), page ? std::string_view(marked) : bytes)) {

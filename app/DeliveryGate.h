@@ -3,13 +3,20 @@
 // and packages and each entry they unpack, the information list's page,
 // the welcome page, upgrade downloads) hands its answer type, folder, name
 // and bytes to Write, which alone decides:
-// - which folders the answer type may reach (a table; never the program
-//   folder itself, never an install or plug-in folder);
+// - that the table (app/DeliveryTable.h) names the file for the answer
+//   type: folder, name or narrow pattern; what it does not name is refused,
+//   and the stores and the formula library are refused from every answer;
+// - that the file was asked for, where its row says so;
+// - that the bytes read as the row's format: a stored file is replaced
+//   only by one of its kind;
+// - never the program folder itself, never an install or plug-in folder;
 // - that none of the trader's own files is replaced (one list, compared
 //   after the name is normalised: letter case, "." and "..", trailing dots
 //   and blanks, both separators, GBK or UTF-8);
+// - that the server stays within its quota (app/DeliveryQuota.h);
 // - that nothing is written as or through a symbolic link;
-// - that the file is written 0600, never executable;
+// - that the file is written beside its old one and renamed over it,
+//   0600, never executable;
 // - that a file the browser could show as a page carries the foreign mark.
 // Each refusal adds one run-log line naming the answer type and the file.
 #pragma once
@@ -18,18 +25,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/DeliveryQuota.h"
+#include "app/DeliveryTable.h"
 #include "platform/CString.h"
 
 namespace delivery {
 
-// Answer types of roads that are no single wire answer.
-constexpr int kUnpackedBlockPackage = 0x10505;  // the block files the sysblock package fills
-constexpr int kUpgradeDownload = 30016;         // files the upgrade job fetches
-constexpr int kPageDownload = 0x10908;          // a page's download answer (kinds 8 and 9)
-constexpr int kInfoPromptDownload = 0x10F01;    // the information prompt file fetched by address
-
 struct Verdict {
     bool allowed = false;
+    const Row* row = nullptr;  // the table's row that names the file
     CString path;        // the system path that would be written
     CString relative;    // the same below the program folder ("Setting\a.ini")
     std::string reason;  // why it is refused
@@ -38,6 +42,11 @@ struct Verdict {
 // What Write would do with a delivery into folder (a system path below the
 // program folder) under name (a relative name, '\' or '/' parts allowed).
 Verdict Check(int answerType, const CString& folder, std::string_view name);
+
+// What Write decides before it writes: the verdict of Check, then whether
+// the file was asked for and the bytes read as the row's format (reason
+// set when not). Charges no quota.
+Verdict Judge(int answerType, const CString& folder, std::string_view name, std::string_view bytes);
 
 // Checks and writes (folders made as needed); false, with one run-log line
 // when refused, when the delivery may not be written or the write failed.
@@ -56,6 +65,12 @@ bool IsShowable(std::string_view name, std::string_view bytes);
 // The components of a sent name after normalisation; false for a name that
 // climbs out (".."), names a root or a drive, or holds control characters.
 bool NormaliseName(std::string_view name, std::vector<std::string>* parts);
+
+// The upgrade's own files (Setting\FilterMenu.cfg, clientversion.ini,
+// UpdateConfig.ini) as they were before an answer first replaced them this
+// run: put back (or removed, when there was none) after the trader said no
+// to the upgrade. The run-log line names each.
+void DiscardUpgradeFiles();
 
 // The run-log line of a refusal (also used by roads that refuse before a
 // write, such as an archive that cannot be read).

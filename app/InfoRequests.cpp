@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/DeliveryTable.h"
 #include "app/DirectoryTable.h"
 #include "app/InfoRecordFiles.h"
 #include "app/IniListHelpers.h"
@@ -120,6 +121,9 @@ std::vector<BYTE> MakeInfoFileRequest(const char* path, int index, bool noState,
     }
     if (firstValue != 0) WriteAt<int32_t>(packet, 20, firstValue);
     CopyText(packet, kFileNameOffset, kFileNameSize + 1, name.GetString());
+    // Files the gate takes only when asked for (the system block package)
+    // are taken after this request.
+    delivery::NoteAsked(0x0505, name.view());
     return packet;
 }
 

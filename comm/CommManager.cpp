@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/DeliveryQuota.h"
+#include "app/DeliveryTable.h"
 #include "app/DirectoryTable.h"
 #include "app/ProfileIni.h"
 #include "app/ProfileHelpers.h"
@@ -414,6 +416,13 @@ LRESULT CCommManager::OnCommData(IConnectionEvents* sink, WPARAM wParam, LPARAM 
         connection->Settings().m_nSaveMarker = 0;
         CProfileIni().SaveServerRecord(NameOf(connection->Settings()), connection->Settings());
     }
+    // What a server delivers counts against its quota, which starts again
+    // with each connection to it.
+    if (record->m_dwEvent == kCommEventConnected || record->m_dwEvent == kCommEventDisconnected) {
+        delivery::ResetQuota(serverClass);
+        if (record->m_dwEvent == kCommEventDisconnected) delivery::ForgetAsked();
+    }
+    const delivery::QuotaScope scope(serverClass);
     if (serverClass == kServerClassInfo) return sink->OnInfoConnectionEvent(record);
     return sink->OnConnectionEvent(record);
 }

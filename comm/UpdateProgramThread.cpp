@@ -57,11 +57,18 @@ bool CUpdateProgramThread::Ask(const char* question, const char* updater, const 
 {
     CString text = question;
     text += "\n\n升级地址: " + m_url.Left(kMaxText);
-    text += "\n升级程序: " + CString(updater);
+    if (updater) text += "\n升级程序: " + CString(updater);
     if (!files.IsEmpty()) text += "\n更新文件: " + files;
     int answer = IDCANCEL;
     guitask::RunOnGuiAndWait([&] { answer = AfxMessageBox(text.GetString(), MB_OKCANCEL); });
     return answer == IDOK;
+}
+
+void CUpdateProgramThread::Decline()
+{
+    // A no leaves nothing of the server's upgrade behind.
+    delivery::DiscardUpgradeFiles();
+    m_outcome = Outcome::Declined;
 }
 
 int CUpdateProgramThread::InitInstance()
@@ -71,6 +78,11 @@ int CUpdateProgramThread::InitInstance()
     m_url.Replace("#LocVersion#", v);
     if (m_url.IsEmpty()) {
         m_outcome = Outcome::NoUrl;
+        return 1;
+    }
+    // Nothing is fetched from the server's address before the trader's yes.
+    if (!Ask("服务器提供了升级，是否从升级地址检查新版本？", nullptr, CString())) {
+        Decline();
         return 1;
     }
     // The description is the server's: it goes through the delivery gate.
@@ -100,7 +112,7 @@ int CUpdateProgramThread::InitInstance()
         CString names;
         for (const CString& key : keys) names += (names.IsEmpty() ? "" : "、") + key.Left(64);
         if (!Ask("服务器提供了配置文件的更新，是否立即更新？", "ConfigUpdate.exe", names.Left(kMaxText))) {
-            m_outcome = Outcome::Declined;
+            Decline();
             return 1;
         }
         StartUpdater("ConfigUpdate.exe", {"/" + m_setup.programName, "/1"});
@@ -108,7 +120,7 @@ int CUpdateProgramThread::InitInstance()
         return 1;
     }
     if (!Ask("发现新的客户端版本，是否立即更新？", "AutoUpdate.exe", CString())) {
-        m_outcome = Outcome::Declined;
+        Decline();
         return 1;
     }
     if (!StartUpdater("AutoUpdate.exe", {"/" + m_setup.programName + "/" + m_setup.versionText})) {

@@ -4,6 +4,9 @@
 // version (section UPDATE, key Version; text after "|" plays no part) with
 // the program's own.
 //
+// Before anything is fetched the user is asked, the question naming the
+// address; a no (to this question or a later one) puts back the upgrade
+// files a server delivered (delivery::DiscardUpgradeFiles).
 // Newer: the user is asked on the GUI thread; on OK AutoUpdate.exe starts
 // from the program folder with "/<program>/<version>", and only when it
 // started the program closes without its exit question; otherwise a
@@ -48,9 +51,11 @@ public:
 
 private:
     bool StartUpdater(const char* exeName, const std::vector<std::string>& args) const;
-    // The trader's yes to starting updater: the question names the address
-    // the description came from, the updater and the files (when any).
+    // The trader's yes: the question names the address, the updater and
+    // the files (each when given).
     bool Ask(const char* question, const char* updater, const CString& files) const;
+    // The trader's no: the server's upgrade files are undone.
+    void Decline();
 
     UpdateProgramSetup m_setup;
     Outcome m_outcome = Outcome::NotRun;

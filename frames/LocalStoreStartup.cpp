@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/DeliveryQuota.h"
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/CVqDisk.h"
@@ -12,6 +13,7 @@
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
 #include "chart/framework/FrameDataAccess.h"
+#include "controls/OpenPrompt.h"
 #include "app/MainFrameAccess.h"
 #include "platform/ui/Wnd.h"
 
@@ -53,6 +55,7 @@ DWORD StartLocalStoreOnce(DWORD mainWindow) {
     hooks.copyDataToWindow = &CopyDataToWindow;
     hooks.messageMainWindow = &MessageMainWindow;
     SetDownloadedFileHooks(hooks);
+    delivery::SetQuotaNoticeSink([](const std::string& text) { ShowOpenPrompt(text.c_str(), 0); });
     LoadInitialsTable();
     CreateLocalMarkets();
     LoadCodeTableCaches("");

@@ -180,23 +180,39 @@ void OnReferenceFile(WORD type, const BYTE* answer, int length) {
     files::DeleteFile(temp);
 }
 
-// Unpacks the archive written at archive into folder, each entry through
-// the delivery gate under the answer's type; an entry the gate refuses is
-// logged and left out. The number of entries written, -1 when the archive
-// cannot be read; refused tells whether the gate refused any.
+// Unpacks the archive written at archive into folder, one entry at a time,
+// each through the delivery gate under the answer's type: an entry the
+// table does not name, or one larger than what the server may still
+// deliver, is refused before it is inflated; an entry that does not read as
+// its kind is refused when written. Each refusal is logged and the entry
+// left out. The number of entries written, -1 when the archive cannot be
+// read; refused tells whether the gate refused any.
 int Unpack(int type, const CString& archive, const CString& folder, bool* refused) {
-    std::vector<ziparchive::Entry> entries;
     std::string error;
     *refused = false;
-    if (!ziparchive::ReadZip(archive.str(), entries, error)) {
-        delivery::LogRefusal(type, archive.view(), error);
-        return -1;
-    }
     int written = 0;
-    for (const ziparchive::Entry& entry : entries) {
-        if (entry.folder) continue;
+    const auto admit = [&](const std::string& name, uint64_t size) {
+        const delivery::Verdict verdict = delivery::Check(type, folder, name);
+        const CString shown = verdict.relative.IsEmpty() ? folder + CString(name) : verdict.relative;
+        if (!verdict.allowed) {
+            delivery::LogRefusal(type, shown.view(), verdict.reason);
+        } else if (size > delivery::QuotaLeft()) {
+            delivery::ChargeQuota(size);  // tells the trader the first time
+            delivery::LogRefusal(type, shown.view(), "past the server's quota");
+        } else {
+            return true;
+        }
+        *refused = true;
+        return false;
+    };
+    const auto visit = [&](ziparchive::Entry& entry) {
         if (delivery::Write(type, folder, entry.name, entry.bytes)) ++written;
         else *refused = true;
+    };
+    if (!ziparchive::VisitZip(archive.str(), admit, visit, error)) {
+        delivery::LogRefusal(type, archive.view(), error);
+        *refused = true;
+        return written > 0 ? written : -1;
     }
     return written;
 }

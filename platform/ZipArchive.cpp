@@ -94,6 +94,63 @@ bool ReadZip(const std::string& archive, std::vector<Entry>& entries, std::strin
     return true;
 }
 
+bool VisitZip(const std::string& archive, const std::function<bool(const std::string& name, uint64_t size)>& admit,
+              const std::function<void(Entry& entry)>& visit, std::string& error) {
+    std::unique_ptr<void, Closer> zip(unzOpen64(path::ToNative(archive).c_str()));
+    if (!zip) {
+        error = "not a zip archive: " + archive;
+        return false;
+    }
+    // Names and claimed sizes of the whole archive first.
+    struct Head {
+        std::string name;
+        uint64_t size;
+        bool folder;
+    };
+    std::vector<Head> heads;
+    uint64_t total = 0;
+    for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get())) {
+        unz_file_info64 info{};
+        char name[1024] = {};
+        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            error = "unreadable entry";
+            return false;
+        }
+        Head head{(info.flag & 0x800) ? path::FromNative(name) : std::string(name), info.uncompressed_size, false};
+        if (!IsSafeEntryName(head.name)) {
+            error = "entry leaves the folder: " + head.name;
+            return false;
+        }
+        head.folder = path::EndsWithSeparator(head.name);
+        if (!head.folder && (head.size > kMaxZipEntry || total + head.size > kMaxZipTotal)) {
+            error = "entry too large: " + head.name;
+            return false;
+        }
+        if (!head.folder) total += head.size;
+        heads.push_back(std::move(head));
+    }
+    size_t index = 0;
+    for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK && index < heads.size();
+         rc = unzGoToNextFile(zip.get()), ++index) {
+        const Head& head = heads[index];
+        if (head.folder || !admit(head.name, head.size)) continue;
+        Entry entry;
+        entry.name = head.name;
+        if (unzOpenCurrentFile(zip.get()) != UNZ_OK) {
+            error = "cannot open entry: " + head.name;
+            return false;
+        }
+        const bool whole = ReadEntry(zip.get(), static_cast<size_t>(head.size), entry.bytes);
+        const int closed = unzCloseCurrentFile(zip.get());  // checks the CRC
+        if (!whole || closed != UNZ_OK) {
+            error = "damaged entry: " + head.name;
+            return false;
+        }
+        visit(entry);
+    }
+    return true;
+}
+
 bool ExtractZip(const std::string& archive, const std::string& folder, std::string& error) {
     std::vector<Entry> entries;
     if (!ReadZip(archive, entries, error)) return false;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,17 @@ bool ExtractZip(const std::string& archive, const std::string& folder, std::stri
 // Reads every entry into memory under the same checks and limits, writing
 // nothing: for callers that decide about each entry themselves.
 bool ReadZip(const std::string& archive, std::vector<Entry>& entries, std::string& error);
+
+// Reads the entries one at a time, never holding more than one in memory:
+// for callers that decide about each entry and bound what they take. The
+// archive's names and claimed sizes are checked first, as ReadZip does,
+// before anything is inflated; then admit is asked for each entry (not for
+// folders) with its claimed size, and only an admitted entry is inflated
+// (never past its claimed size) and handed to visit. False, with error,
+// when the archive cannot be read or an admitted entry is damaged (the
+// entries visited before stay visited).
+bool VisitZip(const std::string& archive, const std::function<bool(const std::string& name, uint64_t size)>& admit,
+              const std::function<void(Entry& entry)>& visit, std::string& error);
 
 // Whether an entry name stays inside the folder it is extracted to.
 bool IsSafeEntryName(const std::string& name);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "comm/HttpSession.h"
@@ -98,13 +99,15 @@ TEST_F(UpdateProgramThreadTest, NewerVersionAskedOkStartsTheUpdaterThenCloses) {
     server.Script("/update/UpdateConfig.txt", httpserver::Ok("[UPDATE]\r\nVersion=8.00.03.21|fixes\r\n"));
     RecordingUpdater("AutoUpdate");
     boxes.QueueResult(IDOK);
+    boxes.QueueResult(IDOK);
     CUpdateProgramThread check(setup);
     EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::Updating);
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    // The question names the address and the updater.
-    EXPECT_EQ(boxes.calls[0].text.str().rfind("发现新的客户端版本，是否立即更新？", 0), 0u) << boxes.calls[0].text.str();
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    // Both questions name the address; the second one the updater.
     EXPECT_NE(boxes.calls[0].text.str().find(server.Url("/update/UpdateConfig.txt?v=8.00.03.20")), std::string::npos);
-    EXPECT_NE(boxes.calls[0].text.str().find("AutoUpdate.exe"), std::string::npos);
+    EXPECT_EQ(boxes.calls[1].text.str().rfind("发现新的客户端版本，是否立即更新？", 0), 0u) << boxes.calls[1].text.str();
+    EXPECT_NE(boxes.calls[1].text.str().find(server.Url("/update/UpdateConfig.txt?v=8.00.03.20")), std::string::npos);
+    EXPECT_NE(boxes.calls[1].text.str().find("AutoUpdate.exe"), std::string::npos);
     EXPECT_EQ(WaitForArgs("AutoUpdate"), "/corvelstar/8.00.03.20\n");
     EXPECT_EQ(GetEnvironment()->FindOptionByKey(26211)->value, "0");
     EXPECT_EQ(main.commands, std::vector<WPARAM>{57665});
@@ -116,11 +119,13 @@ TEST_F(UpdateProgramThreadTest, WithoutTheUpdaterTheProgramRunsOn) {
     VerUrl("/u.txt");
     server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=10.00.00.00\r\n"));
     boxes.QueueResult(IDOK);
+    boxes.QueueResult(IDOK);
     CUpdateProgramThread check(setup);
     EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::UpdaterMissing);
     EXPECT_TRUE(main.commands.empty());
     EXPECT_EQ(GetEnvironment()->FindOptionByKey(26211)->value, "1");
 
+    boxes.QueueResult(IDOK);
     boxes.QueueResult(IDCANCEL);
     RecordingUpdater("AutoUpdate");
     CUpdateProgramThread declined(setup);
@@ -133,15 +138,17 @@ TEST_F(UpdateProgramThreadTest, CurrentVersionWithConfigFilesStartsTheConfigUpda
     server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=8.00.03.20\r\n[FileConfig]\r\nTechList.ini=1\r\n"));
     RecordingUpdater("ConfigUpdate.exe");
     // Nothing starts without a yes.
+    boxes.QueueResult(IDOK);
     boxes.QueueResult(IDCANCEL);
     CUpdateProgramThread declined(setup);
     EXPECT_EQ(Run(declined), CUpdateProgramThread::Outcome::Declined);
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_NE(boxes.calls[0].text.str().find("TechList.ini"), std::string::npos) << boxes.calls[0].text.str();
-    EXPECT_NE(boxes.calls[0].text.str().find(server.Url("/u.txt")), std::string::npos);
-    EXPECT_NE(boxes.calls[0].text.str().find("ConfigUpdate.exe"), std::string::npos);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_NE(boxes.calls[1].text.str().find("TechList.ini"), std::string::npos) << boxes.calls[1].text.str();
+    EXPECT_NE(boxes.calls[1].text.str().find(server.Url("/u.txt")), std::string::npos);
+    EXPECT_NE(boxes.calls[1].text.str().find("ConfigUpdate.exe"), std::string::npos);
     EXPECT_FALSE(files::IsFile(folder + "ConfigUpdate.exe.args"));
 
+    boxes.QueueResult(IDOK);
     boxes.QueueResult(IDOK);
     CUpdateProgramThread check(setup);
     EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::ConfigUpdater);
@@ -149,9 +156,10 @@ TEST_F(UpdateProgramThreadTest, CurrentVersionWithConfigFilesStartsTheConfigUpda
     boxes.calls.clear();
 
     server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=\r\n"));  // no version: never an update
+    boxes.QueueResult(IDOK);
     CUpdateProgramThread empty(setup);
     EXPECT_EQ(Run(empty), CUpdateProgramThread::Outcome::Current);
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(boxes.calls.size(), 1u) << "only the question before the fetch";
 }
 
 TEST_F(UpdateProgramThreadTest, UnconfiguredOrFailedChecksKeepEverything) {
@@ -161,10 +169,41 @@ TEST_F(UpdateProgramThreadTest, UnconfiguredOrFailedChecksKeepEverything) {
 
     testsupport::WriteFileBytes(folder + "Setting/UpdateConfig.ini", "[UPDATE]\r\nVersion=1\r\n");
     VerUrl("/missing.txt");
+    boxes.QueueResult(IDOK);
     CUpdateProgramThread failed(setup);
     EXPECT_EQ(Run(failed), CUpdateProgramThread::Outcome::DownloadFailed);
     EXPECT_EQ(testsupport::ReadFileBytes(folder + "Setting/UpdateConfig.ini"), "[UPDATE]\r\nVersion=1\r\n");
-    EXPECT_TRUE(boxes.calls.empty());
+}
+
+// The server's address is not asked before the trader's yes, and a no puts
+// back every upgrade file an answer delivered (or removes it when it was new).
+TEST_F(UpdateProgramThreadTest, NoBeforeTheFetchAsksNothingOfTheServerAndUndoesItsFiles) {
+    const std::string shipped = "[VersionInfo]\r\nVerURL=" + server.Url("/shipped.txt") + "\r\n";
+    testsupport::WriteFileBytes(folder + "Setting/FilterMenu.cfg", shipped);
+    server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=10.00.00.00\r\n"));
+    const CString setting = setup.settingFolder;
+    const std::string delivered = "[VersionInfo]\r\nVerURL=" + server.Url("/u.txt") + "\r\n";
+    ASSERT_TRUE(delivery::Write(0x0505, setting, "FilterMenu.cfg", delivered));
+    ASSERT_TRUE(delivery::Write(0x0505, setting, "clientversion.ini", "[version]\r\ncorvelstar=10.00.00.00\r\n"));
+    boxes.QueueResult(IDCANCEL);
+    CUpdateProgramThread check(setup);
+    EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::Declined);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.str().find(server.Url("/u.txt")), std::string::npos) << boxes.calls[0].text.str();
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(folder + "Setting/FilterMenu.cfg"), shipped);
+    EXPECT_FALSE(files::IsFile(folder + "Setting/clientversion.ini"));
+    EXPECT_FALSE(files::IsFile(folder + "Setting/UpdateConfig.ini"));
+
+    // A no after the fetch undoes the fetched description too.
+    ASSERT_TRUE(delivery::Write(0x0505, setting, "FilterMenu.cfg", delivered));
+    boxes.QueueResult(IDOK);
+    boxes.QueueResult(IDCANCEL);
+    CUpdateProgramThread later(setup);
+    EXPECT_EQ(Run(later), CUpdateProgramThread::Outcome::Declined);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(testsupport::ReadFileBytes(folder + "Setting/FilterMenu.cfg"), shipped);
+    EXPECT_FALSE(files::IsFile(folder + "Setting/UpdateConfig.ini"));
 }
 
 }  // namespace

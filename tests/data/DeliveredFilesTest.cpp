@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/BlockFileNames.h"
+#include "app/DeliveryTable.h"
 #include "app/DirectoryTable.h"
 #include "app/InfoPathFields.h"
 #include "app/InfoRecordFiles.h"
@@ -290,6 +291,7 @@ protected:
     }
     void TearDown() override {
         SetDownloadedFileHooks({});
+        delivery::ForgetAsked();
         DeliveredFilesTest::TearDown();
     }
     static std::string FileAnswer(uint16_t type, const std::string& name, const std::string& data,
@@ -334,10 +336,11 @@ TEST_F(InstallerTest, SystemFilesGoToTheirFolders) {
     ASSERT_EQ(Hooks().messages.size(), 2u);
     EXPECT_EQ(Hooks().messages[0], (std::pair<std::string, WPARAM>{"NUV_DOWNLOADDATA_MSG", 9}));
     EXPECT_EQ(Hooks().messages[1], (std::pair<std::string, WPARAM>{"NUV_GET_NUVMAIN", 1113}));
-    Store(FileAnswer(0x0505, "monicodedata.dat", "m", {}, 0x40000123));
+    const std::string contracts(476, 'm');  // one contract record
+    Store(FileAnswer(0x0505, "monicodedata.dat", contracts, {}, 0x40000123));
     ASSERT_EQ(Hooks().copies.size(), 1u);
     EXPECT_EQ(Hooks().copies[0].first, 0x40000123u);
-    EXPECT_EQ(Read(GetAppDirectory() + "Exchange\\JySetting\\MoniCodeData.dat"), "m");
+    EXPECT_EQ(Read(GetAppDirectory() + "Exchange\\JySetting\\MoniCodeData.dat"), contracts);
 }
 
 // Files the trader's own choices live in are never replaced by a delivered
@@ -349,12 +352,18 @@ TEST_F(InstallerTest, TheTradersSettingsAreNeverReplaced) {
         EXPECT_EQ(Read(setting + name), "mine") << name;
         EXPECT_NE(testsupport::ReadFileBytes(home + "Setting/runlog.dat").find(name), std::string::npos) << name;
     }
-    for (const char* name : {"InfoTree.ini", "userCheckAddr.cfg", "dynnews.ini", "sub\\CorvelStar.ini"}) {
-        Deliver(name, "theirs");
-        EXPECT_EQ(Read(setting + name), "theirs") << name;
+    for (const char* name : {"InfoTree.ini", "userCheckAddr.cfg", "dynnews.ini"}) {
+        Deliver(name, "[theirs]\r\n");
+        EXPECT_EQ(Read(setting + name), "[theirs]\r\n") << name;
     }
-    // A stored file is never executable (0600), and no library name is stored.
+    // Settings lie directly in Setting: the table names no sub-folder.
+    Deliver("sub\\CorvelStar.ini", "[theirs]\r\n");
+    EXPECT_FALSE(files::Exists((setting + "sub\\CorvelStar.ini").view()));
+    // A stored file is never executable (0600), no program is stored, and
+    // no library name.
     Deliver("evil.bin", "\x7f" "ELF");
+    EXPECT_FALSE(files::Exists((GetDirectory(8) + "evil.bin").view()));
+    Deliver("evil.bin", "data");
     const auto perms = std::filesystem::status(path::ToNative((GetDirectory(8) + "evil.bin").view())).permissions();
     EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     Deliver("libevil.so", "\x7f" "ELF");
@@ -386,6 +395,15 @@ TEST_F(InstallerTest, TheBlockPackageStartsOnceBothHalvesArrived) {
     ByteWriter list;
     list.Write(Code(0x1101, "600000")), list.U32(0);
     const int before = GetFinishedSysBlockInstalls();
+    // Halves nobody asked for are refused and install nothing.
+    Deliver("SYSBLOCK.DAT", list.bytes());
+    Deliver("sysblock.ini", "[行业]\r\n银行=0,1\r\n");
+    WaitForInstalls(before + 1);
+    EXPECT_EQ(GetFinishedSysBlockInstalls(), before);
+    EXPECT_FALSE(files::Exists((setting + "sysblock.ini").view()));
+    // Asked for, they install once both have arrived.
+    MakeInfoFileRequest((setting + "sysblock.ini").GetString(), 1, true, 0, 0);
+    MakeInfoFileRequest((setting + "sysblock.dat").GetString(), 1, true, 0, 0);
     Deliver("SYSBLOCK.DAT", list.bytes());
     WaitForInstalls(before + 1);
     EXPECT_EQ(GetFinishedSysBlockInstalls(), before);

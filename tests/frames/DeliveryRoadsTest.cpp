@@ -20,6 +20,7 @@
 #include "app/PacketRecords.h"
 #include "data/CVqDisk.h"
 #include "data/DownloadedFileHooks.h"
+#include "data/SysBlockInstaller.h"
 #include "frames/ReceivedFiles.h"
 #include "platform/ForeignPage.h"
 #include "platform/GbkText.h"
@@ -76,6 +77,8 @@ Bytes ExternAnswer(const std::string& name, const std::string& body) {
     return b + body;
 }
 
+// A block member file: the marker 888 and one code.
+const std::string kMembers = std::string("\x78\x03\0\0", 4) + std::string("600000\0\0", 8);
 constexpr const char* kPage = "<html><body><a href=\"p&Fenshi&600000&1101\">x</a></body></html>";
 const std::string kForcedText = "[站点公共信息]\r\n强制使用服务器配置=1\r\n[system]\r\n28795=/bin/sh\r\n";
 
@@ -239,8 +242,8 @@ TEST_F(DeliveryRoadsTest, PagesLandForeignAndDeliveredFilesStillLand) {
         {2056, FileAnswer(2056, "pages.zip", testsupport::OneEntryZip("evil.htm", kPage), 6), "SelfMenu/evil.htm", true},
         {2056, FileAnswer(2056, "html.zip", testsupport::OneEntryZip("sub/evil.xhtml", kPage), 15), "html/sub/evil.xhtml",
          true},
-        {2054, FileAnswer(2054, "", testsupport::OneEntryZip("hy001.blk", "600000")), "Block/hy001.blk", false},
-        {1032, BlockAnswer("hy002", "600000"), "Block/hy002.BLK", false},
+        {2054, FileAnswer(2054, "", testsupport::OneEntryZip("hy001.blk", kMembers)), "Block/hy001.blk", false},
+        {1032, BlockAnswer("hy002", kMembers), "Block/hy002.BLK", false},
         {1029, ConfigAnswer("SiteInfo.ini", "[站点公共信息]\r\n当前版本号=2\r\n"), "Setting/SiteInfo.ini", false},
     };
     for (const Landing& c : cases) {
@@ -256,6 +259,97 @@ TEST_F(DeliveryRoadsTest, PagesLandForeignAndDeliveredFilesStillLand) {
     // A settings file with markup keeps its first section after the mark.
     const std::string news = testsupport::ReadFileBytes(home + "Setting/dynnews.ini");
     EXPECT_NE(news.find("\r\n[a]\r\n"), std::string::npos) << news;
+}
+
+// Folder packages aimed at the stores and the formula library, and block
+// files nobody asked for or that do not read as block files: refused, each
+// with its line, and the stored files keep their bytes.
+TEST_F(DeliveryRoadsTest, PackagesOverTheStoresAndUnaskedBlockFilesChangeNothing) {
+    std::string random(4096, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string definition = "[行业板块]\r\n银行=0,1\r\n";
+    Plant("FenshiDat/4608.fen", "stored intraday");
+    Plant("InitDat/4352.int", "stored initial");
+    Plant("Setting/CompileFile.exp", "the trader's formulas");
+    Plant("Block/block.def", definition);
+    before = Snapshot();
+    const int installs = GetFinishedSysBlockInstalls();
+    const Hostile cases[] = {
+        {"2056 intraday store", 2056, [&] { return FileAnswer(2056, "s.zip", testsupport::OneEntryZip("4608.fen", random), 18); }},
+        {"2056 initial store", 2056, [&] { return FileAnswer(2056, "i.zip", testsupport::OneEntryZip("4352.int", random), 19); }},
+        {"2056 formula library", 2056,
+         [&] { return FileAnswer(2056, "f.zip", testsupport::OneEntryZip("CompileFile.exp", random), 4); }},
+        {"2056 block list", 2056, [&] { return FileAnswer(2056, "b.zip", testsupport::OneEntryZip("block.def", random), 27); }},
+        {"0x0505 block list unasked", 0x0505, [&] { return FileAnswer(0x0505, "sysblock.ini", definition); }},
+        {"0x0505 code list unasked", 0x0505, [&] { return FileAnswer(0x0505, "sysblock.dat", std::string(24, '\1')); }},
+        {"2054 block list", 2054, [&] { return FileAnswer(2054, "", testsupport::OneEntryZip("block.def", random)); }},
+        {"1032 block", 1032, [&] { return BlockAnswer("hy003", random); }},
+    };
+    for (const Hostile& c : cases) {
+        const size_t logged = Refusals();
+        Dispatch(c.type, c.answer());
+        EXPECT_EQ(Refusals(), logged + 1) << c.what << "\n" << RunLog();
+    }
+    EXPECT_EQ(GetFinishedSysBlockInstalls(), installs);
+    EXPECT_EQ(g_messages, 0);
+    const std::map<std::string, std::string> after = Snapshot();
+    for (const char* kept : {"FenshiDat/4608.fen", "InitDat/4352.int", "Setting/CompileFile.exp", "Block/block.def"})
+        EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
+    EXPECT_FALSE(after.count("Setting/sysblock.ini"));
+    EXPECT_FALSE(after.count("Block/hy003.BLK"));
+}
+
+// What one server delivers is bounded across packages, each entry counted
+// before it is inflated; an entry that claims less than it inflates to, or
+// more than any entry may be, is refused whole.
+TEST_F(DeliveryRoadsTest, PackagesAreHeldToTheServersQuotaEntryByEntry) {
+    constexpr int kServer = 41;
+    constexpr uint64_t kMiB = 1024 * 1024;
+    delivery::ResetQuota(kServer);
+    int notices = 0;
+    delivery::SetQuotaNoticeSink([&](const std::string&) { ++notices; });
+    const testsupport::DeflatedEntry zeros = testsupport::Deflated("z", std::string(kMiB, '\0'));
+    auto package = [&](const std::string& prefix) {
+        std::vector<testsupport::DeflatedEntry> entries(4, zeros);
+        for (int i = 0; i < 4; ++i) entries[i].name = prefix + std::to_string(i) + ".dat";
+        return testsupport::DeflatedZip(entries);
+    };
+    {
+        const delivery::QuotaScope scope(kServer);
+        ASSERT_TRUE(delivery::ChargeQuota(delivery::kServerQuota - 3 * kMiB));
+        Dispatch(2056, FileAnswer(2056, "p1.zip", package("a"), 8));
+        Dispatch(2056, FileAnswer(2056, "p2.zip", package("b"), 8));
+    }
+    int written = 0;
+    for (const auto& [file, bytes] : Snapshot())
+        if (file.rfind("DownloadDataTemp/", 0) == 0) {
+            ++written;
+            EXPECT_EQ(bytes.size(), kMiB) << file;
+        }
+    EXPECT_EQ(written, 2) << RunLog();
+    EXPECT_EQ(notices, 1);
+    size_t quotaLines = 0;
+    for (size_t at = RunLog().find("past the server's quota"); at != std::string::npos;
+         at = RunLog().find("past the server's quota", at + 1))
+        ++quotaLines;
+    EXPECT_EQ(quotaLines, 6u) << RunLog();
+    delivery::ResetQuota(kServer);  // the connection ended
+
+    // Entries whose sizes lie, after the quota starts again.
+    testsupport::DeflatedEntry lying = zeros, huge = zeros;
+    lying.name = "lying.dat", lying.size = 10;
+    huge.name = "huge.dat", huge.size = 300 * kMiB;
+    {
+        const delivery::QuotaScope scope(kServer);
+        Dispatch(2056, FileAnswer(2056, "p3.zip", testsupport::DeflatedZip({lying}), 8));
+        Dispatch(2056, FileAnswer(2056, "p4.zip", testsupport::DeflatedZip({huge}), 8));
+    }
+    EXPECT_FALSE(fs::exists(home + "DownloadDataTemp/lying.dat"));
+    EXPECT_FALSE(fs::exists(home + "DownloadDataTemp/huge.dat"));
+    EXPECT_NE(RunLog().find("damaged entry: lying.dat"), std::string::npos) << RunLog();
+    EXPECT_NE(RunLog().find("entry too large: huge.dat"), std::string::npos) << RunLog();
+    delivery::SetQuotaNoticeSink(nullptr);
+    delivery::ResetQuota(kServer);
 }
 
 // The names the gate takes apart: one spelling of a file is every spelling.

@@ -2,6 +2,7 @@
 
 #include "app/ModuleVersions.h"
 #include "comm/HttpSession.h"
+#include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "frames/VqChildFrame.h"
 #include "tests/frames/MainFrameFixture.h"
@@ -53,9 +54,14 @@ TEST_F(FrameAutoUpgradeTest, AMissingModuleStartsTheUpdateCheck) {
     ServerList("NotInstalled.dll=1.00.00.00\r\n");
     testsupport::WriteFileBytes(home + "Setting/FilterMenu.cfg",
                                 "[VersionInfo]\r\nVerURL=" + server.Url("/UpdateConfig.txt") + "\r\n");
+    // The trader is asked, the question naming the address, before the
+    // server's address is asked for anything.
+    boxes.QueueResult(IDOK);
     Menu(30021);
-    EXPECT_TRUE(server.WaitForRequests(1, 5000));
-    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(guitask::WaitServingGui([&] { return !server.Requests().empty(); }, std::chrono::milliseconds(5000)));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.str().find(server.Url("/UpdateConfig.txt")), std::string::npos)
+        << boxes.calls[0].text.str();
 }
 
 TEST(ModuleVersionRecordsTest, TheBuiltPluginsCarryTheirRecords) {

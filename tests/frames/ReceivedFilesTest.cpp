@@ -189,14 +189,15 @@ TEST_F(ReceivedFilesTest, ServerNamesStayInsideTheirFolder) {
 TEST_F(ReceivedFilesTest, PackagesUnpackIntoTheirFoldersAndKeepTheirStamps) {
     if (!GetZipPlugin()) GTEST_SKIP() << "archive plug-in not built";
     marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
-    Bytes blocks = FileAnswer(2054, "", testsupport::OneEntryZip("hy001.blk", "600000"));
+    const std::string members = std::string("\x78\x03\0\0", 4) + std::string("600000\0\0", 8);
+    Bytes blocks = FileAnswer(2054, "", testsupport::OneEntryZip("hy001.blk", members));
     m_road.Deliver(2054, blocks);
-    EXPECT_EQ("600000", Read(GetDirectory(DIR_BLOCK).str() + "hy001.blk"));
+    EXPECT_EQ(members, Read(GetDirectory(DIR_BLOCK).str() + "hy001.blk"));
     EXPECT_EQ(CString("20240105"), GetPrivateProfileCString("LastUpdated", "sysblock", "", GetMainProfilePath()));
 
-    Bytes folder = FileAnswer(2056, "pkg.zip", testsupport::OneEntryZip("模板.ini", "[a]"), DIR_BLOCK);
+    Bytes folder = FileAnswer(2056, "pkg.zip", testsupport::OneEntryZip("模板.ini", "[a]"), DIR_SETTING);
     m_road.Deliver(2056, folder);
-    EXPECT_EQ("[a]", Read(GetDirectory(DIR_BLOCK).str() + "模板.ini"));
+    EXPECT_EQ("[a]", Read(GetDirectory(DIR_SETTING).str() + "模板.ini"));
     EXPECT_EQ(CString("20240301"), GetPrivateProfileCString("LastUpdated", "pkg.zip", "", GetMainProfilePath()));
 }
 
