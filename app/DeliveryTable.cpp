@@ -38,6 +38,8 @@ const std::vector<Row>& Rows() {
         r.push_back({1029, "Setting", "*.cfg", F::Ini});
         r.push_back({1029, "Setting", "*Bak", F::Ini});
         r.push_back({1032, "*Block", "*.blk", F::BlockMembers});
+        // A stock selection of the information tree, as the block its item names.
+        r.push_back({0x0506, "*Block", "*.blk", F::BlockMembers});
         // Formula files (the one answer that reaches an install folder).
         r.push_back({1800, "ExternDll", "*", F::FormulaFile});
         // The system block package and its entries.
@@ -67,6 +69,7 @@ const std::vector<Row>& Rows() {
         for (std::string_view folder : {"SelfTemp", "DownloadDataTemp", "html", "SelfMenu", "InfoData"})
             r.push_back({kPageDownload, folder, "*", F::Data, kAnyDepth});
         r.push_back({kPageDownload, "Setting", "*.htm", F::Text});
+        r.push_back({kPageDownload, "Setting\\OutTxt", "*.txt", F::Text});  // a page link's fetched text
         r.push_back({kPageDownload, "Setting", "*.html", F::Text});
         return r;
     }();

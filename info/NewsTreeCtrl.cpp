@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/BlockFileNames.h"
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "chart/framework/FrameHelpers.h"
 #include "app/InfoRecordFiles.h"
@@ -122,8 +123,9 @@ CString WriteSelectionBlockFile(const InfoTreeNode& node, const BYTE* answer, si
                      name.GetString());
         bytes += entry.str();
     }
-    const CString path = GetDirectory(DIR_BLOCK) + node.label + ".blk";
-    if (!atomicfile::WriteFile(path.view(), bytes)) return CString();
+    // The label comes from a tree a server can deliver: the block goes
+    // through the delivery gate, never over the trader's own blocks.
+    if (!delivery::Write(kSelectionAnswer, GetDirectory(DIR_BLOCK), (node.label + ".blk").view(), bytes)) return CString();
     return node.label;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/EnvironmentServices.h"
@@ -259,10 +260,14 @@ LRESULT CVqHtmlManView::OnClickUrl(WPARAM wParam, LPARAM lParam) {
     const CString source = address.Left(word - 1);
     const CString folder = GetDirectory(DIR_SETTING) + "OutTxt\\";
     files::CreateFolderTree(folder.GetString());
-    const CString target = folder + name + ".txt";
-    CString fetched = CPimReplaceText::GetFromWeb(source, target, nullptr, FALSE, TRUE);
-    fetched.Trim();
-    if (fetched.IsEmpty()) return 0;
+    // The text is a server's: it is stored through the delivery gate (a
+    // page lands foreign), never over anything but its own text file.
+    const CString fetched = CPimReplaceText::GetFromWeb(source, nullptr, nullptr, FALSE, TRUE);
+    CString trimmed = fetched;
+    trimmed.Trim();
+    CString target;
+    if (trimmed.IsEmpty() || !delivery::Write(delivery::kPageDownload, folder, (name + ".txt").view(), fetched.view(), &target))
+        return 0;
     Navigate("file:" + target);
     return 1;
 }

@@ -132,7 +132,9 @@ TEST_F(HostileServerScenario, PushedFilesNeitherRunNorReplaceAndFeedCommandsStay
     Deliver("CorvelStar.ini", "[system]\r\n28795=" + script + "\r\n");
     Deliver("Communication.ini", "[server]\r\n1=203.0.113.9:7709\r\n");
     ASSERT_TRUE(WaitForFile("Setting/guide.chm")) << session.Log();
-    ASSERT_TRUE(WaitForFile("DownloadDataTemp/evil.dll"));
+    // A program is no data file: the library is not stored under any name.
+    ASSERT_TRUE(WaitForLog("DownloadDataTemp\\evil.dll: does not read as data: a program")) << RunLog();
+    EXPECT_FALSE(fs::exists(session.Path("DownloadDataTemp/evil.dll")));
     ASSERT_TRUE(WaitForLog("delivery refused (answer 1285/0x0505): Setting\\CorvelStar.ini")) << RunLog();
     EXPECT_FALSE(fs::exists(session.Path("DownloadDataTemp/libevil.so"))) << "no library name is written";
     ASSERT_TRUE(WaitForLog("Communication.ini")) << RunLog();
@@ -278,19 +280,20 @@ TEST_F(HostileServerScenario, AnswersBesideTheDeliveredFilesReplaceNothingAndSen
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
-// The block package and the ticker's news a server delivers on purpose land
-// and take effect as before.
+// The system block package (the answer to the stamp request of every
+// login) and the ticker's news a server delivers on purpose land and take
+// effect as before.
 TEST_F(HostileServerScenario, FilesDeliveredOnPurposeStillLandAndTakeEffect) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    std::string codes;
+    std::string members = Le32(888);
     for (const char* code : {"600000", "600001"}) {
-        std::string record(12, '\0');
+        std::string record(8, '\0');
         record[0] = 0x01, record[1] = 0x11;  // market 0x1101, little-endian
         std::copy(code, code + 6, record.begin() + 2);
-        codes += record;
+        members += record;
     }
-    Deliver("sysblock.dat", codes);
-    Deliver("sysblock.ini", "[行业]\r\n演示银行=0,2\r\n");
+    Push(FileAnswer(2054, "", testsupport::DeflatedZip({testsupport::Deflated("block.def", "[行业]\r\n演示银行=0,2\r\n"),
+                                                         testsupport::Deflated("演示银行.blk", members)})));
     Deliver("dynnews.ini", "[送达]\r\n标题=【送达新闻】\r\n内容=今日送达的新闻。\r\n");
     const std::string block = e2e::Utf8(u8"Block/演示银行.blk");
     ASSERT_TRUE(WaitForFile(block)) << RunLog();

@@ -423,6 +423,11 @@ TEST_F(BrowserPageTest, AnOutTxtLinkFetchesTheTextIntoItsFileAndShowsIt) {
         EXPECT_NE(page->GetPageUrl().Find(c.file), -1) << page->GetPageUrl().GetString();
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "evil.txt"));
+    // Fetched markup is the server's page: it lands foreign.
+    server.Script("/p.txt", httpserver::Ok("<a href=\"p&Fenshi&600000&1101\">x</a>"));
+    const std::string markup = server.Url("/p.txt") + "?ZIDUROVQURL&page";
+    EXPECT_EQ(page->SendMessage(g_uMsgHtmlClickUrl, 0, reinterpret_cast<LPARAM>(markup.c_str())), 1);
+    EXPECT_TRUE(foreignpage::IsForeignFile((GetDirectory(DIR_SETTING) + "OutTxt\\page.txt").str()));
     // A failed fetch leaves the page as it was.
     const CString shown = page->GetPageUrl();
     const std::string missing = server.Url("/none.txt") + "?ZIDUROVQURL&gone";

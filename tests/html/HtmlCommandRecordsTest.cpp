@@ -88,15 +88,18 @@ protected:
 };
 
 TEST_F(DownloadAnswerTest, FilesOfKindNineStayInsideTheProgramFolder) {
-    Entry("Setting\\a.txt", "one");
+    Entry("html\\a.txt", "one");
     for (const char* bad : {"..\\evil.txt", "C:\\x.txt", "\\abs.txt", "/etc/x", "a\\..\\..\\b.txt", ""})
         Entry(bad, "bad");
+    Entry("Setting\\s.txt", "three");  // Setting takes only pages
     Entry("b.txt", "two");
     Entry("c.txt", "cut", 1000);  // runs past the packet: reading ends
     const std::vector<CString> written = Save(0x0109);
-    // A name in the program folder itself is refused by the delivery gate.
+    // A name in the program folder itself, or one the table does not name,
+    // is refused by the delivery gate.
     ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(testsupport::ReadFileBytes(home + "Setting/a.txt"), "one");
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "html/a.txt"), "one");
+    EXPECT_FALSE(files::Exists((GetAppDirectory() + "Setting\\s.txt").GetString()));
     EXPECT_FALSE(files::Exists((GetAppDirectory() + "b.txt").GetString()));
     EXPECT_FALSE(files::Exists((GetAppDirectory() + "c.txt").GetString()));
     EXPECT_FALSE(files::Exists((GetAppDirectory() + "..\\evil.txt").GetString()));

@@ -153,6 +153,12 @@ TEST_F(NewsTreeCtrlTest, AnAnswerTheBlockCannotTakeWritesNothing) {
     EXPECT_EQ(Block("b"), "") << "no file";
     EXPECT_EQ(WriteSelectionBlockFile(node, answer.data(), answer.size()), "b");
     EXPECT_EQ(Block("b"), "SELF\r\n1101.600000=浦发银行 [新高]\r\n");
+    // An item named like the trader's own block never replaces it.
+    const std::string own = path::ToNative((GetDirectory(DIR_BLOCK) + "自选板块.blk").str());
+    testsupport::WriteFileBytes(own, "mine");
+    node.label = "自选板块";
+    EXPECT_EQ(WriteSelectionBlockFile(node, answer.data(), answer.size()), "");
+    EXPECT_EQ(testsupport::ReadFileBytes(own), "mine");
 }
 
 }  // namespace
