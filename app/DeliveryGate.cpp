@@ -291,9 +291,11 @@ void DiscardUpgradeFiles() {
         std::lock_guard<std::mutex> guard(g_upgradeLock);
         originals.swap(UpgradeOriginals());
     }
+    const std::string app = GetAppDirectory().str();
     for (const auto& [file, bytes] : originals) {
         const bool done = bytes ? atomicfile::WritePrivateFile(file, *bytes) : files::DeleteFile(file);
-        AppendRunLog(((done ? "upgrade declined, server's file undone: " : "upgrade declined, cannot undo: ") + file).c_str());
+        const std::string shown = file.rfind(app, 0) == 0 ? file.substr(app.size()) : file;
+        AppendRunLog(((done ? "upgrade declined, server's file undone: " : "upgrade declined, cannot undo: ") + shown).c_str());
     }
 }
 
