@@ -51,8 +51,13 @@ void AppendSection(std::string& text, const std::string& section, const std::vec
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+// One run-log line naming the section and key; their control characters
+// become '?' so that a name cannot forge a line of its own.
 void Refuse(const std::string& section, const std::string& key, const char* why) {
-    AppendRunLog(("login text refused: [" + section.substr(0, 100) + "] " + key.substr(0, 100) + ": " + why).c_str());
+    std::string line = "login text refused: [" + section.substr(0, 100) + "] " + key.substr(0, 100) + ": " + why;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    AppendRunLog(line.c_str());
 }
 
 // The pairs whose values pass rule; each other pair is refused.
@@ -142,7 +147,8 @@ void ApplyMarketServers(const std::string& section, const Pairs& pairs) {
     CProfileIni profile;
     // The list's own site block holds the current server the text names.
     SiteBlock site{};
-    if (!files::Exists(file) || !profile.LoadSiteInfo(site, file.c_str())) profile.SaveSiteInfo(SiteBlock(), file.c_str());
+    if (!files::Exists(file) || !profile.LoadSiteInfo(site, file.c_str()))
+        profile.SaveSiteInfo(SiteBlock(), file.c_str());
     for (const auto& [key, value] : Allowed(section, pairs, logintext::RefusedValue)) {
         const int serverClass = ClassOfWord(key);
         if (serverClass == 0) {
@@ -170,6 +176,25 @@ void ApplyMarketServers(const std::string& section, const Pairs& pairs) {
 const char* RefusedHomeItem(std::string_view value) {
     if (const char* why = logintext::RefusedHomePage(value)) return why;
     return logintext::RefusedItem(value);
+}
+
+// The home page goes to the server's settings and the outcome; the
+// section's items (the home page too) are also copied into the tree.
+void ApplyHomePage(const std::string& section, const Pairs& pairs, std::string& treeText, SystemConfigOutcome& out) {
+    Pairs items;
+    for (const auto& pair : pairs) {
+        const bool home = pair.first == kHomePage;
+        if (const char* why = home ? RefusedHomeItem(pair.second) : logintext::RefusedItem(pair.second)) {
+            Refuse(section, pair.first, why);
+            continue;
+        }
+        items.push_back(pair);
+        if (!home) continue;
+        WritePrivateProfileString(kLoginHomePageSection, kLoginHomePageSection, pair.second.c_str(),
+                                  LoginSettingsPath().GetString());
+        out.homePage = pair.second;
+    }
+    AppendSection(treeText, section, items);
 }
 
 std::vector<std::string> TrimmedPieces(const std::string& text, const char* separator) {
@@ -279,7 +304,6 @@ int ApplySystemConfigText(const BYTE* answer, int length, SystemConfigOutcome& o
     out.fullLogin = type == 258 || type == 2059;
     const std::string treeFile = SettingPath(out.fullLogin ? "InfoTree.ini" : "baseinfotree.ini");
     const std::string pathFile = SettingPath(out.fullLogin ? "infopath.ini" : "secrettree.ini");
-    const std::string settings = LoginSettingsPath().str();
     const std::string commentarySection = std::string(kCommentary) + "-" + std::to_string(type);
     std::string treeText, pathText;
 
@@ -287,19 +311,7 @@ int ApplySystemConfigText(const BYTE* answer, int length, SystemConfigOutcome& o
         const std::string section = Trimmed(rawName);
         if (section == kTitleButtons) continue;
         if (section == kHomePage) {
-            Pairs items;
-            for (const auto& pair : pairs) {
-                const char* why = pair.first == kHomePage ? RefusedHomeItem(pair.second) : logintext::RefusedItem(pair.second);
-                if (why) {
-                    Refuse(section, pair.first, why);
-                    continue;
-                }
-                items.push_back(pair);
-                if (pair.first != kHomePage) continue;
-                WritePrivateProfileString(kLoginHomePageSection, kLoginHomePageSection, pair.second.c_str(), settings.c_str());
-                out.homePage = pair.second;
-            }
-            AppendSection(treeText, section, items);
+            ApplyHomePage(section, pairs, treeText, out);
         } else if (section == kExternalLinks) {
             // Programs and links of the menus are the trader's own.
             for (const auto& pair : pairs) Refuse(section, pair.first, "external programs are set by the trader only");
@@ -319,7 +331,8 @@ int ApplySystemConfigText(const BYTE* answer, int length, SystemConfigOutcome& o
         } else if (section == kMarketServers) {
             ApplyMarketServers(section, pairs);
         } else if (section == kCommentary) {
-            ReplaceProfileSection(settings, commentarySection, Allowed(section, pairs, logintext::RefusedValue));
+            ReplaceProfileSection(LoginSettingsPath().str(), commentarySection,
+                                  Allowed(section, pairs, logintext::RefusedValue));
         } else if (section == kUserGroup) {
             for (const auto& [key, value] : pairs)
                 if (key == kUserGroup && !value.empty()) out.hasUserGroup = true, out.userGroup = value;
@@ -331,7 +344,8 @@ int ApplySystemConfigText(const BYTE* answer, int length, SystemConfigOutcome& o
             for (const auto& [key, value] : pairs)
                 if (key == kRightsKey && !value.empty()) ApplyRightsItems(value, out);
         } else if (section.rfind(kInfoPathPrefix, 0) == 0) {
-            AppendSection(pathText, section.substr(std::strlen(kInfoPathPrefix)), Allowed(section, pairs, logintext::RefusedItem));
+            AppendSection(pathText, section.substr(std::strlen(kInfoPathPrefix)),
+                          Allowed(section, pairs, logintext::RefusedItem));
         } else {
             AppendSection(treeText, section, Allowed(section, pairs, logintext::RefusedItem));
         }
