@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
+#include "app/LoginServerFiles.h"
 #include "app/ProfileHelpers.h"
 #include "app/TextEncoding.h"
 #include "platform/FileSystem.h"
@@ -115,6 +116,14 @@ CString CProfileIni::GetFileName() {
     return m_fileName;
 }
 
+CString CProfileIni::ServerListOr(const char* file) const {
+    return (file && *file) || m_namedFile ? CString() : LoginServersPath();
+}
+
+bool CProfileIni::HasRecord(const char* name, const CString& path) {
+    return !GetPrivateProfileCString(name, name, "", path).IsEmpty();
+}
+
 CString CProfileIni::FileOr(const char* file) { return file && *file ? CString(file) : GetFileName(); }
 
 int CProfileIni::GetInt(const char* section, const char* key, int defaultValue) {
@@ -173,7 +182,10 @@ BOOL CProfileIni::SaveSiteInfo(const SiteBlock& block, const char* file) {
 BOOL CProfileIni::LoadServerRecord(const char* name, CommSettings& record, int serverClass, const char* file) {
     if (!name || !*name || CString(name).CompareNoCase(kSiteSection) == 0 || StartsWith(name, kProxyPrefix))
         return FALSE;
-    const CString path = FileOr(file);
+    CString path = FileOr(file);
+    // A record the trader keeps is never shadowed by the server's list.
+    const CString beside = ServerListOr(file);
+    if (!beside.IsEmpty() && !HasRecord(name, path) && HasRecord(name, beside)) path = beside;
     CommSettings loaded{};
     if (ReadProfileHexBlock(name, name, &loaded, sizeof loaded, path) == 0) return FALSE;
     loaded = StorableSettings(loaded);
@@ -204,6 +216,12 @@ int CProfileIni::ListServers(std::vector<CString>& names, int serverClass, const
     for (const CString& section : sections) {
         CommSettings record;
         if (LoadServerRecord(section, record, serverClass, path)) names.push_back(section);
+    }
+    const CString beside = ServerListOr(file);
+    if (beside.IsEmpty() || !GetIniKeyNames(nullptr, sections, beside)) return static_cast<int>(names.size());
+    for (const CString& section : sections) {
+        CommSettings record;
+        if (!HasRecord(section, path) && LoadServerRecord(section, record, serverClass, beside)) names.push_back(section);
     }
     return static_cast<int>(names.size());
 }
@@ -238,15 +256,27 @@ BOOL CProfileIni::SaveCurrentServer(const char* name, int serverClass, const cha
 
 BOOL CProfileIni::LoadCurrentServer(CommSettings& settings, int serverClass, const SiteBlock* site, const char* file) {
     const CString path = FileOr(file);
-    if (!files::Exists(path.view())) return settings.m_szAddress[0] != '\0' && settings.m_wPort != 0;
-    SiteBlock loaded;
-    if (!LoadSiteInfo(loaded, path)) return FALSE;
-    const char* slot = SiteCurrentServerName(loaded, serverClass);
-    const CString name(std::string_view(slot, strnlen(slot, 128)));
-    CommSettings record;
-    if (!LoadServerRecord(name, record, serverClass, path)) return FALSE;
-    ApplyServerRecord(settings, record, site);
-    return TRUE;
+    const CString beside = ServerListOr(file);
+    const bool traderFile = files::Exists(path.view());
+    if (!traderFile && (beside.IsEmpty() || !files::Exists(beside.view())))
+        return settings.m_szAddress[0] != '\0' && settings.m_wPort != 0;
+    // The trader's current server first; the one the server's list names
+    // only when the trader's names no server.
+    for (const CString& from : {path, beside}) {
+        if (from.IsEmpty() || !files::Exists(from.view())) continue;
+        SiteBlock loaded;
+        if (!LoadSiteInfo(loaded, from)) {
+            if (from == path) return FALSE;
+            continue;
+        }
+        const char* slot = SiteCurrentServerName(loaded, serverClass);
+        const CString name(std::string_view(slot, strnlen(slot, 128)));
+        CommSettings record;
+        if (!LoadServerRecord(name, record, serverClass, file)) continue;
+        ApplyServerRecord(settings, record, site);
+        return TRUE;
+    }
+    return traderFile ? FALSE : settings.m_szAddress[0] != '\0' && settings.m_wPort != 0;
 }
 
 int CProfileIni::GetSiteMainServerClass() {

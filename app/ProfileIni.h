@@ -98,9 +98,15 @@ public:
     // The decoded bytes (half the text length); empty when missing.
     virtual std::vector<BYTE> ReadBinary(const char* section, const char* key);
     virtual BOOL WriteBinary(const char* section, const char* key, const void* bytes, int length);
-    // The file: Setting\Communication.ini unless set.
+    // The file: Setting\Communication.ini unless set. With that default
+    // file, reads of servers (records, lists, the current server) also find
+    // the records the server's login text listed (LoginServers.ini) whose
+    // names the trader's file does not hold; writes go to the trader's file.
     virtual CString GetFileName();
-    void SetFileName(const char* path) { m_fileName = path; }
+    void SetFileName(const char* path) {
+        m_fileName = path;
+        m_namedFile = true;
+    }
 
     // file null: the object's file. Missing file: 1, block untouched;
     // missing value: 0; else decoded, older layout moved up, main class
@@ -124,7 +130,12 @@ public:
 
 private:
     CString FileOr(const char* file);
+    // The server-owned list read after the default file (LoginServers.ini);
+    // empty when a file is named.
+    CString ServerListOr(const char* file) const;
+    static bool HasRecord(const char* name, const CString& path);
     CString m_fileName;
+    bool m_namedFile = false;
 };
 
 // The process-wide site block (loaded by the connection code).

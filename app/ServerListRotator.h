@@ -1,7 +1,9 @@
 // ServerListRotator: walks the servers of a server-list file of the Setting
 // folder ([TCP/IP] "Address<i>", "Port<i>", the current one in "默认项").
 // A side connection that must reach one of several servers asks for the
-// current one and moves on when a connect fails.
+// current one and moves on when a connect fails. For userCheckAddr.cfg an
+// index the trader's file leaves empty is taken from the list the server's
+// login text gave (LoginSettings.ini); the trader's servers always win.
 #pragma once
 
 #include "platform/CString.h"

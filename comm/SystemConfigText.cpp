@@ -6,9 +6,11 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ErrorFilter.h"
-#include "app/MainProfile.h"
+#include "app/LoginServerFiles.h"
 #include "app/PacketRecords.h"
 #include "app/ProfileIni.h"
+#include "app/RunLog.h"
+#include "comm/LoginTextRules.h"
 #include "comm/ServicePacket.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
@@ -47,6 +49,27 @@ void AppendSection(std::string& text, const std::string& section, const std::vec
     for (const auto& [key, value] : pairs) text += key + "=" + value + "\r\n";
 }
 
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// One run-log line naming the section and key; their control characters
+// become '?' so that a name cannot forge a line of its own.
+void Refuse(const std::string& section, const std::string& key, const char* why) {
+    std::string line = "login text refused: [" + section.substr(0, 100) + "] " + key.substr(0, 100) + ": " + why;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    AppendRunLog(line.c_str());
+}
+
+// The pairs whose values pass rule; each other pair is refused.
+Pairs Allowed(const std::string& section, const Pairs& pairs, const char* (*rule)(std::string_view)) {
+    Pairs allowed;
+    for (const auto& pair : pairs) {
+        if (const char* why = rule(pair.second)) Refuse(section, pair.first, why);
+        else allowed.push_back(pair);
+    }
+    return allowed;
+}
+
 // Deletes a profile section, then writes every pair into it.
 void ReplaceProfileSection(const std::string& file, const std::string& section,
                            const std::vector<std::pair<std::string, std::string>>& pairs) {
@@ -69,11 +92,16 @@ void CopyField(char (&field)[N], const std::string& text) {
     std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 
-void ApplyAuthServers(const std::vector<std::pair<std::string, std::string>>& pairs) {
-    const std::string file = SettingPath("userCheckAddr.cfg");
-    for (const auto& [key, value] : pairs) {
+// The authentication servers go to the server's own list, read where the
+// trader's userCheckAddr.cfg has no server (ServerListRotator).
+void ApplyAuthServers(const std::string& section, const Pairs& pairs) {
+    const std::string file = LoginSettingsPath().str();
+    for (const auto& [key, value] : Allowed(section, pairs, logintext::RefusedValue)) {
         const size_t at = key.find("Address");
-        if (at == std::string::npos) continue;
+        if (at == std::string::npos) {
+            Refuse(section, key, "not an address key");
+            continue;
+        }
         const long n = std::atol(key.c_str() + at + 7);
         const std::vector<std::string> parts = SplitPieces(value, ",");
         const std::vector<std::string> address = SplitPieces(parts[0], ":");
@@ -91,28 +119,42 @@ void ApplyAuthServers(const std::vector<std::pair<std::string, std::string>>& pa
     }
 }
 
-// Replaces Communication.ini by a file holding only its site block; the file
-// stays as it is when its site block does not load.
+// Empties the server's list: a file holding only its site block, or no
+// file when it has none.
 void KeepOnlySiteBlock(const std::string& file) {
     CProfileIni profile;
     SiteBlock site{};
-    if (!files::Exists(file) || !profile.LoadSiteInfo(site, file.c_str())) return;
+    if (!files::Exists(file)) return;
+    if (!profile.LoadSiteInfo(site, file.c_str())) {
+        files::DeleteFile(file);
+        return;
+    }
     const std::string fresh = file + ".new";
     files::DeleteFile(fresh);
     if (!profile.SaveSiteInfo(site, fresh.c_str()) || !files::Rename(fresh, file)) files::DeleteFile(fresh);
 }
 
-void ApplyMarketServers(const std::vector<std::pair<std::string, std::string>>& pairs) {
-    const std::string file = SettingPath("Communication.ini");
+// The servers go to the server's own list (LoginServers.ini), which the
+// connection reads after the trader's Communication.ini; the
+// synchronisation key empties that list first, never the trader's.
+void ApplyMarketServers(const std::string& section, const Pairs& pairs) {
+    const std::string file = LoginServersPath().str();
     for (const auto& [key, value] : pairs)
         if (CString(key.c_str()).CompareNoCase(kSyncKey) == 0 && !value.empty()) {
             KeepOnlySiteBlock(file);
             break;
         }
     CProfileIni profile;
-    for (const auto& [key, value] : pairs) {
+    // The list's own site block holds the current server the text names.
+    SiteBlock site{};
+    if (!files::Exists(file) || !profile.LoadSiteInfo(site, file.c_str()))
+        profile.SaveSiteInfo(SiteBlock(), file.c_str());
+    for (const auto& [key, value] : Allowed(section, pairs, logintext::RefusedValue)) {
         const int serverClass = ClassOfWord(key);
-        if (serverClass == 0) continue;
+        if (serverClass == 0) {
+            Refuse(section, key, "not a server name");
+            continue;
+        }
         const std::vector<std::string> parts = SplitPieces(value, ",");
         const std::vector<std::string> address = SplitPieces(parts[0], ":");
         if (address.size() < 2) continue;
@@ -127,6 +169,32 @@ void ApplyMarketServers(const std::vector<std::pair<std::string, std::string>>& 
         if (parts.size() > 1 && std::atoi(parts[1].c_str()) != 0)
             profile.SaveCurrentServer(key.c_str(), serverClass, file.c_str());
     }
+}
+
+// The home page key must be a web address; every item copied into the
+// information tree must run nothing.
+const char* RefusedHomeItem(std::string_view value) {
+    if (const char* why = logintext::RefusedHomePage(value)) return why;
+    return logintext::RefusedItem(value);
+}
+
+// The home page goes to the server's settings and the outcome; the
+// section's items (the home page too) are also copied into the tree.
+void ApplyHomePage(const std::string& section, const Pairs& pairs, std::string& treeText, SystemConfigOutcome& out) {
+    Pairs items;
+    for (const auto& pair : pairs) {
+        const bool home = pair.first == kHomePage;
+        if (const char* why = home ? RefusedHomeItem(pair.second) : logintext::RefusedItem(pair.second)) {
+            Refuse(section, pair.first, why);
+            continue;
+        }
+        items.push_back(pair);
+        if (!home) continue;
+        WritePrivateProfileString(kLoginHomePageSection, kLoginHomePageSection, pair.second.c_str(),
+                                  LoginSettingsPath().GetString());
+        out.homePage = pair.second;
+    }
+    AppendSection(treeText, section, items);
 }
 
 std::vector<std::string> TrimmedPieces(const std::string& text, const char* separator) {
@@ -178,9 +246,6 @@ void ApplyRightsItems(const std::string& value, SystemConfigOutcome& out) {
         }
     }
 }
-
-
-using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // The text's sections in order with their key lines. Section names stay
 // exact (two names that differ in letter case are two sections); lines end
@@ -239,7 +304,6 @@ int ApplySystemConfigText(const BYTE* answer, int length, SystemConfigOutcome& o
     out.fullLogin = type == 258 || type == 2059;
     const std::string treeFile = SettingPath(out.fullLogin ? "InfoTree.ini" : "baseinfotree.ini");
     const std::string pathFile = SettingPath(out.fullLogin ? "infopath.ini" : "secrettree.ini");
-    const std::string profile = GetMainProfilePath().GetString();
     const std::string commentarySection = std::string(kCommentary) + "-" + std::to_string(type);
     std::string treeText, pathText;
 
@@ -247,28 +311,28 @@ int ApplySystemConfigText(const BYTE* answer, int length, SystemConfigOutcome& o
         const std::string section = Trimmed(rawName);
         if (section == kTitleButtons) continue;
         if (section == kHomePage) {
-            for (const auto& [key, value] : pairs)
-                if (key == kHomePage && !value.empty()) {
-                    WritePrivateProfileString(kHomePage, kHomePage, value.c_str(), profile.c_str());
-                    out.homePage = value;
-                }
-            AppendSection(treeText, section, pairs);
+            ApplyHomePage(section, pairs, treeText, out);
         } else if (section == kExternalLinks) {
-            ReplaceProfileSection(profile, section, pairs);
+            // Programs and links of the menus are the trader's own.
+            for (const auto& pair : pairs) Refuse(section, pair.first, "external programs are set by the trader only");
         } else if (section == kChatConfig) {
             const std::string chatFile =
                 std::string((GetDirectory(DIR_QQ_BASE) + "Setting\\ShareConfig.ini").GetString());
-            for (const auto& [key, value] : pairs) {
+            for (const auto& [key, value] : Allowed(section, pairs, logintext::RefusedValue)) {
                 const size_t at = key.find("netconfig");
-                if (at == std::string::npos || value.empty() || at + 10 > key.size()) continue;
+                if (at == std::string::npos || at + 10 > key.size()) {
+                    Refuse(section, key, "not a netconfig key");
+                    continue;
+                }
                 WritePrivateProfileString("netconfig", key.substr(at + 10).c_str(), value.c_str(), chatFile.c_str());
             }
         } else if (section == kAuthServers) {
-            ApplyAuthServers(pairs);
+            ApplyAuthServers(section, pairs);
         } else if (section == kMarketServers) {
-            ApplyMarketServers(pairs);
+            ApplyMarketServers(section, pairs);
         } else if (section == kCommentary) {
-            ReplaceProfileSection(SettingPath("serversetting.ini"), commentarySection, pairs);
+            ReplaceProfileSection(LoginSettingsPath().str(), commentarySection,
+                                  Allowed(section, pairs, logintext::RefusedValue));
         } else if (section == kUserGroup) {
             for (const auto& [key, value] : pairs)
                 if (key == kUserGroup && !value.empty()) out.hasUserGroup = true, out.userGroup = value;
@@ -280,9 +344,10 @@ int ApplySystemConfigText(const BYTE* answer, int length, SystemConfigOutcome& o
             for (const auto& [key, value] : pairs)
                 if (key == kRightsKey && !value.empty()) ApplyRightsItems(value, out);
         } else if (section.rfind(kInfoPathPrefix, 0) == 0) {
-            AppendSection(pathText, section.substr(std::strlen(kInfoPathPrefix)), pairs);
+            AppendSection(pathText, section.substr(std::strlen(kInfoPathPrefix)),
+                          Allowed(section, pairs, logintext::RefusedItem));
         } else {
-            AppendSection(treeText, section, pairs);
+            AppendSection(treeText, section, Allowed(section, pairs, logintext::RefusedItem));
         }
     }
     for (const std::string* file : {&treeFile, &pathFile}) {

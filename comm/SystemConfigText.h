@@ -1,11 +1,34 @@
 // The configuration text a server hands the client in its login answer: an
 // INI text of information trees, server addresses, rights, user group, coin
-// status, commentary settings, external links and the home page.
+// status, commentary settings and the home page.
 //
 // ApplySystemConfigText parses the text in memory first, then writes each
-// file it concerns with an atomic replace, so a text that cannot be used
-// leaves the old files in place. What belongs in memory comes back in the
-// outcome for the caller to swap in under its own lock.
+// file it concerns; the information tree and path files are replaced
+// atomically, so a text that cannot be used leaves the old files in place.
+// What belongs in memory comes back in the outcome for the caller to swap
+// in under its own lock.
+//
+// The text writes only files that are the server's own (app/LoginServerFiles.h),
+// section by section:
+//   首页超文本        the key 首页超文本 as a web address: LoginSettings.ini and
+//                     the outcome; the section's items also into the tree
+//   标题按钮          ignored
+//   QQ-SysConfig      keys holding "netconfig": the chat program's
+//                     ShareConfig.ini, section netconfig
+//   认证服务器地址    keys holding "Address": LoginSettings.ini [TCP/IP]
+//   行情服务器地址    keys "<class word>-<name>": LoginServers.ini (the
+//                     synchronisation key empties that list first)
+//   实时解盘          every key: LoginSettings.ini [实时解盘-<answer type>]
+//   用户分组, jinbistatus, 用户权限   the outcome only
+//   资讯路径-<name>   items into infopath.ini / secrettree.ini
+//   any other         items into InfoTree.ini / baseinfotree.ini
+// Refused, each with a run-log line naming the section and key: every key
+// of 外部超连接设置 (the menus' programs are the trader's own), keys outside
+// the rows above, a value naming a program or library, an item that starts
+// a program (;EXE, ;Extern, ;xiadan) or is a command address, a home page
+// that is no web address (comm/LoginTextRules.h). The main profile,
+// Communication.ini, userCheckAddr.cfg and serversetting.ini are never
+// written.
 #pragma once
 
 #include <cstdint>

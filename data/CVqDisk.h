@@ -114,7 +114,7 @@ public:
     // into InfoData\实时解盘\<settings text>\ and its .fav index; a text
     // that is no safe file name files under "none".
     static void SaveCommentaryItem(const uint8_t* item, int available, const CString& settingsText, int serverType);
-    // The numbered text of serversetting.ini in the sections 实时解盘-263,
+    // The numbered text of the server's commentary sections 实时解盘-263,
     // -264, -265, -258, -267, -266 (first found wins; the part before the
     // first ';', trimmed). all: every such text of the six sections;
     // serverType: the section's server type, -1 when not found.

@@ -1,5 +1,6 @@
-// CVqDisk::GetServerSettingText: numbered texts of serversetting.ini.
-#include "app/DirectoryTable.h"
+// CVqDisk::GetServerSettingText: numbered texts of the commentary sections
+// a server's login text gave (CommentarySettingsPath).
+#include "app/LoginServerFiles.h"
 #include "app/ProfileHelpers.h"
 #include "data/CVqDisk.h"
 
@@ -25,7 +26,7 @@ CString FirstPart(const CString& value) {
 
 CString CVqDisk::GetServerSettingText(int number, std::vector<CString>* all, int* serverType) {
     if (serverType) *serverType = -1;
-    const CString file = GetDirectory(DIR_SETTING) + "serversetting.ini";
+    const CString file = CommentarySettingsPath();
     if (all) {
         all->clear();
         for (int type : kServerTypes) {

@@ -103,10 +103,8 @@ bool IsForeignFile(std::string_view address) {
     return IsMarked(head);
 }
 
-bool IsTrustedPage(std::string_view address, std::string_view programHost) {
-    if (htmltext::IsLocalAddress(address)) return !IsForeignFile(address) && HasEvidence(LocalFileOf(address));
-    const std::string host = htmltext::HostOf(address);
-    return !host.empty() && host == programHost;
+bool IsTrustedPage(std::string_view address) {
+    return htmltext::IsLocalAddress(address) && !IsForeignFile(address) && HasEvidence(LocalFileOf(address));
 }
 
 void NoteOwnPage(std::string_view systemPath) {

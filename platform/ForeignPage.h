@@ -20,12 +20,12 @@ std::string Mark(std::string_view page, bool ownLine = false);
 bool IsMarked(std::string_view page);
 // Whether the local page (a path or "file:" address) is a marked file.
 bool IsForeignFile(std::string_view address);
-// Whether program commands may run from the page at address: a page of the
-// host the program itself opened, or a local page with positive evidence:
-// the program made it this run (NoteOwnPage) or it is a shipped page
-// (LoadShippedPages), in either case with the same bytes as then, and it
-// carries no mark. Every other local page is foreign, marked or not.
-bool IsTrustedPage(std::string_view address, std::string_view programHost);
+// Whether program commands may run from the page at address: only a local
+// page with positive evidence: the program made it this run (NoteOwnPage)
+// or it is a shipped page (LoadShippedPages), in either case with the same
+// bytes as then, and it carries no mark. Every other page is foreign: a
+// local page marked or not, and every page of the web, whatever its host.
+bool IsTrustedPage(std::string_view address);
 
 // The program made the page at systemPath this run from its own templates:
 // its present bytes are trusted until they change.

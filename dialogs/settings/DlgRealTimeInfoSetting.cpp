@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/DirectoryTable.h"
+#include "app/LoginServerFiles.h"
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
@@ -80,7 +80,7 @@ BOOL CDlgRealTimeInfoSetting::OnInitDialog() {
     m_list.GetClientRect(&client);
     m_list.InsertColumn(0, "分类名称", LVCFMT_CENTER, client.Width() * 40 / 100);
     m_list.InsertColumn(1, "服务器", LVCFMT_CENTER, client.Width() * 49 / 100);
-    const CString file = GetDirectory(DIR_SETTING) + "serversetting.ini";
+    const CString file = CommentarySettingsPath();
     for (size_t i = 0; i < std::size(kClasses); ++i) {
         const CString section = CString::Formatted("实时解盘-%d", kClasses[i].serverClass);
         std::vector<CString> keys;

@@ -1,6 +1,7 @@
 // The settings page "实时解盘设置" (10161): which categories of the real-time
 // commentary are shown, or the commentary off. The categories are the keys
-// of the sections "实时解盘-<class>" of serversetting.ini; OK writes the
+// of the sections "实时解盘-<class>" of the server's login settings
+// (CommentarySettingsPath); OK writes the
 // unchecked ids to [UserData] 实时解盘 of the main profile and the switch
 // [UserData] RealtimeInfoOpen.
 #pragma once

@@ -1,12 +1,14 @@
 // The login answer and its configuration text: any answer, whatever its
 // text length says, is applied or refused; the text is read inside the
 // answer only; the same answer applied twice gives the same outcome and
-// rights; and cutting any text at a separator gives pieces that join back
-// to it.
+// rights; no file outside the server's own files is written (never the
+// main profile, Communication.ini, userCheckAddr.cfg or serversetting.ini);
+// and cutting any text at a separator gives pieces that join back to it.
 //
 // Input: the login answer as the server sends it (type, result at 16, text
 // length at 20, the text at 24).
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/DirectoryTable.h"
@@ -42,6 +44,21 @@ std::string Describe(const RightsTable& t) {
     for (int id : t.functionIds) d += ',' + std::to_string(id);
     for (const CString& s : t.jiaoYiList) d += ';' + s.str();
     return d;
+}
+
+// Every file below the program folder is one the text may write.
+void CheckOnlyServerFiles(const std::string& home) {
+    static const std::set<std::string> kAllowed = {
+        "Setting/InfoTree.ini",     "Setting/infopath.ini",      "Setting/baseinfotree.ini",
+        "Setting/secrettree.ini",   "Setting/LoginServers.ini",  "Setting/LoginSettings.ini",
+        "Setting/runlog.dat",       "QQBasePath/Setting/ShareConfig.ini"};
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(home, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::string relative = std::filesystem::relative(it->path(), home).generic_string();
+        if (relative.rfind("registry", 0) == 0 || !it->is_regular_file()) continue;
+        FUZZ_CHECK(kAllowed.count(relative) == 1);
+    }
 }
 
 void CheckSplit(const std::string& text) {
@@ -81,6 +98,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     ApplyConfigRights(first, a);
     ApplyConfigRights(second, b);
     FUZZ_CHECK(Describe(a) == Describe(b));
+    CheckOnlyServerFiles(setting.substr(0, setting.size() - 7));
     if (size > kConfigTextOffset) CheckSplit(std::string(fuzz::Text(data + kConfigTextOffset, size - kConfigTextOffset)));
     return 0;
 }

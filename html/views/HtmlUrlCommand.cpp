@@ -279,19 +279,19 @@ BOOL IsHtmlUrlCommand(const char* url) {
            name.CompareNoCase("NuvDownIndexCommand") == 0;
 }
 
-bool RefuseUntrustedCommand(const char* here, const CString& programHost, const char* url) {
-    if (!IsHtmlUrlCommand(url) || foreignpage::IsTrustedPage(here ? here : "", programHost.view())) return false;
+bool RefuseUntrustedCommand(const char* here, const char* url) {
+    if (!IsHtmlUrlCommand(url) || foreignpage::IsTrustedPage(here ? here : "")) return false;
     AppendRunLog((std::string("command link refused in a foreign page: ") + (url ? url : "")).substr(0, 300).c_str());
     return true;
 }
 
-bool RefuseCommandNavigation(const char* here, const CString& programHost, const char* url, DWORD flags) {
+bool RefuseCommandNavigation(const char* here, const char* url, DWORD flags) {
     if (!IsHtmlUrlCommand(url)) return false;
     if (!(flags & kHtmlNavigateFromLink)) {
         AppendRunLog((std::string("command address refused (not a link): ") + (url ? url : "")).substr(0, 300).c_str());
         return true;
     }
-    return RefuseUntrustedCommand(here, programHost, url);
+    return RefuseUntrustedCommand(here, url);
 }
 
 bool IsNavigationCommand(int id) {

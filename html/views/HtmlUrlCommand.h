@@ -47,18 +47,18 @@ void ShowMainMenuColumn(CHotZoneMenu* zones, int position, int x, int y);
 
 // Whether following the address would run a program command: a keyword of
 // the language with enough items, or one of the page view's command words.
-// Pages from other hosts may not run them.
+// Only trusted local pages may run them.
 BOOL IsHtmlUrlCommand(const char* url);
 // Whether a command link followed from the page at here is refused: the
-// page may not run commands (a page of another host than programHost, or a
-// local page written from a feed or an answer). A refusal is written to the
-// run log.
-bool RefuseUntrustedCommand(const char* here, const CString& programHost, const char* url);
+// page may not run commands (any page of the web, whatever its host, or a
+// local page without the program's evidence, foreignpage::IsTrustedPage).
+// A refusal is written to the run log.
+bool RefuseUntrustedCommand(const char* here, const char* url);
 // Whether a navigation to url is refused as a command: a command address
 // runs only as a link the trader clicked in a trusted page; navigated to
 // any other way (an item's address, a notice, a typed or stored address)
 // it is an address and never runs. A refusal is written to the run log.
-bool RefuseCommandNavigation(const char* here, const CString& programHost, const char* url, DWORD flags);
+bool RefuseCommandNavigation(const char* here, const char* url, DWORD flags);
 // Whether the main command id may run from a link of a trusted page: only
 // commands that show something (a page, a stock, a period, a list, a
 // window); commands that start programs, change settings, download,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/LoginServerFiles.h"
 #include "app/MainFrameAccess.h"
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
@@ -88,6 +89,8 @@ void CVqHtmlView::OnInitialUpdate() {
         CString home = m_startAddress;
         if (home.IsEmpty())
             home = GetPrivateProfileCString("首页超文本", "首页超文本", "", GetMainProfilePath().GetString());
+        // A server's home page is a web address, shown as any page of the web.
+        if (home.IsEmpty()) home = ServerHomePage();
         if (home.IsEmpty()) home = GetDirectory(DIR_SELF_MENU) + "webmenu.htm";
         Navigate(home);
         m_homeShown = TRUE;
@@ -98,11 +101,6 @@ void CVqHtmlView::OnInitialUpdate() {
 }
 
 CWnd* CVqHtmlView::CreateBrowserSite() { return new CVqBrowseWnd; }
-
-void CVqHtmlView::Navigate(LPCTSTR lpszURL, DWORD dwFlags, LPCTSTR lpszTargetFrameName) {
-    m_programHost = htmltext::HostOf(lpszURL ? lpszURL : "").c_str();
-    CMoreHtmlView::Navigate(lpszURL, dwFlags, lpszTargetFrameName);
-}
 
 void CVqHtmlView::NavigateOwnCommand(LPCTSTR lpszURL) {
     m_ownCommand = TRUE;
@@ -115,7 +113,7 @@ void CVqHtmlView::OnBeforeNavigate(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR, const
     const CString url(lpszURL ? lpszURL : "");
     // A command address runs only as a clicked link of a trusted page (or
     // as the program's own, from a dialog's button).
-    if (!m_ownCommand && RefuseCommandNavigation(GetLocationURL().GetString(), m_programHost, url, nFlags)) {
+    if (!m_ownCommand && RefuseCommandNavigation(GetLocationURL().GetString(), url, nFlags)) {
         *pbCancel = TRUE;
         return;
     }

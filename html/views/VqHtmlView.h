@@ -94,8 +94,6 @@ public:
     const CStockParam& GetLastPageParam() const { return m_lastParam; }
     BOOL IsHomeShown() const { return m_homeShown; }
 
-    // The program's own navigation: its host may use link commands.
-    void Navigate(LPCTSTR lpszURL, DWORD dwFlags = 0, LPCTSTR lpszTargetFrameName = nullptr) override;
     // Navigates to a command address the program itself made from the
     // trader's own input (a dialog's button): it runs as a command, which an
     // address from anywhere else never does.
@@ -139,9 +137,6 @@ protected:
     CString m_pageName;
     // Set while the view turns to its stand-in page.
     BOOL m_showingFallback = FALSE;
-    // The host of the last address the program itself showed here ("" for
-    // a page from disk).
-    CString m_programHost;
     BOOL m_ownCommand = FALSE;  // the navigation under way is NavigateOwnCommand's
 
     DECLARE_MESSAGE_MAP()

@@ -9,7 +9,6 @@
 #include "chart/framework/PageHostView.h"
 #include "controls/BrowserLinkWords.h"
 #include "platform/FileSystem.h"
-#include "platform/HtmlText.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PrintInfo.h"
@@ -98,14 +97,12 @@ void CVqIEView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTar
         *pbCancel = TRUE;
         return;
     }
-    // Program commands run in pages from disk the program wrote itself and
-    // in pages of the host the program itself opened here; a page of
-    // another host, or one written from a feed or an answer, cannot run them.
+    // Program commands run only in pages from disk the program made itself
+    // or shipped unchanged; no page is trusted for the host it came from.
     // A command address runs only as a clicked link of a trusted page: an
     // address navigated to any other way (an item of a delivered file, a
     // notice) is never taken as a command.
-    if (!(nFlags & kHtmlNavigateFromLink) && !m_openedByPage) m_programHost = htmltext::HostOf(url.GetString()).c_str();
-    if (RefuseCommandNavigation(GetLocationURL().GetString(), m_programHost, url,
+    if (RefuseCommandNavigation(GetLocationURL().GetString(), url,
                                 m_openedByPage ? (nFlags | kHtmlNavigateFromLink) : nFlags)) {
         m_openedByPage = FALSE;
         *pbCancel = TRUE;
@@ -141,8 +138,7 @@ void CVqIEView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTar
     manager->LayoutPanes();
 }
 
-void CVqIEView::OpenFromPage(const CVqIEView* opener, const char* address) {
-    if (opener) m_programHost = opener->m_programHost;
+void CVqIEView::OpenFromPage(const char* address) {
     m_openedByPage = TRUE;
     Navigate(address ? address : "");
     m_openedByPage = FALSE;
@@ -182,14 +178,14 @@ void CVqIEView::OnNewWindow2(LPCTSTR lpszURL, BOOL* pbCancel) {
     if (!manager || InDialog()) return;
     const CString url(lpszURL ? lpszURL : "");
     // The page asking for the window is judged as for its own links.
-    if (RefuseUntrustedCommand(GetLocationURL().GetString(), m_programHost, url)) {
+    if (RefuseUntrustedCommand(GetLocationURL().GetString(), url)) {
         if (pbCancel) *pbCancel = TRUE;
         return;
     }
     auto* opened = dynamic_cast<CVqIEView*>(reinterpret_cast<CWnd*>(manager->SendMessage(kNewTabMessage, 0, 0)));
     if (!opened || !opened->GetSafeHwnd()) return;
     if (pbCancel) *pbCancel = TRUE;
-    opened->OpenFromPage(this, url);
+    opened->OpenFromPage(url);
 }
 
 void CVqIEView::OnNavigateError(LPCTSTR lpszURL, LPCTSTR, DWORD dwError, BOOL* pbCancel) {

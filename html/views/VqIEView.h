@@ -33,9 +33,9 @@ public:
     static constexpr int kTabTitleBytes = 20;
 
     void NavigateTo(const char* address) { Navigate(address ? address : ""); }
-    // Opens the address a page of the opener asked a new window for: its
-    // links are judged as the opener's are.
-    void OpenFromPage(const CVqIEView* opener, const char* address);
+    // Opens the address a page asked a new window for (the asking page was
+    // judged before): the navigation counts as that page's link.
+    void OpenFromPage(const char* address);
     const CString& GetTitle() const { return m_title; }
     void GetNavigationState(BOOL& back, BOOL& forward) const {
         back = m_backEnabled;
@@ -84,9 +84,6 @@ protected:
     CString m_title;
     BOOL m_backEnabled = FALSE;
     BOOL m_forwardEnabled = FALSE;
-    // The host of the last address the program itself showed here ("" for
-    // a page from disk).
-    CString m_programHost;
     BOOL m_openedByPage = FALSE;
 
     DECLARE_MESSAGE_MAP()

@@ -275,7 +275,7 @@ TEST(HtmlCommandRules, CommandsComeOnlyFromClickedLinksOfTrustedPagesAndOnlyNavi
         {"", "http://example.com/a.htm", 0, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RefuseCommandNavigation(c.here.c_str(), CString(), c.url, c.flags), c.refused) << c.here << " " << c.url;
+        EXPECT_EQ(RefuseCommandNavigation(c.here.c_str(), c.url, c.flags), c.refused) << c.here << " " << c.url;
     foreignpage::ClearTrustedPages();
 }
 

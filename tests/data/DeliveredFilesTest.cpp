@@ -64,6 +64,12 @@ TEST_F(DeliveredFilesTest, SettingsTextsAreLookedUpInTheSectionsOrder) {
     EXPECT_EQ(CVqDisk::GetServerSettingText(99, &all, &type), "");
     EXPECT_EQ(type, -1);
     EXPECT_EQ(all, (std::vector<CString>{"first", "abc", "six", "later", "seven"}));
+    // Once a login wrote the server's own settings file, the texts come
+    // from there alone.
+    WriteSetting("LoginSettings.ini", "[实时解盘-258]\r\n5=own\r\n");
+    EXPECT_EQ(CVqDisk::GetServerSettingText(5, &all, &type), "own");
+    EXPECT_EQ(type, 258);
+    EXPECT_EQ(all, (std::vector<CString>{"own"}));
 }
 
 // ---- Commentary items ----

@@ -275,7 +275,7 @@ TEST_F(LoginAnswerTest, AVersionListOfAnotherProgramEndsTheRights) {
 
 TEST_F(LoginAnswerTest, CompressedAnswersInflateOrAreDropped) {
     Answer a;
-    a.text = "[首页超文本]\r\n首页超文本=zipped\r\n";
+    a.text = "[首页超文本]\r\n首页超文本=http://zipped/\r\n";
     const std::string plain = a.Bytes();
     std::string packed;
     ASSERT_TRUE(zlib::Deflate(plain, packed));
@@ -287,7 +287,7 @@ TEST_F(LoginAnswerTest, CompressedAnswersInflateOrAreDropped) {
     wrapped += packed + std::string(1, '\0');
     EXPECT_EQ(0, Deliver(wrapped));
     Settle();
-    EXPECT_EQ("zipped", GetLoginValues().HomePageText());
+    EXPECT_EQ("http://zipped/", GetLoginValues().HomePageText());
 
     // A broken stream: nothing is touched, no job is made.
     wrapped[14] ^= 0x5A;
@@ -299,12 +299,12 @@ TEST_F(LoginAnswerTest, CompressedAnswersInflateOrAreDropped) {
 
 TEST_F(LoginAnswerTest, AJobWhoseFrameClosedIsFreed) {
     Answer a;
-    a.text = "[首页超文本]\r\n首页超文本=late\r\n";
+    a.text = "[首页超文本]\r\n首页超文本=http://late/\r\n";
     Deliver(a.Bytes());
     // The worker waits for the GUI thread, which closes the frame first.
     road.reset();
     Settle();
-    EXPECT_EQ("late", GetLoginValues().HomePageText());
+    EXPECT_EQ("http://late/", GetLoginValues().HomePageText());
 }
 
 TEST_F(LoginAnswerTest, UserServerLoginClearsTheInfoUserAndFinishesTheBars) {

@@ -172,7 +172,7 @@ TEST_F(ChildFrameTest, TheSettingsJobComesBackThroughTheWindow) {
     ASSERT_NE(nullptr, OpenLoginWaitDialog(nullptr));
     std::string answer(24, '\0');
     const WORD type = 258, flags = 1;
-    const std::string text = "[首页超文本]\r\n首页超文本=h\r\n";
+    const std::string text = "[首页超文本]\r\n首页超文本=http://h/\r\n";
     std::memcpy(answer.data(), &type, 2);
     std::memcpy(answer.data() + 8, &type, 2);
     std::memcpy(answer.data() + 10, &flags, 2);
@@ -187,7 +187,7 @@ TEST_F(ChildFrameTest, TheSettingsJobComesBackThroughTheWindow) {
     record.m_pData = reinterpret_cast<const BYTE*>(answer.data());
     EXPECT_EQ(0, frame->OnLoginAnswer(&record, nullptr));
     ASSERT_TRUE(WaitForServerSettingsWorkers(std::chrono::seconds(5)));
-    EXPECT_EQ("h", GetLoginValues().HomePageText());
+    EXPECT_EQ("http://h/", GetLoginValues().HomePageText());
     ASSERT_NE(nullptr, LoginWaitDialog());
     EXPECT_EQ(CString("主站:连接成功\r\n"), LoginWaitDialog()->GetDetailText());
     frame->DestroyWindow();

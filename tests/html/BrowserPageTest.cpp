@@ -27,6 +27,7 @@
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
+#include "platform/Sha256.h"
 #include "platform/Registry.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/KeyStateOverride.h"
@@ -281,24 +282,40 @@ TEST_F(BrowserPageTest, LinkWordsFilterDownloadAndGoToTheWebOtherwise) {
     }
 }
 
-// A page written from a feed or an answer carries the foreign mark: its
-// command links are refused (cancelled) although it is read from disk; the
-// program's own page passes the same link on to the commands (which, with
-// no main window here, leave it to the engine).
-TEST_F(BrowserPageTest, CommandLinksOfForeignPagesAreInert) {
+// A command link runs only from a page with the program's evidence: one it
+// made this run or one shipped unchanged. A page the program itself opened
+// from a server's host is a page of the web like any other, and a local
+// page without evidence (marked or not) is foreign.
+TEST_F(BrowserPageTest, CommandLinksRunOnlyFromPagesWithTheProgramsEvidence) {
     const std::string link = "<a href=\"p&工具条&34567\">x</a>";
-    for (const bool foreign : {true, false}) {
-        const CString file = Page(foreign ? "feed.htm" : "own.htm", foreign ? foreignpage::Mark(link) : link);
-        // The program's own page carries the evidence of having been made.
-        if (!foreign) foreignpage::NoteOwnPage(file.view());
-        page->OpenUrl(file);
+    httpserver::LoopbackHttpServer server;
+    ASSERT_NE(server.Start(), 0);
+    server.Script("/evil.htm", httpserver::Ok(link));
+    const CString shipped = Page("shipped.htm", link);
+    testsupport::WriteFileBytes(dir + "shipped-pages.lst", sha256::HexDigest(link) + "  shipped.htm\n");
+    ASSERT_EQ(foreignpage::LoadShippedPages(dir + "shipped-pages.lst", dir), 1);
+    const CString own = Page("own.htm", link);
+    foreignpage::NoteOwnPage(own.view());
+    const struct Case {
+        CString address;
+        bool refused;
+    } cases[] = {
+        {Page("feed.htm", foreignpage::Mark(link)), true},
+        {Page("stranger.htm", link), true},
+        {CString(("http://" + server.HostPort() + "/evil.htm").c_str()), true},
+        {own, false},
+        {shipped, false},
+    };
+    for (const Case& c : cases) {
+        page->OpenUrl(c.address);
         CVqIEView* tab = page->GetActiveBrowser();
         ASSERT_NE(tab, nullptr);
         ASSERT_TRUE(WaitIdle(tab));
         BOOL cancel = FALSE;
         tab->OnBeforeNavigate2("p&工具条&34567", kHtmlNavigateFromLink, "", "", &cancel);
-        EXPECT_EQ(cancel == TRUE, foreign) << foreign;
+        EXPECT_EQ(cancel == TRUE, c.refused) << c.address.GetString();
     }
+    foreignpage::ClearTrustedPages();
 }
 
 TEST_F(BrowserPageTest, AnUnreachablePageShowsTheLocalFallbackPage) {

@@ -218,10 +218,15 @@ TEST_F(VqHtmlViewTest, AnEmbeddedViewShowsTheDefaultPageOrALineForAMissingPage) 
     strip->DestroyWindow();
 }
 
-TEST_F(VqHtmlViewTest, CommandLinksOfAPageOfAnotherHostDoNothing) {
+// No page of the web runs commands, whatever its host: not the host the
+// program itself opened (a server names it), nor one reached by a link;
+// its command links are cancelled before anyone sees them, while a plain
+// link still goes to the owner.
+TEST_F(VqHtmlViewTest, CommandLinksOfPagesOfTheWebDoNothingWhateverTheirHost) {
     httpserver::LoopbackHttpServer server;
     ASSERT_NE(server.Start(), 0);
     server.Script("/a.htm", httpserver::Ok("<a href=\"http://localhost/x.htm\">away</a>"));
+    server.Script("/b.htm", httpserver::Ok("b"));
     auto* owner = new OwnerWnd;
     ASSERT_TRUE(owner->Create(nullptr, "主", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200)));
     auto* view = new CVqHtmlView;
@@ -229,30 +234,23 @@ TEST_F(VqHtmlViewTest, CommandLinksOfAPageOfAnotherHostDoNothing) {
     MakeView(view);
     view->OnInitialUpdate();
 
-    // The program opened 127.0.0.1: its pages may use commands (the owner
-    // hears of a command that found no frame to run in).
     view->Navigate(server.Url("/a.htm").c_str());
     ASSERT_TRUE(guitask::WaitServingGui([&] { return !view->GetBusy(); }, std::chrono::milliseconds(5000)));
-    owner->answer = 1;
-    owner->reports.clear();
-    view->GetBrowser()->FollowLink("p&工具条&29900", CString());
-    ASSERT_EQ(owner->reports.size(), 1u);
-
-    // A page of another host, reached by a link, may not: its command link
-    // is cancelled before anyone sees it. A plain link still goes to the
-    // owner.
-    owner->answer = 0;
-    server.Script("/b.htm", httpserver::Ok("b"));
     const std::string otherHost = "http://localhost:" + std::to_string(server.Port()) + "/b.htm";
-    view->GetBrowser()->FollowLink(otherHost.c_str(), CString());
-    ASSERT_TRUE(guitask::WaitServingGui([&] { return !view->GetBusy(); }, std::chrono::milliseconds(5000)));
-    ASSERT_EQ(view->GetLocationURL(), otherHost.c_str());
-    owner->reports.clear();
-    owner->answer = 1;
-    view->GetBrowser()->FollowLink("p&工具条&29900", CString());
-    EXPECT_TRUE(owner->reports.empty());
-    view->GetBrowser()->FollowLink("c.htm", CString());
-    EXPECT_EQ(owner->reports.size(), 1u);
+    for (const bool followed : {false, true}) {
+        if (followed) {
+            owner->answer = 0;
+            view->GetBrowser()->FollowLink(otherHost.c_str(), CString());
+            ASSERT_TRUE(guitask::WaitServingGui([&] { return !view->GetBusy(); }, std::chrono::milliseconds(5000)));
+            ASSERT_EQ(view->GetLocationURL(), otherHost.c_str());
+        }
+        owner->reports.clear();
+        owner->answer = 1;
+        view->GetBrowser()->FollowLink("p&工具条&29900", CString());
+        EXPECT_TRUE(owner->reports.empty()) << followed;
+        view->GetBrowser()->FollowLink("c.htm", CString());
+        EXPECT_EQ(owner->reports.size(), 1u) << followed;
+    }
     owner->DestroyWindow();
 }
 

@@ -51,27 +51,26 @@ TEST(ForeignPage, CommandsRunOnlyFromPagesWithEvidenceAndTheProgramsHost) {
     testsupport::WriteFileBytes(dir + "changed.htm", page + "<a href=\"p&y&2\">y</a>");
     const struct Case {
         std::string address;
-        const char* programHost;
         bool trusted;
     } cases[] = {
-        {dir + "own.htm", "", true},
-        {"file://" + dir + "own.htm#top", "", true},
-        {dir + "shipped.htm", "", true},
-        {"file://" + dir + "sub/deep.xhtml", "", true},
-        {dir + "changed.htm", "", false},   // changed since it was made
-        {dir + "stranger.htm", "", false},  // no evidence, no mark
-        {dir + "feed.htm", "", false},
-        {"file://" + dir + "feed.htm", "", false},
-        {dir + "missing.htm", "", false},
-        {"http://quotes.example/a.htm", "quotes.example", true},
-        {"http://other.example/a.htm", "quotes.example", false},
-        {"javascript:alert(1)", "", false},
-        {"data:text/html,x", "", false},
+        {dir + "own.htm", true},
+        {"file://" + dir + "own.htm#top", true},
+        {dir + "shipped.htm", true},
+        {"file://" + dir + "sub/deep.xhtml", true},
+        {dir + "changed.htm", false},   // changed since it was made
+        {dir + "stranger.htm", false},  // no evidence, no mark
+        {dir + "feed.htm", false},
+        {"file://" + dir + "feed.htm", false},
+        {dir + "missing.htm", false},
+        {"http://quotes.example/a.htm", false},  // no page is trusted for its host
+        {"http://127.0.0.1:8080/a.htm", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,x", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(foreignpage::IsTrustedPage(c.address, c.programHost), c.trusted) << c.address;
+        EXPECT_EQ(foreignpage::IsTrustedPage(c.address), c.trusted) << c.address;
     foreignpage::ClearTrustedPages();
-    EXPECT_FALSE(foreignpage::IsTrustedPage(dir + "own.htm", ""));
+    EXPECT_FALSE(foreignpage::IsTrustedPage(dir + "own.htm"));
 }
 
 TEST(Sha256, KnownDigests) {
