@@ -30,6 +30,7 @@ constexpr const char* kTraderSettingFiles[] = {
     "ColProperty.cfg",   "ReportTabUsr.ini",      "windowstyle.ini",   "WindowTab.ini",     "userdefinfo.ini",
     "KeyboardOrder.ini", "IntelligentSelect.ini", "serversetting.ini", "TableColGroup.cfg", "TableColMap.cfg",
     "DialogTip.cfg",     "AdvanceFile.cfg",       "runlog.dat",        "SelfCodeData.dat",  "shipped-pages.lst",
+    "shipped-code.lst",  "trusted-code.lst",
 };
 constexpr const char* kTraderBlockFiles[] = {"自选板块.blk", "条件选股.blk", "UsrDefblock.def"};
 constexpr const char* kUserBlockSection = "自定义板块";

@@ -34,8 +34,10 @@
 #include "formula/functions/FunctionTable.h"
 #include "formula/functions/ScriptFunction.h"
 #include "app/DirectoryTable.h"
+#include "app/TrustedCodeLists.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/TrustedCode.h"
 #include "platform/Path.h"
 #include "platform/ScriptEngine.h"
 #include "bench/PlainIndicators.h"
@@ -1269,9 +1271,14 @@ bool PrepareUserLibrary() {
         if (marker.empty()) return false;
         SetProgramFolder((marker + ".d").c_str());
         std::string library;
-        return files::CreateFolderTree(GetDirectory(DIR_EXTERN_DLL).view()) &&
-               files::ReadAllNative(FORMULA_BENCH_MYLIB, library) &&
-               atomicfile::WriteFile((GetDirectory(DIR_EXTERN_DLL) + "libmylib.so").view(), library);
+        // Placed by the trader: on the trader's list.
+        const CString placed = GetDirectory(DIR_EXTERN_DLL) + "libmylib.so";
+        if (!files::CreateFolderTree(GetDirectory(DIR_EXTERN_DLL).view()) ||
+            !files::CreateFolderTree(GetDirectory(DIR_SETTING).view()) ||
+            !files::ReadAllNative(FORMULA_BENCH_MYLIB, library) || !atomicfile::WriteFile(placed.view(), library))
+            return false;
+        LoadTrustedCodeLists();
+        return trustedcode::Trust(placed.view(), library);
     }();
     InstallScriptEngine(&CreateScriptEngine);
     return ready;

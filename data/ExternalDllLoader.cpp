@@ -1,12 +1,15 @@
 #include "data/ExternalDllLoader.h"
 
 #include <cstring>
+#include <optional>
 
 #include "app/DirectoryTable.h"
+#include "app/RunLog.h"
 #include "platform/ByteReader.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/TrustedCode.h"
 
 namespace {
 constexpr size_t kContainerLengthAt = 290;
@@ -76,10 +79,18 @@ CString FindExternalDll(const char* dllName) {
     return CString();
 }
 
-CString PrepareDllCopy(const char* dllName) {
+CString PrepareDllCopy(const char* dllName, std::string* refusal) {
     const CString source = FindExternalDll(dllName);
     std::string content, library;
-    if (source.IsEmpty() || !files::ReadAll(source.view(), content) || !Unwrap(content, library)) return CString();
+    const auto size = source.IsEmpty() ? std::nullopt : files::FileSize(source.view());
+    if (!size || *size > trustedcode::kMaxCodeFile || !files::ReadAll(source.view(), content)) return CString();
+    // The bytes judged are the bytes copied: nothing is read twice.
+    const trustedcode::Verdict verdict = trustedcode::Check(source.view(), content);
+    if (!trustedcode::IsTrusted(verdict)) {
+        if (refusal) *refusal = trustedcode::Reason(verdict);
+        return CString();
+    }
+    if (!Unwrap(content, library)) return CString();
     const std::string temp = files::MakeTempFile(GetDirectory(DIR_TEMP_DATA).view(), "tm");
     if (temp.empty()) return CString();
     // The loader takes a name ending in ".so" as it stands.
@@ -132,10 +143,23 @@ FARPROC GetExternalProc(ExternalDllMap& map, const char* dllName, const char* pr
     std::lock_guard<std::mutex> guard(map.m_lock);
     std::unique_ptr<ExternalDllModule>& module = map.m_modules[key.str()];
     if (!module) module = std::make_unique<ExternalDllModule>();
-    if (found && (!module->m_hModule || stamp.mtimeNs != module->m_sourceTime || stamp.size != module->m_sourceSize)) {
-        if (module->Load(PrepareDllCopy(dllName))) {
+    const unsigned generation = trustedcode::Generation();
+    const bool refusedBefore = stamp.mtimeNs == module->m_refusedTime && stamp.size == module->m_refusedSize &&
+                               generation == module->m_refusedGeneration;
+    if (found && !refusedBefore &&
+        (!module->m_hModule || stamp.mtimeNs != module->m_sourceTime || stamp.size != module->m_sourceSize)) {
+        std::string refusal;
+        if (module->Load(PrepareDllCopy(dllName, &refusal))) {
             module->m_sourceTime = stamp.mtimeNs;
             module->m_sourceSize = stamp.size;
+        } else if (!refusal.empty()) {
+            // Load unloaded any older version: a refused file leaves none.
+            module->m_refusedTime = stamp.mtimeNs;
+            module->m_refusedSize = stamp.size;
+            module->m_refusedGeneration = generation;
+            AppendRunLog(("library refused: ExternDll\\" + path::FileName(source.str()) + " (formula function " +
+                          std::string(dllName) + "@" + PlainProcName(procName) + "): " + refusal)
+                             .c_str());
         }
     }
     if (!module->m_hModule) return nullptr;

@@ -107,7 +107,8 @@ uint32_t SendFormulaFile(const BYTE* block) {
     StoreUnaligned<int32_t>(record.get() + 280, length);
     if (length > 0) std::memcpy(record.get() + kFormulaHead, data, static_cast<size_t>(length));
     uint32_t result = 0;
-    ImportFormulaFile(record.get(), kFormulaHead + length, LoadUnaligned<int32_t>(block + 12), &result, kFormulaFileFlags);
+    ImportFormulaFile(record.get(), kFormulaHead + length, LoadUnaligned<int32_t>(block + 12), &result, kFormulaFileFlags,
+                      "资讯网页的公式下载");
     return result;
 }
 

@@ -33,13 +33,13 @@
 #include "frames/VqChildFrame.h"
 #include "chart/framework/VqDrawObj.h"
 #include "app/ui/MissingWindowNotice.h"
+#include "app/ui/ProgramLauncher.h"
 #include "grid/ColumnCatalogue.h"
 #include "pages/PageContextMenus.h"
 #include "pages/ViewCutPage.h"
 #include "frames/StartPageQuery.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/ShellExecute.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -240,8 +240,9 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
         char program[1024] = {};
         GetPrivateProfileString("system", CString::Formatted("%u", id), "", program, sizeof program,
                                 AfxGetApp() ? AfxGetApp()->m_pszProfileName : nullptr);
-        if (program[0]) ShellExecute(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, "open", program,
-                                     nullptr, nullptr, SW_SHOWNORMAL);
+        if (program[0])
+            launcher::Start(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, program, CString(), CString(),
+                            launcher::Caller::kTrader);
         return;
     }
     if (id >= 28880 && id <= 28900) ChooseScheme(id);

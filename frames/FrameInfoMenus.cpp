@@ -27,6 +27,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PageTemplateIds.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/ProgramLauncher.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "pages/PageViewClasses.h"
 #include "comm/CommConnection.h"
@@ -330,13 +331,20 @@ CString SubstituteItemText(const CString& text, const char* code) {
     return CString(out.c_str());
 }
 
-int RunExternalTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number) {
+namespace {
+
+// The one launcher of items and own entries: a ".dll" is loaded and asked
+// for its data, anything else is started (or a running copy activated).
+// The launcher's rule (app/ui/ProgramLauncher.h) decides what may start.
+int RunTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number,
+              launcher::Caller caller) {
     if (path.IsEmpty()) return 0;
     if (CString(path::Extension(path.str()).c_str()).CompareNoCase(".dll") == 0) {
         if (!IsInsideProgramFolder(path)) {
             AppendRunLog((std::string("plug-in outside the program folder refused: ") + path.str()).c_str());
             return 0;
         }
+        if (!launcher::MayStart(path, caller)) return 0;
         static std::mutex lock;
         static std::map<std::string, std::unique_ptr<COutDataDll>> loaded;
         std::lock_guard<std::mutex> guard(lock);
@@ -360,21 +368,19 @@ int RunExternalTarget(const CString& path, const CString& parameters, const CStr
             return 33;
     }
     CWnd* main = GetMainFrameWnd();
-    return static_cast<int>(::ShellExecute(main ? main->GetSafeHwnd() : nullptr, nullptr, path.GetString(),
-                                           parameters.IsEmpty() ? nullptr : parameters.GetString(),
-                                           folder.IsEmpty() ? nullptr : folder.GetString(), SW_SHOWNORMAL));
+    return static_cast<int>(launcher::Start(main ? main->GetSafeHwnd() : nullptr, path, parameters, folder, caller));
+}
+
+}  // namespace
+
+int RunExternalTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number) {
+    return RunTarget(path, parameters, folder, number, launcher::Caller::kTrader);
 }
 
 int RunInstalledTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number) {
-    if (path.IsEmpty()) return 0;
-    // An item's text comes from a file a server may deliver: its program or
-    // library starts only from the folders the trader installs them into,
-    // never from a folder answers are stored in.
-    if (!launch::IsInstalledProgram(path.view())) {
-        AppendRunLog((std::string("program outside the install folders refused: ") + path.str()).c_str());
-        return 0;
-    }
-    return RunExternalTarget(path, parameters, folder, number);
+    // An item's text comes from a file a server may deliver: it never asks
+    // the trader and never opens a data file.
+    return RunTarget(path, parameters, folder, number, launcher::Caller::kItem);
 }
 
 int OpenInfoItem(CVqChildFrame* frame, const CString& text, const CString& group, const CString& item) {

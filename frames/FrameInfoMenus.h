@@ -58,11 +58,14 @@ int OpenInfoItem(CVqChildFrame* frame, const CString& text, const CString& group
 int OpenServiceItem(CVqChildFrame* frame, const CString& text, const CString& item, const CString& group);
 // The substitutions of a link text (see above); code null: "%s" stays.
 CString SubstituteItemText(const CString& text, const char* code);
-// A program (ShellExecute unless it already runs: 33) or a ".dll" of the
+// A program (started unless it already runs: 33) or a ".dll" of the
 // program folder (its GetOutData with the parameters and number; 0 when it
-// cannot be loaded). An empty path: 0. For the trader's own entries.
+// cannot be loaded). An empty path: 0. For the trader's own entries: the
+// launcher's rule (app/ui/ProgramLauncher.h) asks before a program that is
+// not on the trader's list starts; a document opens as one.
 int RunExternalTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number);
 // The same for the text of an information or service item, which a server
-// may deliver: only a program or library of the install folders
-// (app/InstallFolders.h); any other path gives 0 and a run-log line.
+// may deliver: only a program or library shipped with the program or on the
+// trader's list, never a data file, never a question; anything else gives 0
+// and a run-log line.
 int RunInstalledTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number);

@@ -32,12 +32,16 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
+#include "platform/GuiTask.h"
 #include "platform/GbkText.h"
 #include "platform/HandleRegistry.h"
 #include "platform/IniFile.h"
 #include "platform/Path.h"
 #include "platform/ZipArchive.h"
 #include "platform/Profile.h"
+#include "platform/TrustedCode.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -337,7 +341,46 @@ int32_t ReceivedDataStamp() {
     return shanghai ? shanghai->Head().m_lDate : 0;
 }
 
-int ImportFormulaFile(const BYTE* answer, int length, int value, uint32_t* result, DWORD flags) {
+namespace {
+
+// The trader's yes puts a delivered library on the trader's list; asked on
+// the GUI thread only, while the server is known. A library whose bytes are
+// already listed asks nothing.
+void AskToTrustLibrary(const CString& path, const std::string& bytes, const CString& server) {
+    if (trustedcode::IsTrusted(trustedcode::Check(path.view(), bytes))) return;
+    const std::string relative = "ExternDll\\" + path::FileName(path.str());
+    if (!guitask::IsGuiThreadOrNone()) {
+        AppendRunLog(("library refused: " + relative + " from " + server.str() + ": no question off the GUI thread").c_str());
+        return;
+    }
+    const CString text = "服务器“" + server.Left(200) + "”送来外部公式库：\n\n" + CString(relative.c_str()) +
+                         "\nSHA-256: " + CString(trustedcode::Digest(bytes).c_str()) +
+                         "\n\n外部公式库是在本程序中运行的代码。确认信任这个服务器的这个库，允许公式加载它吗？";
+    CWnd* main = AfxGetMainWnd();
+    if (::MessageBox(main ? main->GetSafeHwnd() : nullptr, text.GetString(), "安全确认",
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES &&
+        trustedcode::Trust(path.view(), bytes))
+        return;
+    AppendRunLog(("library refused: " + relative + " from " + server.str() + ": the trader did not confirm it").c_str());
+}
+
+}  // namespace
+
+CString ServerOfAnswer(const CommNotify* record) {
+    CCommManager* manager = record ? GetCommManager() : nullptr;
+    CCommConnection* connection = manager ? manager->FindConnectionByHandle(record->m_hConnection) : nullptr;
+    if (!connection && manager && record->m_dwServerType != 0 && record->m_dwServerType < 0x100)
+        connection = manager->GetConnection(static_cast<int>(record->m_dwServerType));
+    if (!connection) return "未知服务器";
+    const CommSettings& settings = connection->Settings();
+    const std::string name(settings.m_szName, strnlen(settings.m_szName, sizeof settings.m_szName));
+    const std::string address(settings.m_szAddress, strnlen(settings.m_szAddress, sizeof settings.m_szAddress));
+    CString text(name.empty() ? "未命名服务器" : name.c_str());
+    if (!address.empty()) text += CString::Formatted(" (%s:%u)", address.c_str(), static_cast<unsigned>(settings.m_wPort));
+    return text;
+}
+
+int ImportFormulaFile(const BYTE* answer, int length, int value, uint32_t* result, DWORD flags, const CString& server) {
     const Body body = BodyAt(answer, length, kExternLength, kExternBody);
     if (!body) return 0;
     const std::string name = FieldText(answer + kExternName, kExternNameSize);
@@ -349,14 +392,21 @@ int ImportFormulaFile(const BYTE* answer, int length, int value, uint32_t* resul
         std::memcpy(file.data(), "DllFile", 7);
         file.append(reinterpret_cast<const char*>(answer), kExternBody);
         file.append(body.view());
-        return delivery::Write(1800, folder, name, file) ? 1 : 0;
+        CString written;
+        if (!delivery::Write(1800, folder, name, file, &written)) return 0;
+        AskToTrustLibrary(written, file, server);
+        return 1;
     }
     CString path;
     if (!delivery::Write(1800, folder, name, body.view(), &path)) return 0;
+    uint32_t imported = 0;
     if (g_pCompDll) {
+        // The plug-in asks the trader before any formula changes.
         CString text(path);
+        CString from(server);
         const uint32_t pathHandle = handles::Register(&text);
-        FormulaFileRecord record{pathHandle, flags | 0x11, 0};
+        const uint32_t serverHandle = handles::Register(&from);
+        FormulaFileRecord record{pathHandle, flags | 0x11, 0, serverHandle};
         const uint32_t recordHandle = handles::Register(&record, kFormulaFileHandleKind);
         ExpressRequest request;
         request.Init(0x910);
@@ -364,9 +414,15 @@ int ImportFormulaFile(const BYTE* answer, int length, int value, uint32_t* resul
         StoreUnaligned<int32_t>(request.data + 8, value);  // byte 20
         g_pCompDll->OpenExpress(0, &request);
         handles::Release(recordHandle);
+        handles::Release(serverHandle);
         handles::Release(pathHandle);
-        if (result) *result = record.result;
+        imported = record.result;
     }
+    if (result) *result = imported;
+    if (!imported)
+        AppendRunLog(("formula file not imported: ExternDll\\" + path::FileName(path.str()) + " from " + server.str() +
+                      " (refused, or the trader said no)")
+                         .c_str());
     files::DeleteFile(path.str());
     return 1;
 }
@@ -418,7 +474,7 @@ void HandleReceivedFile(HWND frame, WORD type, const CommNotify* record, const B
     case 2056: OnFolderPackage(answer, length); break;
     case 2049: OnFinanceRecords(answer, length); break;
     case 2051: OnExRightsRecords(answer, length); break;
-    case 1800: ImportFormulaFile(answer, length, 0, nullptr, 0x8000); break;
+    case 1800: ImportFormulaFile(answer, length, 0, nullptr, 0x8000, ServerOfAnswer(record)); break;
     case 1032: OnBlockFile(frame, answer, length); break;
     case 1029: ApplyServerConfigText(answer, length); break;
     default: break;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/CString.h"
 #include "platform/ui/Messages.h"
 
 struct CommNotify;
@@ -23,10 +24,19 @@ void HandleReceivedFile(HWND frame, WORD type, const CommNotify* record, const B
 // Answer 1800 (or a record built like it: stamp at 20, file name at 24 (256
 // bytes), body length at 280, body at 284): written to the ExternDll folder.
 // A ".fun" file is handed to the formula plug-in (code 0x910 with flags |
-// 0x11 and value), its answer stored in *result when given, and deleted;
-// another file keeps the 294-byte head ("DllFile", then the answer's 284
-// bytes) before its body. 1 when the file was written, else 0.
-int ImportFormulaFile(const BYTE* answer, int length, int value, uint32_t* result, DWORD flags);
+// 0x11, value and the server's name), which imports it only after the
+// trader's yes to a question naming its formulas and the server; its answer
+// is stored in *result when given (0 for a no), and the file is deleted
+// either way. Another file keeps the 294-byte head ("DllFile", then the
+// answer's 284 bytes) before its body, and the trader is asked (GUI thread
+// only) whether the library, named with the server and its SHA-256, may be
+// loaded: a yes puts its bytes on the trader's list of code
+// (platform/TrustedCode.h), otherwise the loader never opens it. 1 when the
+// file was written, else 0.
+int ImportFormulaFile(const BYTE* answer, int length, int value, uint32_t* result, DWORD flags,
+                      const CString& server = CString("未知服务器"));
+// The server an answer came on, as "name (address:port)" for questions.
+CString ServerOfAnswer(const CommNotify* record);
 
 // Answer 1029: the server's communication settings for the local file named
 // at 20. A text that forces them ("强制使用服务器配置" non-zero in

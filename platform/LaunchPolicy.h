@@ -5,11 +5,11 @@
 //   ignored), has something after the scheme, holds no control character
 //   or blank, and is at most kMaxAddressLength bytes;
 // - a program to start or a library to load only when it is an existing
-//   regular file inside one of the install folders registered at start-up,
-//   judged on its real path (symbolic links and ".." resolved), so a file
-//   stored from an answer in another folder is refused by where it lies,
-//   whatever its mode.
-// With no install folder registered, no path is an installed program.
+//   regular file that was shipped with the program or that the trader
+//   installed (platform/TrustedCode.h: the shipped folder, the shipped list
+//   and the trader's list, each with the file's SHA-256), judged on its real
+//   path (symbolic links and ".." resolved) and on its present bytes, so a
+//   file an answer stored anywhere, under any name, is refused.
 #pragma once
 
 #include <cstddef>
@@ -22,11 +22,10 @@ constexpr size_t kMaxAddressLength = 2048;
 
 bool IsWebAddress(std::string_view address);
 
-// Adds a folder (system path) programs and libraries may come from; with
-// subfolders false only the files directly inside it count.
-void AddInstallFolder(std::string_view systemFolder, bool withSubfolders);
-void ClearInstallFolders();
-
-bool IsInstalledProgram(std::string_view systemPath);
+// Whether the file, and every file the library loader would open for that
+// name instead ("X.dll" loads "libX.so" or "X.so" beside it), is shipped or
+// trader-installed with its listed bytes. why, when given, receives the
+// reason of a refusal.
+bool IsTrustedProgram(std::string_view systemPath, std::string* why = nullptr);
 
 }  // namespace launch

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
-#include "app/InstallFolders.h"
+#include "app/TrustedCodeLists.h"
 #include "app/ModuleVersions.h"
 #include "app/RunLog.h"
 #include "shell/StateProbeFields.h"
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     // Window places, recent lists and settings of the user's store belong to
     // this program folder.
     registry::SetStoreScope(path::ToNative(GetProgramFolder().str()));
-    RegisterInstallFolders();
+    LoadTrustedCodeLists();
     // Reports go to the program folder's log folder, named like the program.
     InstallCrashReporter(path::ToNative(GetDirectory(DIR_HQ_LOG).GetString()) +
                          path::FileName(CrashReportPathFor(process::CurrentExecutablePath())));

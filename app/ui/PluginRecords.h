@@ -214,21 +214,24 @@ struct FormulaPluginHost {
 
 // A formula file handed to the plug-in with code 0x910 (the request's data
 // word, a handle of this kind): the file's path (a CString handle), flags,
-// and the result the plug-in writes: a handle of the first imported (else
-// present) formula's library value, 0 for a refused file.
+// the result the plug-in writes (a handle of the first imported, else
+// present, formula's library value; 0 for a refused file or the trader's
+// no) and the server the file came from, named in the plug-in's question.
 #pragma pack(push, 1)
 struct FormulaFileRecord {
     uint32_t path;
     uint32_t flags;
     uint32_t result;
+    uint32_t server = 0;  // handle of a CString naming the server that sent the file, 0: unknown
 };
 #pragma pack(pop)
-static_assert(sizeof(FormulaFileRecord) == 12);
+static_assert(sizeof(FormulaFileRecord) == 16);
 constexpr uint32_t kFormulaFileHandleKind = 0x0910;
 // The stock-selection slot that 定制选股 hands over with the same code.
 constexpr uint32_t kSelectionSlotHandleKind = 0x0911;
 // A text record (a CString handle of this kind) with the same code: the
-// path of a downloaded formula file (".fun") to import without questions.
+// path of a downloaded formula file (".fun"), imported after the same
+// question.
 constexpr uint32_t kFormulaTextHandleKind = 18;
 
 // "Compile Data" 71 from the formula editor's 测试: the compiled scratch

@@ -10,6 +10,7 @@
 #include "app/SystemUtils.h"
 #include "app/ui/PageTemplateIds.h"
 #include "app/ui/PageOpening.h"
+#include "app/ui/ProgramLauncher.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Dc.h"
@@ -113,7 +114,7 @@ void CCoolTabButton::RunAction() {
             return;
         }
         case 1:
-            CProcessTool().Launch(m_targetText, "", "");
+            if (launcher::MayStart(m_targetText, launcher::Caller::kTrader)) CProcessTool().Launch(m_targetText, "", "");
             return;
         case 2:
             if (CWnd* main = GetMainFrameWnd())
@@ -124,7 +125,8 @@ void CCoolTabButton::RunAction() {
             // through a shell.
             CString program, arguments;
             SplitCommandLine(m_targetText, program, arguments);
-            if (!program.IsEmpty()) CProcessTool().Launch(program, arguments, "");
+            if (!program.IsEmpty() && launcher::MayStart(program, launcher::Caller::kTrader))
+                CProcessTool().Launch(program, arguments, "");
             return;
         }
     }

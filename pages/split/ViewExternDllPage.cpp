@@ -4,6 +4,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/PageFile.h"
+#include "app/RunLog.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/ExternalDllLoader.h"
 #include "data/MarketRegistry.h"
@@ -11,6 +12,7 @@
 #include "chart/framework/MainFrameHost.h"
 #include "chart/framework/PageHostFrame.h"
 #include "platform/FileSystem.h"
+#include "platform/TrustedCode.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/DocView.h"
 
@@ -78,6 +80,14 @@ void CViewExternDllPage::LoadPlugin() {
     if (m_libraryPath.IsEmpty()) return;
     if (!files::Exists(m_libraryPath.GetString())) {
         m_failure = "文件不存在";
+        return;
+    }
+    // Only a library shipped with the program or one the trader installed:
+    // the page description that names it may have come from a server.
+    const trustedcode::Verdict verdict = trustedcode::CheckFile(m_libraryPath.view());
+    if (!trustedcode::IsTrusted(verdict)) {
+        m_failure = "不是随程序安装或用户选定的插件";
+        AppendRunLog(("plug-in library refused: " + m_libraryPath.str() + ": " + trustedcode::Reason(verdict)).c_str());
         return;
     }
     if (m_library) FreeLibrary(m_library);
@@ -158,6 +168,12 @@ void CViewExternDllPage::ChooseLibrary() {
     CString path = GetDirectory(kExternDllFolder);
     const LibraryChooser& chooser = InstalledChooser();
     if (!(chooser ? chooser(path) : DefaultChooser(path)) || path.IsEmpty()) return;
+    // The trader's own choice installs the library: its present bytes join
+    // the trader's list.
+    std::string bytes;
+    const auto size = files::FileSize(path.view());
+    if (size && *size <= trustedcode::kMaxCodeFile && files::ReadAll(path.view(), bytes))
+        trustedcode::Trust(path.view(), bytes);
     m_libraryPath = path;
     m_failure.Empty();
     ShowPage(GetPageRequest(), TRUE, TRUE, 0, FALSE);

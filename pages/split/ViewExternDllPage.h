@@ -14,7 +14,11 @@
 // The library's file name goes into the page description's name field when
 // the page is saved, so a saved page finds its library again in ExternDll.
 // A library that cannot be loaded or makes no view is not tried again until
-// the trader chooses one with a click; the page says why.
+// the trader chooses one with a click; the page says why. Only a library
+// shipped with the program or on the trader's list with its present bytes
+// is loaded (platform/TrustedCode.h): the page description may have come
+// from a server. The trader's choice in the file dialog puts the chosen
+// library on the trader's list.
 #pragma once
 
 #include <functional>

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "app/ui/ProgramLauncher.h"
 #include "app/DirectoryTable.h"
 #include "app/RunLog.h"
 #include "data/MarketRegistry.h"
@@ -105,6 +106,9 @@ int CViewExternExePage::StartProgram() {
         return 1;
     // Once per page: the program it keeps runs on.
     if (m_processId > 0) return 0;
+    // The program's name comes from a settings file: it starts only when
+    // shipped or installed by the trader (asked once otherwise).
+    if (!launcher::MayStart(m_programPath, launcher::Caller::kTrader)) return 1;
     std::vector<std::string> args = process::SplitCommandLine(m_parameters.GetString());
     args.push_back("/" + std::to_string(HandleFromHwnd(GetSafeHwnd())));
     const std::string program = path::ToNative(m_programPath.GetString());

@@ -3,6 +3,7 @@
 #include "plugins/Comp/FormulaFile.h"
 #include "plugins/Comp/FormulaHostLink.h"
 #include "plugins/Comp/ImportChoiceDlg.h"
+#include "platform/GuiTask.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
@@ -94,12 +95,11 @@ void ExportFormulaFile(CWnd* owner, const std::vector<void*>& values) {
         Tell(owner, CString::Formatted("公式文件“%s”写入失败。", path.GetString()), MB_ICONWARNING);
 }
 
-void* ImportFormulaFileQuietly(const char* path) {
+namespace {
+
+// Takes the formulas the library lacks; the first taken, else the first present.
+void* ImportContents(const FormulaFileContents& contents) {
     FormulaHostLink& link = FormulaHostLink::Get();
-    if (!link.Host()) return nullptr;
-    FormulaFileContents contents;
-    ReadFormulaFile(path, contents);
-    if (contents.damaged) return nullptr;
     void* firstImported = nullptr;
     void* firstPresent = nullptr;
     for (const FormulaFileEntry& entry : contents.accepted) {
@@ -115,4 +115,38 @@ void* ImportFormulaFileQuietly(const char* path) {
         link.SendAllChanged();
     }
     return firstImported ? firstImported : firstPresent;
+}
+
+}  // namespace
+
+void* ImportFormulaFileQuietly(const char* path) {
+    if (!FormulaHostLink::Get().Host()) return nullptr;
+    FormulaFileContents contents;
+    ReadFormulaFile(path, contents);
+    return contents.damaged ? nullptr : ImportContents(contents);
+}
+
+void* ImportDeliveredFormulaFile(const char* path, const CString& server) {
+    FormulaHostLink& link = FormulaHostLink::Get();
+    if (!link.Host() || !guitask::IsGuiThreadOrNone()) return nullptr;
+    FormulaFileContents contents;
+    ReadFormulaFile(path, contents);
+    if (contents.damaged) return nullptr;
+    CString names;
+    int added = 0;
+    void* firstPresent = nullptr;
+    for (const FormulaFileEntry& entry : contents.accepted) {
+        if (void* present = link.Find(entry.name, entry.type)) {
+            if (!firstPresent) firstPresent = present;
+            continue;
+        }
+        if (++added <= 40) names += (names.IsEmpty() ? "" : "、") + entry.name;
+    }
+    if (added == 0) return firstPresent;
+    if (added > 40) names += CString::Formatted(" 等%d个", added);
+    const CString text = "服务器“" + server.Left(200) + "”送来公式文件，要在公式库中加入以下公式：\n\n" + names +
+                         "\n\n已有的同名公式不会被替换。是否导入？";
+    if (::MessageBox(link.MainWindow(), text, "公式管理", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return nullptr;
+    return ImportContents(contents);
 }

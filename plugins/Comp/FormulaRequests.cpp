@@ -116,14 +116,18 @@ void* LookUpOrChoose(ExpressRequest& request) {
 }
 
 // 0x910: a formula file the program received (its record in the data word,
-// or a downloaded file's path as a text record) is imported without
-// questions; the selection slot of 定制选股 comes with the same code under a
-// handle kind of its own.
+// or a downloaded file's path as a text record) is imported only after the
+// trader's yes to a question naming its formulas and the server; the
+// selection slot of 定制选股 comes with the same code under a handle kind
+// of its own.
 void* ImportOrSelect(ExpressRequest& request) {
     if (auto* record = handles::ResolveAs<FormulaFileRecord>(request.output, kFormulaFileHandleKind)) {
         record->result = 0;
         const auto* path = handles::ResolveAs<CString>(record->path);
-        void* value = path && !path->IsEmpty() ? ImportFormulaFileQuietly(*path) : nullptr;
+        const auto* server = handles::ResolveAs<CString>(record->server);
+        void* value = path && !path->IsEmpty()
+                          ? ImportDeliveredFormulaFile(*path, server && !server->IsEmpty() ? *server : CString("未知"))
+                          : nullptr;
         record->result = HandleOf(value);
         return value;
     }
@@ -132,7 +136,7 @@ void* ImportOrSelect(ExpressRequest& request) {
     if (const auto* path = handles::ResolveAs<CString>(request.output, kFormulaTextHandleKind)) {
         const std::string_view name = path->view();
         if (name.size() > 4 && path::EqualsNoCase(name.substr(name.size() - 4), ".fun"))
-            return ImportFormulaFileQuietly(*path);
+            return ImportDeliveredFormulaFile(*path, "下载的公式文件");
     }
     return nullptr;
 }

@@ -661,16 +661,19 @@ protected:
         return bytes;
     }
     // 0x910 with the file record as the program hands it over: the result.
-    void* ImportQuietly(const std::string& path, uint32_t* result = nullptr) {
+    void* ImportDelivered(const std::string& path, uint32_t* result = nullptr) {
         CString text(path.c_str());
+        CString server("演示主站 (127.0.0.1:7709)");
         const uint32_t pathHandle = handles::Register(&text);
-        FormulaFileRecord record{pathHandle, 0x11, 0xFFFFFFFF};
+        const uint32_t serverHandle = handles::Register(&server);
+        FormulaFileRecord record{pathHandle, 0x11, 0xFFFFFFFF, serverHandle};
         const uint32_t recordHandle = handles::Register(&record, kFormulaFileHandleKind);
         ExpressRequest request;
         request.Init(0x910);
         request.output = recordHandle;
         void* answer = g_pCompDll->OpenExpress(0, &request);
         handles::Release(recordHandle);
+        handles::Release(serverHandle);
         handles::Release(pathHandle);
         if (result) *result = record.result;
         return answer;
@@ -786,7 +789,7 @@ TEST_F(FormulaFileTest, ACutOrChangedFileIsRefusedWholeWithOneMessage) {
     for (const std::string& bytes : variants) {
         ASSERT_TRUE(atomicfile::WriteFile(damaged, bytes));
         uint32_t result = 1;
-        EXPECT_EQ(ImportQuietly(damaged, &result), nullptr);
+        EXPECT_EQ(ImportDelivered(damaged, &result), nullptr);
         EXPECT_EQ(result, 0u);
     }
     EXPECT_EQ(GetEnvironment()->m_pFormulaMap1->GetCount(), formulas);
@@ -806,43 +809,65 @@ TEST_F(FormulaFileTest, ACutOrChangedFileIsRefusedWholeWithOneMessage) {
     EXPECT_EQ(LibraryBytes(), library);
 }
 
-TEST_F(FormulaFileTest, AFileFromTheServerImportsWithoutQuestionsAndNeverReplaces) {
+// A file a server sent changes the library only after the trader's yes to
+// a question naming the formulas it adds and the server; a no (the default
+// answer) leaves the library byte for byte. A formula present is never
+// replaced, and a file that adds nothing asks nothing.
+TEST_F(FormulaFileTest, AFileFromTheServerImportsOnlyAfterTheTradersYesAndNeverReplaces) {
     // A file holding a changed MA and XYZ.
     const std::string path = home + "server.fun";
     WriteFile(path, {{"1MA", "MA", "X:CLOSE;"}, {"1XYZ", "XYZ", "X:CLOSE*2;"}});
-
+    const std::string before = LibraryBytes();
     const CString maText = GetEnvironment()->FindFormulaExpression("MA", 1)->GetText();
-    uint32_t result = 0;
-    void* answer = ImportQuietly(path, &result);
+
+    uint32_t result = 7;
+    EXPECT_EQ(ImportDelivered(path, &result), nullptr);
+    EXPECT_EQ(result, 0u);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    const CString question = boxes.calls[0].text;
+    EXPECT_NE(question.Find("XYZ"), -1) << question;
+    EXPECT_EQ(question.Find("MA、"), -1) << "the formula present is not offered: " << question;
+    EXPECT_NE(question.Find("演示主站 (127.0.0.1:7709)"), -1) << question;
+    EXPECT_EQ(boxes.calls[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2)) << "no is the default";
+    EXPECT_EQ(GetEnvironment()->FindFormulaValue("XYZ", 1), nullptr);
+    EXPECT_EQ(LibraryBytes(), before);
+
+    boxes.QueueResult(IDYES);
+    void* answer = ImportDelivered(path, &result);
     CExpValue* xyz = GetEnvironment()->FindFormulaValue("XYZ", 1);
     ASSERT_NE(xyz, nullptr);
     EXPECT_EQ(answer, xyz);
     EXPECT_EQ(handles::Resolve(result), xyz);
     EXPECT_EQ(GetEnvironment()->FindFormulaExpression("MA", 1)->GetText(), maText);
-    EXPECT_TRUE(boxes.calls.empty());
     CExpressionMap* saved = nullptr;
     EXPECT_NE(Saved(saved, "1XYZ"), nullptr);
     DestroyMap(saved, TRUE);
 
-    // Again: nothing is imported; the first formula present (MA) is the
-    // answer and nothing is saved.
+    // Again: nothing to add, nothing asked; the first formula present (MA)
+    // is the answer and nothing is saved.
     const std::string library = LibraryBytes();
-    EXPECT_EQ(ImportQuietly(path), GetEnvironment()->FindFormulaValue("MA", 1));
+    EXPECT_EQ(ImportDelivered(path), GetEnvironment()->FindFormulaValue("MA", 1));
+    EXPECT_EQ(boxes.calls.size(), 2u);
     EXPECT_EQ(LibraryBytes(), library);
 }
 
-// A formula file that a download names (download message 3, its path) is
-// imported the same way; a name that is no formula file imports nothing.
-TEST_F(FormulaFileTest, ADownloadedFileNamedByItsPathIsImported) {
+// A formula file that a download names (download message 3, its path) asks
+// the same question; a name that is no formula file imports nothing.
+TEST_F(FormulaFileTest, ADownloadedFileNamedByItsPathIsImportedAfterTheQuestion) {
     const std::string path = home + "downloaded.fun";
     WriteFile(path, {{"1DLX", "DLX", "X:CLOSE*3;"}});
     const std::string other = home + "downloaded.txt";
     WriteFile(other, {{"1DLY", "DLY", "Y:CLOSE;"}});
     EXPECT_EQ(ServeDownloadMessage(nullptr, 3, reinterpret_cast<LPARAM>(other.c_str())), 0);
     EXPECT_EQ(GetEnvironment()->FindFormulaValue("DLY", 1), nullptr);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(ServeDownloadMessage(nullptr, 3, reinterpret_cast<LPARAM>(path.c_str())), 0);
+    EXPECT_EQ(GetEnvironment()->FindFormulaValue("DLX", 1), nullptr) << "the default answer is no";
+    boxes.QueueResult(IDYES);
     EXPECT_EQ(ServeDownloadMessage(nullptr, 3, reinterpret_cast<LPARAM>(path.c_str())), 0);
     EXPECT_NE(GetEnvironment()->FindFormulaValue("DLX", 1), nullptr);
-    EXPECT_TRUE(boxes.calls.empty());
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_NE(boxes.calls[1].text.Find("DLX"), -1);
 }
 
 TEST_F(FormulaChooserTest, FindListsTheFormulasThatHoldTheText) {

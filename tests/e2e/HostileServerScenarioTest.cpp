@@ -154,7 +154,7 @@ TEST_F(HostileServerScenario, PushedFilesNeitherRunNorReplaceAndFeedCommandsStay
     // 71 and Enter on the board: the item names a delivered library.
     session.Type("71");
     session.Key("Return");
-    ASSERT_TRUE(WaitForLog("program outside the install folders refused")) << RunLog();
+    ASSERT_TRUE(WaitForLog("program refused (item): ")) << RunLog();
     session.Screenshot("hostile-info-item");
     session.Key("Escape");
 

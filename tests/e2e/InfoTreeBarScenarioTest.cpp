@@ -107,7 +107,8 @@ TEST(InfoTreeBarScenario, AStockSelectionItemShowsTheServersStocksAsABlock) {
 // file on a loopback web server; userCheckAddr.cfg names "/express/" as
 // the text of links the terminal fetches itself, with the user's name as
 // query. The demo's Formula/EXPMA.fun is that file: one indicator the
-// library lacks, drawn over the price chart.
+// library lacks, drawn over the price chart once the trader says yes to
+// the question that names it.
 TEST(InfoTreeBarScenario, AnExpressLinkOnTheBarsPageImportsItsFormulaIntoTheKLinePage) {
     E2E_SKIP_UNLESS_AVAILABLE();
     httpserver::LoopbackHttpServer web;
@@ -147,8 +148,14 @@ TEST(InfoTreeBarScenario, AnExpressLinkOnTheBarsPageImportsItsFormulaIntoTheKLin
     EXPECT_NE(std::string::npos, bar.find(e2e::Utf8(u8"|速递*;公式;资讯"))) << bar;
     session.Screenshot("left-bar-page");
 
+    // The formulas come from a server: the trader is asked, and says yes.
+    const std::string question = e2e::Utf8(u8"公式管理");
     for (int attempt = 0; attempt < 3 && !drawn(); ++attempt) {
         session.Click(kPageLinkX, kPageLinkY);
+        if (session.WaitUntil([&] { return session.HasWindow(question); }, e2e::milliseconds(6000))) {
+            session.Screenshot("express-formula-question");
+            session.Key("y");
+        }
         session.WaitUntil(drawn, e2e::milliseconds(6000));
     }
     ASSERT_TRUE(drawn()) << session.ProbeField("kline.maingroup") << " / " << web.Requests().size() << session.Log();

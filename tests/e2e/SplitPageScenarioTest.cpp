@@ -20,6 +20,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Sha256.h"
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
 
@@ -105,6 +106,9 @@ void AddTheSampleProgram(const std::string& home) {
     std::filesystem::copy_file(EXTERN_PROGRAM_SAMPLE, folder + "/demo");
     std::ofstream(home + "/ExternExeProgram/ExternExeProgram.ini", std::ios::binary)
         << "[Demo]\r\nName=演示程序\r\nFileName=demo\r\nParam=--window\r\n";
+    // The trader installed it: the program is on the trader's list.
+    std::ofstream(home + "/Setting/trusted-code.lst", std::ios::binary | std::ios::app)
+        << sha256::HexDigest(e2e::ReadBytes(folder + "/demo")) << "  ExternExeProgram/Demo/demo\n";
 }
 
 // The layout design menu is shorter than a page's own menu.

@@ -3,6 +3,7 @@
 
 #include "DrawingFixture.h"
 #include "app/DirectoryTable.h"
+#include "app/TrustedCodeLists.h"
 #include "formula/DllFunctionCache.h"
 #include "formula/ExternDllProc.h"
 #include "formula/functions/FunctionFrame.h"
@@ -10,6 +11,7 @@
 #include "formula/sdk/ExternDllCallInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/TrustedCode.h"
 #include "tests/formula/userlib/MyLib.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,6 +25,12 @@ protected:
         const std::string folder = path::ToNative(GetDirectory(DIR_EXTERN_DLL).view());
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(FORMULA_TEST_MYLIB, folder + "/libmylib.so");
+        // The trader installed the library: it is on the trader's list.
+        std::filesystem::create_directories(path::ToNative(GetDirectory(DIR_SETTING).view()));
+        LoadTrustedCodeLists();
+        std::string bytes;
+        ASSERT_TRUE(files::ReadAllNative(folder + "/libmylib.so", bytes));
+        ASSERT_TRUE(trustedcode::Trust(path::FromNative(folder + "/libmylib.so"), bytes));
         ClearDllCache();
         stock.m_code.SetCodeText("600000");
         source.SetStock(&stock, 6, -1, -1);
@@ -31,6 +39,7 @@ protected:
     }
     void TearDown() override {
         ClearDllCache();
+        trustedcode::Clear();
         DrawingTest::TearDown();
     }
     static const MyLibSeen& Seen() {
@@ -140,6 +149,21 @@ TEST_F(UserLibraryTest, NamesAreCheckedAndLibrariesCachedByLowerCaseName) {
                              "DLLINPUT('MYLIB@calc')", "DLLINPUT('NOLIB@CALC')"})
         EXPECT_TRUE(NoValues(Line(text))) << text;
     EXPECT_EQ(Seen().calls, 2);
+}
+
+// A formula naming a library that is not on the trader's list (a copy of
+// the same library under another name, as an answer could store it) gets no
+// values, and the run log says which library was refused and why.
+TEST_F(UserLibraryTest, ALibraryNotOnTheListFailsTheCallWithARunLogLine) {
+    const std::string folder = path::ToNative(GetDirectory(DIR_EXTERN_DLL).view());
+    std::filesystem::copy_file(FORMULA_TEST_MYLIB, folder + "/libother.so");
+    EXPECT_TRUE(NoValues(Line("DLLINPUT('OTHER@CALC', CLOSE)")));
+    std::string log;
+    files::ReadAll((GetDirectory(DIR_SETTING) + "runlog.dat").view(), log);
+    EXPECT_NE(log.find("library refused: ExternDll\\libother.so (formula function OTHER.DLL@CALC): not on the list"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Seen().calls, 0) << "the listed library was not called for it";
 }
 
 TEST_F(UserLibraryTest, RefusedCallsStoreTheInvalidStatus) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
-#include "app/InstallFolders.h"
+#include "app/TrustedCodeLists.h"
 #include "app/LoginValues.h"
 #include "app/MainProfile.h"
 #include "app/StockLabel.h"
@@ -28,6 +28,9 @@
 #include "app/InfoRecordFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/LaunchPolicy.h"
+#include "platform/AtomicFile.h"
+#include "platform/TrustedCode.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/ui/CommonDialogs.h"
 #include "tests/support/PopupTexts.h"
@@ -201,17 +204,24 @@ TEST_F(FrameInfoMenusTest, ProgramsStayInsideTheProgramFolder) {
     EXPECT_EQ(0, RunExternalTarget("/usr/lib/evil.dll", "p", "", "1"));
 }
 
-// A program or library a server stored in the program folder is neither
-// started nor loaded from an item's text: only the install folders hold
-// programs. The trader's own entries (外部程序) still run from anywhere.
-TEST_F(FrameInfoMenusTest, ItemProgramsStartOnlyFromTheInstallFolders) {
-    RegisterInstallFolders();
+// A program or library an item names starts only when it is shipped or on
+// the trader's list with its bytes; a data file is never handed to the
+// desktop's opener by an item. The trader's own entry (外部程序) asks before
+// a program that is not on the list starts, and a yes puts it there.
+TEST_F(FrameInfoMenusTest, ItemsStartOnlyListedProgramsAndNeverOpenDataFiles) {
+    LoadTrustedCodeLists();
+    std::vector<std::string> opened;
+    const AddressOpener previousOpener = SetAddressOpener([&opened](const CString& address) {
+        opened.push_back(address.str());
+        return TRUE;
+    });
+    MessageBoxRecorder boxes;
     const std::string marker = GetAppDirectory().str() + "ran.txt";
     const auto ran = [&marker] {
         for (int i = 0; i < 100 && !files::Exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return files::Exists(marker);
     };
-    for (const char* folder : {"DownloadDataTemp\\", "Setting\\", "InfoData\\"}) {
+    for (const char* folder : {"DownloadDataTemp\\", "Setting\\", "InfoData\\", "ExternDll\\", "ExternExeProgram\\"}) {
         const CString script = GetAppDirectory() + folder + "run.sh";
         CreateDirectoryForFile(script, TRUE);
         WriteScript(script, marker);
@@ -219,19 +229,55 @@ TEST_F(FrameInfoMenusTest, ItemProgramsStartOnlyFromTheInstallFolders) {
         OpenInfoItem(frame, CString(folder) + "run.sh;EXE", "", "");
         EXPECT_EQ(0, RunInstalledTarget(GetAppDirectory() + folder + "evil.dll", "p", "", "1")) << folder;
     }
+    // A data file an answer stored, whatever its folder: never opened.
+    for (const char* data : {"ExternDll\\evil.jar", "ExternDll\\evil.htm", "DownloadDataTemp\\evil.jar"}) {
+        const CString file = GetAppDirectory() + data;
+        CreateDirectoryForFile(file, TRUE);
+        atomicfile::WriteFile(file.view(), "PK");
+        OpenInfoItem(frame, CString(data) + ";EXE", "", "");
+        OpenInfoItem(frame, CString(data) + ";Extern", "", "");
+    }
     EXPECT_FALSE(ran());
-    EXPECT_NE(RunLog().find("program outside the install folders refused"), std::string::npos);
+    EXPECT_TRUE(opened.empty()) << opened.front();
+    EXPECT_TRUE(boxes.calls.empty()) << "an item never asks";
+    const std::string log = RunLog();
+    EXPECT_NE(log.find("program refused (item): " + GetAppDirectory().str() + "ExternDll\\run.sh: not on the list"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ExternDll\\evil.jar: no program: a data file is not handed to the desktop's opener"),
+              std::string::npos)
+        << log;
 
+    // The trader installed it: the item starts it, until its bytes change.
     const CString installed = GetAppDirectory() + "ExternExeProgram\\run.sh";
-    CreateDirectoryForFile(installed, TRUE);
-    WriteScript(installed, marker);
+    std::string bytes;
+    ASSERT_TRUE(files::ReadAll(installed.view(), bytes));
+    ASSERT_TRUE(trustedcode::Trust(installed.view(), bytes));
     OpenInfoItem(frame, "ExternExeProgram\\run.sh;EXE", "", "");
-    EXPECT_TRUE(ran()) << "a program of an install folder starts";
+    EXPECT_TRUE(ran()) << "a program on the trader's list starts";
     files::DeleteFile(marker);
+    atomicfile::WriteFile(installed.view(), bytes + "\n# changed\n");
+    OpenInfoItem(frame, "ExternExeProgram\\run.sh;EXE", "", "");
+    EXPECT_FALSE(ran()) << "a listed program whose bytes changed does not start";
+    EXPECT_NE(RunLog().find("run.sh: its bytes are not those the list names"), std::string::npos);
+
+    // The trader's own entry asks; a no starts nothing, a yes starts it and
+    // lists it.
     const CString own = GetAppDirectory() + "Setting\\run.sh";
+    EXPECT_EQ(RunExternalTarget(own, "", "", ""), 0);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.Find("run.sh"), -1);
+    std::string ownBytes;
+    ASSERT_TRUE(files::ReadAll(own.view(), ownBytes));
+    EXPECT_NE(boxes.calls[0].text.Find(trustedcode::Digest(ownBytes).c_str()), -1) << boxes.calls[0].text;
+    EXPECT_FALSE(ran());
+    boxes.QueueResult(IDYES);
     EXPECT_GT(RunExternalTarget(own, "", "", ""), 32);
-    EXPECT_TRUE(ran()) << "the trader's own entry starts";
-    launch::ClearInstallFolders();
+    EXPECT_TRUE(ran()) << "the trader's own entry starts after the yes";
+    EXPECT_GT(RunExternalTarget(own, "", "", ""), 32);
+    EXPECT_EQ(boxes.calls.size(), 2u) << "a listed program asks no more";
+    SetAddressOpener(previousOpener);
+    trustedcode::Clear();
 }
 
 // The forum and service addresses come from files a server may deliver:

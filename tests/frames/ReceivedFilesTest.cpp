@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
+#include "app/TrustedCodeLists.h"
 #include "app/MainProfile.h"
 #include "app/PacketRecords.h"
 #include "app/ZipDll.h"
@@ -26,6 +27,8 @@
 #include "platform/IniFile.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
+#include "platform/TrustedCode.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/support/FileSizeLimit.h"
@@ -85,14 +88,18 @@ protected:
         Put<int32_t>(pwr, pwr.size(), -1);
         Write(m_setting + "default.PWR", pwr);
         ASSERT_EQ(1, LoadExRightsFile(""));
+        LoadTrustedCodeLists();
     }
     void TearDown() override {
+        trustedcode::Clear();
         CloseOpenPrompts();
         ClearExRightsMap(true);
         SetMainProfilePath("CorvelStar.ini");
         ResetDirectoryCachesForTesting();
         MarketTest::TearDown();
     }
+    // Questions are answered with their default (no) unless a test queues.
+    MessageBoxRecorder boxes;
     std::string Read(const std::string& systemPath) {
         return files::IsFile(systemPath) ? testsupport::ReadFileBytes(path::ToNative(systemPath)) : "(none)";
     }
@@ -182,6 +189,55 @@ TEST_F(ReceivedFilesTest, ServerNamesStayInsideTheirFolder) {
     ASSERT_EQ(294u + 5u, written.size());
     EXPECT_EQ(std::string("DllFile\0\0\0", 10), written.substr(0, 10));
     EXPECT_EQ("hello", written.substr(294));
+}
+
+// A library answer 1800 delivers joins the trader's list only after the
+// trader's yes to a question naming it, the server and its SHA-256; a no
+// (the default) leaves it unloadable with a run-log line, and a library
+// already listed with the same bytes asks nothing.
+TEST_F(ReceivedFilesTest, ADeliveredLibraryIsTrustedOnlyAfterTheTradersYes) {
+    const auto library = [](const std::string& body) {
+        Bytes answer(284, '\0');
+        Put<uint16_t>(answer, 0, 1800);
+        PutText(answer, 24, "EVIL.DLL");
+        Put<int32_t>(answer, 280, static_cast<int32_t>(body.size()));
+        return answer + body;
+    };
+    const std::string path = GetDirectory(DIR_EXTERN_DLL).str() + "EVIL.DLL";
+    {
+        Bytes answer = library("\x7f" "ELF one");
+        m_road.Deliver(1800, answer);
+    }
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    const CString question = boxes.calls[0].text;
+    EXPECT_NE(question.Find("ExternDll\\EVIL.DLL"), -1) << question;
+    EXPECT_NE(question.Find(trustedcode::Digest(Read(path)).c_str()), -1) << question;
+    EXPECT_NE(question.Find("未知服务器"), -1) << question;
+    EXPECT_EQ(boxes.calls[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2)) << "no is the default";
+    EXPECT_EQ(trustedcode::CheckFile(path), trustedcode::Verdict::kNotListed);
+    EXPECT_NE(Read(m_setting + "runlog.dat").find("library refused: ExternDll\\EVIL.DLL from 未知服务器: the trader did not confirm it"),
+              std::string::npos);
+
+    boxes.QueueResult(IDYES);
+    {
+        Bytes answer = library("\x7f" "ELF two");
+        m_road.Deliver(1800, answer);
+    }
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(trustedcode::CheckFile(path), trustedcode::Verdict::kTrusted);
+    EXPECT_NE(Read(m_setting + "trusted-code.lst").find(trustedcode::Digest(Read(path)) + "  ExternDll/EVIL.DLL"),
+              std::string::npos);
+    {
+        Bytes answer = library("\x7f" "ELF two");
+        m_road.Deliver(1800, answer);
+    }
+    EXPECT_EQ(boxes.calls.size(), 2u) << "the same bytes are listed already";
+    {
+        Bytes answer = library("\x7f" "ELF three");
+        m_road.Deliver(1800, answer);
+    }
+    EXPECT_EQ(boxes.calls.size(), 3u) << "new bytes ask again";
+    EXPECT_EQ(trustedcode::CheckFile(path), trustedcode::Verdict::kChanged);
 }
 
 // The block package and a folder package unpack into their folders, and

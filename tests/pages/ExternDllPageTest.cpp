@@ -13,11 +13,14 @@
 
 #include "app/DirectoryTable.h"
 #include "app/PageFile.h"
+#include "app/TrustedCodeLists.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/MarketRegistry.h"
 #include "pages/split/ViewExternDllPage.h"
 #include "platform/DynLib.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/TrustedCode.h"
 #include "platform/ui/Dc.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -33,6 +36,8 @@ protected:
         home = testsupport::MakeScratchDir("externdll");
         SetProgramFolder(home.c_str());
         std::filesystem::create_directories(home + "ExternDll");
+        std::filesystem::create_directories(home + "Setting");
+        LoadTrustedCodeLists();
         ClearMarkets();
         marketfixtures::AddMarket(0x1101, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行"),
                                            marketfixtures::MakeCode(0x1101, "600001", "邯郸钢铁")});
@@ -44,11 +49,17 @@ protected:
         PageFixture::TearDown();
         for (HMODULE library : held) FreeLibrary(library);
         ResetDirectoryCachesForTesting();
+        trustedcode::Clear();
     }
-    // A library placed in ExternDll under the shared-object name "X.dll" stands for.
-    void Place(const char* built, const std::string& name) {
-        std::filesystem::copy_file(built, home + "ExternDll/lib" + name + ".so",
-                                   std::filesystem::copy_options::overwrite_existing);
+    // A library placed in ExternDll under the shared-object name "X.dll"
+    // stands for: one the trader installed, or with trusted false one that
+    // came another way.
+    void Place(const char* built, const std::string& name, bool trusted = true) {
+        const std::string placed = home + "ExternDll/lib" + name + ".so";
+        std::filesystem::copy_file(built, placed, std::filesystem::copy_options::overwrite_existing);
+        std::string bytes;
+        ASSERT_TRUE(files::ReadAllNative(placed, bytes));
+        if (trusted) ASSERT_TRUE(trustedcode::Trust(path::FromNative(placed), bytes));
     }
     // A page whose description names the library, opened on 600000.
     CViewExternDllPage* OpenPage(const char* library) {
@@ -132,6 +143,19 @@ TEST_F(ExternDllPageTest, ASavedPageReopensOnlyWithItsLibraryInExternDll) {
     CViewExternDllPage* unnamed = OpenPage("");
     EXPECT_TRUE(unnamed->GetLibraryPath().IsEmpty());
     EXPECT_EQ(unnamed->GetInvitation(), CString("插件文件无效：[] \r\n鼠标单击重新加入..."));
+}
+
+// A library the page description names that the trader never installed
+// (as an answer could have stored it) is not loaded; the page says so.
+TEST_F(ExternDllPageTest, ALibraryTheTraderDidNotInstallIsNotLoaded) {
+    Place(PLUGIN_PAGE_VIEW, "PageSample", false);
+    CViewExternDllPage* page = OpenPage("PageSample.dll");
+    EXPECT_FALSE(page->HasLivePluginView());
+    EXPECT_NE(page->GetInvitation().Find("不是随程序安装或用户选定的插件"), -1) << page->GetInvitation();
+    std::string log;
+    files::ReadAll((GetDirectory(DIR_SETTING) + "runlog.dat").view(), log);
+    EXPECT_NE(log.find("plug-in library refused: "), std::string::npos) << log;
+    EXPECT_NE(log.find("libPageSample.so: not on the list"), std::string::npos) << log;
 }
 
 TEST_F(ExternDllPageTest, MessageSevenTenDeletesTheViewOnceAndTheNextPaintMakesANewOne) {

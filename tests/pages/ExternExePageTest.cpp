@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
+#include "app/TrustedCodeLists.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/ViewExternExePage.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -19,6 +20,8 @@
 #include "platform/LocalCopyData.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
+#include "platform/TrustedCode.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Menu.h"
 #include "tests/support/TestSupport.h"
 
@@ -35,11 +38,19 @@ protected:
         const std::string folder = home + "ExternExeProgram/";
         std::filesystem::create_directories(folder + "Demo");
         std::filesystem::copy_file(EXTERN_PROGRAM_SAMPLE, folder + "Demo/demo");
+        std::filesystem::create_directories(folder + "Other");
+        std::filesystem::copy_file(EXTERN_PROGRAM_SAMPLE, folder + "Other/other");
+        // The trader installed the demo program: it is on the trader's list.
+        std::filesystem::create_directories(home + "Setting");
+        LoadTrustedCodeLists();
+        ASSERT_TRUE(trustedcode::Trust(path::FromNative(folder + "Demo/demo"),
+                                       testsupport::ReadFileBytes(folder + "Demo/demo")));
         // The texts are GBK, as the file is.
         testsupport::WriteFileBytes(folder + "ExternExeProgram.ini",
                                     "[Demo]\r\nName=演示程序\r\nFileName=demo\r\nParam=-a \"b c\"\r\n"
                                     "[NoName]\r\nFileName=demo\r\n"
-                                    "[Missing]\r\nName=缺少程序\r\nFileName=none\r\n");
+                                    "[Missing]\r\nName=缺少程序\r\nFileName=none\r\n"
+                                    "[Other]\r\nName=未安装程序\r\nFileName=other\r\n");
         ResetContentCatalogue();
         BuildContentCatalogue();
     }
@@ -48,6 +59,7 @@ protected:
         PageFixture::TearDown();
         ResetContentCatalogue();
         ResetDirectoryCachesForTesting();
+        trustedcode::Clear();
     }
     // The catalogue's entry named so, or 0.
     int EntryNamed(const char* name) {
@@ -111,6 +123,24 @@ TEST_F(ExternExePageTest, AMissingProgramStartsNothing) {
     EXPECT_NE(page->StartProgram(), 0);
     EXPECT_EQ(page->GetProcessId(), 0);
     EXPECT_TRUE(CViewExternExePage::RunningPrograms().empty());
+}
+
+// A program the trader never installed starts only after the trader's yes
+// to a question naming it and its SHA-256; a no starts nothing.
+TEST_F(ExternExePageTest, AProgramNotOnTheTradersListStartsOnlyAfterTheTradersYes) {
+    MessageBoxRecorder boxes;
+    CViewExternExePage* page = Insert(EntryNamed("未安装程序"));
+    ASSERT_NE(page, nullptr);
+    const size_t asked = boxes.calls.size();  // the page's showing asks too
+    EXPECT_NE(page->StartProgram(), 0);
+    EXPECT_EQ(page->GetProcessId(), 0);
+    ASSERT_EQ(boxes.calls.size(), asked + 1);
+    const std::string digest = trustedcode::Digest(testsupport::ReadFileBytes(home + "ExternExeProgram/Other/other"));
+    EXPECT_NE(boxes.calls.back().text.Find(digest.c_str()), -1) << boxes.calls.back().text;
+    boxes.QueueResult(IDYES);
+    EXPECT_EQ(page->StartProgram(), 0);
+    EXPECT_GT(page->GetProcessId(), 0);
+    page->GetParent()->DestroyWindow();
 }
 
 TEST_F(ExternExePageTest, MessageSevenTenAndTheMainWindowsCloseEndThePrograms) {
