@@ -269,6 +269,9 @@ Verdict Check(int answerType, const CString& folder, std::string_view name) {
     return verdict;
 }
 
+namespace {
+// What Write decides before it writes: the verdict of Check, then whether
+// the file was asked for and the bytes read as the row's format.
 Verdict Judge(int answerType, const CString& folder, std::string_view name, std::string_view bytes) {
     Verdict verdict = Check(answerType, folder, name);
     if (!verdict.allowed) return verdict;
@@ -285,6 +288,7 @@ Verdict Judge(int answerType, const CString& folder, std::string_view name, std:
     }
     return verdict;
 }
+}  // namespace
 
 void DiscardUpgradeFiles() {
     std::map<std::string, std::optional<std::string>> originals;

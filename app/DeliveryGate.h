@@ -43,11 +43,6 @@ struct Verdict {
 // program folder) under name (a relative name, '\' or '/' parts allowed).
 Verdict Check(int answerType, const CString& folder, std::string_view name);
 
-// What Write decides before it writes: the verdict of Check, then whether
-// the file was asked for and the bytes read as the row's format (reason
-// set when not). Charges no quota.
-Verdict Judge(int answerType, const CString& folder, std::string_view name, std::string_view bytes);
-
 // Checks and writes (folders made as needed); false, with one run-log line
 // when refused, when the delivery may not be written or the write failed.
 // written receives the system path on success.

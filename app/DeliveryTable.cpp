@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/Zlib.h"
+
 namespace delivery {
 namespace {
 
@@ -208,6 +210,16 @@ bool IsHkStatic(std::string_view bytes, std::string* why) {
     return true;
 }
 
+// A formula file (".fun"): the library's bytes, then "CVFUN001", their
+// length and their CRC-32.
+bool IsFormulaExport(std::string_view bytes, std::string* why) {
+    constexpr size_t kTrailer = 16;
+    if (bytes.size() < kTrailer) return Fail(why, "no formula file trailer");
+    const size_t body = bytes.size() - kTrailer;
+    if (bytes.substr(body, 8) != "CVFUN001" || U32At(bytes, body + 8) != body) return Fail(why, "no formula file trailer");
+    return zlib::Crc32(bytes.substr(0, body)) == U32At(bytes, body + 12) ? true : Fail(why, "a damaged formula file");
+}
+
 bool IsProgram(std::string_view bytes) {
     return StartsWith(bytes, "\x7f" "ELF") || StartsWith(bytes, "MZ") || StartsWith(bytes, "#!");
 }
@@ -292,7 +304,7 @@ bool ParsesAs(Format format, std::string_view name, std::string_view bytes, std:
         case Format::Sound:
             return bytes.size() >= 12 && StartsWith(bytes, "RIFF") && bytes.substr(8, 4) == "WAVE" ? true : Fail(why, "not a wave");
         case Format::FormulaFile:
-            if (EndsWithNoCase(name, ".fun")) return IsText(bytes) ? true : Fail(why, "not formula text");
+            if (EndsWithNoCase(name, ".fun")) return IsFormulaExport(bytes, why);
             return StartsWith(bytes, "DllFile") ? true : Fail(why, "no formula file head");
         case Format::Data: return IsProgram(bytes) ? Fail(why, "a program") : true;
     }

@@ -23,7 +23,8 @@
 // - Archive: a zip archive (local header or an empty archive's end);
 // - Picture, Sound: the magic of a picture (BMP, GIF, JPEG, PNG, icon)
 //   or of a RIFF wave;
-// - FormulaFile: the "DllFile" head of a formula file, or a ".fun" text;
+// - FormulaFile: the "DllFile" head of a formula file, or a ".fun" formula
+//   file (the library's bytes, "CVFUN001", their length and CRC-32);
 // - Data: any bytes that are no program or library (ELF, PE, "#!").
 #pragma once
 

@@ -14,6 +14,7 @@
 #include "app/DirectoryTable.h"
 #include "platform/ForeignPage.h"
 #include "platform/GbkText.h"
+#include "platform/Zlib.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ZipBytes.h"
 
@@ -227,6 +228,23 @@ TEST_F(DeliveryTableTest, OneServerIsHeldToItsQuotaUntilItsConnectionEnds) {
     delivery::ResetQuota(kServer);  // the connection ended
     const delivery::QuotaScope scope(kServer);
     EXPECT_TRUE(Deliver(0x0505, "DownloadDataTemp/b", body));
+}
+
+// A ".fun" formula file reads by its trailer: "CVFUN001", the body's length
+// and its CRC-32.
+TEST(DeliveryTableFormats, AFormulaFileReadsByItsTrailer) {
+    const std::string body = std::string("\1\0\0\0\6EXPMA formula body", 21);
+    const std::string good = body + "CVFUN001" + Le32(static_cast<uint32_t>(body.size())) + Le32(zlib::Crc32(body));
+    EXPECT_TRUE(delivery::ParsesAs(Format::FormulaFile, "EXPMA.fun", good, nullptr));
+    std::string damaged = good;
+    damaged[6] ^= 1;
+    std::string why;
+    EXPECT_FALSE(delivery::ParsesAs(Format::FormulaFile, "EXPMA.fun", damaged, &why));
+    EXPECT_EQ(why, "a damaged formula file");
+    EXPECT_FALSE(delivery::ParsesAs(Format::FormulaFile, "EXPMA.fun", body, &why));
+    EXPECT_FALSE(delivery::ParsesAs(Format::FormulaFile, "EXPMA.fun", good.substr(1), &why));
+    // Under another name the formula file head is asked for.
+    EXPECT_FALSE(delivery::ParsesAs(Format::FormulaFile, "EXPMA.dll", good, &why));
 }
 
 TEST(DeliveryTablePatterns, NarrowPatternsMatchWholeNamesInAnyLetterCase) {

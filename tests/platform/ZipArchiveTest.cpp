@@ -15,6 +15,7 @@
 #include "platform/Path.h"
 #include "platform/Zlib.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ZipBytes.h"
 
 namespace {
 
@@ -132,6 +133,68 @@ TEST(ZipArchiveTest, AClaimedSizeIsNotTakenOnTrust) {
     for (size_t at : {size_t{22}, zip.find("PK\x01\x02") + 24}) std::memcpy(&zip[at], &claimed, 4);
     testsupport::WriteFileBytes(dir + "claim.zip", zip);
     EXPECT_EXIT(ExtractWithDataLimit(dir), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// Visiting inflates only what the caller admits: a damaged entry left out
+// is never read, one admitted ends the visit with the entries before it
+// visited.
+TEST(ZipArchiveTest, VisitingInflatesOnlyTheAdmittedEntries) {
+    const std::string dir = testsupport::MakeScratchDir("zip-visit");
+    std::string zip = StoredZip({{"a.txt", "1"}, {"b.txt", "22"}, {"c.txt", "333"}});
+    zip[zip.find("22")] = 'X';  // b's CRC no longer matches
+    testsupport::WriteFileBytes(dir + "v.zip", zip);
+    std::vector<std::pair<std::string, uint64_t>> asked;
+    std::vector<std::string> visited;
+    const auto visit = [&](ziparchive::Entry& entry) { visited.push_back(entry.name + "=" + entry.bytes); };
+    std::string error;
+    EXPECT_TRUE(ziparchive::VisitZip(
+        dir + "v.zip",
+        [&](const std::string& name, uint64_t size) {
+            asked.emplace_back(name, size);
+            return name != "b.txt";
+        },
+        visit, error))
+        << error;
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, uint64_t>>{{"a.txt", 1}, {"b.txt", 2}, {"c.txt", 3}}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"a.txt=1", "c.txt=333"}));
+    visited.clear();
+    EXPECT_FALSE(ziparchive::VisitZip(dir + "v.zip", [](const std::string&, uint64_t) { return true; }, visit, error));
+    EXPECT_EQ(error, "damaged entry: b.txt");
+    EXPECT_EQ(visited, (std::vector<std::string>{"a.txt=1"}));
+}
+
+// Visits dir/zeros.zip (four 100 MiB entries) with the data limited to
+// 260 MiB more than in use (one entry's buffer grows by doubling, so it
+// takes up to twice its size for a moment; all four take 400 MiB); exits 0
+// when all four were visited.
+void VisitWithDataLimit(const std::string& dir) {
+    const size_t used = DataSegmentBytes();
+    const rlim_t cap = used + 260u * 1024 * 1024;
+    const rlimit limit{cap, cap};
+    if (used == 0 || setrlimit(RLIMIT_DATA, &limit) != 0) _exit(2);
+    std::string error;
+    int visited = 0;
+    const bool read = ziparchive::VisitZip(
+        dir + "zeros.zip", [](const std::string&, uint64_t) { return true; },
+        [&](ziparchive::Entry& entry) { visited += entry.bytes.size() == (100u << 20) ? 1 : 0; }, error);
+    _exit(read && visited == 4 ? 0 : 1);
+}
+
+// One small archive of four 100 MiB entries of zeros: a visit holds one
+// entry at a time, never the 400 MiB together.
+TEST(ZipArchiveTest, AVisitHoldsOneEntryAtATime) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own mappings count against the data limit";
+#else
+    const std::string dir = testsupport::MakeScratchDir("zip-zeros");
+    const testsupport::DeflatedEntry zeros = testsupport::Deflated("z", std::string(100u << 20, '\0'));
+    std::vector<testsupport::DeflatedEntry> entries(4, zeros);
+    for (int i = 0; i < 4; ++i) entries[i].name = "zero" + std::to_string(i);
+    const std::string zip = testsupport::DeflatedZip(entries);
+    EXPECT_LT(zip.size(), 1u << 20);
+    testsupport::WriteFileBytes(dir + "zeros.zip", zip);
+    EXPECT_EXIT(VisitWithDataLimit(dir), ::testing::ExitedWithCode(0), "");
 #endif
 }
 
