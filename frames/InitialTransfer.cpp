@@ -12,7 +12,6 @@
 #include "app/ProfileIni.h"
 #include "app/RequestSerial.h"
 #include "app/RequestSwitch.h"
-#include "bars/DynNewsWnd.h"
 #include "comm/CommManager.h"
 #include "controls/DlgWaitProgress.h"
 #include "data/MarketLock.h"
@@ -219,9 +218,11 @@ RequestList BuildInitialRequests(int serial, int showWait, int serverType, int32
     if (main) {
         if (auto* source = dynamic_cast<CVqDataSource*>(GetDefaultDataSource()))
             for (const CString& entry : source->GetExpressTexts()) AddTagged(list, BuildExternalDllRequest(entry), serverType);
-        if (GetDynNewsWnd()) {
+        // The ticker's and the running alarm list's stocks: a login after a
+        // reconnect asks for their pushes again, with or without a ticker.
+        if (const std::vector<CWnd*> sources = PushSourceWindows(); !sources.empty()) {
             RequestPacketList pushes;
-            BuildPushRequests(PushSourceWindows(), &pushes);
+            BuildPushRequests(sources, &pushes);
             for (RequestPacket& packet : pushes) AddTagged(list, std::move(packet), serverType);
         }
         for (std::vector<BYTE>& packet : BuildConfigFileRequests(serial, showWait)) AddTagged(list, std::move(packet), serverType);

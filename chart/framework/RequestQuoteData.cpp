@@ -1,5 +1,6 @@
 #include "chart/framework/RequestQuoteData.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -109,6 +110,48 @@ void SortIntoBatches(RequestGroup& group, int key, RequestPacketList& packets, i
     }
 }
 
+// Whether two packets ask for the same data: equal but for the index byte
+// (the asker's serial) and the operator byte (flag bits).
+bool SameRequest(const RequestPacket& a, const RequestPacket& b) {
+    constexpr size_t kHeadBytes = 4;
+    return a.size() == b.size() && a.size() >= kHeadBytes && a[0] == b[0] && a[1] == b[1] &&
+           std::equal(a.begin() + kHeadBytes, a.end(), b.begin() + kHeadBytes);
+}
+
+bool GroupAsks(const RequestGroup& group, const RequestPacket& packet) {
+    for (const auto& [serverClass, batch] : group.batches)
+        for (const RequestPacket& asked : batch.packets)
+            if (SameRequest(asked, packet)) return true;
+    return false;
+}
+
+// Takes out of the waiting group what the newer group asks again; what
+// is left was asked by somebody else (another pane, the alarm list) and
+// must not be lost.
+void DropAskedAgain(RequestGroup& waiting, const RequestGroup& newer) {
+    for (auto it = waiting.batches.begin(); it != waiting.batches.end();) {
+        RequestPacketList& packets = it->second.packets;
+        packets.erase(std::remove_if(packets.begin(), packets.end(),
+                                     [&](const RequestPacket& packet) { return GroupAsks(newer, packet); }),
+                      packets.end());
+        it = packets.empty() ? waiting.batches.erase(it) : std::next(it);
+    }
+}
+
+// A newer group supersedes the waiting one only where it asks the same
+// again (a burst of one pane's requests still collapses into its last);
+// the waiting group's other requests go out now.
+void SupersedePending(const RequestGroup& newer) {
+    const auto it = g_pendingGroups.find(g_pendingId);
+    g_timerWindow->KillTimer(g_pendingId);
+    g_pendingId = 0;
+    if (it == g_pendingGroups.end()) return;
+    std::unique_ptr<RequestGroup> waiting = std::move(it->second);
+    g_pendingGroups.erase(it);
+    DropAskedAgain(*waiting, newer);
+    if (!waiting->batches.empty()) Flush(*waiting);
+}
+
 bool PendingHasKey(int key) {
     const auto it = g_pendingGroups.find(g_pendingId);
     if (it == g_pendingGroups.end()) return false;
@@ -143,9 +186,7 @@ int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList
     if (!g_timerWindow || group->batches.empty()) return 1;
     if (g_pendingId) {
         if ((flags & kRequestKeepPending) && PendingHasKey(key)) return 1;
-        g_timerWindow->KillTimer(g_pendingId);
-        g_pendingGroups.erase(g_pendingId);
-        g_pendingId = 0;
+        SupersedePending(*group);
     }
     const UINT_PTR id = group->handle;
     group->KeepOwnCodes();

@@ -2,6 +2,7 @@
 // recorder on SendServerRequest; the coalescing timer is fired by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -180,8 +181,10 @@ TEST_F(RequestQuoteDataTest, OversizedMemberIsDroppedNotWrapped) {
 }
 
 TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
+    // The first call asks what the second asks again, under its own serial.
     RequestPacketList first;
-    first.push_back(Packet(0x0601, 28, 1));
+    first.push_back(Packet(0x0602, 28, 1));
+    first[0][2] = 7;
     RequestQuoteData(7, first, {}, 0);
     EXPECT_TRUE(first[0].empty());  // taken from the caller
     const UINT_PTR superseded = PendingRequestTimerId();
@@ -189,6 +192,7 @@ TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
 
     RequestPacketList second;
     second.push_back(Packet(0x0602, 28, 1));
+    second[0][2] = 8;
     second.push_back(Packet(0x0603, 32, 2, 1));
     RequestQuoteData(8, second, {}, 0);
     EXPECT_EQ(sent.size(), 2u);  // two code-list resets, nothing else yet
@@ -203,6 +207,7 @@ TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
     EXPECT_EQ(batches[1].serverClass, 2);
     const Multi one = Decode(batches[0].bytes);
     EXPECT_EQ(TypeOf(one.slots[0]), 0x0602);
+    EXPECT_EQ(one.slots[0][2], 8);
     EXPECT_EQ(one.op, 1);  // the OR of the flag bits of the group
     const Multi two = Decode(batches[1].bytes);
     EXPECT_EQ(two.slots[0][3], 1);  // routed by its batch: class bits gone
@@ -210,6 +215,55 @@ TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
     EXPECT_EQ(TypeOf(two.slots[1]), kCodeListRequestType);
     EXPECT_EQ(two.slots[1][2], 8);
     EXPECT_EQ(PendingRequestTimerId(), 0u);
+}
+
+// A newer group supersedes only what it asks again: the waiting group's
+// other requests (another pane asked them) go out when the newer one comes,
+// the newer one when its timer fires.
+TEST_F(RequestQuoteDataTest, ANewerGroupSendsTheWaitingGroupsOtherRequestsAtOnce) {
+    // A request for a stock: type, size, server class and code.
+    auto ask = [](WORD type, int size, int serverClass, const char* code, BYTE serial) {
+        RequestPacket p = Packet(type, size, serverClass);
+        p[2] = serial;
+        std::memcpy(p.data() + 10, code, 6);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RequestPacket> waiting, newer;
+        std::vector<WORD> early;  // types sent when the newer group comes
+    };
+    const Case cases[] = {
+        {"the same request again", {ask(0x0301, 40, 1, "600000", 3)}, {ask(0x0301, 40, 1, "600000", 4)}, {}},
+        {"another stock", {ask(0x0301, 40, 1, "600000", 3)}, {ask(0x0301, 40, 1, "600001", 4)}, {0x0301}},
+        {"another kind", {ask(0x0A03, 28, 1, "600000", 0)}, {ask(0x0301, 28, 1, "600000", 4)}, {0x0A03}},
+        {"another pane's part of the group",
+         {ask(0x0301, 40, 1, "600000", 3), ask(0x0201, 28, 2, "000001", 3)},
+         {ask(0x0301, 40, 1, "600000", 4)},
+         {0x0201}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        RequestPacketList waiting(c.waiting), newer(c.newer);
+        RequestQuoteData(3, waiting, {}, kRequestNoCodeLists);
+        RequestQuoteData(4, newer, {}, kRequestNoCodeLists);
+        std::vector<WORD> early;
+        for (const Sent& batch : Batches())
+            for (const auto& slot : Decode(batch.bytes).slots) early.push_back(TypeOf(slot));
+        EXPECT_EQ(early, c.early);
+
+        sent.clear();
+        OnRequestTimer(PendingRequestTimerId());
+        const auto later = Batches();
+        ASSERT_EQ(later.size(), 1u);
+        const Multi multi = Decode(later[0].bytes);
+        ASSERT_EQ(multi.slots.size(), 1u);
+        EXPECT_TRUE(std::equal(multi.slots[0].begin() + 4, multi.slots[0].end(), c.newer[0].begin() + 4,
+                               c.newer[0].end()));
+        EXPECT_EQ(multi.slots[0][2], 4) << "the newer serial";
+        EXPECT_EQ(PendingRequestTimerId(), 0u);
+    }
 }
 
 TEST_F(RequestQuoteDataTest, KeepPendingKeepsTheFirstGroupOfTheSameKey) {

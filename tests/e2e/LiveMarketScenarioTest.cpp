@@ -596,14 +596,10 @@ bool SwitchAlarmsOn(e2e::Session& session) {
     return false;
 }
 
-// Disabled: in whole runs on a loaded machine the alarm often does not fire
-// within the minute though the menu shows the switch on (no request for the
-// alarm's stock reaches the server); it passes alone and with four copies at
-// once. Suspected: the market crosses the level before the slow start has
-// switched the alarms on, and an alarm fires on a crossing it sees (a server
-// started before the open did not help). Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(LiveAlarmScenario, DISABLED_APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt) {
+// The switch sends the alarm's push request for its stock; on a loaded
+// machine another pane's request came within the coalescing time and the
+// alarm's was dropped unsent, so no record ever reached the alarm.
+TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt) {
     auto alarmListShown = [&] { return session.HasWindow(e2e::Utf8(u8"预警列表")); };
     EXPECT_FALSE(alarmListShown());
     ASSERT_TRUE(SwitchAlarmsOn(session)) << session.Log();
@@ -645,11 +641,7 @@ int VolumeRatioRows(const std::string& list) {
     return rows;
 }
 
-// Disabled: in a whole run with many scenarios at once no 量比 row comes
-// within 30 s though the switch is on (it passes alone and with four copies
-// at once on two loaded processors); to be made to wait for the market it
-// needs. Run it with --gtest_also_run_disabled_tests.
-TEST_F(LiveVolumeRatioAlarmScenario, DISABLED_AVolumeRatioAlarmFiresOncePerCrossing) {
+TEST_F(LiveVolumeRatioAlarmScenario, AVolumeRatioAlarmFiresOncePerCrossing) {
     ASSERT_TRUE(SwitchAlarmsOn(session)) << session.Log();
     ASSERT_TRUE(session.WaitUntil([&] { return VolumeRatioRows(session.ProbeField("alarm.list")) >= 1; },
                                   std::chrono::milliseconds(30000)))
@@ -787,10 +779,11 @@ TEST_F(LiveMarketScenario, TheSystemMenuDisconnectsConnectsAndEditsTheServers) {
 
 namespace {
 
-// The status bar's first ticker value (沪), 0 before it shows one.
+// The status bar's first ticker value (沪), 0 before it shows one. The
+// value's first character is its direction (+, - or =), not a sign.
 double ShanghaiTicker(const std::string& tickers) {
     const size_t bar = tickers.find('|');
-    return bar == std::string::npos ? 0 : std::atof(tickers.c_str() + bar + 1);
+    return bar == std::string::npos || bar + 2 > tickers.size() ? 0 : std::atof(tickers.c_str() + bar + 2);
 }
 
 // The status bar's 沪 follows the pushes: it leaves the folder's value and,

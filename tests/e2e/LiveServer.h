@@ -27,8 +27,9 @@ public:
     ~LiveServer() { Stop(); }
 
     // Starts it on the folder (port 0: a free one); false when it did not
-    // say it listens within 30 s. Its scratch copy of the folder goes into
-    // scratch, with its output and trace.
+    // say it listens within 90 s (it reads the whole folder first, which took
+    // 45 s on a machine whose every processor was busy). Its scratch copy of
+    // the folder goes into scratch, with its output and trace.
     // More arguments for the server (--user-server) go in extra.
     bool Start(const std::string& home, int port, const std::string& scratch, const std::string& name,
                const std::vector<std::string>& extra = {}) {
@@ -58,7 +59,7 @@ public:
         close(input[0]);
         m_input = input[1];
         if (m_pid < 0) return false;
-        for (int i = 0; i < 300 && m_port == 0 && Alive(); ++i) {
+        for (int i = 0; i < 900 && m_port == 0 && Alive(); ++i) {
             const std::string out = e2e::ReadBytes(m_out);
             const size_t at = out.find("127.0.0.1:");
             if (at != std::string::npos && out.find('\n', at) != std::string::npos)

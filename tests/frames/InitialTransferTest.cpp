@@ -10,6 +10,8 @@
 #include "app/InfoRequests.h"
 #include "app/MainProfile.h"
 #include "app/MonitoredStockList.h"
+#include "app/ProgramWindowSlots.h"
+#include "app/ui/ProgramGlobals.h"
 #include "app/ProfileIni.h"
 #include "bars/DynNewsWnd.h"
 #include "bars/IndexTickerTable.h"
@@ -21,6 +23,7 @@
 #include "tests/frames/FrameWindowsReset.h"
 #include "platform/ui/WinApp.h"
 #include "platform/GuiTask.h"
+#include "tasks/alarms/HqAlarmStore.h"
 #include "tests/comm/CommFixtures.h"
 #include "tests/data/MarketFixtures.h"
 
@@ -92,6 +95,37 @@ TEST_F(InitialTransferTest, TheMainServerTypeAsksForEverything) {
     EXPECT_EQ("selfBlock.zip", std::string(reinterpret_cast<const char*>(selfBlock.data() + 24)));
     EXPECT_EQ(27, At<int32_t>(selfBlock, 280));
     EXPECT_EQ(48, At<int32_t>(list.back(), 280));
+}
+
+// A window in the alarm list's slot that lists one watched stock, as the
+// running alarm list answers "Compile Data" 7.
+class WatchingAlarmList : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == g_uMsgCompileData && wParam == 7 && lParam) {
+            reinterpret_cast<std::vector<HqAlarmCondition*>*>(lParam)->push_back(&condition);
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    HqAlarmCondition condition;
+};
+
+// A login after a reconnect asks again for the pushes of a running alarm's
+// stocks, also when no ticker shows (the alarm then saw nothing more).
+TEST_F(InitialTransferTest, ARunningAlarmsStocksArePushedAgainWithoutATicker) {
+    AddMarket(0x1101, {MakeCode(0x1101, "600000", "浦发")});
+    WatchingAlarmList list;
+    list.condition.m_code = Code(0x1101, "600000");
+    ASSERT_TRUE(list.CreateEx(0, nullptr, "alarms", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    AlarmListWindowSlot() = &list;
+    const RequestList requests = BuildInitialRequests(5, 0, 258, 0);
+    AlarmListWindowSlot() = nullptr;
+    list.DestroyWindow();
+    int named = 0;
+    for (const auto& p : requests)
+        if (At<WORD>(p, 0) == 0x0A03 && At<int16_t>(p, 16) == 1 && std::memcmp(p.data() + 22, "600000", 6) == 0) ++named;
+    EXPECT_EQ(named, 1);
 }
 
 TEST_F(InitialTransferTest, OtherServerTypesGetCodeTablesEndAndNothingElse) {

@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "AlarmFixture.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
+#include "chart/framework/RequestQuoteData.h"
 #include "frames/ChildFrame.h"
 #include "comm/RequestSending.h"
 #include "platform/ui/Dc.h"
+#include "platform/ByteReader.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
 #include "tasks/alarms/DlgHQAlarmParam.h"
@@ -269,6 +272,28 @@ TEST_F(AlarmDialogsTest, PushRequestsNameTheWatchedStocksWhileRunning) {
         }
     }
     EXPECT_EQ(withStock, 1);
+}
+
+// Switching the alarm on asks for its stock's pushes; a page that asks
+// within the coalescing time does not drop that request unsent (the alarm
+// then never saw a record).
+TEST_F(AlarmDialogsTest, SwitchingOnAsksForTheStocksPushesThoughAPageAsksRightAfter) {
+    Watch600000();
+    std::vector<std::string> sent;
+    SetServerRequestRecorder([&](const void* data, int length, int, int) {
+        sent.emplace_back(static_cast<const char*>(data), static_cast<size_t>(length));
+        return length;
+    });
+    DiscardPendingRequests();
+    EXPECT_EQ(FrameCode(40, 1), 1);
+    RequestPacketList page(1, RequestPacket(28, 0));
+    StoreUnaligned<WORD>(page[0].data(), 0x0301);
+    page[0][3] = 1 << 2;
+    RequestQuoteData(5, page, {}, 1);
+    OnRequestTimer(PendingRequestTimerId());
+    SetServerRequestRecorder({});
+    const auto asksForTheStock = [](const std::string& bytes) { return bytes.find("600000") != std::string::npos; };
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), asksForTheStock), 1) << sent.size() << " packets sent";
 }
 
 // The unit label on the row of an edit, right of it; "" without one.
