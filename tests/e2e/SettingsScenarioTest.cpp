@@ -183,7 +183,8 @@ TEST(SettingsScenario, AHotKeyPressedOnTheParametersPageIsSaved) {
 
 // 工具 → 外部程序设置 opens the sheet on 外部程序; a program added there
 // (/usr/bin/touch with a file of the scratch folder as its parameter) is
-// saved by 确定 and started from 工具 → 外部程序.
+// saved by 确定 and started from 工具 → 外部程序 after a yes to the question
+// that names it (it is on no list of code the program trusts).
 TEST(SettingsScenario, AProgramAddedOnTheExternalProgramsPageStartsFromTheToolsMenu) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -218,12 +219,22 @@ TEST(SettingsScenario, AProgramAddedOnTheExternalProgramsPageStartsFromTheToolsM
         return profile.find("Touch=Touch;\\usr\\bin\\touch;" + marker) != std::string::npos;
     })) << profile;
 
+    const std::string question = e2e::Utf8(u8"安全确认");
+    bool asked = false;
     for (int tries = 0; tries < 3 && !std::filesystem::exists(marker); ++tries) {
         session.Click(433, 10);   // 工具
         session.Click(455, 232);  // 外部程序
         session.Click(668, 232);  // Touch
+        // A program of the trader's own entry that is not on the trader's
+        // list of code is started only after a yes to the question naming it.
+        if (session.WaitUntil([&] { return session.HasWindow(question); }, std::chrono::milliseconds(3000))) {
+            session.Screenshot("external-program-question");
+            session.Key("y");
+            asked = true;
+        }
         session.WaitUntil([&] { return std::filesystem::exists(marker); }, std::chrono::milliseconds(3000));
     }
+    EXPECT_TRUE(asked) << "the program not on the list is started only after the question";
     session.Screenshot("external-program-started");
     EXPECT_TRUE(std::filesystem::exists(marker)) << "the program ran";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
