@@ -1,11 +1,15 @@
 #include "chart/framework/RequestQuoteData.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "app/PacketRecords.h"
+#include "chart/framework/PaneRequests.h"
+#include "chart/framework/VqBase.h"
 #include "data/StockInfo.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Wnd.h"
@@ -109,6 +113,61 @@ void SortIntoBatches(RequestGroup& group, int key, RequestPacketList& packets, i
     }
 }
 
+uint32_t OwnerKeyOf(const RequestPacket& packet) {
+    uint32_t owner = 0;
+    if (packet.size() >= 8) std::memcpy(&owner, packet.data() + 4, sizeof owner);
+    return owner;
+}
+
+WORD TypeOfPacket(const RequestPacket& packet) {
+    WORD type = 0;
+    if (packet.size() >= 2) std::memcpy(&type, packet.data(), sizeof type);
+    return type;
+}
+
+// Whether the group asks again what the packet asked: a packet of the same
+// pane (its key field), or of the same type when neither names a pane.
+bool Supersedes(const RequestGroup& group, const RequestPacket& packet) {
+    const uint32_t owner = OwnerKeyOf(packet);
+    for (const auto& [serverClass, batch] : group.batches)
+        for (const RequestPacket& mine : batch.packets) {
+            if (owner != 0 && OwnerKeyOf(mine) == owner) return true;
+            if (owner == 0 && OwnerKeyOf(mine) == 0 && TypeOfPacket(mine) == TypeOfPacket(packet)) return true;
+        }
+    return false;
+}
+
+// The waiting group's packets that the newer group does not supersede go
+// with the newer group, ahead of its own, and so do its stocks: a burst of
+// one pane still sends only its last request, but the request of another
+// pane that waited is not lost.
+void TakeOverWaiting(RequestGroup& group, RequestGroup& waiting) {
+    std::map<int, RequestPacketList> kept;
+    for (auto& [serverClass, batch] : waiting.batches)
+        for (RequestPacket& packet : batch.packets)
+            if (!Supersedes(group, packet)) kept[serverClass].push_back(std::move(packet));
+    for (auto& [serverClass, packets] : kept) {
+        auto found = group.batches.find(serverClass);
+        if (found == group.batches.end()) {
+            ClassBatch batch = std::move(waiting.batches[serverClass]);
+            batch.packets = std::move(packets);
+            group.batches.emplace(serverClass, std::move(batch));
+            continue;
+        }
+        RequestPacketList& mine = found->second.packets;
+        mine.insert(mine.begin(), std::make_move_iterator(packets.begin()), std::make_move_iterator(packets.end()));
+    }
+    if (!kept.empty()) group.lowBits |= waiting.lowBits;
+    for (StockInfo& stock : waiting.ownCodes) {
+        const bool known = std::any_of(group.ownCodes.begin(), group.ownCodes.end(), [&](const StockInfo& mine) {
+            return std::memcmp(&mine.m_code, &stock.m_code, sizeof stock.m_code) == 0;
+        });
+        if (!known) group.ownCodes.push_back(stock);
+    }
+    group.codes.clear();
+    for (StockInfo& stock : group.ownCodes) group.codes.push_back(&stock);
+}
+
 bool PendingHasKey(int key) {
     const auto it = g_pendingGroups.find(g_pendingId);
     if (it == g_pendingGroups.end()) return false;
@@ -119,8 +178,23 @@ bool PendingHasKey(int key) {
 
 }  // namespace
 
+void NoteSentPackets(const RequestPacketList& packets) {
+    for (const RequestPacket& packet : packets) {
+        if (packet.size() < 20) continue;
+        uint32_t owner = 0;
+        std::memcpy(&owner, packet.data() + 4, sizeof owner);
+        if (CPaneRequests* pane = CPaneRequests::OwnerOfKey(owner)) pane->Note(packet);
+        else if (CVqBase* object = CVqBase::FromRequestKey(owner)) object->OwnRequests().Note(packet);
+    }
+}
+
+namespace {
+
+}  // namespace
+
 int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList& codes, int flags) {
     EnsureTimerWindow();
+    NoteSentPackets(packets);
     auto group = std::make_unique<RequestGroup>();
     group->flags = flags;
     group->codes = codes;
@@ -141,14 +215,16 @@ int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList
         return 1;
     }
     if (!g_timerWindow || group->batches.empty()) return 1;
+    group->KeepOwnCodes();
     if (g_pendingId) {
         if ((flags & kRequestKeepPending) && PendingHasKey(key)) return 1;
         g_timerWindow->KillTimer(g_pendingId);
+        if (const auto waiting = g_pendingGroups.find(g_pendingId); waiting != g_pendingGroups.end())
+            TakeOverWaiting(*group, *waiting->second);
         g_pendingGroups.erase(g_pendingId);
         g_pendingId = 0;
     }
     const UINT_PTR id = group->handle;
-    group->KeepOwnCodes();
     g_timerWindow->SetTimer(id, kRequestCoalesceMs);
     g_pendingGroups.emplace(id, std::move(group));
     g_pendingId = id;

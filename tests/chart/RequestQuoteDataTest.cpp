@@ -181,7 +181,7 @@ TEST_F(RequestQuoteDataTest, OversizedMemberIsDroppedNotWrapped) {
 
 TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
     RequestPacketList first;
-    first.push_back(Packet(0x0601, 28, 1));
+    first.push_back(Packet(0x0602, 28, 1));
     RequestQuoteData(7, first, {}, 0);
     EXPECT_TRUE(first[0].empty());  // taken from the caller
     const UINT_PTR superseded = PendingRequestTimerId();
@@ -210,6 +210,37 @@ TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
     EXPECT_EQ(TypeOf(two.slots[1]), kCodeListRequestType);
     EXPECT_EQ(two.slots[1][2], 8);
     EXPECT_EQ(PendingRequestTimerId(), 0u);
+}
+
+// Two panes ask within the coalescing time: the first pane's request goes
+// with the second's, while the first pane's own older request is replaced.
+TEST_F(RequestQuoteDataTest, AWaitingRequestOfAnotherPaneGoesWithTheNextGroup) {
+    const auto keyed = [](WORD type, uint32_t owner, int serverClass) {
+        RequestPacket p = Packet(type, 28, serverClass);
+        StoreUnaligned<uint32_t>(p.data() + 4, owner);
+        return p;
+    };
+    StockInfo first = Stock(0x1101, "600001"), second = Stock(0x1101, "600002");
+    RequestPacketList a, b, c;
+    a.push_back(keyed(0x0301, 0x40000011, 1));
+    a.push_back(keyed(0x0703, 0x40000011, 2));
+    RequestQuoteData(1, a, {&first}, 0);
+    b.push_back(keyed(0x0301, 0x40000022, 1));
+    RequestQuoteData(2, b, {&second}, 0);
+    c.push_back(keyed(0x0305, 0x40000022, 1));  // the second pane asks anew
+    RequestQuoteData(3, c, {}, 0);
+    OnRequestTimer(PendingRequestTimerId());
+    const auto batches = Batches();
+    ASSERT_EQ(batches.size(), 2u);
+    const Multi one = Decode(batches[0].bytes);
+    ASSERT_GE(one.slots.size(), 3u);
+    EXPECT_EQ(TypeOf(one.slots[0]), 0x0301);
+    EXPECT_EQ(LoadUnaligned<uint32_t>(one.slots[0].data() + 4), 0x40000011u);
+    EXPECT_EQ(TypeOf(one.slots[1]), 0x0305);
+    // Both panes' stocks stay in the code list.
+    EXPECT_EQ(TypeOf(one.slots[2]), kCodeListRequestType);
+    EXPECT_EQ(LoadUnaligned<int16_t>(one.slots[2].data() + 16), 2);
+    EXPECT_EQ(TypeOf(Decode(batches[1].bytes).slots[0]), 0x0703);
 }
 
 TEST_F(RequestQuoteDataTest, KeepPendingKeepsTheFirstGroupOfTheSameKey) {
