@@ -878,7 +878,7 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
 // group, with an empty code list) but the strip's index asks nothing more
 // (no 0x0309 for 1A0001 reaches the server), so its pushes stop and the
 // line stops at the minute of the break; after another stock it goes on.
-// On a loaded machine it passed 3 of 7 runs, and 0 of 3 with every pane's
+// On a loaded machine it passed 3 of 7 runs, and 1 of 5 with every pane's
 // asking again after a reconnect. Run it with
 // --gtest_also_run_disabled_tests.
 TEST_F(LiveMarketScenario, DISABLED_TheStripsIndexTabGoesOnAfterAnotherStockAndAReconnect) {
