@@ -19,6 +19,7 @@
 #include "comm/DownloadTemplates.h"
 #include "frames/FrameAnswerRoad.h"
 #include "html/browser/ChatLauncher.h"
+#include "chart/framework/PaneRequests.h"
 #include "chart/framework/FrameHelpers.h"
 #include "frames/InfoTreeAnswer.h"
 #include "frames/InitialTransfer.h"
@@ -195,7 +196,11 @@ void CFrameAnswerRoad::OnClassLoggedIn(LPARAM bits) {
         RequestMarketInitData(0, static_cast<int>((bits >> 16) & 0xFFFF));
     }
     // The page asks again: after a reconnect its stocks are pushed again.
+    // So does every other shown pane (the other page frames, the grids and
+    // dialogs that ask for themselves): what it asked before the connection
+    // broke is not answered any more.
     RequestPageData();
+    CPaneRequests::AskShownAgain();
     SetFrameTimer(8, 30000);
     char url[1024] = {};
     GetPrivateProfileString("选项", "弹出框请求_URL", "", url, sizeof url, GetDirectory(DIR_SETTING) + "FilterMenu.cfg");

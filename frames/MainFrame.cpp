@@ -38,6 +38,7 @@
 #include "frames/FrameTabBar.h"
 #include "frames/FrameCreation.h"
 #include "chart/framework/FrameLookup.h"
+#include "chart/framework/PaneRequests.h"
 #include "bars/IndexStatusBar.h"
 #include "frames/IndexStatusHost.h"
 #include "platform/ui/MenuPrompt.h"
@@ -49,6 +50,7 @@
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "platform/Profile.h"
+#include "platform/Time.h"
 #include "platform/ui/HotKeys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PendingBlocks.h"
@@ -110,6 +112,9 @@ constexpr UINT_PTR kStartupTimer = 101;
 constexpr UINT kStartupDelay = 1000;
 constexpr UINT_PTR kAutoStartTimer = 102;
 constexpr UINT kAutoStartDelay = 60000;
+// The sweep that has panes ask once more for answers that did not come.
+constexpr UINT_PTR kAnswerSweepTimer = 103;
+constexpr UINT kAnswerSweepPeriod = 1000;
 // The only wParam of WM_SETTEXT that changes the caption.
 constexpr WPARAM kOwnTitleText = 12;
 // WM_COPYDATA kind: the companion messaging program's window handle.
@@ -414,6 +419,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
         g_startupTimerArmed = true;
         SetTimer(kStartupTimer, kStartupDelay, nullptr);
     }
+    SetTimer(kAnswerSweepTimer, kAnswerSweepPeriod, nullptr);
     RegisterMainHotKeys(this);
     SetClientTitle(LoadClientTitle(), TRUE);
     if (HICON icon = LoadIcon(nullptr, IDI_PROGRAM_ICON)) {
@@ -662,6 +668,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
         RunAutoStarts(this);
         return;
     }
+    if (nIDEvent == kAnswerSweepTimer) {
+        if (!g_closing) CPaneRequests::AskOverdueAgain(GetTickCount64());
+        return;
+    }
     if (nIDEvent == kCompanionBrowserTimer) {
         OnCompanionBrowserTimer(this);
         return;
@@ -695,6 +705,7 @@ void CMainFrame::OnClose() {
     SetProgramClosing(true);
     KillTimer(kStartupTimer);
     KillTimer(kAutoStartTimer);
+    KillTimer(kAnswerSweepTimer);
     // Whatever a step meets (a full disk), the exit always finishes.
     try {
         RunClosingCleanUp(this, GetUiStateFile(),

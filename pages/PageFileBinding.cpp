@@ -1,6 +1,7 @@
 // A page view's record of the page file: written from the page, its
 // splitter and its panes; read back into a page by dividing it again.
 #include "app/RequestSerial.h"
+#include "chart/framework/VqDrawObj.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "app/PageFile.h"
 #include "app/PageFileVersion.h"
@@ -285,6 +286,16 @@ void CViewCutPage::RerequestData() {
     RequestPacketList packets;
     RequestPacket packet = BuildRequests(serial, codes, packets);
     if (!packet.empty()) packets.push_back(std::move(packet));
+    // The strip beside the page asks with it, as when the page asks for
+    // itself, and its stocks stay among the pushed codes: after a reconnect
+    // its tab goes on moving.
+    if (CVqView* partner = GetRightPanel())
+        if (CVqDrawObj* panel = partner->GetRightPanelRegion()) {
+            RequestStockList panelCodes;
+            RequestPacket own = panel->BuildRequests(serial, panelCodes, packets);
+            if (!own.empty()) packets.push_back(std::move(own));
+            codes.insert(codes.end(), panelCodes.begin(), panelCodes.end());
+        }
     if (!packets.empty()) RequestQuoteData(serial, packets, codes, 0);
     // The report table that fills the page asks for its rows itself.
     if (const TableWindowOps& ops = GetTableWindowOps(); ops.request && m_hMainTable && ::IsWindow(m_hMainTable))

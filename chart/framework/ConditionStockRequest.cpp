@@ -4,6 +4,7 @@
 
 #include "app/RequestSerial.h"
 #include "chart/framework/PageHostFrame.h"
+#include "chart/framework/PaneRequests.h"
 #include "comm/RequestSending.h"
 
 namespace {
@@ -28,5 +29,6 @@ std::vector<BYTE> BuildConditionStocksRequest(const char* conditionName, int32_t
 int RequestConditionStocks(const char* conditionName, int32_t key) {
     if (!GetActivePageHost()) return 0;
     const std::vector<BYTE> packet = BuildConditionStocksRequest(conditionName, key, NextRequestSerial(1));
+    if (CPaneRequests* owner = CPaneRequests::OwnerOfKey(static_cast<uint32_t>(key))) owner->Note(packet);
     return SendServerRequest(packet.data(), kConditionStocksSize, kSendFlags, kQuotesClass);
 }

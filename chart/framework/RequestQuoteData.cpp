@@ -1,12 +1,15 @@
 #include "chart/framework/RequestQuoteData.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "app/PacketRecords.h"
+#include "chart/framework/PaneRequests.h"
+#include "chart/framework/VqBase.h"
 #include "data/StockInfo.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Wnd.h"
@@ -110,46 +113,69 @@ void SortIntoBatches(RequestGroup& group, int key, RequestPacketList& packets, i
     }
 }
 
+uint32_t OwnerKeyOf(const RequestPacket& packet) {
+    uint32_t owner = 0;
+    if (packet.size() >= 8) std::memcpy(&owner, packet.data() + 4, sizeof owner);
+    return owner;
+}
+
+WORD TypeOfPacket(const RequestPacket& packet) {
+    WORD type = 0;
+    if (packet.size() >= 2) std::memcpy(&type, packet.data(), sizeof type);
+    return type;
+}
+
 // Whether two packets ask for the same data: equal but for the index byte
 // (the asker's serial) and the operator byte (flag bits).
 bool SameRequest(const RequestPacket& a, const RequestPacket& b) {
     constexpr size_t kHeadBytes = 4;
-    return a.size() == b.size() && a.size() >= kHeadBytes && a[0] == b[0] && a[1] == b[1] &&
+    return a.size() == b.size() && a.size() >= kHeadBytes && TypeOfPacket(a) == TypeOfPacket(b) &&
            std::equal(a.begin() + kHeadBytes, a.end(), b.begin() + kHeadBytes);
 }
 
-bool GroupAsks(const RequestGroup& group, const RequestPacket& packet) {
+// Whether the group asks again what the packet asked: a packet of the same
+// pane (its key field), or, when neither names a pane, the same request
+// (two key-less asks of one type may come from different windows, the
+// alarm list's and another's, and neither may be lost).
+bool Supersedes(const RequestGroup& group, const RequestPacket& packet) {
+    const uint32_t owner = OwnerKeyOf(packet);
     for (const auto& [serverClass, batch] : group.batches)
-        for (const RequestPacket& asked : batch.packets)
-            if (SameRequest(asked, packet)) return true;
+        for (const RequestPacket& mine : batch.packets) {
+            if (owner != 0 && OwnerKeyOf(mine) == owner) return true;
+            if (owner == 0 && OwnerKeyOf(mine) == 0 && SameRequest(mine, packet)) return true;
+        }
     return false;
 }
 
-// Takes out of the waiting group what the newer group asks again; what
-// is left was asked by somebody else (another pane, the alarm list) and
-// must not be lost.
-void DropAskedAgain(RequestGroup& waiting, const RequestGroup& newer) {
-    for (auto it = waiting.batches.begin(); it != waiting.batches.end();) {
-        RequestPacketList& packets = it->second.packets;
-        packets.erase(std::remove_if(packets.begin(), packets.end(),
-                                     [&](const RequestPacket& packet) { return GroupAsks(newer, packet); }),
-                      packets.end());
-        it = packets.empty() ? waiting.batches.erase(it) : std::next(it);
+// The waiting group's packets that the newer group does not supersede go
+// with the newer group, ahead of its own, and so do its stocks: a burst of
+// one pane still sends only its last request, but the request of another
+// pane that waited is not lost.
+void TakeOverWaiting(RequestGroup& group, RequestGroup& waiting) {
+    std::map<int, RequestPacketList> kept;
+    for (auto& [serverClass, batch] : waiting.batches)
+        for (RequestPacket& packet : batch.packets)
+            if (!Supersedes(group, packet)) kept[serverClass].push_back(std::move(packet));
+    for (auto& [serverClass, packets] : kept) {
+        auto found = group.batches.find(serverClass);
+        if (found == group.batches.end()) {
+            ClassBatch batch = std::move(waiting.batches[serverClass]);
+            batch.packets = std::move(packets);
+            group.batches.emplace(serverClass, std::move(batch));
+            continue;
+        }
+        RequestPacketList& mine = found->second.packets;
+        mine.insert(mine.begin(), std::make_move_iterator(packets.begin()), std::make_move_iterator(packets.end()));
     }
-}
-
-// A newer group supersedes the waiting one only where it asks the same
-// again (a burst of one pane's requests still collapses into its last);
-// the waiting group's other requests go out now.
-void SupersedePending(const RequestGroup& newer) {
-    const auto it = g_pendingGroups.find(g_pendingId);
-    g_timerWindow->KillTimer(g_pendingId);
-    g_pendingId = 0;
-    if (it == g_pendingGroups.end()) return;
-    std::unique_ptr<RequestGroup> waiting = std::move(it->second);
-    g_pendingGroups.erase(it);
-    DropAskedAgain(*waiting, newer);
-    if (!waiting->batches.empty()) Flush(*waiting);
+    if (!kept.empty()) group.lowBits |= waiting.lowBits;
+    for (StockInfo& stock : waiting.ownCodes) {
+        const bool known = std::any_of(group.ownCodes.begin(), group.ownCodes.end(), [&](const StockInfo& mine) {
+            return std::memcmp(&mine.m_code, &stock.m_code, sizeof stock.m_code) == 0;
+        });
+        if (!known) group.ownCodes.push_back(stock);
+    }
+    group.codes.clear();
+    for (StockInfo& stock : group.ownCodes) group.codes.push_back(&stock);
 }
 
 bool PendingHasKey(int key) {
@@ -162,8 +188,23 @@ bool PendingHasKey(int key) {
 
 }  // namespace
 
+void NoteSentPackets(const RequestPacketList& packets) {
+    for (const RequestPacket& packet : packets) {
+        if (packet.size() < 20) continue;
+        uint32_t owner = 0;
+        std::memcpy(&owner, packet.data() + 4, sizeof owner);
+        if (CPaneRequests* pane = CPaneRequests::OwnerOfKey(owner)) pane->Note(packet);
+        else if (CVqBase* object = CVqBase::FromRequestKey(owner)) object->OwnRequests().Note(packet);
+    }
+}
+
+namespace {
+
+}  // namespace
+
 int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList& codes, int flags) {
     EnsureTimerWindow();
+    NoteSentPackets(packets);
     auto group = std::make_unique<RequestGroup>();
     group->flags = flags;
     group->codes = codes;
@@ -184,12 +225,16 @@ int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList
         return 1;
     }
     if (!g_timerWindow || group->batches.empty()) return 1;
+    group->KeepOwnCodes();
     if (g_pendingId) {
         if ((flags & kRequestKeepPending) && PendingHasKey(key)) return 1;
-        SupersedePending(*group);
+        g_timerWindow->KillTimer(g_pendingId);
+        if (const auto waiting = g_pendingGroups.find(g_pendingId); waiting != g_pendingGroups.end())
+            TakeOverWaiting(*group, *waiting->second);
+        g_pendingGroups.erase(g_pendingId);
+        g_pendingId = 0;
     }
     const UINT_PTR id = group->handle;
-    group->KeepOwnCodes();
     g_timerWindow->SetTimer(id, kRequestCoalesceMs);
     g_pendingGroups.emplace(id, std::move(group));
     g_pendingId = id;

@@ -5,13 +5,13 @@
 // into class batches (classes 2-6 keep their own, every other class goes
 // to class 1), each packet's operator byte reduced to its two flag bits as
 // a signed number. Unless told otherwise the group waits 150 ms on a timer
-// of a hidden window. A newer group supersedes what the waiting one asks
-// again (the same packet but for its serial and flag bits), so a burst of
-// the same request sends only its last; the waiting group's other
-// requests, another pane's or the alarm list's, are sent at once instead
-// of being lost (pages step through stocks on timers of their own). When
-// the timer fires, every batch goes out as one multi-request packet
-// (RequestPackets.h) with the code-list requests of the caller's stocks.
+// of a hidden window; a newer group supersedes what the waiting one asked
+// for the same panes (the key field of each packet; without one, the same
+// type), so a burst of key presses sends only its last request, while the
+// waiting requests of other panes go with the newer group. Every packet is
+// noted as sent by the pane its key names (PaneRequests.h). When the timer fires, every
+// batch goes out as one multi-request packet (RequestPackets.h) with the
+// code-list requests of the caller's stocks.
 //
 // The timer id is the group's 32-bit handle: a timer whose group is gone
 // finds nothing and does nothing. GUI thread only.
@@ -31,6 +31,11 @@ constexpr UINT kRequestCoalesceMs = 150;
 // Takes the packets (their slots are cleared) and sends or schedules them;
 // always 1.
 int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList& codes, int flags);
+
+// Notes each packet as sent by the pane its key field names (a pane
+// enrolled under that key, else the chart object whose handle it is), as
+// RequestQuoteData does; for packets sent by another road.
+void NoteSentPackets(const RequestPacketList& packets);
 
 // The handle of the waiting group (its timer id), or 0.
 UINT_PTR PendingRequestTimerId();

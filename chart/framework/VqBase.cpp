@@ -3,6 +3,8 @@
 #include "app/DirectoryTable.h"
 #include "app/ui/WindowBitmap.h"
 #include "chart/framework/AnswerTests.h"
+#include "chart/framework/PageAskAgain.h"
+#include "chart/framework/PaneRequests.h"
 #include "chart/framework/VqDrawObj.h"
 #include "chart/framework/VqView.h"
 #include "platform/Archive.h"
@@ -17,6 +19,9 @@ IMPLEMENT_SERIAL(CVqBase, CObject, 0)
 
 namespace {
 DWORD g_idCounter = 0;
+// The kind of the chart objects' handles: the send road finds the object
+// that keyed a packet with its handle.
+constexpr uint32_t kChartObjectKind = 0x43485401u;
 FrameHostQuery g_frameHostQuery = nullptr;
 
 // The answer of a notification, or null when it has no complete head.
@@ -47,6 +52,32 @@ CVqBase::CVqBase(const CRect& rect) {
 
 CVqBase::~CVqBase() { handles::Release(m_dwKeyHandle); }
 
+CVqBase* CVqBase::FromRequestKey(DWORD key) {
+    return key ? handles::ResolveAs<CVqBase>(key, kChartObjectKind) : nullptr;
+}
+
+CPaneRequests& CVqBase::OwnRequests() {
+    if (!m_requests) {
+        m_requests = std::make_unique<CPaneRequests>();
+        AskAgainWithPage(*m_requests, [this]() -> CWnd* { return m_pHost ? m_pHost->GetWindowObject() : nullptr; });
+    }
+    return *m_requests;
+}
+
+void CVqBase::NoteRequests(const RequestPacket& packet, const RequestPacketList& packets, size_t from) {
+    OwnRequests().NoteBuilt(packet, packets, from);
+}
+
+bool CVqBase::TakesAnswer(const CommNotify* answer) {
+    return answer && answer->m_pData && TakesAnswer(answer->m_pData, answer->m_dwTotal);
+}
+
+bool CVqBase::TakesAnswer(const void* answer, size_t length) {
+    if (m_requests) return m_requests->Takes(answer, length);
+    // An object that noted no request yet: the rule for such panes.
+    return CPaneRequests().Takes(answer, length);
+}
+
 void CVqBase::Init() {
     m_dwId = ++g_idCounter;
     m_byMoveKind = kMoveBoth;
@@ -58,7 +89,7 @@ void CVqBase::Init() {
     m_bySubId = 0;
     m_strName.Empty();
     m_pHost = nullptr;
-    if (!m_dwKeyHandle) m_dwKeyHandle = handles::Register(this);
+    if (!m_dwKeyHandle) m_dwKeyHandle = handles::Register(this, kChartObjectKind);
 }
 
 DWORD CVqBase::CurrentIdCounter() { return g_idCounter; }

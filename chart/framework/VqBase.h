@@ -10,6 +10,7 @@
 // subclasses override what they use. GUI thread only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "app/PacketRecords.h"
@@ -22,6 +23,7 @@ class CChartPainter;
 class CDC;
 class CExpression;
 class CObjButtonBar;
+class CPaneRequests;
 class CVqBase;
 class CVqView;
 class CWnd;
@@ -182,6 +184,19 @@ public:
     // The 32-bit handle that stands for this object in request keys.
     DWORD GetKeyHandle() const { return m_dwKeyHandle; }
 
+    // The requests the object sent and the rule by which it takes answers
+    // (PaneRequests.h). Made when the object first notes a request; from
+    // then on an unanswered request is asked again through the object's
+    // page frame while its host window is shown.
+    CPaneRequests& OwnRequests();
+    // Notes what a request builder made: its packet and packets[from..].
+    void NoteRequests(const RequestPacket& packet, const RequestPacketList& packets, size_t from);
+    // The live object whose handle is key (the key field of its requests).
+    static CVqBase* FromRequestKey(DWORD key);
+    // Whether the object takes the answer (the rule of OwnRequests).
+    bool TakesAnswer(const CommNotify* answer);
+    bool TakesAnswer(const void* answer, size_t length);
+
     // The counter's current value (the last id given).
     static DWORD CurrentIdCounter();
 
@@ -209,6 +224,7 @@ protected:
 private:
     void Init();
     DWORD m_dwKeyHandle = 0;
+    std::unique_ptr<CPaneRequests> m_requests;
 };
 
 // The data sink's host query for objects without a host of their own.

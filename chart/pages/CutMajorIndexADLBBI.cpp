@@ -163,7 +163,7 @@ void CCutMajorIndexADLBBI::FeedAll(int first, int a, int b) {
 
 void CCutMajorIndexADLBBI::OnData(const CommNotify* answer, CVqView*) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || answer->m_dwTotal < 4) return;
-    if (!IsCurrentAnswer(answer->m_pData)) return;
+    if (!TakesAnswer(answer)) return;
     if (IsAnswerType(answer->m_pData, 0)) {
         OnPush(answer);
         return;

@@ -87,7 +87,7 @@ void CCutMajorIndexTrend::Refresh() {
 
 void CCutMajorIndexTrend::OnData(const CommNotify* answer, CVqView*) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || answer->m_dwTotal < 4) return;
-    if (!IsCurrentAnswer(answer->m_pData)) return;
+    if (!TakesAnswer(answer)) return;
     if (TakeInfoIndex(answer)) return;
     if (IsAnswerType(answer->m_pData, 0)) {
         OnPush(answer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chart/framework/PaneRequests.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/RedrawHold.h"
 #include "chart/framework/VqView.h"
@@ -121,6 +122,8 @@ RequestPacket CCutSHSZIndex::BuildRequests(int serial, RequestStockList& codes, 
     if (!m_bBothIndexes) return {};
     for (int k = 0; k < 2; ++k) {
         packets.push_back(m_pPrice[k]->MakeStockRequestFor(0x0703, serial, &m_records[k]));
+        // Keyed by the market's figure, answered to this page.
+        OwnRequests().Note(packets.back());
         codes.push_back(&m_records[k]);
     }
     return {};
@@ -143,7 +146,7 @@ int CCutSHSZIndex::MarketOfAnswer(const CommNotify* answer) const {
 
 void CCutSHSZIndex::OnData(const CommNotify* answer, CVqView* view) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || answer->m_dwTotal < 4) return;
-    if (!IsCurrentAnswer(answer->m_pData)) return;
+    if (!TakesAnswer(answer)) return;
     if (IsAnswerType(answer->m_pData, 0)) {
         OnPush(answer);
     } else {

@@ -206,8 +206,6 @@ public:
 
     // Offered every current answer first; nonzero ends its handling.
     virtual int HandleAnswer(const CommNotify* answer, CVqView* view);
-    // True for the answer to the page's own last request for its stock.
-    bool IsOwnLatestAnswer(const CommNotify* answer);
 
     // ---- ITrendPage ----
     double* TrendScaleValue() override { return &m_dScaleValue; }
@@ -492,8 +490,6 @@ public:
     double m_dScaleValue = 0.0;
     BYTE m_nScaleMode = 0;
     BYTE m_bIndexLead = 0;
-    // The serial of the last request made for the page's own stock (-1 none).
-    int m_nOwnSerial = -1;
     UINT_PTR m_nDelayTimer = 0;
     // The figure under the last mouse hit, and the one active at the last
     // left click that reached the page.
@@ -557,6 +553,8 @@ private:
     void CopyBodyToDay(const BYTE* body, const BYTE* common);
     RequestPacket MakePacket(WORD type, int serial, const StockInfo* stock, DWORD key, int length) const;
     RequestPacket BuildPagePacket(int serial, const StockInfo* stock, int kind, RequestPacketList* packets);
+    // BuildPagePacket without noting the packets as sent.
+    RequestPacket MakePagePacket(int serial, const StockInfo* stock, int kind, RequestPacketList* packets);
     void ApplyDayCommand(UINT id);
     void TrimDays(int keep);
     void RenumberOverlays();

@@ -44,9 +44,15 @@ RequestPacket CCutStockTrend::MakePacket(WORD type, int serial, const StockInfo*
 }
 
 RequestPacket CCutStockTrend::BuildPagePacket(int serial, const StockInfo* stock, int kind, RequestPacketList* packets) {
+    const size_t before = packets ? packets->size() : 0;
+    RequestPacket packet = MakePagePacket(serial, stock, kind, packets);
+    NoteRequests(packet, packets ? *packets : RequestPacketList{}, before);
+    return packet;
+}
+
+RequestPacket CCutStockTrend::MakePagePacket(int serial, const StockInfo* stock, int kind, RequestPacketList* packets) {
     if (!stock) stock = m_pStock.get();
     if (!stock) return {};
-    if (stock == m_pStock.get()) m_nOwnSerial = static_cast<BYTE>(serial);
     const DWORD key = GetKeyHandle();
     auto dayPacket = [&](int day, int length) {
         RequestPacket p = MakePacket(static_cast<WORD>(GetDayTrendRequestType(stock->m_code, &m_bIndexLead)), serial,

@@ -229,15 +229,11 @@ int CCutStockTrend::LoadStockData(const StockInfo* stock) {
 
 void CCutStockTrend::OnData(const CommNotify* answer, CVqView* view) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || answer->m_dwTotal < kHeadSize) return;
-    // Only the newest request's answers are current. A page sharing its
-    // window with other panes (the hot-spot page's two trends and tables)
-    // still takes the answer to its own last request when another pane asked
-    // since: otherwise a pane asked first stays empty whenever its answer
-    // comes after the next pane's request went out.
-    const bool current = IsCurrentAnswer(answer->m_pData) != 0;
-    if (!current && !IsOwnLatestAnswer(answer)) return;
-    if (current && HandleAnswer(answer, view)) return;
-    if (current && TakeInfoIndex(answer)) return;
+    // The page takes the answers to its own latest requests, whatever the
+    // other panes of its window asked since.
+    if (!TakesAnswer(answer)) return;
+    if (HandleAnswer(answer, view)) return;
+    if (TakeInfoIndex(answer)) return;
     const IntradayPacket p{answer->m_pData, static_cast<int>(std::min<DWORD>(answer->m_dwTotal, 0x7FFFFFFF))};
     const WORD type = p.Type();
     if (IsDetailAnswerType(answer->m_pData)) {
@@ -275,10 +271,6 @@ void CCutStockTrend::OnData(const CommNotify* answer, CVqView* view) {
 
 int CCutStockTrend::HandleAnswer(const CommNotify* answer, CVqView* view) { return OnOverlayAnswer(answer, view); }
 
-bool CCutStockTrend::IsOwnLatestAnswer(const CommNotify* answer) {
-    return m_nOwnSerial >= 0 && answer->m_pData[2] == static_cast<BYTE>(m_nOwnSerial) && IsAnswerFor(answer) &&
-           IsSameStock(answer, nullptr);
-}
 
 void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
     SetSlotCount(m_nDayMinutes);

@@ -58,11 +58,10 @@ int CCutTechAnalysis::IsSameStock(const CommNotify* answer, const StockInfo*) co
 
 void CCutTechAnalysis::OnData(const CommNotify* notify, CVqView* view) {
     if (IsPageMode(1) || !notify || !notify->m_pData) return;
-    // Only the newest request's answers are current; the bars answering the
-    // page's own last request stay its own when another pane of the window
-    // asked since (a linked table's quotes), or the page would stay empty.
+    // The page takes the answers to its own latest requests, whatever the
+    // other panes of its window (a linked table's quotes) asked since.
     if (notify->m_state != kCommDataComplete) return;
-    if (!IsCurrentAnswer(notify) && !IsOwnLatestBarAnswer(notify)) return;
+    if (!TakesAnswer(notify)) return;
     const BYTE* answer = notify->m_pData;
     const int length = static_cast<int>(std::min<DWORD>(notify->m_dwTotal, 0x7FFFFFFF));
     if (length < kHeadSize) return;
@@ -118,14 +117,6 @@ void CCutTechAnalysis::OnData(const CommNotify* notify, CVqView* view) {
     }
 }
 
-bool CCutTechAnalysis::IsOwnLatestBarAnswer(const CommNotify* notify) {
-    if (m_nOwnSerial < 0 || notify->m_dwTotal < kHeadSize || notify->m_pData[2] != static_cast<BYTE>(m_nOwnSerial))
-        return false;
-    WORD type;
-    std::memcpy(&type, notify->m_pData, 2);
-    const bool bars = type == 0x0400 || type == 0x0402 || type == 0x0409 || type == 0x040D || type == 0x0E07;
-    return bars && IsAnswerFor(notify) && IsSameStock(notify, nullptr);
-}
 
 void CCutTechAnalysis::GetLastBarTime(CBarBuffer& buffer) {
     const BarRecord* bars = buffer.GetBars();

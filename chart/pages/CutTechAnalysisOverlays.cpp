@@ -8,6 +8,7 @@
 #include "app/Environment.h"
 #include "app/RequestSerial.h"
 #include "chart/figures/DrawTechKLine.h"
+#include "chart/framework/PaneRequests.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -125,6 +126,7 @@ int CCutTechAnalysis::AddOverlay(const StockInfo* stock, DWORD target, const cha
     const int serial = NextRequestSerial(1);
     RequestPacket request = MakeOverlayRequest(*buffer, serial);
     if (request.empty()) return -1;
+    OwnRequests().Note(request);
     buffer->m_nPageWord = 1;
     RequestPacketList packets;
     packets.push_back(std::move(request));

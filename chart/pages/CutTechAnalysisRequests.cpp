@@ -11,6 +11,7 @@
 #include "app/RequestHeader.h"
 #include "app/RequestSerial.h"
 #include "chart/figures/DrawTechKLine.h"
+#include "chart/framework/PaneRequests.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -100,7 +101,6 @@ RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int seri
             m_barRequest.m_wCount = m_wWidenedWindow;
         }
         m_barRequest.m_code = *code;
-        m_nOwnSerial = static_cast<BYTE>(serial);
     }
     RequestPacket packet(kBarRequestSize, 0);
     PutPacketField<uint16_t>(packet, 0, kBarRequestType);
@@ -117,6 +117,10 @@ RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int seri
     BarRequestBlock block = m_barRequest;
     block.m_code = *code;
     std::memcpy(packet.data() + 20, &block, sizeof block);
+    // The bar request of the page's own stock is its latest from the moment
+    // it is made: every road that sends it (a key, a period, a refresh)
+    // makes it here.
+    if (first) OwnRequests().Note(packet);
     return packet;
 }
 
@@ -141,6 +145,14 @@ RequestPacket CCutTechAnalysis::BuildRequests(int serial, RequestStockList& code
 
 RequestPacket CCutTechAnalysis::BuildPageRequests(int serial, RequestStockList& codes, RequestPacketList& packets,
                                                   BOOL barsOnly) {
+    const size_t before = packets.size();
+    RequestPacket main = MakePageRequests(serial, codes, packets, barsOnly);
+    NoteRequests(main, packets, before);
+    return main;
+}
+
+RequestPacket CCutTechAnalysis::MakePageRequests(int serial, RequestStockList& codes, RequestPacketList& packets,
+                                                 BOOL barsOnly) {
     if (IsPageMode(1)) {
         LoadLocalBars(*this);
         return {};
@@ -219,6 +231,7 @@ int CCutTechAnalysis::CollectSendList(int serial, BOOL barsOnly, RequestPacketLi
             if (RequestPacket p = panel->BuildRequests(serial, panelCodes, packets); !p.empty())
                 packets.push_back(std::move(p));
         }
+    const size_t ownFrom = packets.size();
     // The stock's own quote record, answered to the page: its totals start
     // the live bars.
     if (RequestPacket code = MakeCodeRequest(serial); !code.empty()) packets.push_back(std::move(code));
@@ -230,6 +243,7 @@ int CCutTechAnalysis::CollectSendList(int serial, BOOL barsOnly, RequestPacketLi
     if (RequestPacket list = MakeFormulaStockListRequest(formulaStocks); !list.empty())
         packets.push_back(std::move(list));
     packets.push_back(MakeFuturesCodeRequest(serial));
+    OwnRequests().NoteFrom(packets, ownFrom);
     return 1;
 }
 

@@ -147,7 +147,7 @@ void CDrawRStockPrice::OnData(const CommNotify* answer, CVqView* host) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || !GetStockRecord()) return;
     const BYTE* data = answer->m_pData;
     const int length = static_cast<int>(answer->m_dwTotal);
-    if (length < kHeadSize || !IsCurrentAnswer(answer)) return;
+    if (length < kHeadSize || !TakesAnswer(answer)) return;
     const bool history = TestState(kStateHistory) != 0;
     if (IsAnswerType(data, 0)) {
         if (history || IsHongKong()) return;

@@ -501,10 +501,10 @@ void CDrawRTable::DrawCellText(CDC* dc, const CString& text, CRect& rect, UINT f
     dc->DrawText(text.GetString(), text.GetLength(), &rect, format);
 }
 
-int CDrawRTable::UsableAnswerLength(const CommNotify* answer) const {
+int CDrawRTable::UsableAnswerLength(const CommNotify* answer) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || !GetStockRecord()) return -1;
     const int length = static_cast<int>(answer->m_dwTotal);
-    if (length < 20 || !IsCurrentAnswer(answer)) return -1;
+    if (length < 20 || !TakesAnswer(answer)) return -1;
     return length;
 }
 

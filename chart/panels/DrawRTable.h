@@ -216,8 +216,9 @@ protected:
     void RepaintRect(const CRect& rect, CVqView* host);
     void RepaintCell(CPoint cell, CVqView* host);
     // The length of a finished answer for the panel's stock that holds at least
-    // the 20-byte answer head and belongs to the current requests; -1 otherwise.
-    int UsableAnswerLength(const CommNotify* answer) const;
+    // the 20-byte answer head and that the panel takes (PaneRequests.h); -1
+    // otherwise.
+    int UsableAnswerLength(const CommNotify* answer);
     // The style of the stock panels in the right-hand strip: framed at the top and
     // bottom only when environment option 1 asks for it.
     void ApplySidePanelStyle();

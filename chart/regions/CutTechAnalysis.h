@@ -433,8 +433,6 @@ public:
 
     // ---- answers ----
     void OnData(const CommNotify* notify, CVqView* view) override;
-    // True for the bars answering the page's own last request for its stock.
-    bool IsOwnLatestBarAnswer(const CommNotify* notify);
     // A pushed extra block ('g', 'h' or 'i') of 0x0509 or 0x0B0B goes into
     // the data source; the first buffer's figures recompute. 1 when stored.
     int OnPushAnswer(const BYTE* answer, int length, CVqView* view);
@@ -781,8 +779,6 @@ public:
     // trader zoomed or moved past the held bars (0: none); cleared when the
     // stock or period loads anew.
     uint16_t m_wWidenedWindow = 0;
-    // The serial of the last bar request for the page's own stock (-1 none).
-    int m_nOwnSerial = -1;
     BOOL m_bRequestsSent = FALSE;
     // The program's off-screen picture waits for the page's first bars.
     bool m_bHoldsScreenshot = false;
@@ -853,6 +849,8 @@ private:
 
     // BuildRequests; bars only leaves out the formula stocks' quotes.
     RequestPacket BuildPageRequests(int serial, RequestStockList& codes, RequestPacketList& packets, BOOL barsOnly);
+    // BuildPageRequests without noting the packets as sent.
+    RequestPacket MakePageRequests(int serial, RequestStockList& codes, RequestPacketList& packets, BOOL barsOnly);
     void InitMembers();
     void BuildTitleButtons(CVqView* host);
     void BuildDefaultFigures(const KLinePageArgs& args);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "chart/figures/DrawTMajorIndexTrend.h"
+#include "chart/framework/PaneRequests.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/RedrawHold.h"
 #include "chart/framework/VqView.h"
@@ -189,6 +190,8 @@ RequestPacket CCutMulIndex::BuildRequests(int serial, RequestStockList& codes, R
     if (!m_bIndicesReady || !m_trends[0]) return {};
     for (int k = 0; k < kIndexCount; ++k) {
         packets.push_back(m_trends[k]->MakeStockRequestFor(0x0703, serial, &m_indices[k]));
+        // Keyed by the index's trend, answered to this page.
+        OwnRequests().Note(packets.back());
         codes.push_back(&m_indices[k]);
     }
     return {};
@@ -211,7 +214,7 @@ int CCutMulIndex::IndexOfAnswer(const CommNotify* answer) const {
 
 void CCutMulIndex::OnData(const CommNotify* answer, CVqView* view) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || answer->m_dwTotal < 4) return;
-    if (!IsCurrentAnswer(answer->m_pData) || !m_trends[0]) return;
+    if (!TakesAnswer(answer) || !m_trends[0]) return;
     if (IsAnswerType(answer->m_pData, 0)) {
         OnPush(answer);
     } else {

@@ -92,6 +92,8 @@ PimDlgSrvCondition* PimDlgSrvCondition::Open(CWnd* parent) {
 
 PimDlgSrvCondition::PimDlgSrvCondition(CWnd* parent, PimDlgSrvCondition** instanceSlot)
     : CNuvBaseDialog(IDD, parent), m_handle(handles::Register(this)) {
+    m_requests.SetOwnerKey(m_handle);
+    m_requests.SetAskAgain({}, [this] { AskAgain(); }, [this] { return ::IsWindow(m_hWnd) && IsWindowVisible(); });
     if (!instanceSlot) return;
     *instanceSlot = this;
     SetInstanceSlot(reinterpret_cast<void**>(instanceSlot));
@@ -246,7 +248,7 @@ LRESULT PimDlgSrvCondition::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 // ---- answers ------------------------------------------------------------------------
 
 LRESULT PimDlgSrvCondition::OnCommData(const CommNotify* notify) {
-    if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData || !IsCurrentAnswer(notify)) return 0;
+    if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData || !m_requests.Takes(notify)) return 0;
     const size_t length = notify->m_dwReceived;
     if (length < sizeof(RequestHeader)) return 0;
     RequestHeader head{};
@@ -282,6 +284,15 @@ void PimDlgSrvCondition::OnConditionStocks(const BYTE* packet, size_t length) {
         m_results.SetItemData(row, reinterpret_cast<DWORD_PTR>(stock));
     }
     RequestQuotes();
+}
+
+void PimDlgSrvCondition::AskAgain() {
+    if (!m_stocks.empty()) {
+        RequestQuotes();
+        return;
+    }
+    const int item = m_conditions.GetNextItem(-1, LVNI_SELECTED);
+    if (item >= 0) OnConditionChanged(item);
 }
 
 void PimDlgSrvCondition::RequestQuotes() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvListCtrlBase.h"
 #include "platform/ui/Controls.h"
@@ -76,6 +77,9 @@ private:
     LRESULT OnCommData(const CommNotify* notify);
     void OnConditionStocks(const BYTE* packet, size_t length);
     void RequestQuotes();
+    // Asks again for what the window shows: the quotes of its stocks, or
+    // the selected condition's stocks while it has none.
+    void AskAgain();
     void ApplyQuoteRecords(const BYTE* packet, size_t length);
     void ApplyPushRecords(const BYTE* packet, size_t length);
     // 现价 and 涨幅 (and 开盘 when given) of the row of a code.
@@ -86,6 +90,7 @@ private:
     CString SelectedTabText() const;
 
     uint32_t m_handle = 0;
+    CPaneRequests m_requests;
     CNuvListCtrlBase m_results;
     CListCtrl m_conditions;
     CTabCtrl m_tabs;

@@ -71,6 +71,9 @@ CStock2HKDlg* CStock2HKDlg::Open(CWnd* parent) {
 
 CStock2HKDlg::CStock2HKDlg(CWnd* parent, CStock2HKDlg** ownerSlot)
     : CNuvBaseDialog(IDD, parent), m_handle(handles::Register(this)) {
+    m_requests.SetOwnerKey(m_handle);
+    m_requests.SetAskAgain({}, [this] { SendQuoteRequests(); },
+                           [this] { return ::IsWindow(m_hWnd) && IsWindowVisible() && !m_pairs.empty(); });
     if (ownerSlot) {
         *ownerSlot = this;
         SetInstanceSlot(reinterpret_cast<void**>(ownerSlot));
@@ -234,7 +237,7 @@ void CStock2HKDlg::UpdateDifferences() {
 }
 
 LRESULT CStock2HKDlg::OnCommData(const CommNotify* notify) {
-    if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData || !IsCurrentAnswer(notify)) return 0;
+    if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData || !m_requests.Takes(notify)) return 0;
     const int length = static_cast<int>(notify->m_dwReceived);
     if (length < static_cast<int>(sizeof(RequestHeader))) return 0;
     RequestHeader head{};

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "controls/NuvBaseDialog.h"
 #include "chart/framework/RequestPackets.h"
 #include "controls/NuvListCtrlBase.h"
@@ -66,6 +67,7 @@ private:
     void Resize();
 
     uint32_t m_handle = 0;
+    CPaneRequests m_requests;
     std::vector<std::unique_ptr<HAPricePair>> m_pairs;
     CNuvListCtrlBase m_list;
 };

@@ -10,6 +10,7 @@
 #include "app/ServerCapability.h"
 #include "app/ui/PageOpening.h"
 #include "chart/panels/DefRightBase.h"
+#include "chart/framework/PageAskAgain.h"
 #include "chart/framework/PageHostFrame.h"
 #include "data/BlockFileReaders.h"
 #include "data/StockInfo.h"
@@ -56,6 +57,13 @@ CVqGridTable::CVqGridTable() : CVqGridCtrl(0, 0, 0, 0) {
     // The key object is a member, not the window itself: the window keeps
     // its own entry in the handle registry.
     m_requestKey = handles::Register(&m_requestKey);
+    m_requests.SetOwnerKey(m_requestKey);
+    AskAgainWithPage(m_requests, [this]() -> CWnd* { return this; });
+}
+
+void CVqGridTable::NoteRequest(const BYTE* packet, int length, const RequestPackets* further) {
+    if (packet && length > 0) m_requests.Note(packet, static_cast<size_t>(length));
+    if (further) m_requests.NoteFrom(further->packets, 0);
 }
 
 CVqGridTable::~CVqGridTable() {

@@ -26,6 +26,7 @@
 
 #include "app/ParentNotifyRecord.h"
 #include "app/StockParam.h"
+#include "chart/framework/PaneRequests.h"
 #include "chart/framework/RequestPackets.h"
 #include "grid/VqGridCtrl.h"
 
@@ -107,6 +108,12 @@ public:
 
     // The request key: the grid's handle in the process-wide registry.
     uint32_t GetRequestKey() const { return m_requestKey; }
+    // The requests the grid sent and the rule by which it takes answers;
+    // while the grid is shown an unanswered request is asked again through
+    // its page frame.
+    CPaneRequests& Requests() { return m_requests; }
+    // Notes a request packet the grid built (and the further packets).
+    void NoteRequest(const BYTE* packet, int length, const RequestPackets* further);
 
     // ---- grid control operations ----------------------------------------
     // Column lookups by linear search of Columns; index -1 when absent.
@@ -428,6 +435,7 @@ public:
         UINT menu = 0;
     } m_hostMenuRequest;
     CWnd* m_hostWindow = nullptr;
+    CPaneRequests m_requests;
     ServerSortState m_sortState;
     // The whole list is shown for an export; answers counted as they fill rows.
     bool m_wholeListShown = false;

@@ -102,7 +102,7 @@ void CVqGridTable::HandleAnswer(const CommNotify* notify) {
     const BYTE* answer = notify->m_pData;
     const int length = ReceivedAnswerLength(notify);
     if (length < kHead) return;
-    if (!IsCurrentAnswer(answer)) return;
+    if (!m_requests.Takes(answer, static_cast<size_t>(length))) return;
     const WORD type = LoadUnaligned<uint16_t>(answer);
     if (type == 0x0AAA) {
         FillPushRecords(answer, length, 0);

@@ -253,6 +253,7 @@ BYTE* CVqGridTable::BuildCodesRequest(const std::vector<const StockInfo*>& stock
 
 int CVqGridTable::SendPackets(RequestPackets& packets, BYTE serial, int flags, bool) {
     if (!GetActivePageHost()) return 0;  // nowhere to send: the packets are dropped
+    m_requests.NoteFrom(packets.packets, 0);
     return RequestQuoteData(static_cast<signed char>(serial), packets.packets, GetVisibleRowStocks(), flags);
 }
 

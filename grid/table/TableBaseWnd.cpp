@@ -448,7 +448,13 @@ BOOL CTableBaseWnd::GetReportTabItem(TCITEM* request, int index) {
 
 BYTE* CTableBaseWnd::MakeRequest(int* total, BYTE serial, int* length, int mode,
                                  std::vector<const StockInfo*>* collected, RequestPackets* packets) {
-    if (IsGridValid()) return m_grid->MakeRequest(total, serial, length, mode, collected, packets);
+    if (IsGridValid()) {
+        const size_t before = packets ? packets->packets.size() : 0;
+        BYTE* packet = m_grid->MakeRequest(total, serial, length, mode, collected, packets);
+        if (packet && length) m_grid->Requests().Note(packet, static_cast<size_t>(*length));
+        if (packets) m_grid->Requests().NoteFrom(packets->packets, before);
+        return packet;
+    }
     if (length) *length = 0;
     return nullptr;
 }

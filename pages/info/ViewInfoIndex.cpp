@@ -13,6 +13,7 @@
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/AnswerTests.h"
+#include "chart/framework/PageAskAgain.h"
 #include "chart/indicators/BarBuffer.h"
 #include "controls/NuvListCtrlBase.h"
 #include "data/MarketRegistry.h"
@@ -79,7 +80,10 @@ int64_t DateTimeKey(const InfoItem& item) {
 
 }  // namespace
 
-CViewInfoIndex::CViewInfoIndex() : m_list(std::make_unique<CNuvListCtrlBase>()), m_key(handles::Register(this)) {}
+CViewInfoIndex::CViewInfoIndex() : m_list(std::make_unique<CNuvListCtrlBase>()), m_key(handles::Register(this)) {
+    m_requests.SetOwnerKey(m_key);
+    AskAgainWithPage(m_requests, [this]() -> CWnd* { return this; });
+}
 
 CViewInfoIndex::~CViewInfoIndex() { handles::Release(m_key); }
 
@@ -257,9 +261,10 @@ RequestPacket CViewInfoIndex::BuildRequests(int serial, RequestStockList&, Reque
         LayoutList();
     }
     if (!m_hasStock) return {};
-    return MakeInfoTreeRequest(&m_stock.m_code, serial, 0x0502, kKeyFormat,
-                               static_cast<int32_t>(m_key),
-                               nullptr, "", "", kIniFile);
+    RequestPacket packet = MakeInfoTreeRequest(&m_stock.m_code, serial, 0x0502, kKeyFormat, static_cast<int32_t>(m_key),
+                                               nullptr, "", "", kIniFile);
+    m_requests.Note(packet);
+    return packet;
 }
 
 int CViewInfoIndex::ShowPage(const CStockParam& request, BOOL, BOOL, int, BOOL) {
@@ -274,7 +279,7 @@ LRESULT CViewInfoIndex::DispatchAnswer(WPARAM, LPARAM lParam) {
     if (answer->m_dwReceived < 16) return -1;
     const uint32_t key = LoadUnaligned<uint32_t>(answer->m_pData + 4);
     if (key != m_key) return -1;
-    if (!IsCurrentAnswer(answer)) return -1;
+    if (!m_requests.Takes(answer)) return -1;
     const WORD type = LoadUnaligned<WORD>(answer->m_pData);
     if (type != 0x0502 && type != 0x0501) return 0;
     if (!m_hasStock) return -1;

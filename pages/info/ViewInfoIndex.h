@@ -17,6 +17,7 @@
 
 #include "app/InfoIndexReply.h"
 #include "app/InfoRecordFiles.h"  // kInfoRecordSize: an item record, the 256-byte item, code at 256, path at 264
+#include "chart/framework/PaneRequests.h"
 #include "data/StockInfo.h"
 #include "pages/ViewCutPage.h"
 
@@ -119,4 +120,5 @@ private:
     CRect m_captionRect;
     CString m_caption = "历史信息地雷";
     uint32_t m_key = 0;  // the page's key in its requests
+    CPaneRequests m_requests;
 };

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bars/IndexTickerTable.h"
@@ -181,10 +183,8 @@ TEST_F(RequestQuoteDataTest, OversizedMemberIsDroppedNotWrapped) {
 }
 
 TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
-    // The first call asks what the second asks again, under its own serial.
     RequestPacketList first;
     first.push_back(Packet(0x0602, 28, 1));
-    first[0][2] = 7;
     RequestQuoteData(7, first, {}, 0);
     EXPECT_TRUE(first[0].empty());  // taken from the caller
     const UINT_PTR superseded = PendingRequestTimerId();
@@ -192,7 +192,6 @@ TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
 
     RequestPacketList second;
     second.push_back(Packet(0x0602, 28, 1));
-    second[0][2] = 8;
     second.push_back(Packet(0x0603, 32, 2, 1));
     RequestQuoteData(8, second, {}, 0);
     EXPECT_EQ(sent.size(), 2u);  // two code-list resets, nothing else yet
@@ -207,7 +206,6 @@ TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
     EXPECT_EQ(batches[1].serverClass, 2);
     const Multi one = Decode(batches[0].bytes);
     EXPECT_EQ(TypeOf(one.slots[0]), 0x0602);
-    EXPECT_EQ(one.slots[0][2], 8);
     EXPECT_EQ(one.op, 1);  // the OR of the flag bits of the group
     const Multi two = Decode(batches[1].bytes);
     EXPECT_EQ(two.slots[0][3], 1);  // routed by its batch: class bits gone
@@ -217,13 +215,43 @@ TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
     EXPECT_EQ(PendingRequestTimerId(), 0u);
 }
 
-// A newer group supersedes only what it asks again: the waiting group's
-// other requests (another pane asked them) go out when the newer one comes,
-// the newer one when its timer fires.
-TEST_F(RequestQuoteDataTest, ANewerGroupSendsTheWaitingGroupsOtherRequestsAtOnce) {
-    // A request for a stock: type, size, server class and code.
-    auto ask = [](WORD type, int size, int serverClass, const char* code, BYTE serial) {
-        RequestPacket p = Packet(type, size, serverClass);
+// Two panes ask within the coalescing time: the first pane's request goes
+// with the second's, while the first pane's own older request is replaced.
+TEST_F(RequestQuoteDataTest, AWaitingRequestOfAnotherPaneGoesWithTheNextGroup) {
+    const auto keyed = [](WORD type, uint32_t owner, int serverClass) {
+        RequestPacket p = Packet(type, 28, serverClass);
+        StoreUnaligned<uint32_t>(p.data() + 4, owner);
+        return p;
+    };
+    StockInfo first = Stock(0x1101, "600001"), second = Stock(0x1101, "600002");
+    RequestPacketList a, b, c;
+    a.push_back(keyed(0x0301, 0x40000011, 1));
+    a.push_back(keyed(0x0703, 0x40000011, 2));
+    RequestQuoteData(1, a, {&first}, 0);
+    b.push_back(keyed(0x0301, 0x40000022, 1));
+    RequestQuoteData(2, b, {&second}, 0);
+    c.push_back(keyed(0x0305, 0x40000022, 1));  // the second pane asks anew
+    RequestQuoteData(3, c, {}, 0);
+    OnRequestTimer(PendingRequestTimerId());
+    const auto batches = Batches();
+    ASSERT_EQ(batches.size(), 2u);
+    const Multi one = Decode(batches[0].bytes);
+    ASSERT_GE(one.slots.size(), 3u);
+    EXPECT_EQ(TypeOf(one.slots[0]), 0x0301);
+    EXPECT_EQ(LoadUnaligned<uint32_t>(one.slots[0].data() + 4), 0x40000011u);
+    EXPECT_EQ(TypeOf(one.slots[1]), 0x0305);
+    // Both panes' stocks stay in the code list.
+    EXPECT_EQ(TypeOf(one.slots[2]), kCodeListRequestType);
+    EXPECT_EQ(LoadUnaligned<int16_t>(one.slots[2].data() + 16), 2);
+    EXPECT_EQ(TypeOf(Decode(batches[1].bytes).slots[0]), 0x0703);
+}
+
+// Requests that name no pane (key 0: the alarm list's push request, a
+// dialog's) are superseded only by the same request under a newer serial;
+// another stock or another kind goes with the newer group.
+TEST_F(RequestQuoteDataTest, AKeylessWaitingRequestIsSupersededOnlyByTheSameRequest) {
+    auto ask = [](WORD type, int serverClass, const char* code, BYTE serial) {
+        RequestPacket p = Packet(type, 40, serverClass);
         p[2] = serial;
         std::memcpy(p.data() + 10, code, 6);
         return p;
@@ -231,16 +259,19 @@ TEST_F(RequestQuoteDataTest, ANewerGroupSendsTheWaitingGroupsOtherRequestsAtOnce
     struct Case {
         const char* name;
         std::vector<RequestPacket> waiting, newer;
-        std::vector<WORD> early;  // types sent when the newer group comes
+        std::vector<std::string> sent;  // type:code:serial of every slot sent
     };
     const Case cases[] = {
-        {"the same request again", {ask(0x0301, 40, 1, "600000", 3)}, {ask(0x0301, 40, 1, "600000", 4)}, {}},
-        {"another stock", {ask(0x0301, 40, 1, "600000", 3)}, {ask(0x0301, 40, 1, "600001", 4)}, {0x0301}},
-        {"another kind", {ask(0x0A03, 28, 1, "600000", 0)}, {ask(0x0301, 28, 1, "600000", 4)}, {0x0A03}},
-        {"another pane's part of the group",
-         {ask(0x0301, 40, 1, "600000", 3), ask(0x0201, 28, 2, "000001", 3)},
-         {ask(0x0301, 40, 1, "600000", 4)},
-         {0x0201}},
+        {"the same request again", {ask(0x0301, 1, "600000", 3)}, {ask(0x0301, 1, "600000", 4)}, {"301:600000:4"}},
+        {"another stock",
+         {ask(0x0301, 1, "600000", 3)},
+         {ask(0x0301, 1, "600001", 4)},
+         {"301:600000:3", "301:600001:4"}},
+        {"another kind", {ask(0x0A03, 1, "600000", 0)}, {ask(0x0301, 1, "600000", 4)}, {"301:600000:4", "a03:600000:0"}},
+        {"one of two asked again",
+         {ask(0x0301, 1, "600000", 3), ask(0x0201, 2, "000001", 3)},
+         {ask(0x0301, 1, "600000", 4)},
+         {"201:000001:3", "301:600000:4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,20 +279,17 @@ TEST_F(RequestQuoteDataTest, ANewerGroupSendsTheWaitingGroupsOtherRequestsAtOnce
         RequestPacketList waiting(c.waiting), newer(c.newer);
         RequestQuoteData(3, waiting, {}, kRequestNoCodeLists);
         RequestQuoteData(4, newer, {}, kRequestNoCodeLists);
-        std::vector<WORD> early;
-        for (const Sent& batch : Batches())
-            for (const auto& slot : Decode(batch.bytes).slots) early.push_back(TypeOf(slot));
-        EXPECT_EQ(early, c.early);
-
-        sent.clear();
+        EXPECT_TRUE(Batches().empty()) << "nothing before the timer";
         OnRequestTimer(PendingRequestTimerId());
-        const auto later = Batches();
-        ASSERT_EQ(later.size(), 1u);
-        const Multi multi = Decode(later[0].bytes);
-        ASSERT_EQ(multi.slots.size(), 1u);
-        EXPECT_TRUE(std::equal(multi.slots[0].begin() + 4, multi.slots[0].end(), c.newer[0].begin() + 4,
-                               c.newer[0].end()));
-        EXPECT_EQ(multi.slots[0][2], 4) << "the newer serial";
+        std::vector<std::string> slots;
+        for (const Sent& batch : Batches())
+            for (const auto& slot : Decode(batch.bytes).slots) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%x:%.6s:%d", TypeOf(slot), slot.data() + 10, slot[2]);
+                slots.push_back(text);
+            }
+        std::sort(slots.begin(), slots.end());
+        EXPECT_EQ(slots, c.sent);
         EXPECT_EQ(PendingRequestTimerId(), 0u);
     }
 }

@@ -83,17 +83,19 @@ protected:
         notify.m_pData = reinterpret_cast<const BYTE*>(bytes.data());
         dialog.SendMessage(g_uMsgCommData, 0, reinterpret_cast<LPARAM>(&notify));
     }
-    static std::string Head(WORD type, uint32_t key, int count) {
+    static std::string Head(WORD type, uint32_t key, int count, int serial = NextRequestSerial(0)) {
         RequestHeader head{};
         head.m_wType = type;
-        head.m_byIndex = static_cast<uint8_t>(NextRequestSerial(0));
+        head.m_byIndex = static_cast<uint8_t>(serial);
         head.m_lKey = static_cast<int32_t>(key);
         head.m_nCount = static_cast<int16_t>(count);
         return std::string(reinterpret_cast<const char*>(&head), sizeof head);
     }
-    // A condition answer: L at 48, the codes from 56.
-    static std::string ConditionAnswer(uint32_t key, const std::vector<StockCode>& codes, uint32_t listBytes) {
-        std::string answer = Head(0x0408, key, 0);
+    // A condition answer: L at 48, the codes from 56; it answers the
+    // request of the given serial (default: the newest).
+    static std::string ConditionAnswer(uint32_t key, const std::vector<StockCode>& codes, uint32_t listBytes,
+                                       int serial = NextRequestSerial(0)) {
+        std::string answer = Head(0x0408, key, 0, serial);
         answer.resize(56, '\0');
         std::memcpy(answer.data() + 48, &listBytes, sizeof listBytes);
         for (const StockCode& code : codes) answer.append(reinterpret_cast<const char*>(&code), sizeof code);
@@ -183,6 +185,7 @@ TEST_F(SystemStockPickTest, TheAnswersStocksAreListedAndTheirPricesKeptCurrent) 
     PimDlgSrvCondition* slot = nullptr;
     auto* d = new OpenRecorder(main, &slot);
     CListCtrl& rows = d->Results();
+    const int asked = NextRequestSerial(0);  // the first condition's request
     sent.clear();
 
     // Two known codes and an unknown one: two rows, one quote request for both.
@@ -228,11 +231,11 @@ TEST_F(SystemStockPickTest, TheAnswersStocksAreListedAndTheirPricesKeptCurrent) 
     // A list length of 4 lists nothing and asks nothing; codes past the
     // received bytes are not read.
     sent.clear();
-    Deliver(*d, ConditionAnswer(d->Handle(), {known1}, 4));
+    Deliver(*d, ConditionAnswer(d->Handle(), {known1}, 4, asked));
     EXPECT_EQ(rows.GetItemCount(), 0);
-    Deliver(*d, ConditionAnswer(d->Handle(), {known1}, 4 + 100 * 8));
+    Deliver(*d, ConditionAnswer(d->Handle(), {known1}, 4 + 100 * 8, asked));
     EXPECT_EQ(rows.GetItemCount(), 1);
-    Deliver(*d, ConditionAnswer(d->Handle() + 1, {known2}, 4 + 8));
+    Deliver(*d, ConditionAnswer(d->Handle() + 1, {known2}, 4 + 8, asked));
     EXPECT_EQ(rows.GetItemText(0, 0), "600000") << "another key's stocks";
     d->DestroyWindow();
     EXPECT_EQ(slot, nullptr);

@@ -874,9 +874,12 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
 }
 
 // The index line after another stock and after a reconnect. Disabled: after
-// the reconnect the strip's index line stops at the minute of the break (the
-// page asks again for its own data, not for the strip's index, whose pushes
-// then stop); after another stock it goes on. Run it with
+// the reconnect the page asks again for its own data (its 0x060B/0x0E06
+// group, with an empty code list) but the strip's index asks nothing more
+// (no 0x0309 for 1A0001 reaches the server), so its pushes stop and the
+// line stops at the minute of the break; after another stock it goes on.
+// On a loaded machine it passed 3 of 7 runs, and 1 of 5 with every pane's
+// asking again after a reconnect. Run it with
 // --gtest_also_run_disabled_tests.
 TEST_F(LiveMarketScenario, DISABLED_TheStripsIndexTabGoesOnAfterAnotherStockAndAReconnect) {
     StripIndex index;

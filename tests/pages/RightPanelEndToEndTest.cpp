@@ -80,6 +80,7 @@ struct RightPanelEndToEnd : PageFixture {
         RequestPacketList packets;
         RequestPacket main = page->BuildRequests(NextRequestSerial(1), codes, packets);
         if (!main.empty()) packets.insert(packets.begin(), main);
+        NoteSentPackets(packets);  // as the send road does
         CVqDisk* disk = LocalDataChannel::FindHandle(handle);
         ASSERT_NE(disk, nullptr);
         CapturedAnswers().clear();

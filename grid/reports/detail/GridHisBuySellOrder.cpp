@@ -246,7 +246,7 @@ void CGridHisBuySellOrder::HandleAnswer(const CommNotify* notify) {
     }
     // Only this table's own answers: the 盘 panel asks for the same stock.
     if (type != 0x0602 || length < kOrderAnswerHead || !IsAnswerForTable(answer, length)) return;
-    if (!IsCurrentAnswer(answer) && !IsAnswerForStock(answer, length, stock)) return;
+    if (!m_requests.Takes(answer, static_cast<size_t>(length)) && !IsAnswerForStock(answer, length, stock)) return;
     const int32_t count = LoadUnaligned<int32_t>(answer + 24);
     if (count <= 0 || count > (length - kOrderAnswerHead) / static_cast<int>(sizeof(StockOrderTick))) return;
     ClearTicks();

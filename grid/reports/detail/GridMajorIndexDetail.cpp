@@ -72,7 +72,7 @@ void CGridMajorIndexDetail::HandleAnswer(const CommNotify* notify) {
     if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData) return;
     const BYTE* answer = notify->m_pData;
     const int length = ReceivedAnswerLength(notify);
-    if (length < kHead || !IsCurrentAnswer(answer)) return;
+    if (length < kHead || !m_requests.Takes(answer, static_cast<size_t>(length))) return;
     const StockInfo* stock = GetStockRecord();
     if (IsAnswerType(answer, 0)) {
         const BYTE* record = nullptr;

@@ -106,7 +106,7 @@ void CGridSpread::HandleAnswer(const CommNotify* notify) {
     const BYTE* answer = notify->m_pData;
     const int length = ReceivedAnswerLength(notify);
     const StockInfo* stock = GetStockRecord();
-    if (length < kHead || !stock || !IsCurrentAnswer(answer)) return;
+    if (length < kHead || !stock || !m_requests.Takes(answer, static_cast<size_t>(length))) return;
     const WORD marketClass = stock->m_code.m_wMarket & 0xF000;
     if (marketClass == 0x8000) return;
     if (IsAnswerType(answer, 0)) {

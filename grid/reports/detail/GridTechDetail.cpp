@@ -93,7 +93,8 @@ void CGridTechDetail::HandleAnswer(const CommNotify* notify) {
     const BYTE* answer = notify->m_pData;
     const int length = ReceivedAnswerLength(notify);
     const StockInfo* stock = GetStockRecord();
-    if (!stock || length < kHead || !IsCurrentAnswer(answer) || IsAnswerType(answer, 0)) return;
+    if (!stock || length < kHead || !m_requests.Takes(answer, static_cast<size_t>(length)) || IsAnswerType(answer, 0))
+        return;
     if (!IsAnswerForTable(answer, length) || !IsAnswerForStock(answer, length, stock)) return;
     const WORD type = LoadUnaligned<uint16_t>(answer);
     if (type != 0x0400 && type != 0x0402) return;

@@ -85,7 +85,7 @@ void CGridTrendDetail::HandleAnswer(const CommNotify* notify) {
     if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData) return;
     const BYTE* answer = notify->m_pData;
     const int length = ReceivedAnswerLength(notify);
-    if (length < kHead || !IsCurrentAnswer(answer)) return;
+    if (length < kHead || !m_requests.Takes(answer, static_cast<size_t>(length))) return;
     const StockInfo* stock = GetStockRecord();
     if (!stock) return;
     const WORD marketClass = stock->m_code.m_wMarket & 0xF000;

@@ -169,7 +169,7 @@ void CGridBuySellOrder::HandleAnswer(const CommNotify* notify) {
     if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData) return;
     const BYTE* answer = notify->m_pData;
     const int length = ReceivedAnswerLength(notify);
-    if (length < kHead || !IsCurrentAnswer(answer)) return;
+    if (length < kHead || !m_requests.Takes(answer, static_cast<size_t>(length))) return;
     const uint16_t type = LoadUnaligned<uint16_t>(answer);
     if (type == 0x0A01) {
         const StockInfo* stock = HostStock();

@@ -158,7 +158,7 @@ void CGridFinance::HandleAnswer(const CommNotify* notify) {
     if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData) return;
     const BYTE* answer = notify->m_pData;
     const int length = ReceivedAnswerLength(notify);
-    if (length < kHead || !IsCurrentAnswer(answer)) return;
+    if (length < kHead || !m_requests.Takes(answer, static_cast<size_t>(length))) return;
     const WORD type = LoadUnaligned<uint16_t>(answer);
     if (type == 0x0A01) {
         const StockInfo* stock = ValueTabStock();

@@ -173,6 +173,7 @@ void CGridMassData::RefreshRequest(int, int, int mode, int) {
     if (length > 0) packets.emplace_back(packet, packet + length);
     delete[] packet;
     if (packets.empty()) return;
+    m_requests.NoteFrom(packets, 0);
     // The page's own codes go along, so that its pushes go on.
     RequestStockList codes;
     frame->CollectPageRequests(codes, serial);
@@ -192,7 +193,8 @@ void CGridMassData::HandleAnswer(const CommNotify* notify) {
         TakeMassPush(answer, length);
         return;
     }
-    if (type == kMassRequestType && key == GetRequestKey() && IsCurrentAnswer(answer)) TakeMassAnswer(answer, length);
+    if (type == kMassRequestType && key == GetRequestKey() && m_requests.Takes(answer, static_cast<size_t>(length)))
+        TakeMassAnswer(answer, length);
 }
 
 RowValueMap* CGridMassData::AddOrderRow(const StockCode& code, int minute, int32_t price) {

@@ -86,6 +86,7 @@ LRESULT CollectPanelRequest(CVqGridTable* grid, int panelId, WPARAM wParam, LPAR
     int length = 0;
     BYTE* packet = grid->MakeRequest(nullptr, static_cast<BYTE>(record->serial), &length, 0, nullptr,
                                      withLists && record->packets ? &further : nullptr);
+    grid->NoteRequest(packet, length, &further);
     if (withLists && record->packets)
         for (auto& extra : further.packets) record->packets->push_back(std::move(extra));
     if (!packet) return 0;

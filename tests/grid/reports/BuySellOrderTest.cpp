@@ -122,8 +122,10 @@ TEST_F(BuySellOrderTest, TheRequestFollowsTheMarketClassAndAsksForTheRowsThatFit
     host.SetStock(m_page->stock);
     ASSERT_FALSE(Collect(host).empty());
     CGridBuySellOrder& grid = *host.GetOrderGrid();
-    Deliver(grid, OrderAnswer<StockOrderTick>(0x0602, grid.GetRequestKey(), m_page->stock->m_code,
-                                               {StockTick(1, 10000, 100, 9990), StockTick(2, 10010, 200, 10000)}));
+    std::vector<BYTE> answer = OrderAnswer<StockOrderTick>(
+        0x0602, grid.GetRequestKey(), m_page->stock->m_code, {StockTick(1, 10000, 100, 9990), StockTick(2, 10010, 200, 10000)});
+    answer[2] = 4;  // the serial of the request Collect made
+    Deliver(grid, answer);
     ASSERT_EQ(grid.GetRowCount(), 2);
     EXPECT_TRUE(Collect(host).empty());
     EXPECT_EQ(grid.GetRowCount(), 2);
