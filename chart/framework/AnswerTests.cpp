@@ -1,6 +1,5 @@
 #include "chart/framework/AnswerTests.h"
 
-#include "app/RequestSerial.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "platform/ByteReader.h"
@@ -34,18 +33,6 @@ int FindEntry(const BYTE* answer, int length, const StockCode& code, int headSiz
 }
 
 }  // namespace
-
-int IsCurrentAnswer(const void* answer) {
-    if (!answer) return 0;
-    if (IsPushAnswerType(answer)) return 1;
-    const auto index = static_cast<const BYTE*>(answer)[2];
-    return index == static_cast<BYTE>(NextRequestSerial(0)) ? 1 : 0;
-}
-
-int IsCurrentAnswer(const CommNotify* notify) {
-    if (!notify || !notify->m_pData || notify->m_dwTotal < 4) return 0;
-    return IsCurrentAnswer(notify->m_pData);
-}
 
 int IsPushAnswerType(const void* answer) { return answer && (TypeOf(answer) & 0xFF00) == 0x0A00 ? 1 : 0; }
 

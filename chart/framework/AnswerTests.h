@@ -1,5 +1,6 @@
 // Tests with which pages, grids and panels recognise their answers, and the
-// entry searches inside answers. Every answer is untrusted: the searches
+// entry searches inside answers. Whether an answer is the pane's own is the
+// rule of CPaneRequests (PaneRequests.h). Every answer is untrusted: the searches
 // take the length the notification carries and never read past it; an
 // entry that does not fit ends the search with "not found".
 #pragma once
@@ -14,10 +15,6 @@ struct StockInfo;
 // Answers of the push family (type 0x0A00 to 0x0AFF) belong to everyone.
 constexpr WORD kCodeListPushType = 0x0A01;
 
-// 0 for null; 1 for a push; otherwise whether the index byte equals the
-// current request serial. The answer is a packet head (at least 4 bytes).
-int IsCurrentAnswer(const void* answer);
-int IsCurrentAnswer(const CommNotify* notify);
 // The type's high byte is 0x0A.
 int IsPushAnswerType(const void* answer);
 // 0 for null; type 0 stands for 0x0A01; otherwise the types must be equal.

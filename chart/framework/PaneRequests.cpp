@@ -110,6 +110,12 @@ bool CPaneRequests::Takes(const void* answer, size_t length) {
         noted->answered = true;
         return true;
     }
+    // A request of a list names no stock, and its answers may name any:
+    // they belong to the pane's latest list request of their type.
+    if (Noted* list = Find(type, StockCode{}); list && list->serial == serial) {
+        list->answered = true;
+        return true;
+    }
     if (code.m_wMarket == 0 && code.m_szCode[0] == 0) {
         // An answer that names no stock: the pane's latest request of its type.
         Noted* latest = nullptr;

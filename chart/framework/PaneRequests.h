@@ -14,7 +14,9 @@
 // - An answer of another type than the one asked (a server may answer a
 //   request with a related type) is taken when the pane's latest packet for
 //   that stock went out with the answer's serial; an answer that names no
-//   stock, when the pane's latest packet of its type did.
+//   stock, when the pane's latest packet of its type did. A packet that
+//   names no stock (a list) takes the answers of its type that carry its
+//   serial, whatever stock they name.
 // - A pane that noted nothing yet (it asks by a road that does not note)
 //   takes, as before, the answers that carry the newest serial anybody
 //   issued.

@@ -144,6 +144,10 @@ public:
     virtual StockInfo* GetStockRecord() const { return nullptr; }
     virtual int OnInitialUpdate(CVqView*, int) { return 0; }
     virtual void Refresh() {}
+    // Asks again for what the object shows by its own road (a strip beside
+    // a page asks for its tab and keeps the page's pushed stocks); 0 when
+    // it has no road of its own and its page frame asks for it.
+    virtual int AskAgainForItself() { return 0; }
     // The object's request packet for serial (empty: none); objects with
     // more to ask may add stocks to codes and packets to packets.
     virtual RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets);

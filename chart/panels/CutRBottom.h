@@ -104,6 +104,8 @@ public:
     // ---- requests, stock, answers ----
     // Sends the requests of the visible panels as one group.
     void RequestData();
+    // RequestData while the strip is shown.
+    int AskAgainForItself() override;
     // The packets of the visible panels for a tab (0: the current one) in
     // the order they go out; the main packet comes back, others join packets.
     RequestPacket BuildTabRequests(int serial, int command, RequestStockList& codes, RequestPacketList& packets);

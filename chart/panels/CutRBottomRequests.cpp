@@ -216,6 +216,13 @@ void CCutRBottom::RequestData() {
     RequestQuoteData(serial, packets, codes, otherStock ? 1 : 0x801);
 }
 
+int CCutRBottom::AskAgainForItself() {
+    CWnd* window = m_pHost ? m_pHost->GetWindowObject() : nullptr;
+    if (!window || !window->GetSafeHwnd() || !window->IsWindowVisible()) return 0;
+    RequestData();
+    return 1;
+}
+
 // ---- stock ----
 
 int CCutRBottom::ChangeStock(const StockInfo* stock) {

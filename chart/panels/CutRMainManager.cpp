@@ -237,6 +237,8 @@ RequestPacket CCutRMainManager::BuildRequests(int serial, RequestStockList& code
     return m_pActive ? m_pActive->BuildRequests(serial, codes, packets) : RequestPacket{};
 }
 
+int CCutRMainManager::AskAgainForItself() { return m_pActive ? m_pActive->AskAgainForItself() : 0; }
+
 CVqBase* CCutRMainManager::SetTitleShown(BOOL show) {
     if (m_pActive) m_pActive->SetTitleShown(show);
     return this;

@@ -34,6 +34,7 @@ public:
     int OnPanelCommand(int command);
     CCutRBottom* GetBottomPanel() const { return m_pBottom.get(); }
     CCutBase* GetActivePanel() const { return m_pActive; }
+    int AskAgainForItself() override;
     int GetPanelType() const { return m_nType; }
     BOOL IsBottomPanelType() const;
     // Non-zero when both records exist and their codes differ.

@@ -272,6 +272,8 @@ bool CVqGridTable::BuildRefreshRequest(BYTE serial, RequestPackets& packets) {
     if (packet && length > 0)
         packets.packets.insert(packets.packets.begin(), std::vector<BYTE>(packet, packet + length));
     delete[] packet;
+    // The page that sends these for the grid may key them otherwise.
+    m_requests.NoteFrom(packets.packets, 0);
     return !packets.packets.empty();
 }
 

@@ -21,7 +21,7 @@ std::vector<BYTE> Packet(WORD type, int serial, const char* code) {
     std::vector<BYTE> packet(28, 0);
     std::memcpy(packet.data(), &type, 2);
     packet[2] = static_cast<BYTE>(serial);
-    const WORD market = 0x1101;
+    const WORD market = code[0] ? 0x1101 : 0;  // no code: a list request names no stock
     std::memcpy(packet.data() + 8, &market, 2);
     std::memcpy(packet.data() + 10, code, std::min<size_t>(std::strlen(code), 6));
     std::memcpy(packet.data() + 20, packet.data() + 8, 8);
@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         Interleaving{"AnotherTypeIsTakenFromTheLatestRequestOfItsStock", 0,
                      {Ask(1, kQuote, kB), Ask(0, kTrend, kA), Answer(0x0E06, kA, 1, "A"), Ask(0, kTrend, kA),
                       Answer(0x0E06, kA, 2, "A"), Answer(0x0E06, kA, 1, "")}},
+        Interleaving{"AListRequestTakesItsAnswersWhateverStockTheyName", 0,
+                     {Ask(0, kQuote, ""), Ask(1, kQuote, kB), Answer(kQuote, kA, 0, "A"), Answer(kQuote, kB, 0, "A"),
+                      Answer(kQuote, kB, 1, "B"), Ask(0, kQuote, ""), Answer(kQuote, kA, 0, "")}},
         Interleaving{"APaneThatNotedNothingTakesTheNewestSerial", 0,
                      {Ask(0, kTrend, kA), Answer(kQuote, kB, 0, "B"), Ask(0, kTicks, kA), Answer(kQuote, kB, 0, "")}},
         Interleaving{"ANeverAnsweredRequestAskedAgainTakesTheNewAnswer", 0,

@@ -6,6 +6,7 @@
 
 #include "app/RequestSerial.h"
 #include "chart/framework/AnswerTests.h"
+#include "chart/framework/PaneRequests.h"
 #include "data/StockInfo.h"
 #include "platform/ByteReader.h"
 
@@ -48,6 +49,8 @@ TEST(RequestSerial, WrapsAsSignedByte) {
     SetRequestSerialForTesting(0);
 }
 
+// A pane that noted no request takes the pushes and the answers that carry
+// the newest serial.
 TEST(AnswerTests, CurrentAnswerAndTypes) {
     SetRequestSerialForTesting(-3);  // index byte 0xFD
     struct Case {
@@ -60,9 +63,10 @@ TEST(AnswerTests, CurrentAnswerAndTypes) {
     };
     for (const Case& c : cases) {
         const auto answer = Head(c.type, c.index);
-        EXPECT_EQ(IsCurrentAnswer(answer.data()), c.current) << std::hex << c.type << " " << c.index;
+        EXPECT_EQ(CPaneRequests().Takes(answer.data(), answer.size()), c.current != 0)
+            << std::hex << c.type << " " << c.index;
     }
-    EXPECT_EQ(IsCurrentAnswer(static_cast<const void*>(nullptr)), 0);
+    EXPECT_FALSE(CPaneRequests().Takes(nullptr, 20));
     SetRequestSerialForTesting(0);
 
     EXPECT_EQ(IsAnswerType(Head(0x0A01, 0).data(), 0), 1);

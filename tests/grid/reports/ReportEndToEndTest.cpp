@@ -34,6 +34,7 @@ public:
     int SendPackets(RequestPackets& packets, BYTE, int, bool) override {
         CVqDisk* disk = LocalDataChannel::FindHandle(handle);
         if (!disk) return 0;
+        Requests().NoteFrom(packets.packets, 0);  // as the grid's own send road does
         Captured().clear();
         for (const auto& packet : packets.packets) {
             sent.push_back(packet);
