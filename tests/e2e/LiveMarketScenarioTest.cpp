@@ -873,15 +873,10 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
-// The index line after another stock and after a reconnect. Disabled: after
-// the reconnect the page asks again for its own data (its 0x060B/0x0E06
-// group, with an empty code list) but the strip's index asks nothing more
-// (no 0x0309 for 1A0001 reaches the server), so its pushes stop and the
-// line stops at the minute of the break; after another stock it goes on.
-// On a loaded machine it passed 3 of 7 runs, and 1 of 5 with every pane's
-// asking again after a reconnect. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(LiveMarketScenario, DISABLED_TheStripsIndexTabGoesOnAfterAnotherStockAndAReconnect) {
+// The index line after another stock and after a reconnect: after the
+// reconnect every shown pane asks again, the strip beside the page for its
+// own tab too, so the strip's index is pushed again and its line goes on.
+TEST_F(LiveMarketScenario, TheStripsIndexTabGoesOnAfterAnotherStockAndAReconnect) {
     StripIndex index;
     ASSERT_NO_FATAL_FAILURE(ShowStripIndex(session, index));
     std::string& code = index.code;
