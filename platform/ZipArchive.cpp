@@ -49,6 +49,41 @@ bool IsSafeEntryName(const std::string& name) {
     return true;
 }
 
+namespace {
+
+struct EntryHead {
+    std::string name;
+    uint64_t size = 0;
+    bool folder = false;
+};
+
+// The current entry's name and claimed size, refused when the name leaves
+// the folder or a file would pass the entry or archive bound (total: the
+// archive's files so far). Names are GBK unless the entry says UTF-8
+// (general purpose bit 11).
+bool ReadEntryHead(void* zip, uint64_t total, EntryHead& head, std::string& error) {
+    unz_file_info64 info{};
+    char name[1024] = {};
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        error = "unreadable entry";
+        return false;
+    }
+    head.name = (info.flag & 0x800) ? path::FromNative(name) : std::string(name);
+    head.size = info.uncompressed_size;
+    if (!IsSafeEntryName(head.name)) {
+        error = "entry leaves the folder: " + head.name;
+        return false;
+    }
+    head.folder = path::EndsWithSeparator(head.name);
+    if (!head.folder && (head.size > kMaxZipEntry || total + head.size > kMaxZipTotal)) {
+        error = "entry too large: " + head.name;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ReadZip(const std::string& archive, std::vector<Entry>& entries, std::string& error) {
     entries.clear();
     std::unique_ptr<void, Closer> zip(unzOpen64(path::ToNative(archive).c_str()));
@@ -58,30 +93,17 @@ bool ReadZip(const std::string& archive, std::vector<Entry>& entries, std::strin
     }
     size_t total = 0;
     for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get())) {
-        unz_file_info64 info{};
-        char name[1024] = {};
-        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            error = "unreadable entry";
-            return false;
-        }
+        EntryHead head;
+        if (!ReadEntryHead(zip.get(), total, head, error)) return false;
         Entry e;
-        // Names are GBK unless the entry says UTF-8 (general purpose bit 11).
-        e.name = (info.flag & 0x800) ? path::FromNative(name) : std::string(name);
-        if (!IsSafeEntryName(e.name)) {
-            error = "entry leaves the folder: " + e.name;
-            return false;
-        }
-        e.folder = path::EndsWithSeparator(e.name);
+        e.name = head.name;
+        e.folder = head.folder;
         if (!e.folder) {
-            if (info.uncompressed_size > kMaxZipEntry || total + info.uncompressed_size > kMaxZipTotal) {
-                error = "entry too large: " + e.name;
-                return false;
-            }
             if (unzOpenCurrentFile(zip.get()) != UNZ_OK) {
                 error = "cannot open entry: " + e.name;
                 return false;
             }
-            const bool whole = ReadEntry(zip.get(), static_cast<size_t>(info.uncompressed_size), e.bytes);
+            const bool whole = ReadEntry(zip.get(), static_cast<size_t>(head.size), e.bytes);
             const int closed = unzCloseCurrentFile(zip.get());  // checks the CRC
             if (!whole || closed != UNZ_OK) {
                 error = "damaged entry: " + e.name;
@@ -102,37 +124,18 @@ bool VisitZip(const std::string& archive, const std::function<bool(const std::st
         return false;
     }
     // Names and claimed sizes of the whole archive first.
-    struct Head {
-        std::string name;
-        uint64_t size;
-        bool folder;
-    };
-    std::vector<Head> heads;
+    std::vector<EntryHead> heads;
     uint64_t total = 0;
     for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get())) {
-        unz_file_info64 info{};
-        char name[1024] = {};
-        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            error = "unreadable entry";
-            return false;
-        }
-        Head head{(info.flag & 0x800) ? path::FromNative(name) : std::string(name), info.uncompressed_size, false};
-        if (!IsSafeEntryName(head.name)) {
-            error = "entry leaves the folder: " + head.name;
-            return false;
-        }
-        head.folder = path::EndsWithSeparator(head.name);
-        if (!head.folder && (head.size > kMaxZipEntry || total + head.size > kMaxZipTotal)) {
-            error = "entry too large: " + head.name;
-            return false;
-        }
+        EntryHead head;
+        if (!ReadEntryHead(zip.get(), total, head, error)) return false;
         if (!head.folder) total += head.size;
         heads.push_back(std::move(head));
     }
     size_t index = 0;
     for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK && index < heads.size();
          rc = unzGoToNextFile(zip.get()), ++index) {
-        const Head& head = heads[index];
+        const EntryHead& head = heads[index];
         if (head.folder || !admit(head.name, head.size)) continue;
         Entry entry;
         entry.name = head.name;
