@@ -62,8 +62,11 @@ INT_PTR Start(HWND owner, const CString& path, const CString& parameters, const 
         }
     } else if (local && !MayStart(path, caller)) {
         return 0;
-    } else if (!local && caller == Caller::kItem) {
-        LogRefusal(path, caller, "no such file");
+    } else if (!local && (caller == Caller::kItem || !launch::IsWebAddress(path.view()))) {
+        // What is no local file goes to the desktop's opener only as a web
+        // or mail address, and never from an item (items open addresses on
+        // their own road).
+        LogRefusal(path, caller, "no such file, and no web or mail address");
         return 0;
     }
     return ::ShellExecute(owner, nullptr, path.GetString(), parameters.IsEmpty() ? nullptr : parameters.GetString(),
