@@ -39,7 +39,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/reports/NuvGridTableSpe.h"
-#include "grid/reports/ViewSortReport.h"
+#include "pages/ViewSortReport.h"
 #include "grid/reports/right/RightPanelHosts.h"
 #include "grid/table/TableBaseWnd.h"
 #include "chart/framework/PageFrames.h"

@@ -24,6 +24,7 @@
 #include "chart/framework/TableWindowOps.h"
 #include "pages/ViewCutPage.h"
 #include "dialogs/blocks/DlgBlockManager.h"
+#include "grid/reports/RankingMenu.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
@@ -117,9 +118,7 @@ void RegisterPageContextMenus() {
     RegisterMenuResource(31906, {Popup("返回", {Cmd("返回(&B)", 30009)})});
     // The multi-chart pop-up: the ranking grids' menu, also the finance
     // pictures' page menu.
-    RegisterMenuResource(26030, {Popup("多图", {Cmd("返回\tEsc", 30009), Cmd("分时走势\tF5", 30013),
-                                                Cmd("技术分析\tF5", 30012), Cmd("个股资料\tF10", 30014),
-                                                Cmd("所属板块...\tCtrl+R", 30045), Cmd("加入到板块...\tCtrl+Z", 29998)})});
+    RegisterRankingMenu();
     RegisterMenuResource(26036, {Popup("指数", {Cmd("上证领先指标", 28467), Cmd("深证领先指标", 28476),
                                                  Cmd("上证分类指数", 28473), Cmd("深证分类指数", 28482), Sep(),
                                                  Cmd("技术分析\tF5", 30012), Sep(),

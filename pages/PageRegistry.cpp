@@ -11,6 +11,7 @@
 #include "app/WindowStyleIni.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/PageFile.h"
+#include "app/PageRecordWriter.h"
 #include "chart/framework/PageFrames.h"
 #include "pages/PageKinds.h"
 #include "platform/AtomicFile.h"
@@ -284,6 +285,12 @@ CPageRegistry* GetPageRegistry() {
     if (!registry) registry = std::make_unique<CPageRegistry>();
     return registry.get();
 }
+
+namespace {
+// The folders below the page views write records through the registry.
+int WriteThroughRegistry(const PageRecord* record, BOOL force) { return GetPageRegistry()->WritePage(record, force); }
+[[maybe_unused]] const bool g_recordWriterInstalled = (SetPageRecordWriter(&WriteThroughRegistry), true);
+}  // namespace
 
 void ReleasePageRegistry() { RegistryObject().reset(); }
 

@@ -86,6 +86,15 @@ CVqSplitViewBase* CViewCutPage::FindParentSplitView() {
     return nullptr;
 }
 
+CVqView* CViewCutPage::SplitUnitHost() { return FindParentSplitView(); }
+
+int CViewCutPage::ShowHiddenSplitUnits() {
+    CVqSplitViewBase* unit = FindParentSplitView();
+    return unit ? unit->OnBlockTabChanged() : 0;
+}
+
+IGridHostPage* CViewCutPage::TopLevelHostPage() { return dynamic_cast<CViewCutPage*>(GetTopLevelPage()); }
+
 CVqSplitViewBase* CViewCutPage::FindOwningUnit() {
     if (GetPartner()) return nullptr;
     CVqSplitViewBase* unit = FindParentSplitView();

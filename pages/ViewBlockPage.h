@@ -42,6 +42,11 @@ public:
     // answers GoToStock's result; other modes answer the number of linked
     // views.
     int FollowStock(const StockInfo* stock, int mode);
+    // The grid's current stock (none: nothing) as FollowStock; true.
+    bool FollowGridStock(const StockInfo* stock, int mode) override {
+        if (stock) FollowStock(stock, mode);
+        return true;
+    }
     // Mode 2 asks the request panes, other modes the frame's page views.
     // Enter (13) and 0x22 take the listed views' requests, 0x22 and 0x29
     // this pane's own; with a mode other than 0 the packets go out as one

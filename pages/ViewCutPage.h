@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/framework/PageHostView.h"
+#include "grid/reports/GridHostPage.h"
 #include "pages/PageBottomTab.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageDescriptionView.h"
@@ -40,7 +41,11 @@ struct StockPick {
 class CExpressionMap;
 struct CoolTabItem;
 
-class CViewCutPage : public CVqBaseView, public CPageHostView, public IPageFileView, public IPageDescriptionView {
+class CViewCutPage : public CVqBaseView,
+                     public CPageHostView,
+                     public IGridHostPage,
+                     public IPageFileView,
+                     public IPageDescriptionView {
     DECLARE_DYNCREATE(CViewCutPage)
 public:
     CViewCutPage();
@@ -80,6 +85,18 @@ public:
     CWnd* PageTabBar() override { return GetTabBar(); }
     int PageContentKind() const override { return m_nContentKind; }
     CDialogSplit* PaneSettings() const override { return m_pPaneSettings; }
+
+    // ---- the page as a report grid in it sees it ----
+    CVqView* SplitUnitHost() override;
+    int ShowHiddenSplitUnits() override;
+    IGridHostPage* TopLevelHostPage() override;
+    size_t CountFramePages() const override { return GetSiblingViews().size(); }
+    bool HasLinkedPanes() const override { return GetPartner() || !GetChildPanes().empty(); }
+    CWnd* PageOwnTabBar() override { return GetPageTabBar(); }
+    int ShowStockStepping(const StockInfo* stock, DWORD flags, const std::vector<StockInfo*>& steps) override {
+        return ShowStockRecord(stock, flags, steps);
+    }
+    bool FollowGridStock(const StockInfo*, int) override { return false; }
 
     // ---- own virtual operations, in slot order ----
     int OnCreate(LPCREATESTRUCT lpcs) override;
@@ -129,7 +146,7 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // Shows a stock in the panes linked to this one and sends their
     // requests (key 13, 34 or 41); the number of panes visited.
-    virtual int ShowStockInLinkedPanes(UINT key, const StockInfo* stock, int send, int takeAll);
+    int ShowStockInLinkedPanes(UINT key, const StockInfo* stock, int send, int takeAll) override;
     // The panes ShowStockInLinkedPanes visits, shown the stock, and the
     // requests it sends; the number of panes visited.
     int BuildLinkedPaneRequests(UINT key, const StockInfo* stock, int takeAll, RequestPacketList& packets);

@@ -58,6 +58,18 @@ CFrameWnd* OpenThroughDocManager(int templateId, PageRecord* record, int a, int 
 }
 [[maybe_unused]] const bool g_pageOpenerInstalled = (SetPageOpener(&OpenThroughDocManager), true);
 
+// The registry's page for a command opens by its name.
+CFrameWnd* OpenCommandPageByName(const StockCode* stock, int command) {
+    CString name;
+    if (!GetPageRegistry()->OpenByCommand(stock, command, name)) return nullptr;
+    CWinApp* app = AfxGetApp();
+    auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
+    CFrameWnd* frame = nullptr;
+    if (!manager || !manager->OpenPageByName(name, &frame)) return nullptr;
+    return frame;
+}
+[[maybe_unused]] const bool g_commandPageOpenerInstalled = (SetCommandPageOpener(&OpenCommandPageByName), true);
+
 }  // namespace
 
 void CVqDocManager::SetPageTemplate(int pageId, CDocTemplate* pTemplate) {

@@ -101,7 +101,7 @@
 #include "platform/ui/ShownButtons.h"
 #include "frames/VqChildFrame.h"
 #include "info/VqBrowseWnd.h"
-#include "html/browser/VqHtmlManView.h"
+#include "pages/info/VqHtmlManView.h"
 #include "pages/info/ViewInfo.h"
 #include "html/views/VqHtmlDlg.h"
 #include "html/views/VqIEView.h"

@@ -67,7 +67,7 @@
 #include "grid/reports/analysis/GridIntensityReport.h"
 #include "dialogs/blocks/PIMBlockWIZDlg.h"
 #include "grid/reports/NuvGridTableSpe.h"
-#include "grid/reports/ViewSortReport.h"
+#include "pages/ViewSortReport.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableTabStrip.h"
 #include "grid/table/MarketMenus.h"

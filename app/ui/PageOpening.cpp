@@ -4,6 +4,7 @@
 
 namespace {
 PageOpener g_pageOpener = nullptr;
+CommandPageOpener g_commandPageOpener = nullptr;
 }  // namespace
 
 PageOpener SetPageOpener(PageOpener opener) {
@@ -20,4 +21,14 @@ CFrameWnd* OpenOrActivatePage(int templateId, PageRecord* record, int a, int b, 
     } catch (...) {
         return nullptr;
     }
+}
+
+CommandPageOpener SetCommandPageOpener(CommandPageOpener opener) {
+    const CommandPageOpener previous = g_commandPageOpener;
+    g_commandPageOpener = opener;
+    return previous;
+}
+
+CFrameWnd* OpenCommandPage(const StockCode* stock, int command) {
+    return g_commandPageOpener ? g_commandPageOpener(stock, command) : nullptr;
 }

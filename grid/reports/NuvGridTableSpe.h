@@ -15,7 +15,7 @@
 #include "grid/reports/RankingPane.h"
 
 class CMenu;
-class CViewSortReport;
+class ISortReportHost;
 
 constexpr int kRankingRowHeight = 21;
 constexpr int kRankingValueColumn = 10067;
@@ -96,7 +96,7 @@ public:
 
 private:
     // The sort report page the grid lies in, or null.
-    CViewSortReport* SortReportHost();
+    ISortReportHost* SortReportHost();
     bool IsBlockRankingHost();
     UINT TrackTitleMenu(CMenu& menu, const CRect& button);
     void ResetAndRequest();

@@ -9,12 +9,12 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
+#include "chart/framework/PageHostView.h"
 #include "chart/framework/FrameLookup.h"
 #include "grid/reports/NuvGridTableSpe.h"
-#include "grid/reports/ViewBlockSortReport.h"
-#include "grid/reports/ViewSortReport.h"
+#include "grid/reports/RankingMenu.h"
+#include "grid/reports/SortReportHost.h"
 #include "controls/PageBlockMenus.h"
-#include "pages/PageContextMenus.h"
 #include "chart/framework/PageFrames.h"
 
 namespace {
@@ -25,7 +25,6 @@ constexpr UINT kTitleMenuFlags = 0xE81;
 constexpr UINT kRankingMenuFlags = 2049;
 constexpr int kKindButtonSize = 16;
 constexpr int kSkinImageSet = 2;
-constexpr UINT kRankingMenu = 26030;
 constexpr int kPeriodChoices[] = {1, 2, 3, 4, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
 struct MarketChoice {
     const char* text;
@@ -58,9 +57,12 @@ int FindMarketTypeByKind(WORD marketClass) {
     return found;
 }
 
-CViewSortReport* CNuvGridTableSpe::SortReportHost() { return dynamic_cast<CViewSortReport*>(GetHostView()); }
+ISortReportHost* CNuvGridTableSpe::SortReportHost() { return dynamic_cast<ISortReportHost*>(GetHostView()); }
 
-bool CNuvGridTableSpe::IsBlockRankingHost() { return dynamic_cast<CViewBlockSortReport*>(GetHostView()) != nullptr; }
+bool CNuvGridTableSpe::IsBlockRankingHost() {
+    ISortReportHost* host = SortReportHost();
+    return host && host->RanksBlock();
+}
 
 int CNuvGridTableSpe::SetupGrid(const GridSetup& setup) {
     if (!m_ranking || !(setup.flags & kSetupFull) || setup.fixedRowCount != 1) return CVqGridTable::SetupGrid(setup);
@@ -94,7 +96,7 @@ void CNuvGridTableSpe::DrawTitle(CDC* dc, const CRect& strip, CFont* font) {
     dc->SetTextColor(EnvironmentColour(kTitleTextColour, RGB(255, 255, 0)));
     dc->SetBkMode(TRANSPARENT);
     dc->FillSolidRect(CRect(0, strip.top, strip.right, strip.bottom), back);
-    CViewSortReport* host = SortReportHost();
+    ISortReportHost* host = SortReportHost();
     if (!host) {
         CRect text = strip;
         dc->DrawText(m_ranking->title, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -127,9 +129,9 @@ void CNuvGridTableSpe::DrawTitle(CDC* dc, const CRect& strip, CFont* font) {
 
 CString CNuvGridTableSpe::StripTitle() {
     if (!m_ranking) return CString();
-    CViewSortReport* host = SortReportHost();
+    ISortReportHost* host = SortReportHost();
     if (!host) return m_ranking->title;
-    const CStockParam& description = host->GetPageRequest();
+    const CStockParam& description = host->SortDescription();
     int minutes = static_cast<int>((static_cast<DWORD>(description.m_lKind) >> 24) & 0xFF);
     if (minutes == 0) minutes = 5;
     const int kind = m_ranking->kind;
@@ -151,7 +153,7 @@ UINT CNuvGridTableSpe::TrackTitleMenu(CMenu& menu, const CRect& button) {
 }
 
 void CNuvGridTableSpe::ResetAndRequest() {
-    if (CViewSortReport* host = SortReportHost()) {
+    if (ISortReportHost* host = SortReportHost()) {
         host->ResetGridRows();
         host->RequestData();
     }
@@ -163,8 +165,8 @@ BOOL CNuvGridTableSpe::ChooseRankingKind(UINT command) {
     if (command < 1 || static_cast<int>(command) > count) return FALSE;
     const RankingRow& row = rows[command - 1];
     SetRanking(CreateRankingDescriptorByKind(row.kind));
-    if (CViewSortReport* host = SortReportHost()) {
-        CStockParam& description = host->GetPageRequest();
+    if (ISortReportHost* host = SortReportHost()) {
+        CStockParam& description = host->SortDescription();
         const DWORD option = static_cast<DWORD>(description.m_lKind);
         description.m_lKind = static_cast<LONG>((option & 0x00FF0000u) | static_cast<WORD>(row.kind));
     }
@@ -175,19 +177,19 @@ BOOL CNuvGridTableSpe::ChooseRankingKind(UINT command) {
 BOOL CNuvGridTableSpe::ChooseMarket(UINT command) {
     if (command < 1 || command > std::size(kMarketChoices)) return FALSE;
     const int market = FindMarketTypeByKind(kMarketChoices[command - 1].marketClass);
-    CViewSortReport* host = SortReportHost();
+    ISortReportHost* host = SortReportHost();
     if (market < 0 || !host) return FALSE;
-    host->GetPageRequest().m_code.m_wMarket = static_cast<WORD>(market);
+    host->SortDescription().m_code.m_wMarket = static_cast<WORD>(market);
     ResetAndRequest();
     return TRUE;
 }
 
 BOOL CNuvGridTableSpe::ChoosePeriod(UINT command) {
-    CViewSortReport* host = SortReportHost();
+    ISortReportHost* host = SortReportHost();
     if (!host || std::find(std::begin(kPeriodChoices), std::end(kPeriodChoices), static_cast<int>(command)) ==
                      std::end(kPeriodChoices))
         return FALSE;
-    CStockParam& description = host->GetPageRequest();
+    CStockParam& description = host->SortDescription();
     description.m_lKind = static_cast<LONG>((command << 24) | (static_cast<DWORD>(description.m_lKind) & 0xFFFFu));
     ResetAndRequest();
     return TRUE;
@@ -237,7 +239,7 @@ void CNuvGridTableSpe::OnRButtonUp(UINT, CPoint point) {
 void CNuvGridTableSpe::ShowRankingMenu(CPoint screen) {
     CWnd* frame = GetActivePageHost();
     if (!frame) return;
-    RegisterPageContextMenus();
+    RegisterRankingMenu();
     CNuvMenu menu;
     if (!menu.LoadMenu(kRankingMenu)) return;
     CMenu* popup = menu.GetSubMenu(0);

@@ -9,18 +9,17 @@
 #include "comm/RequestMirror.h"
 #include "app/ui/PageOpening.h"
 #include "chart/framework/PageHostFrame.h"
+#include "chart/framework/PageHostView.h"
+#include "chart/framework/VqView.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
+#include "grid/reports/GridHostPage.h"
 #include "grid/reports/VqGridTable.h"
-#include "pages/ViewBlockPage.h"
 #include "grid/table/TableBaseWnd.h"
 #include "chart/framework/PageFrames.h"
-#include "pages/PageRegistry.h"
-#include "pages/VqDocManager.h"
-#include "pages/split/VqSplitViewBase.h"
 #include "platform/Profile.h"
+#include "platform/ui/DocView.h"
 #include "platform/ui/Frame.h"
-#include "platform/ui/WinApp.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -33,6 +32,8 @@ constexpr UINT kCompanyFileCommand = 30014;
 constexpr UINT kIntradayCommand = 30013;
 // Display option: opening a stock opens or activates a page by its code.
 constexpr DWORD kOpenByCode = 0x2;
+// Page flag: the page is a split page.
+constexpr DWORD kSplitPageFlag = 0x1000000;
 // Split page flags: a row opened in one pane goes to the other panes; a
 // click on a row already opens it.
 constexpr DWORD kSplitOpensInPanes = 0x8000000;
@@ -43,23 +44,19 @@ int FilterMenuOption(const char* key) {
     return static_cast<int>(GetPrivateProfileInt("选项", key, 0, path));
 }
 
-// Opens the registered page layout of that name; its frame, or null (quietly:
-// the default page opens instead).
-CFrameWnd* OpenRegisteredLayout(const char* name) {
-    CWinApp* app = AfxGetApp();
-    auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
-    CFrameWnd* frame = nullptr;
-    if (!manager || !manager->OpenPageByName(name, &frame)) return nullptr;
-    return frame;
-}
+// The page as the grid opens stocks through it (every page view is one).
+IGridHostPage* GridPageOf(CPageHostView* page) { return dynamic_cast<IGridHostPage*>(page); }
 
 // The page is a split page or lies inside one.
-bool IsSplitPageHost(CViewCutPage* page) { return page && page->FindParentSplitView() != nullptr; }
+bool IsSplitPageHost(CPageHostView* page) {
+    IGridHostPage* gridPage = GridPageOf(page);
+    return gridPage && gridPage->SplitUnitHost() != nullptr;
+}
 
 // The view's request for a stock chosen in a list goes through the request
 // mirror, which may relay it; a page view that takes no relayed stock shows
 // it itself. Non-zero when the view took it.
-LRESULT SendViewRequest(CViewCutPage* view, const StockInfo* stock) {
+LRESULT SendViewRequest(CPageHostView* view, const StockInfo* stock) {
     if (auto* stockView = dynamic_cast<IPageStockView*>(view))
         return GetRequestMirror().SendViewRequest(stockView, kKeyEnterFlags, stock, "");
     return view->ShowStockRecord(stock, 1);
@@ -103,19 +100,19 @@ CWnd* CVqGridTable::FindDropReceiverView() {
 }
 
 BOOL CVqGridTable::OpenRowStock(UINT key) {
-    auto* page = dynamic_cast<CViewCutPage*>(GetHostView());
+    CPageHostView* page = GetHostView();
     // The row the user chose; the page's own stock only when no row holds one.
     const StockInfo* stock = GetCurrentStockInfo();
-    if (!stock && page) stock = page->GetCurrentStock();
+    if (!stock && page) stock = page->PageChartHost()->GetCurrentStock();
     if (!stock) return FALSE;
     const BOOL inSplitPage = IsInSplitPage();
     // A zoomed unit around the grid shows the hidden units again first.
-    if (CVqSplitViewBase* unit = page && inSplitPage ? page->FindParentSplitView() : nullptr) unit->OnBlockTabChanged();
+    if (IGridHostPage* gridPage = inSplitPage ? GridPageOf(page) : nullptr) gridPage->ShowHiddenSplitUnits();
     if (!inSplitPage && FilterMenuOption("是否优先打开技术分析图")) {
         if (CPageHostFrame* frame = GetActivePageHost()) frame->PostMessage(WM_COMMAND, kTechnicalAnalysisCommand, 0);
         return TRUE;
     }
-    OpenStockFromList(stock, this, page, key);
+    OpenStockFromList(stock, this, page ? page->PageWindow() : nullptr, key);
     return TRUE;
 }
 
@@ -136,11 +133,11 @@ void OpenBlockOfIndex(const StockInfo* stock) {
 
 // Opening inside a split page: the other panes take the stock. TRUE when
 // one of them did (or the page was asked to show its intraday chart).
-BOOL OpenInSplitPage(const StockInfo* stock, CVqGridTable* grid, CViewCutPage* page) {
-    auto* top = dynamic_cast<CViewCutPage*>(page->GetTopLevelPage());
-    if (!top) top = page;
-    if (top->GetSiblingViews().size() > 1) {
-        CVqSplitViewBase* split = page->FindParentSplitView();
+BOOL OpenInSplitPage(const StockInfo* stock, CVqGridTable* grid, CPageHostView* page, IGridHostPage* gridPage) {
+    IGridHostPage* top = gridPage->TopLevelHostPage();
+    if (!top) top = gridPage;
+    if (top->CountFramePages() > 1) {
+        CVqView* split = gridPage->SplitUnitHost();
         const BOOL taken = split && split->TestHostFlag(kSplitOpensInPanes)
                                ? top->ShowStockInLinkedPanes(kKeyEnterFlags, stock, 1, 0) > 0
                                : SendViewRequest(page, stock) != 0;
@@ -148,7 +145,7 @@ BOOL OpenInSplitPage(const StockInfo* stock, CVqGridTable* grid, CViewCutPage* p
         return taken;
     }
     if (GetEnvironment()->IsOptionSet(kOpenByCode)) {
-        page->SendMessage(WM_COMMAND, kIntradayCommand, 0);
+        page->PageWindow()->SendMessage(WM_COMMAND, kIntradayCommand, 0);
         return TRUE;
     }
     return FALSE;
@@ -162,15 +159,17 @@ CWnd* CVqGridTable::OpenStockFromList(const StockInfo* stock, CVqGridTable* grid
         if (key != kKeyF5Flags) OpenBlockOfIndex(stock);
         return nullptr;
     }
-    auto* page = dynamic_cast<CViewCutPage*>(pageView);
-    if (page && page->TestHostFlag(kHostSplitPage)) {
+    auto* page = dynamic_cast<CPageHostView*>(pageView);
+    IGridHostPage* gridPage = GridPageOf(page);
+    if (gridPage && page->PageChartHost()->TestHostFlag(kSplitPageFlag)) {
         // A page with its own tab bar turns to its intraday chart; any other
         // takes the stock and asks for its data.
-        if (page->GetPageTabBar()) page->SendMessage(WM_COMMAND, kIntradayCommand, 0);
+        if (gridPage->PageOwnTabBar()) pageView->SendMessage(WM_COMMAND, kIntradayCommand, 0);
         else page->ShowStockRecord(stock, 1);
         return nullptr;
     }
-    if (page && grid && grid->IsInSplitPage() && key != kKeyF5Flags && OpenInSplitPage(stock, grid, page))
+    if (gridPage && grid && grid->IsInSplitPage() && key != kKeyF5Flags &&
+        OpenInSplitPage(stock, grid, page, gridPage))
         return nullptr;
 
     // The page that opens takes the stock and steps through the table's rows.
@@ -188,38 +187,35 @@ CWnd* CVqGridTable::OpenStockFromList(const StockInfo* stock, CVqGridTable* grid
         if (!opened) return nullptr;
         if (!grid) return opened;
         ShowStockWithRows(opened, stock, rows);
-        if (auto* shown = dynamic_cast<CViewCutPage*>(opened->GetActiveView())) shown->Invalidate();
+        if (auto* shown = dynamic_cast<CPageHostView*>(opened->GetActiveView())) shown->PageWindow()->Invalidate();
         return nullptr;
     }
-    CFrameWnd* opened = nullptr;
-    CString layout;
-    if (frame && GetPageRegistry()->OpenByCommand(&stock->m_code, kIntradayCommand, layout))
-        opened = OpenRegisteredLayout(layout);
+    CFrameWnd* opened = frame ? OpenCommandPage(&stock->m_code, kIntradayCommand) : nullptr;
     if (!opened) opened = OpenOrActivatePage(-1);
     ShowStockWithRows(opened, stock, rows);
     return grid ? nullptr : opened;
 }
 
 BOOL CVqGridTable::ShowStockWithRows(CWnd* frame, const StockInfo* stock, const std::vector<const StockInfo*>& rows) {
-    CViewCutPage* page = frame ? PageFrames().CommandPage(frame) : nullptr;
+    IGridHostPage* page = frame ? GridPageOf(PageFrames().CommandPageView(frame)) : nullptr;
     if (!page || !stock) return FALSE;
     // The stepping list holds the table's entries; the page never frees them.
     std::vector<StockInfo*> steps;
     steps.reserve(rows.size());
     for (const StockInfo* entry : rows)
         if (entry) steps.push_back(const_cast<StockInfo*>(entry));
-    page->ShowStockRecord(stock, 1, steps);
+    page->ShowStockStepping(stock, 1, steps);
     return TRUE;
 }
 
 BOOL CVqGridTable::IsInSplitPage() {
     if (m_hostWindow && ::IsWindow(m_hostWindow->GetSafeHwnd())) {
-        if (auto* page = dynamic_cast<CViewCutPage*>(m_hostWindow)) return IsSplitPageHost(page);
+        if (auto* page = dynamic_cast<CPageHostView*>(m_hostWindow)) return IsSplitPageHost(page);
     }
     for (CWnd* window = GetParent(); window; window = window->GetParent()) {
-        auto* page = dynamic_cast<CViewCutPage*>(window);
+        auto* page = dynamic_cast<CPageHostView*>(window);
         if (page && IsSplitPageHost(page)) {
-            if (!m_hostWindow || !::IsWindow(m_hostWindow->GetSafeHwnd())) m_hostWindow = page;
+            if (!m_hostWindow || !::IsWindow(m_hostWindow->GetSafeHwnd())) m_hostWindow = window;
             return TRUE;
         }
     }
@@ -228,9 +224,9 @@ BOOL CVqGridTable::IsInSplitPage() {
 
 int CVqGridTable::LinkRowToPage(UINT flags) {
     if (!IsInSplitPage()) return 0;
-    auto* page = dynamic_cast<CViewCutPage*>(GetHostView());
-    if (!page || (!page->GetPartner() && page->GetChildPanes().empty())) return 0;
-    CVqSplitViewBase* split = page->FindParentSplitView();
+    IGridHostPage* page = GridPageOf(GetHostView());
+    if (!page || !page->HasLinkedPanes()) return 0;
+    CVqView* split = page->SplitUnitHost();
     if (!split || !split->TestHostFlag(kSplitLinksRows)) return 0;
     return OpenRowStock(flags);
 }
@@ -281,10 +277,8 @@ void CVqGridTable::SetColumnGroup(const char* name) {
 }
 
 BOOL CVqGridTable::SyncBlockPage(const StockInfo* stock, BOOL flag) {
-    auto* blockPage = dynamic_cast<CViewBlockPage*>(GetHostView());
-    if (!blockPage) return FALSE;
+    IGridHostPage* page = GridPageOf(GetHostView());
     // Flag 1: the linked panes show the stock and ask for it themselves;
     // flag 0: they show it and the block page asks for them in one batch.
-    if (stock) blockPage->FollowStock(stock, flag ? 1 : 0);
-    return TRUE;
+    return page && page->FollowGridStock(stock, flag ? 1 : 0) ? TRUE : FALSE;
 }

@@ -6,11 +6,11 @@
 #include "data/KindNavigation.h"
 #include "data/MarketLock.h"
 #include "app/MainProfile.h"
+#include "app/PageRecordWriter.h"
 #include "app/ProfileHelpers.h"
 #include "controls/NuvMenu.h"
 #include "grid/table/MarketMenus.h"
 #include "grid/table/TableBaseWnd.h"
-#include "pages/PageRegistry.h"
 #include "app/PaneTabState.h"
 #include "platform/ui/Menu.h"
 
@@ -101,7 +101,7 @@ void CTableTabStrip::OnTabMenuCommand(UINT command) {
     const CString caption = MarketNameToCaption(text.empty() ? CString() : text.front());
     if (frame) {
         frame->SetFixedTabName(caption);
-        if (CPageRegistry* registry = GetPageRegistry()) registry->WritePage(&frame->PageRecordRef(), 1);
+        WritePageRecord(&frame->PageRecordRef(), 1);
     }
     table->LoadReportTabs(&current, 1, caption, nullptr, nullptr);
 }

@@ -3,7 +3,8 @@
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
 #include "app/ui/HtmlMessages.h"
-#include "html/browser/VqHtmlManView.h"
+#include "comm/RequestSending.h"
+#include "html/views/BrowserTabHost.h"
 #include "html/views/HtmlUrlCommand.h"
 #include "info/UrlHistory.h"
 #include "chart/framework/PageHostView.h"
@@ -43,14 +44,14 @@ END_MESSAGE_MAP()
 
 CVqIEView::CVqIEView() = default;
 
-CVqHtmlManView* CVqIEView::GetManager() const { return dynamic_cast<CVqHtmlManView*>(GetParent()); }
+IBrowserTabHost* CVqIEView::GetManager() const { return dynamic_cast<IBrowserTabHost*>(GetParent()); }
 
 CView* CVqIEView::GetHostView() const {
-    CVqHtmlManView* manager = GetManager();
-    if (!manager) return nullptr;
+    if (!GetManager()) return nullptr;
+    CWnd* manager = GetParent();
     for (CWnd* w = manager->GetParent(); w; w = w->GetParent())
         if (auto* page = dynamic_cast<CPageHostView*>(w)) return page->PageWindow();
-    return manager;
+    return dynamic_cast<CView*>(manager);
 }
 
 BOOL CVqIEView::InDialog() const {
@@ -72,6 +73,11 @@ CString CVqIEView::TabCaption(const CString& title) {
 }
 
 CString CVqIEView::FallbackPagePath() { return GetDirectory(DIR_SETTING) + "default.htm"; }
+
+BOOL CVqIEView::HoldsPassword(const CString& address) {
+    const CString password = GetLoginPassword();
+    return !password.IsEmpty() && address.Find(password) >= 0;
+}
 
 CString CVqIEView::ReadUrlShortcut(const char* path) {
     if (!path || !*path) return {};
@@ -120,10 +126,10 @@ void CVqIEView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTar
     *pbCancel = FALSE;
     CString upper = url;
     upper.MakeUpper();
-    CVqHtmlManView* manager = GetManager();
+    IBrowserTabHost* manager = GetManager();
     if (upper.Find("CLOSEWINDOW") >= 0 && manager) {
         *pbCancel = TRUE;
-        manager->PostMessage(g_uMsgHtmlClickUrl, g_uMsgHtmlClickUrl, 0);
+        GetParent()->PostMessage(g_uMsgHtmlClickUrl, g_uMsgHtmlClickUrl, 0);
         return;
     }
     if (TakeBrowserLink(this, url)) {
@@ -132,7 +138,7 @@ void CVqIEView::OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTar
     }
     if (!manager) return;
     if (lpszTargetFrameName && *lpszTargetFrameName) {
-        manager->ActivateSubPageWindow(this);
+        manager->ShowTab(this);
         manager->OnTargetFrameNavigate(url, nFlags, lpszTargetFrameName, nullptr, lpszHeaders, pbCancel);
     }
     manager->LayoutPanes();
@@ -145,7 +151,7 @@ void CVqIEView::OpenFromPage(const char* address) {
 }
 
 void CVqIEView::OnNavigateComplete2(LPCTSTR strURL) {
-    if (CVqHtmlManView* manager = GetManager()) manager->ShowAddress(GetLocationURL());
+    if (IBrowserTabHost* manager = GetManager()) manager->ShowAddress(GetLocationURL());
 }
 
 void CVqIEView::OnDocumentComplete(LPCTSTR lpszURL) {
@@ -153,7 +159,7 @@ void CVqIEView::OnDocumentComplete(LPCTSTR lpszURL) {
     CMoreHtmlView::OnDocumentComplete(lpszURL);
     // Each page a tab of the browser page shows goes into the history; an
     // address holding the login password is not kept.
-    if (CVqHtmlManView* manager = GetManager(); manager && !manager->HoldsPassword(GetLocationURL()))
+    if (GetManager() && !HoldsPassword(GetLocationURL()))
         AddUrlHistory(GetLocationURL(), GetTitle());
 }
 
@@ -161,9 +167,9 @@ void CVqIEView::OnTitleChange(LPCTSTR lpszText) {
     m_title = lpszText ? lpszText : "";
     // The whole title is the window's text: a tab tip shows it.
     SetWindowText(m_title);
-    CVqHtmlManView* manager = GetManager();
-    if (manager) manager->SetTabCaptionFor(TabCaption(m_title), this);
-    CWnd* above = manager ? manager->GetParent() : nullptr;
+    IBrowserTabHost* manager = GetManager();
+    if (manager) manager->SetTabCaption(TabCaption(m_title), this);
+    CWnd* above = manager ? GetParent()->GetParent() : nullptr;
     if (above && above->GetSafeHwnd())
         above->SendMessage(TitleChangeMessage(), 0, reinterpret_cast<LPARAM>(m_title.GetString()));
 }
@@ -174,15 +180,14 @@ void CVqIEView::OnCommandStateChange(long nCommand, BOOL bEnable) {
 }
 
 void CVqIEView::OnNewWindow2(LPCTSTR lpszURL, BOOL* pbCancel) {
-    CVqHtmlManView* manager = GetManager();
-    if (!manager || InDialog()) return;
+    if (!GetManager() || InDialog()) return;
     const CString url(lpszURL ? lpszURL : "");
     // The page asking for the window is judged as for its own links.
     if (RefuseUntrustedCommand(GetLocationURL().GetString(), url)) {
         if (pbCancel) *pbCancel = TRUE;
         return;
     }
-    auto* opened = dynamic_cast<CVqIEView*>(reinterpret_cast<CWnd*>(manager->SendMessage(kNewTabMessage, 0, 0)));
+    auto* opened = dynamic_cast<CVqIEView*>(reinterpret_cast<CWnd*>(GetParent()->SendMessage(kNewTabMessage, 0, 0)));
     if (!opened || !opened->GetSafeHwnd()) return;
     if (pbCancel) *pbCancel = TRUE;
     opened->OpenFromPage(url);
@@ -243,11 +248,11 @@ BOOL CVqIEView::Print() {
 // ---- keys and mouse ---------------------------------------------------------------------
 
 void CVqIEView::OnContextMenu(CWnd*, CPoint point) {
-    if (CVqHtmlManView* manager = GetManager()) manager->ShowBrowserMenu(-1, point);
+    if (IBrowserTabHost* manager = GetManager()) manager->ShowBrowserMenu(-1, point);
 }
 
 BOOL CVqIEView::PreTranslateMessage(MSG* pMsg) {
-    CVqHtmlManView* manager = GetManager();
+    IBrowserTabHost* manager = GetManager();
     if (pMsg->message == WM_RBUTTONDOWN && KeyDown(VK_CONTROL) && manager) {
         manager->ShowPageMenu(0, 0, 0);
         return TRUE;
@@ -267,7 +272,7 @@ BOOL CVqIEView::PreTranslateMessage(MSG* pMsg) {
             return TRUE;
         case 'N':
             if (pMsg->message != WM_KEYDOWN || !KeyDown(VK_CONTROL) || !manager) break;
-            if (auto* tab = dynamic_cast<CVqIEView*>(reinterpret_cast<CWnd*>(manager->SendMessage(kNewTabMessage, 1, 0))))
+            if (auto* tab = dynamic_cast<CVqIEView*>(reinterpret_cast<CWnd*>(GetParent()->SendMessage(kNewTabMessage, 1, 0))))
                 tab->NavigateTo(GetLocationURL());
             return TRUE;
         case 'X':

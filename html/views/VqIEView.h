@@ -1,4 +1,4 @@
-// One browser tab of the tabbed browser page (CVqHtmlManView): a general web
+// One browser tab of the tabbed browser page (IBrowserTabHost): a general web
 // browser for the information service's pages and ordinary sites. Before a
 // link is followed, in this order: an address listed (non-zero) under
 // "过滤地址" of the main profile is dropped; a page command runs (pages from
@@ -20,8 +20,8 @@
 
 #include "html/views/MoreHtmlView.h"
 
-class CVqHtmlManView;
 class CView;
+class IBrowserTabHost;
 
 class CVqIEView : public CMoreHtmlView {
     DECLARE_DYNCREATE(CVqIEView)
@@ -42,7 +42,7 @@ public:
         forward = m_forwardEnabled;
     }
     // The tabbed browser page this tab belongs to, or null.
-    CVqHtmlManView* GetManager() const;
+    IBrowserTabHost* GetManager() const;
     // The page view that hosts the tabbed browser page, or null.
     CView* GetHostView() const;
     // Asks where to print and prints the page shown; FALSE when cancelled
@@ -57,6 +57,9 @@ public:
     static CString TabCaption(const CString& title);
     // Setting\DEFAULT.HTM, the page shown for an unreachable address.
     static CString FallbackPagePath();
+    // Whether the address holds the login password: such an address is
+    // neither kept in the history nor saved with a page.
+    static BOOL HoldsPassword(const CString& address);
 
     void OnBeforeNavigate2(LPCTSTR lpszURL, DWORD nFlags, LPCTSTR lpszTargetFrameName, LPCTSTR lpszHeaders,
                            BOOL* pbCancel) override;

@@ -1,7 +1,8 @@
 // 窗口 → 演示排名 through the real window: the demo's ranking page shows its
 // four server rankings, each under a title strip (the block ranking with
 // its block's name in front), and a ranking chosen from a strip's kind
-// button becomes that grid's ranking. Connected to the loopback quote
+// button becomes that grid's ranking; a right click over the rows offers
+// the ranking menu, and a period chosen from 周期 retitles the ranking. Connected to the loopback quote
 // server, every grid of 演示排名 and of 综合排名 lists the server's ranking.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@ constexpr int kRankingPageX = 530, kRankingPageY = 211;
 constexpr int kTries = 3;
 // The 动态显示牌 page tab at the bottom left.
 constexpr int kBoardTabX = 38, kBoardTabY = 965;
+// A point over the rows of the first grid (今日涨幅排名, top left).
+constexpr int kFirstGridRowsX = 345, kFirstGridRowsY = 345;
+// The 周期 button at the right end of the 5-minute ranking's strip (bottom
+// left), on the row of its kind button.
+constexpr int kPeriodButtonX = 778;
 
 // The "ranking.grids" entries: "title@x,y" (or "title@-").
 std::vector<std::string> Grids(const std::string& field) { return e2e::Split(field, ';'); }
@@ -79,6 +85,55 @@ TEST(RankingPageScenario, TheDemoRankingPageShowsTitledRankingsAndAKindChosenInA
     }
     EXPECT_TRUE(chosen()) << session.ProbeField("ranking.grids");
     session.Screenshot("ranking-page-swing");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST(RankingPageScenario, ARightClickOffersTheRankingMenuAndAChosenPeriodRetitlesTheRanking) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    auto placed = [&] {
+        const std::vector<std::string> now = Grids(session.ProbeField("ranking.grids"));
+        return now.size() == 4 && now[1].substr(now[1].rfind('@')) != "@-";
+    };
+    for (int attempt = 0; attempt < kTries && !placed(); ++attempt) {
+        if (attempt > 0) session.Keys({"Escape", "Escape"});
+        session.Click(kWindowMenuX, kMenuBarY);
+        session.Click(kRankingPageX, kRankingPageY);
+        session.WaitUntil(placed, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(placed()) << session.ProbeField("ranking.grids") << " " << session.ProbeField("page.class");
+
+    // The ranking grids' own menu over the rows.
+    session.Click(kFirstGridRowsX, kFirstGridRowsY, 3);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("popup.menu").empty(); }));
+    const std::string menu = session.ProbeField("popup.menu");
+    // The probe's texts are the program's (GBK, as these literals).
+    for (const char* item : {"返回\tEsc", "分时走势\tF5", "技术分析\tF5", "个股资料\tF10", "所属板块...\tCtrl+R",
+                             "加入到板块...\tCtrl+Z"})
+        EXPECT_NE(menu.find(item), std::string::npos) << item << " in " << menu;
+    session.Screenshot("ranking-menu");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("popup.menu").empty(); }));
+
+    // 周期 of the 5-minute ranking: 10分钟 is the menu's sixth entry, and the
+    // page's description takes it.
+    const std::string fast = Grids(session.ProbeField("ranking.grids"))[1];
+    const int y = std::atoi(fast.c_str() + fast.rfind(',') + 1);
+    const std::string tenMinutes = e2e::Utf8(u8"10分钟涨幅排名");
+    auto retitled = [&] {
+        const std::vector<std::string> now = Grids(session.ProbeField("ranking.grids"));
+        return now.size() == 4 && TitleOf(now[1]) == tenMinutes;
+    };
+    for (int attempt = 0; attempt < kTries && !retitled(); ++attempt) {
+        session.Click(kPeriodButtonX, y);
+        for (int i = 0; i < 6; ++i) session.Key("Down");
+        session.Key("Return");
+        session.WaitUntil(retitled, e2e::milliseconds(4000));
+    }
+    EXPECT_TRUE(retitled()) << session.ProbeField("ranking.grids");
+    session.Screenshot("ranking-period");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

@@ -7,6 +7,7 @@
 #include "app/DirectoryTable.h"
 #include "app/PageFile.h"
 #include "shell/PageTemplates.h"
+#include "app/ui/PageOpening.h"
 #include "app/ui/PluginLibraries.h"
 #include "frames/ChildFrame.h"
 #include "frames/VqMultiDocTemplate.h"
@@ -108,6 +109,14 @@ TEST_F(DemoPagesTest, TheQuoteBoardsCommandsFindTheirPagesAndThePagesShowTheirCh
     ASSERT_NE(intraday, nullptr);
     EXPECT_EQ(intraday->GetPageRequest().m_lId, kKindIntraday);
     EXPECT_NE(dynamic_cast<CCutStockTrend*>(intraday->GetCurrentCut()), nullptr);
+    // The folders below the pages open the command's page through the
+    // opener the document manager installs.
+    CFrameWnd* byCommand = OpenCommandPage(&stock, 30013);
+    ASSERT_NE(byCommand, nullptr);
+    auto* shown = dynamic_cast<CViewCutPage*>(byCommand->GetActiveView());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetPageRequest().m_lId, kKindIntraday);
+    EXPECT_EQ(OpenCommandPage(&stock, 30045), nullptr) << "no page stands for the command";
     EXPECT_TRUE(boxes.calls.empty());
 }
 

@@ -6,6 +6,8 @@
 
 #include "frames/ChildFrame.h"
 #include "app/MainProfile.h"
+#include "app/PageRecord.h"
+#include "app/PageRecordWriter.h"
 #include "grid/table/TableBaseWnd.h"
 #include "grid/table/TableTabStrip.h"
 #include "pages/ViewCutPage.h"
@@ -171,6 +173,13 @@ int Wizard(CWnd*, CString& name) {
 std::vector<CString> g_linksRun;
 void RecordLink(const char* command, const char*, const char*) { g_linksRun.push_back(command); }
 
+// The page records written back, with their forced flag.
+std::vector<std::pair<CString, BOOL>> g_recordsWritten;
+int RecordWrite(const PageRecord* record, BOOL force) {
+    g_recordsWritten.push_back({record ? record->m_strFixedTabName : CString("<null>"), force});
+    return 1;
+}
+
 class TabCommandTest : public reporttest::ReportFixture {
 protected:
     void SetUp() override {
@@ -183,8 +192,11 @@ protected:
         SetBlockWizardRunner(&Wizard);
         SetLinkCommandRunner(&RecordLink);
         g_linksRun.clear();
+        g_recordsWritten.clear();
+        m_previousWriter = SetPageRecordWriter(&RecordWrite);
     }
     void TearDown() override {
+        SetPageRecordWriter(m_previousWriter);
         SetTabDefinitionEditor(nullptr);
         SetBlockWizardRunner(nullptr);
         SetLinkCommandRunner(nullptr);
@@ -205,6 +217,7 @@ protected:
         return *m_table;
     }
     std::unique_ptr<CTableBaseWnd> m_table;
+    PageRecordWriter m_previousWriter = nullptr;
 };
 
 TEST_F(TabCommandTest, SettingTheTabsOfAnOrdinaryPageShowsTheMarketNameAndStoresItsCode) {
@@ -214,6 +227,8 @@ TEST_F(TabCommandTest, SettingTheTabsOfAnOrdinaryPageShowsTheMarketNameAndStores
     static_cast<CTableTabStrip&>(table.GetTabStrip()).OnTabMenuCommand(kSetTabsCommand);
     EXPECT_EQ(g_editorShown, std::vector<CString>{"香港股市"});
     EXPECT_EQ(m_frame->PageRecordRef().m_strFixedTabName, CString("2000"));
+    // The page's record goes back into the page registry at once, forced.
+    EXPECT_EQ(g_recordsWritten, (std::vector<std::pair<CString, BOOL>>{{"2000", TRUE}}));
     ASSERT_EQ(table.GetTabStrip().GetItemCount(), 1);
     EXPECT_EQ(table.GetTabStrip().GetItemAt(0)->caption, CString("港股"));
 }

@@ -1,4 +1,4 @@
-#include "grid/reports/ViewSortReport.h"
+#include "pages/ViewSortReport.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include "app/PacketRecords.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/RankingTable.h"
-#include "grid/reports/ViewBlockSortReport.h"
+#include "pages/ViewBlockSortReport.h"
 #include "data/MarketRegistry.h"
 
 IMPLEMENT_DYNCREATE(CViewSortReport, CViewCutPage)

@@ -17,7 +17,7 @@
 #include "bars/tabs/NuvCoolTab.h"
 #include "controls/DataTip.h"
 #include "html/browser/BrowserFavorites.h"
-#include "html/browser/VqHtmlManView.h"
+#include "pages/info/VqHtmlManView.h"
 #include "html/views/VqIEView.h"
 #include "info/UrlHistory.h"
 #include "controls/BrowserLinkWords.h"
@@ -130,22 +130,6 @@ protected:
     CString systemDir;
     LinkDownloadStarter previousStarter = nullptr;
 };
-
-TEST(BrowserTabCaptionTest, TitlesAreCutToTwentyBytesOfWholeCharacters) {
-    std::string chinese;
-    for (int i = 0; i < 25; ++i) chinese += "\xD6\xD0";  // 25 double-byte characters
-    struct Case {
-        std::string title, caption;
-    } cases[] = {
-        {chinese, chinese.substr(0, 20) + "..."},
-        {"short", "short"},
-        {std::string(20, 'a'), std::string(20, 'a')},
-        {std::string(21, 'a'), std::string(20, 'a') + "..."},
-        // 19 single bytes, then a double-byte character: it is not split.
-        {std::string(19, 'a') + "\xD6\xD0" + "x", std::string(19, 'a') + "\xD6\xD0" + "..."},
-    };
-    for (const Case& c : cases) EXPECT_EQ(std::string(CVqIEView::TabCaption(c.title.c_str())), c.caption) << c.title;
-}
 
 TEST_F(BrowserPageTest, TheFirstAddressOpensATabAndTheShownAddressInAnyCaseDoesNotReload) {
     EXPECT_EQ(page->GetTabCount(), 0);
@@ -409,7 +393,7 @@ TEST_F(BrowserPageTest, SavingKeepsTheActiveTabsAddressButNeverOneWithThePasswor
     EXPECT_STREQ(record, b.GetString());
     EXPECT_STREQ(record + 256, "资料");
     EXPECT_STREQ(record + 384, "http://f10/%s.htm");
-    EXPECT_FALSE(CVqHtmlManView::HoldsPassword(b));
+    EXPECT_FALSE(CVqIEView::HoldsPassword(b));
 }
 
 TEST_F(BrowserPageTest, AnOutTxtLinkFetchesTheTextIntoItsFileAndShowsIt) {

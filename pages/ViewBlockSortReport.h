@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/PageStockView.h"
-#include "grid/reports/ViewSortReport.h"
+#include "pages/ViewSortReport.h"
 
 constexpr WORD kBlockRankingRequest = 0x020E;
 constexpr int kBlockRankingRequestSize = 68;
@@ -24,6 +24,8 @@ public:
     int ShowStockRecord(const StockInfo* stock, DWORD flags) override;
     // The linked views show the stock the request mirror hands on.
     LRESULT SetPageStock(UINT key, const StockInfo* stock, int show, int flags) override;
+
+    bool RanksBlock() const override { return true; }
 
     bool IsSelectFirstPending() const { return m_selectFirst; }
 

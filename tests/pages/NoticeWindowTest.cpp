@@ -7,7 +7,7 @@
 
 #include "app/DirectoryTable.h"
 #include "controls/DlgPrompt.h"
-#include "html/browser/VqHtmlManView.h"
+#include "pages/info/VqHtmlManView.h"
 #include "html/views/VqIEView.h"
 #include "platform/ForeignPage.h"
 #include "platform/ui/Menu.h"

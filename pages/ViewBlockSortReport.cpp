@@ -1,4 +1,4 @@
-#include "grid/reports/ViewBlockSortReport.h"
+#include "pages/ViewBlockSortReport.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "html/browser/VqHtmlManView.h"
+#include "pages/info/VqHtmlManView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +46,7 @@ END_MESSAGE_MAP()
 // Keeps this file's object (and the runtime class it registers) in every
 // program linking the folder: lower folders create the page by name.
 extern "C" {
-int corvel_html_browser_anchor = 0;
+int corvel_browser_page_anchor = 0;
 }
 
 namespace {
@@ -60,9 +60,6 @@ bool InContextHelpMode() {
     return environment && environment->TestOptionMask(kContextHelpMode, 0);
 }
 constexpr UINT kFavoritesPopupFlags = 3713;
-
-// The login password the program puts into service addresses.
-CString LoginPassword() { return GetLoginPassword(); }
 
 CString FixedText(const char* record, int length) {
     std::string text(record, record + length);
@@ -573,16 +570,11 @@ void CVqHtmlManView::OpenFromDescription(const char* record) {
     if (!address.IsEmpty()) Navigate(address);
 }
 
-BOOL CVqHtmlManView::HoldsPassword(const CString& address) {
-    const CString password = LoginPassword();
-    return !password.IsEmpty() && address.Find(password) >= 0;
-}
-
 namespace {
 // The address as it may be written to a page file: one holding the
 // login password is written empty.
 CString SavableAddress(const CString& address) {
-    return CVqHtmlManView::HoldsPassword(address) ? CString() : address;
+    return CVqIEView::HoldsPassword(address) ? CString() : address;
 }
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/BrowserPageView.h"
+#include "html/views/BrowserTabHost.h"
 #include "info/DialogFavHis.h"
 #include "pages/split/VqTabManagerView.h"
 
@@ -32,7 +33,7 @@ class CHtmlAddressBar;
 class CVqIEView;
 class CVqSplitViewBase;
 
-class CVqHtmlManView : public CVqTabManagerView, public IBrowserPage, public IFavoritesOwner {
+class CVqHtmlManView : public CVqTabManagerView, public IBrowserPage, public IBrowserTabHost, public IFavoritesOwner {
     DECLARE_DYNCREATE(CVqHtmlManView)
 public:
     CVqHtmlManView();
@@ -77,8 +78,12 @@ public:
     // Message 0x414: a new tab (in front when activate or the profile says
     // so); its view, or null.
     CVqIEView* NewBrowserTab(BOOL activate);
+
+    // ---- IBrowserTabHost ----
+    void ShowTab(CWnd* tab) override { ActivateSubPageWindow(tab); }
+    void SetTabCaption(const char* caption, CWnd* tab) override { SetTabCaptionFor(caption, tab); }
     // Closes the active tab; the last one gives way to a blank tab (0).
-    int CloseActiveTab();
+    int CloseActiveTab() override;
     // "HTML_MSG_CLICKURL": wParam the message's own number closes the
     // active tab; an address with "ZIDUROVQURL" after its first two
     // characters ("ADDRESS?ZIDUROVQURL&...&NAME") fetches the text at the
@@ -86,20 +91,19 @@ public:
     LRESULT OnClickUrl(WPARAM wParam, LPARAM lParam);
     // After each navigation: the address into the address bar's field and
     // its history.
-    void ShowAddress(const CString& address);
+    void ShowAddress(const CString& address) override;
     // Places the strip, the address bar and the active tab.
-    void LayoutPanes();
+    void LayoutPanes() override;
     // Called before a tab follows a link into a named frame (the tab
     // itself here).
-    virtual void OnTargetFrameNavigate(const char* address, DWORD flags, const char* targetFrame,
-                                       const void* postData, const char* headers, BOOL* cancel) {}
+    void OnTargetFrameNavigate(const char*, DWORD, const char*, const void*, const char*, BOOL*) override {}
     // Escape in a tab: the page before this one comes back.
-    void ReturnToPreviousPage();
+    void ReturnToPreviousPage() override;
 
     // ---- menus and favourites ----
     // The browser menu at the cursor; its answer (1 for the zoom and
     // activate-new-window commands).
-    int ShowBrowserMenu(int item, CPoint point);
+    int ShowBrowserMenu(int item, CPoint point) override;
     // Runs a command of the browser menu on the active tab.
     int RunBrowserMenuCommand(int command);
     void ShowFavoritesMenu();
@@ -107,7 +111,7 @@ public:
     // The page's own menu at the cursor (the point given is not used): in
     // a split page's unit the unit strip's menu with the layout design
     // items and 设置关联字串; elsewhere 返回, or the browser menu.
-    void ShowPageMenu(UINT flags, int x, int y);
+    void ShowPageMenu(UINT flags, int x, int y) override;
     // The split page this page lies in, or null.
     CVqSplitViewBase* EnclosingSplitPage() const;
     void OnOrganizeFavorites();
@@ -121,9 +125,6 @@ public:
     static constexpr int kDescriptionBytes = 640;
     void OpenFromDescription(const char* record);
     void SavePageDescription(char* record, int flag);
-    // Whether the address holds the login password (such an address is
-    // neither saved nor kept in the history).
-    static BOOL HoldsPassword(const CString& address);
     void Serialize(CArchive& ar) override;
 
     afx_msg void OnBrowserCommand(UINT id);

@@ -9,8 +9,8 @@
 
 #include "app/PacketRecords.h"
 #include "grid/reports/NuvGridTableSpe.h"
-#include "grid/reports/ViewBlockSortReport.h"
-#include "grid/reports/ViewSortReport.h"
+#include "pages/ViewBlockSortReport.h"
+#include "pages/ViewSortReport.h"
 #include "pages/PageKinds.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/grid/reports/ReportFixture.h"

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "grid/reports/SortReportHost.h"
 #include "pages/ViewCutPage.h"
 
 class CNuvGridTableSpe;
@@ -18,7 +19,7 @@ constexpr int kSortReportRequestSize = 36;
 constexpr UINT_PTR kSortReportTimerId = 0x020D;
 constexpr UINT kSortReportRefreshMs = 5000;
 
-class CViewSortReport : public CViewCutPage {
+class CViewSortReport : public CViewCutPage, public ISortReportHost {
     DECLARE_DYNCREATE(CViewSortReport)
 public:
     CViewSortReport();
@@ -40,10 +41,13 @@ public:
     // The 36-byte request of the grid's ranking and page; empty without a
     // grid or a ranking.
     virtual RequestPacket BuildSortRequest(int serial);
+    // ---- ISortReportHost ----
+    CStockParam& SortDescription() override { return GetPageRequest(); }
     // Kills the refresh, then sends the request when there is one (the
     // refresh starts again with it: an unanswered page is asked again).
-    void RequestData();
-    void ResetGridRows();
+    void RequestData() override;
+    void ResetGridRows() override;
+    bool RanksBlock() const override { return false; }
     // Places the grid over the page when its right or bottom edge moved.
     void LayoutContent();
     CNuvGridTableSpe* GetGrid() const { return m_grid; }
