@@ -20,7 +20,7 @@
 #include "comm/RequestSending.h"
 #include "info/InfoContentShow.h"
 #include "info/InfoOperateNotice.h"
-#include "info/InfoTreeDisp.h"
+#include "info/InfoTreePage.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/Profile.h"

@@ -32,7 +32,7 @@
 #include "info/NewsTreeCtrl.h"
 #include "info/InfoReadMarks.h"
 #include "pages/ViewCutPage.h"
-#include "pages/info/ViewInfo.h"
+#include "app/ui/InfoPageView.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -213,7 +213,7 @@ TEST_F(BrowseDialogTest, DraggingTheCaptionBandMovesTheListsBottomAndTheContents
         dialog->ScreenToClient(&rect);
         return rect;
     };
-    const CRect list = placed(&dialog->TitleList()), content = placed(dialog->ContentView()),
+    const CRect list = placed(&dialog->TitleList()), content = placed(dialog->ContentWindow()),
                 caption = placed(&dialog->Caption());
     ASSERT_GT(caption.Height(), 0);
     ASSERT_EQ(list.bottom, caption.top);
@@ -224,7 +224,7 @@ TEST_F(BrowseDialogTest, DraggingTheCaptionBandMovesTheListsBottomAndTheContents
     SimulateMouseUp(dialog, start + CPoint(0, 30));
     EXPECT_FALSE(dialog->SplitTracker().IsDragging());
     EXPECT_EQ(placed(&dialog->TitleList()), CRect(list.left, list.top, list.right, list.bottom + 30));
-    EXPECT_EQ(placed(dialog->ContentView()), CRect(content.left, content.top + 30, content.right, content.bottom));
+    EXPECT_EQ(placed(dialog->ContentWindow()), CRect(content.left, content.top + 30, content.right, content.bottom));
     EXPECT_EQ(placed(&dialog->Caption()), CRect(caption.left, caption.top + 30, caption.right, caption.bottom + 30));
     // The next layout keeps the list's new height.
     dialog->LayoutControls();

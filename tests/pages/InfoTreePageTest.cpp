@@ -10,7 +10,7 @@
 #include "frames/VqChildFrame.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/InfoContentShow.h"
-#include "info/InfoTreeDisp.h"
+#include "pages/info/InfoTreeDisp.h"
 #include "info/PimPrompList.h"
 #include "pages/VqDoc.h"
 #include "tests/app/EnvironmentFixture.h"
