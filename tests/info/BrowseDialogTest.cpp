@@ -388,6 +388,25 @@ TEST_F(BrowseDialogTest, APlainEntrysTextShowsInTheContentView) {
     EXPECT_EQ(html, 0);
 }
 
+// The content view comes from the maker the page views install; a program
+// without one still lists the titles and takes the answers.
+TEST_F(BrowseDialogTest, WithoutAnInformationPageMakerTheDialogListsAndTakesAnswers) {
+    const InfoPageMaker previous = SetInfoPageMaker(nullptr);
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("plain", 20240101, 0), EntryBytes("other", 20240102, 0)});
+    SetInfoPageMaker(previous);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ContentWindow(), nullptr);
+    EXPECT_EQ(dialog->ContentView(), nullptr);
+    EXPECT_EQ(Rows(dialog).size(), 2u);
+    EXPECT_EQ(dialog->CaptionText(), "  other") << "the newest title is selected";
+    EXPECT_EQ(Answer(dialog, "正文"), 1);
+    Select(dialog, 1);
+    EXPECT_EQ(dialog->CaptionText(), "  plain");
+    dialog->ShowUpgradePage(1);
+    dialog->DestroyWindow();
+    EXPECT_EQ(BrowseDialogInstance(), nullptr);
+}
+
 TEST_F(BrowseDialogTest, DeletingSelectedRowsRewritesOnlyARecordFileOfTheInformationFolder) {
     const std::vector<BYTE> records = Records(5);
     const CString file = GetInfoSubFolder() + "mine.fav";
