@@ -31,6 +31,9 @@ constexpr const char* kTraderSettingFiles[] = {
     "KeyboardOrder.ini", "IntelligentSelect.ini", "serversetting.ini", "TableColGroup.cfg", "TableColMap.cfg",
     "DialogTip.cfg",     "AdvanceFile.cfg",       "runlog.dat",        "SelfCodeData.dat",  "shipped-pages.lst",
     "shipped-code.lst",  "trusted-code.lst",
+    // Written only by the login's configuration text, through its own table
+    // of sections and keys: an answer must not go round that table.
+    "LoginServers.ini",  "LoginSettings.ini",
 };
 constexpr const char* kTraderBlockFiles[] = {"自选板块.blk", "条件选股.blk", "UsrDefblock.def"};
 constexpr const char* kUserBlockSection = "自定义板块";

@@ -12,7 +12,6 @@
 #include "app/InfoPathFields.h"
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
-#include "app/RequestSerial.h"
 #include "app/StockCode.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
@@ -272,7 +271,7 @@ void CFrameAnswerRoad::OnInfoPopup(const CommNotify* record) {
 // reply to the report information paths replaces them and refreshes the
 // report page.
 void CFrameAnswerRoad::OnInfoIndexReply(const CommNotify* record, const BYTE* answer, int length) {
-    const bool current = length >= 3 && answer[2] == static_cast<BYTE>(NextRequestSerial(0));
+    const bool current = length > 0 && FeaturedInfoRequests().Takes(answer, static_cast<size_t>(length));
     if (current && OpenFeaturedInfoReply(record, answer, length)) return;
     const InfoPathFields fields = SplitInfoPathFields(InfoReplyPathText(answer, length).c_str());
     if (fields.format != kReportInfoKey || length < kInfoReplyBody) return;

@@ -131,7 +131,9 @@ void RequestItemTree(CVqChildFrame* frame, const char* iniFile, const CString& g
     const int32_t key = frame ? static_cast<int32_t>(frame->Handle()) : 0;
     std::vector<BYTE> request = MakeInfoTreeRequest(code, serial, kInfoTreeRequestType, "%s特色资讯路径", key, nullptr,
                                                     group.GetString(), item.GetString(), iniFile);
-    if (!request.empty()) SendRequestAuto(request.data(), static_cast<int>(request.size()), 0, -1);
+    if (request.empty()) return;
+    FeaturedInfoRequests().Note(request);
+    SendRequestAuto(request.data(), static_cast<int>(request.size()), 0, -1);
 }
 
 void ShowNoItem(CVqChildFrame* frame) {

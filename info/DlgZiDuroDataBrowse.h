@@ -19,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvListCtrlBase.h"
 #include "info/BrowseSplitTracker.h"
@@ -199,6 +200,7 @@ private:
     std::vector<PublishAttachment> m_attachments;
     CString m_lastAttachmentName;
     std::vector<BYTE> m_lastRequest;
+    CPaneRequests m_requests;  // the content requests sent (a read report's answer is not read)
 };
 
 // The program's standalone dialog (null when none is open).

@@ -249,6 +249,7 @@ void CDlgZiDuroDataBrowse::SendContentRequest(const InfoTitleEntry& entry, const
                             path.ListName.GetString(), path.ListText.GetString(), path.TreeFile.GetString());
     if (packet.empty()) return;
     m_lastRequest = packet;
+    m_requests.Note(packet);
     SendRequestAuto(packet.data(), static_cast<int>(packet.size()), kSendAlsoLocal, -1);
 }
 
@@ -257,8 +258,7 @@ LRESULT CDlgZiDuroDataBrowse::OnCommData(WPARAM, LPARAM lParam) {
     if (!record || record->m_state != kCommDataComplete || !record->m_pData) return 0;
     const size_t length = ReceivedLength(*record);
     const BYTE* answer = record->m_pData;
-    if (length < kDataOffset || answer[2] != static_cast<BYTE>(NextRequestSerial(0)) ||
-        LoadUnaligned<uint32_t>(answer + kKeyOffset) != m_key)
+    if (length < kDataOffset || LoadUnaligned<uint32_t>(answer + kKeyOffset) != m_key || !m_requests.Takes(answer, length))
         return 0;
     IInfoPageView* const content = ContentView();
     if (!content || LoadUnaligned<WORD>(answer) != kContentRequest) return 1;

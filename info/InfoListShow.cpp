@@ -23,6 +23,11 @@ std::string InfoReplyPathText(const BYTE* answer, int length) {
     return std::string(text, strnlen(text, static_cast<size_t>(end - kInfoReplyPath)));
 }
 
+CPaneRequests& FeaturedInfoRequests() {
+    static CPaneRequests requests;
+    return requests;
+}
+
 bool OpenFeaturedInfoReply(const CommNotify* record, const BYTE* answer, int length) {
     std::vector<InfoItem> items;
     if (!answer || length < 16 || !ProcessInfoIndexReply(kFeaturedInfoKind, record, &items, nullptr) || items.empty())

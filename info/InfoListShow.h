@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/InfoIndexReply.h"
+#include "chart/framework/PaneRequests.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "platform/ui/Messages.h"
@@ -51,6 +52,12 @@ std::string InfoReplyPathText(const BYTE* answer, int length);
 // filter left nothing to show).
 struct CommNotify;
 bool OpenFeaturedInfoReply(const CommNotify* record, const BYTE* answer, int length);
+// The featured-information index requests whose replies open the
+// information tree page (the information tree's items, the frame's
+// information menus, the column title download): each sender notes its
+// request here, and the reply road takes a reply only when it answers the
+// latest of them for its stock, whatever other windows asked since.
+CPaneRequests& FeaturedInfoRequests();
 
 // The information search ("资讯检索") and provider settings ("资讯配置")
 // windows, installed by the information client. search gives false when

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvListCtrlBase.h"
 #include "controls/PublishEditor.h"
@@ -144,7 +145,7 @@ private:
     CString AttachmentRowText(const PublishAttachment& attachment) const;
     void RenumberAttachmentRows();
     void SelectRoleText(const CString& role);
-    bool IsAnswerForMe(const BYTE* answer, size_t length, WORD type) const;
+    bool IsAnswerForMe(const BYTE* answer, size_t length, WORD type);
     void OnTextAnswer(const char* text, size_t length);
     void FillColumnsFromServices();
     void SaveServiceTree();
@@ -180,6 +181,7 @@ private:
     int32_t m_userNumber = 0, m_department = 0;
     uint32_t m_serviceRights = 0;
     uint32_t m_key;
+    CPaneRequests m_requests;  // the list, content and attachment requests sent
     bool m_timerRunning = false;
     bool m_submissionPending = false;
 };

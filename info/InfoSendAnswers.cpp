@@ -73,10 +73,9 @@ COLORREF CInfoSend::RowColor(int32_t state) {
     return 0xFF7F00;
 }
 
-bool CInfoSend::IsAnswerForMe(const BYTE* answer, size_t length, WORD type) const {
-    if (length < kKeyOffset + 4) return false;
-    if (type != kTextAnswer && answer[2] != static_cast<BYTE>(NextRequestSerial(0))) return false;
-    return LoadUnaligned<uint32_t>(answer + kKeyOffset) == m_key;
+bool CInfoSend::IsAnswerForMe(const BYTE* answer, size_t length, WORD type) {
+    if (length < kKeyOffset + 4 || LoadUnaligned<uint32_t>(answer + kKeyOffset) != m_key) return false;
+    return type == kTextAnswer || m_requests.Takes(answer, length);
 }
 
 LRESULT CInfoSend::OnCommData(const CommNotify* record) {
@@ -217,7 +216,10 @@ BOOL CInfoSend::RequestTitleLists() {
         const BYTE* at = reinterpret_cast<const BYTE*>(&size);
         packet.insert(packet.end(), at, at + sizeof size);
     }
-    for (const auto& request : requests) packet.insert(packet.end(), request.begin(), request.end());
+    for (const auto& request : requests) {
+        m_requests.Note(request);
+        packet.insert(packet.end(), request.begin(), request.end());
+    }
     SendServerRequest(packet.data(), static_cast<int>(packet.size()), kSendAlsoLocal, kServerClassQuotes);
     return TRUE;
 }
@@ -322,7 +324,10 @@ void CInfoSend::OnListMessage(WPARAM code, LPARAM value) {
     m_loadedEntry = chosen->entry->AttachmentCount() > 0 ? chosen->entry.get() : nullptr;
     const std::vector<BYTE> request =
         ItemRequest(kContentRequest, NextRequestSerial(1), chosen->serviceNo, chosen->entry.get());
-    if (!request.empty()) SendRequestAuto(request.data(), static_cast<int>(request.size()), 0, -1);
+    if (!request.empty()) {
+        m_requests.Note(request);
+        SendRequestAuto(request.data(), static_cast<int>(request.size()), 0, -1);
+    }
     CString title = chosen->entry->TitleText();
     const int bracket = title.Find(']');
     if (bracket > 0) title = title.Mid(bracket + 2);
@@ -389,6 +394,7 @@ BOOL CInfoSend::RequestAttachment(int row) {
     const std::vector<BYTE> request =
         ItemRequest(kAttachmentRequest, NextRequestSerial(0), m_loadedEntry->ServiceNo, &copy);
     if (request.empty()) return FALSE;
+    m_requests.Note(request);
     SendRequestAuto(request.data(), static_cast<int>(request.size()), 0, -1);
     // The answer goes to this row, whatever is selected when it comes.
     m_requestedRow = row;

@@ -19,6 +19,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "comm/RequestSending.h"
 #include "info/InfoContentShow.h"
+#include "info/InfoListShow.h"
 #include "info/InfoOperateNotice.h"
 #include "info/InfoTreePage.h"
 #include "platform/AtomicFile.h"
@@ -241,6 +242,7 @@ void CNewsTreeCtrl::SendSelection(InfoTreeNode& node) {
     SetRequestServerClass(packet.data(), static_cast<int>(packet.size()), kSelectionServerType);
     if (!node.key) node.key = NextNodeKey();
     StoreUnaligned<uint32_t>(packet.data() + 4, node.key);
+    m_requests.Note(packet);
     RequestPacketList packets{std::move(packet)};
     RequestQuoteData(static_cast<int>(node.key), packets, {}, kRequestPlain | 0x002);
 }
@@ -279,7 +281,9 @@ void CNewsTreeCtrl::SendIndexRequest(HTREEITEM item, const InfoTreeNode& node) {
     const std::vector<BYTE> request =
         MakeInfoTreeRequest(nullptr, serial, kIndexRequest, "%s特色资讯路径", 0, nullptr, node.section.GetString(),
                             GetItemText(item).GetString(), m_fileName.GetString());
-    if (!request.empty()) SendRequestAuto(request.data(), static_cast<int>(request.size()), kSendAlsoLocal, -1);
+    if (request.empty()) return;
+    FeaturedInfoRequests().Note(request);
+    SendRequestAuto(request.data(), static_cast<int>(request.size()), kSendAlsoLocal, -1);
 }
 
 void CNewsTreeCtrl::ToggleOrOpen(HTREEITEM item) {
@@ -302,8 +306,7 @@ LRESULT CNewsTreeCtrl::OnCommData(WPARAM wParam, LPARAM lParam) {
     if (!record || record->m_state != kCommDataComplete || !record->m_pData) return 0;
     const size_t length = ReceivedLength(*record);
     const BYTE* answer = record->m_pData;
-    if (length < 16 || answer[2] != static_cast<BYTE>(NextRequestSerial(0)) ||
-        LoadUnaligned<WORD>(answer) != kSelectionAnswer)
+    if (length < 16 || LoadUnaligned<WORD>(answer) != kSelectionAnswer || !m_requests.Takes(answer, length))
         return 0;
     const InfoTreeNode* node = FindNodeByKey(LoadUnaligned<uint32_t>(answer + 4), nullptr);
     if (!node || !GetActivePageHost()) return 0;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "platform/CString.h"
 #include "platform/ui/TreeCtrl.h"
 
@@ -86,6 +87,7 @@ private:
 
     int8_t m_mode = 0;
     CString m_fileName = "InfoTree.ini";
+    CPaneRequests m_requests;  // the selection requests of the tree's items
 };
 
 // The address of a kind-6 target: without a code the target as it is;

@@ -594,6 +594,7 @@ bool RequestInfoTitles(const char* section, const char* key, CWnd* textWindow) {
         return false;
     }
     dialog->SetTexts("下载资讯标题", "栏目名称", section);
+    FeaturedInfoRequests().Note(request);
     dialog->SetRequest(std::move(request));
     if (!dialog->CreateAndShow()) {
         Drop(slot);

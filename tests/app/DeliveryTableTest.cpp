@@ -168,6 +168,7 @@ TEST_F(DeliveryTableTest, StoresFormulaLibraryAndTradersFilesAreRefusedFromEvery
         "FenshiDat/4608.fen", "InitDat/4352.int", "data/shase/day/sh600000.day", "data/shase/fzline/sh600000.lc5",
         "LOND/dat/x.dat",     "Setting/CompileFile.exp", "Setting/compilefile.EXP", "SelfFunData/mine.fun",
         "Setting/CorvelStar.ini", "Setting/Communication.ini", "Block/自选板块.blk", "Block/UsrDefblock.def",
+        "Setting/LoginServers.ini", "Setting/loginsettings.ini",
     };
     for (const char* file : protectedFiles) {
         fs::create_directories(fs::path(home + gbk::ToUtf8(file)).parent_path());

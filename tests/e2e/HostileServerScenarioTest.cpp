@@ -18,6 +18,7 @@
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
+#include "tests/e2e/ServerPushes.h"
 #include "tests/support/ZipBytes.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
 
@@ -82,31 +83,20 @@ protected:
     }
 
     // Pushes a file the server wrote into the scratch folder.
-    void Deliver(const std::string& name, const std::string& bytes) {
-        const std::string path = scratch + "/deliver-" + std::to_string(++delivered);
-        WriteFile(path, bytes);
-        ASSERT_TRUE(server.Command("deliver " + name + " " + path));
-    }
+    void Deliver(const std::string& name, const std::string& bytes) { ASSERT_TRUE(server.DeliverFile(name, bytes)); }
     // Pushes a whole answer the test built (any answer type).
-    void Push(const std::string& answer) {
-        const std::string path = scratch + "/answer-" + std::to_string(++delivered);
-        WriteFile(path, answer);
-        ASSERT_TRUE(server.Command("answer " + path));
-    }
+    void Push(const std::string& answer) { ASSERT_TRUE(server.PushAnswer(answer)); }
     bool WaitForFile(const std::string& relative) {
         return session.WaitUntil([&] { return fs::exists(session.Path(relative)); }, milliseconds(10000));
     }
-    std::string RunLog() const { return e2e::ReadBytes(session.Path("Setting/runlog.dat")); }
-    bool WaitForLog(const std::string& text) {
-        return session.WaitUntil([&] { return RunLog().find(text) != std::string::npos; }, milliseconds(10000));
-    }
+    std::string RunLog() const { return e2e::RunLog(session); }
+    bool WaitForLog(const std::string& text) { return e2e::WaitForRunLog(session, text, milliseconds(10000)); }
 
     httpserver::LoopbackHttpServer web;
     e2e::LiveServer server;
     e2e::Session session;
     std::string scratch;
     std::string opener;  // a folder with a stand-in for the desktop's opener
-    int delivered = 0;
 };
 
 TEST_F(HostileServerScenario, PushedFilesNeitherRunNorReplaceAndFeedCommandsStayInert) {
@@ -218,8 +208,8 @@ std::string Field32(const std::string& text, size_t size) {
     std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), size - 1)), field.begin());
     return field;
 }
-std::string Le32(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
-std::string Le16(uint16_t value) { return std::string(reinterpret_cast<const char*>(&value), 2); }
+using e2e::Le16;
+using e2e::Le32;
 // An answer with its file record: directory at 28, name at 224, body at 420.
 std::string FileAnswer(uint16_t type, const std::string& name, const std::string& body, int32_t directory = 4) {
     std::string a = Le16(type) + std::string(14, '\0') + Le32(20240301) + std::string(8, '\0') + Le32(directory);

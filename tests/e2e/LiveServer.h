@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@ public:
     // More arguments for the server (--user-server) go in extra.
     bool Start(const std::string& home, int port, const std::string& scratch, const std::string& name,
                const std::vector<std::string>& extra = {}) {
+        m_scratch = scratch;
         m_out = scratch + "/" + name + ".out";
         m_trace = scratch + "/" + name + ".trace";
         int input[2];
@@ -115,6 +117,14 @@ public:
         return m_input >= 0 && write(m_input, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     }
 
+    // Pushes a whole answer the test built (any answer type), unasked; its
+    // bytes go through a file of the scratch folder.
+    bool PushAnswer(const std::string& answer) { return CommandWithFile("answer ", answer); }
+    // Pushes bytes as a file the server delivers under name (answer 0x0505).
+    bool DeliverFile(const std::string& name, const std::string& bytes) {
+        return CommandWithFile("deliver " + name + " ", bytes);
+    }
+
     int Port() const { return m_port; }
     const std::string& TracePath() const { return m_trace; }
     int Logins() const {
@@ -126,11 +136,17 @@ public:
 
 private:
     bool Alive() const { return m_pid > 0 && kill(m_pid, 0) == 0; }
+    bool CommandWithFile(const std::string& command, const std::string& bytes) {
+        const std::string path = m_scratch + "/pushed-" + std::to_string(++m_pushed);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return Command(command + path);
+    }
 
     pid_t m_pid = -1;
     int m_input = -1;
     int m_port = 0;
-    std::string m_out, m_trace;
+    std::string m_scratch, m_out, m_trace;
+    int m_pushed = 0;
 };
 
 }  // namespace e2e

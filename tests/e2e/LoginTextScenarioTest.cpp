@@ -20,6 +20,7 @@
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
+#include "tests/e2e/ServerPushes.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
 
 namespace {
@@ -67,8 +68,6 @@ std::string LoginAnswer(const std::string& text) {
     return answer + text + std::string(1, '\0');
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 class LoginTextScenario : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,15 +87,9 @@ protected:
         ASSERT_TRUE(session.Start(options)) << session.Error();
         ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, milliseconds(20000))) << session.Log();
     }
-    void Push(const std::string& answer) {
-        const std::string path = scratch + "/login-answer";
-        WriteFile(path, answer);
-        ASSERT_TRUE(server.Command("answer " + path));
-    }
-    std::string RunLog() const { return e2e::ReadBytes(session.Path("Setting/runlog.dat")); }
-    bool WaitForLog(const std::string& text) {
-        return session.WaitUntil([&] { return RunLog().find(text) != std::string::npos; }, milliseconds(10000));
-    }
+    void Push(const std::string& answer) { ASSERT_TRUE(server.PushAnswer(answer)); }
+    std::string RunLog() const { return e2e::RunLog(session); }
+    bool WaitForLog(const std::string& text) { return e2e::WaitForRunLog(session, text, milliseconds(10000)); }
 
     httpserver::LoopbackHttpServer web;
     e2e::LiveServer server;

@@ -16,15 +16,16 @@
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
+#include "tests/e2e/ServerPushes.h"
 
 namespace {
 
+using e2e::Le16;
+using e2e::Le32;
 using e2e::milliseconds;
 namespace fs = std::filesystem;
 
 void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-std::string Le32(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
-std::string Le16(uint16_t value) { return std::string(reinterpret_cast<const char*>(&value), 2); }
 
 // Answer 1800: stamp at 20, the file name at 24 (256 bytes), the body's
 // length at 280, the body from 284.
@@ -54,14 +55,10 @@ protected:
         const char* path = std::getenv("PATH");
         options.environment = {{"PATH", opener + ":" + (path ? path : "/usr/bin:/bin")}};
     }
-    void Push(e2e::Session& session, const std::string& answer) {
-        const std::string path = session.Home() + "/../answer-" + std::to_string(++pushed);
-        WriteFile(path, answer);
-        ASSERT_TRUE(server.Command("answer " + path));
-    }
-    static std::string RunLog(const e2e::Session& session) { return e2e::ReadBytes(session.Path("Setting/runlog.dat")); }
+    void Push(e2e::Session&, const std::string& answer) { ASSERT_TRUE(server.PushAnswer(answer)); }
+    static std::string RunLog(const e2e::Session& session) { return e2e::RunLog(session); }
     static bool WaitForLog(e2e::Session& session, const std::string& text) {
-        return session.WaitUntil([&] { return RunLog(session).find(text) != std::string::npos; }, milliseconds(15000));
+        return e2e::WaitForRunLog(session, text, milliseconds(15000));
     }
     // Waits for the question and answers it with the key ("n": no), and so
     // every repeat of it (each of the terminal's links to the server carries
@@ -87,7 +84,6 @@ protected:
 
     e2e::LiveServer server;
     std::string opener;
-    int pushed = 0;
 };
 
 TEST_F(ServerCodeScenario, DeliveredLibrariesFormulasAndDataFilesNeverRun) {

@@ -16,18 +16,18 @@
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
+#include "tests/e2e/ServerPushes.h"
 #include "tests/support/ZipBytes.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
 
 namespace {
 
+using e2e::Le16;
+using e2e::Le32;
 using e2e::milliseconds;
 namespace fs = std::filesystem;
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-std::string Le32(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
-std::string Le16(uint16_t value) { return std::string(reinterpret_cast<const char*>(&value), 2); }
 // An answer with its file record: directory at 28, name at 224, body at 420.
 std::string FileAnswer(uint16_t type, const std::string& name, const std::string& body, int32_t directory) {
     std::string a = Le16(type) + std::string(14, '\0') + Le32(20240301) + std::string(8, '\0') + Le32(directory);
@@ -88,26 +88,11 @@ protected:
         ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, milliseconds(20000))) << session.Log();
     }
     // Pushes a file as a delivered file (0x0505) or a whole answer.
-    void Deliver(const std::string& name, const std::string& bytes) {
-        const std::string path = scratch + "/deliver-" + std::to_string(++pushed);
-        WriteFile(path, bytes);
-        ASSERT_TRUE(server.Command("deliver " + name + " " + path));
-    }
-    void Push(const std::string& answer) {
-        const std::string path = scratch + "/answer-" + std::to_string(++pushed);
-        WriteFile(path, answer);
-        ASSERT_TRUE(server.Command("answer " + path));
-    }
-    std::string RunLog() const { return e2e::ReadBytes(session.Path("Setting/runlog.dat")); }
+    void Deliver(const std::string& name, const std::string& bytes) { ASSERT_TRUE(server.DeliverFile(name, bytes)); }
+    void Push(const std::string& answer) { ASSERT_TRUE(server.PushAnswer(answer)); }
+    std::string RunLog() const { return e2e::RunLog(session); }
     bool WaitForLog(const std::string& text, int count = 1) {
-        return session.WaitUntil(
-            [&] {
-                const std::string log = RunLog();
-                int found = 0;
-                for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
-                return found >= count;
-            },
-            milliseconds(20000));
+        return e2e::WaitForRunLog(session, text, milliseconds(20000), count);
     }
     std::string Read(const e2e::Session& s, const std::string& relative) const { return e2e::ReadBytes(s.Path(relative)); }
     bool Exists(const e2e::Session& s, const std::string& relative) const { return fs::exists(s.Path(relative)); }
@@ -116,7 +101,6 @@ protected:
     e2e::LiveServer server;
     e2e::Session session;
     std::string scratch;
-    int pushed = 0;
 };
 
 TEST_F(ServerFilesScenario, PushedFilesReplaceNoStoreNoBlockListNoFormulaAndANoLeavesNothing) {

@@ -489,7 +489,14 @@ TEST_F(AnswerRoadTest, InfoIndexRepliesOpenFeaturedInfoOrReplaceReportPaths) {
         return true;
     });
     const std::string featured = "%s特色资讯路径;巨潮资讯;上证特色;infopath.ini";
-    // The current request's featured information keeps the entries naming the stock.
+    // The featured requests went out with serial 5; other windows asked twice since.
+    FeaturedInfoRequests().Forget();
+    for (const auto& [market, code] : {std::pair<WORD, const char*>{0x1101, "600000"}, {0x1101, "600009"}, {0x4101, "IF2401"}}) {
+        const Bytes request = IndexReply(5, market, code, featured, {});
+        FeaturedInfoRequests().Note(request.data(), request.size());
+    }
+    SetRequestSerialForTesting(7);
+    // The latest request's featured information keeps the entries naming the stock.
     const Bytes reply = IndexReply(5, 0x1101, "600000", featured, {"600000 年报", "000001 公告", "600000 快讯"});
     CommNotify record = Event(reply);
     road.OnDataEvent(&record);

@@ -151,7 +151,9 @@ protected:
                    int declared = -1) {
         std::vector<BYTE> b(420 + text.size(), 0);
         StoreUnaligned<WORD>(b.data(), 0x0503);
-        b[2] = static_cast<BYTE>(NextRequestSerial(0) + serialStep);
+        // The serial of the dialog's content request, as the server echoes it.
+        const std::vector<BYTE>& asked = dialog->LastContentRequest();
+        b[2] = static_cast<BYTE>((asked.size() > 2 ? asked[2] : NextRequestSerial(0)) + serialStep);
         StoreUnaligned<uint32_t>(b.data() + 4, key ? key : dialog->RequestKey());
         StoreUnaligned<int32_t>(b.data() + 416, declared >= 0 ? declared : static_cast<int32_t>(text.size()));
         std::memcpy(b.data() + 420, text.data(), text.size());
@@ -334,6 +336,33 @@ TEST_F(BrowseDialogTest, OnlyAWholeAnswerOfTheCurrentSerialAndTheDialogsKeyIsSho
     EXPECT_EQ(Answer(dialog, "two"), 1);
     EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative((GetDirectory(DIR_HTML) + "0.mht").str())), "<p>one</p>");
     EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative((GetDirectory(DIR_HTML) + "1.htm").str())), "two");
+}
+
+// Other windows ask while the content is on its way: the dialog still takes
+// the answer to its own request, and drops one to a request it replaced.
+TEST_F(BrowseDialogTest, TheContentAnswerIsTakenWhateverOtherWindowsAskedSince) {
+    auto item = EntryBytes("with files", 20240101, 0, 127, 3);
+    StoreUnaligned<int32_t>(item.data() + 211, 2);
+    StoreUnaligned<int32_t>(item.data() + 215, 222);
+    StoreUnaligned<int32_t>(item.data() + 247, 12);
+    WritePrivateProfileString("演示资讯", "公告", "notices.idx;%s", (GetDirectory(DIR_SETTING) + "InfoTree.ini").GetString());
+    pointers = {item.data()};
+    InfoShowArgs args;
+    args.entries = &pointers;
+    args.pathKey = "%s特色资讯路径";
+    args.listName = "演示资讯";
+    args.listText = "公告";
+    args.treeFile = "InfoTree.ini";
+    CDlgZiDuroDataBrowse* dialog = Show(args);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_GT(dialog->LastContentRequest().size(), 2u);
+    NextRequestSerial(1);
+    NextRequestSerial(1);
+    std::string lines(164, '\0');
+    std::memcpy(lines.data(), "a.pdf", 5);
+    EXPECT_EQ(Answer(dialog, "<p>x</p>\r\n" + lines, -1), 0) << "an earlier request's answer";
+    ASSERT_EQ(Answer(dialog, "<p>x</p>\r\n" + lines), 1);
+    EXPECT_EQ(dialog->Attachments().size(), 2u);
 }
 
 TEST_F(BrowseDialogTest, AClickedAttachmentLinkAsksForTheAttachmentOfTheShownItem) {
