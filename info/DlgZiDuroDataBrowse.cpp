@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/BrowserPageView.h"
 #include "app/MainProfile.h"
+#include "app/ui/InfoPageView.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/toolbar/MenuXPToolBar.h"
 #include "chart/framework/PageHostFrame.h"
@@ -10,8 +12,7 @@
 #include "comm/RequestSending.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
 #include "info/InfoBrowseImages.h"
-#include "info/InfoTreeDisp.h"
-#include "pages/info/ViewInfo.h"
+#include "info/InfoTreePage.h"
 #include "platform/Profile.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/Resources.h"
@@ -80,7 +81,7 @@ CDlgZiDuroDataBrowse* DialogInFront() {
     CDlgZiDuroDataBrowse* dialog = BrowseDialogInstance();
     if (dialog && dialog->GetSafeHwnd() && dialog->IsWindowVisible()) return dialog;
     CPageHostFrame* frame = GetActivePageHost();
-    auto* page = frame ? dynamic_cast<CInfoTreeDisp*>(frame->GetActiveView()) : nullptr;
+    auto* page = frame ? dynamic_cast<IInfoTreePage*>(frame->GetActiveView()) : nullptr;
     dialog = page ? page->FindContentDialog() : nullptr;
     return dialog && dialog->GetSafeHwnd() ? dialog : nullptr;
 }
@@ -94,7 +95,7 @@ std::string BrowseProbe() {
     const int selected = list.GetNextItem(-1, LVNI_SELECTED);
     const CString row = selected >= 0 ? list.GetItemText(selected, 0) : CString();
     int html = 0;
-    CViewInfo* content = dialog->ContentView();
+    IInfoPageView* content = dialog->ContentView();
     if (content) content->GetShownText(line, html);
     if (html && content && content->FindBrowserPane()) line = content->FindBrowserPane()->GetPageUrl();
     if (const int end = line.Find("\r"); end >= 0) line = line.Left(end);
@@ -127,6 +128,8 @@ CDlgZiDuroDataBrowse*& BrowseDialogInstance() {
     static CDlgZiDuroDataBrowse* instance = nullptr;
     return instance;
 }
+
+IInfoPageView* CDlgZiDuroDataBrowse::ContentView() const { return InfoPageOf(m_content); }
 
 int& ContentFileCounter() {
     static int counter = 0;
@@ -163,12 +166,9 @@ BOOL CDlgZiDuroDataBrowse::OnInitDialog() {
         ShowWindow(SW_SHOW);
     }
 
-    m_content = new CViewInfo;
-    if (!m_content->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kContentViewId, nullptr)) {
-        m_content = nullptr;  // a failed view deletes itself
-        return FALSE;
-    }
-    m_content->HideIndexTabs();
+    m_content = CreateInfoPageWindow(this, kContentViewId);
+    if (!m_content) return FALSE;
+    ContentView()->HideIndexTabs();
 
     m_toolBar = std::make_unique<CMenuXPToolBar>();
     if (!m_toolBar->CreateBar(this, kToolBarStyle, AFX_IDW_TOOLBAR) || !m_toolBar->LoadToolBar(IDR_TOOLBAR)) {
@@ -297,7 +297,7 @@ void CDlgZiDuroDataBrowse::SetCaption(const CString& title) {
 }
 
 void CDlgZiDuroDataBrowse::ShowContentText(const CString& text) {
-    if (m_content) m_content->ShowInfoText(text.GetString(), 0, nullptr);
+    if (IInfoPageView* content = ContentView()) content->ShowInfoText(text.GetString(), 0, nullptr);
 }
 
 void CDlgZiDuroDataBrowse::EnableCommand(UINT id, bool enable) {

@@ -30,7 +30,7 @@
 #include "platform/ui/Controls.h"
 
 class CMenuXPToolBar;
-class CViewInfo;
+class IInfoPageView;
 struct CommNotify;
 
 class CDlgZiDuroDataBrowse : public CNuvBaseDialog {
@@ -100,7 +100,10 @@ public:
     int DisplayMode() const { return m_displayMode; }
     uint32_t RequestKey() const { return m_key; }
     CNuvListCtrlBase& TitleList() { return m_list; }
-    CViewInfo* ContentView() const { return m_content; }
+    // The content view: an information page, made by the maker the page
+    // views install (null without one).
+    IInfoPageView* ContentView() const;
+    CWnd* ContentWindow() const { return m_content; }
     CMenuXPToolBar* ToolBar() const { return m_toolBar.get(); }
     CStatic& Caption() { return m_caption; }
     CBrowseSplitTracker& SplitTracker() { return m_splitter; }
@@ -172,7 +175,7 @@ private:
     CWnd* m_ownerWindow;
     CNuvListCtrlBase m_list;
     CStatic m_caption;
-    CViewInfo* m_content = nullptr;  // a child window; deletes itself with its window
+    CWnd* m_content = nullptr;  // an information page; deletes itself with its window
     std::unique_ptr<CMenuXPToolBar> m_toolBar;
     std::vector<std::unique_ptr<Listed>> m_listed;
     std::map<const Listed*, int> m_entryIndex;  // copies made from the caller's entry array

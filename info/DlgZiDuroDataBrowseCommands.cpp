@@ -7,6 +7,7 @@
 #include "app/InfoRecordFiles.h"
 #include "app/PendingKeyInput.h"
 #include "app/SystemUtils.h"
+#include "app/ui/InfoPageView.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/toolbar/MenuXPToolBar.h"
 #include "controls/DialogTips.h"
@@ -20,7 +21,6 @@
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
 #include "chart/framework/PageHostView.h"
-#include "pages/info/ViewInfo.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -197,10 +197,11 @@ void CDlgZiDuroDataBrowse::SaveItemAs(const InfoTitleEntry& entry) {
     for (size_t i = 0; i < name.size(); i += gbk::CharLength(name, i))
         if (gbk::CharLength(name, i) == 1 && std::strchr("/\\:*?<>|\"", name[i])) name[i] = '-';
     CNuvFileDialogBase dialog(FALSE, nullptr, name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, this);
-    if (dialog.DoModal() != IDOK || !m_content) return;
+    IInfoPageView* const content = ContentView();
+    if (dialog.DoModal() != IDOK || !content) return;
     CString text;
     int html = 0;
-    m_content->GetShownText(text, html);
+    content->GetShownText(text, html);
     const CString path = dialog.GetPathName() + (html ? ".htm" : ".txt");
     CFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return;

@@ -10,6 +10,7 @@
 #include "app/InfoServiceTable.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
+#include "app/ui/InfoPageView.h"
 #include "comm/ServicePacket.h"
 #include "data/DataBuffer.h"
 #include "data/StockInfo.h"
@@ -20,7 +21,6 @@
 #include "info/service/DlgTwZiXunInfo.h"
 #include "info/service/InfoText.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
-#include "pages/info/ViewInfo.h"
 #include "platform/ByteReader.h"
 #include "platform/File.h"
 #include "platform/Http.h"
@@ -187,7 +187,7 @@ void CDlgZiDuroDataBrowse::ShowUpgradePage(int show) {
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return;
     file.Write(page.GetString(), static_cast<UINT>(page.GetLength()));
     file.Close();
-    if (m_content) m_content->NuvOpenIE2(path.GetString(), 1);
+    if (IInfoPageView* content = ContentView()) content->NuvOpenIE2(path.GetString(), 1);
     LayoutControls();
 }
 
@@ -260,7 +260,8 @@ LRESULT CDlgZiDuroDataBrowse::OnCommData(WPARAM, LPARAM lParam) {
     const BYTE* answer = record->m_pData;
     if (length < kDataOffset || LoadUnaligned<uint32_t>(answer + kKeyOffset) != m_key || !m_requests.Takes(answer, length))
         return 0;
-    if (!m_content || LoadUnaligned<WORD>(answer) != kContentRequest) return 1;
+    IInfoPageView* const content = ContentView();
+    if (!content || LoadUnaligned<WORD>(answer) != kContentRequest) return 1;
     // The declared length must lie inside what arrived, else the answer is dropped whole.
     const int32_t declared = LoadUnaligned<int32_t>(answer + kLengthOffset);
     if (declared < 0 || static_cast<size_t>(declared) > length - kDataOffset) return 1;
@@ -283,7 +284,7 @@ LRESULT CDlgZiDuroDataBrowse::OnCommData(WPARAM, LPARAM lParam) {
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return 1;
     file.Write(body.GetString(), static_cast<UINT>(body.GetLength()));
     file.Close();
-    m_content->NuvOpenIE2(path.GetString(), 1);
+    content->NuvOpenIE2(path.GetString(), 1);
     return 1;
 }
 

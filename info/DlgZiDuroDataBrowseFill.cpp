@@ -7,7 +7,6 @@
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
 #include "info/PimPrompList.h"
-#include "pages/info/ViewInfo.h"
 #include "platform/Time.h"
 #include "platform/ui/HeaderCtrl.h"
 

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "app/ui/InfoPageView.h"
 #include "bars/DynNewsColumnSource.h"
 #include "chart/framework/PageHostFrame.h"
+#include "chart/framework/PageHostView.h"
 #include "info/InfoListShow.h"
 #include "info/DlgInfoSearch.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/VqDlgZiXunSetting.h"
-#include "info/InfoTreeDisp.h"
-#include "pages/info/ViewInfo.h"
+#include "info/InfoTreePage.h"
 #include "platform/ui/WinApp.h"
 
 CWnd* ShowInfoContent(CWnd* owner, const InfoShowArgs& args, int target) {
@@ -17,7 +18,7 @@ CWnd* ShowInfoContent(CWnd* owner, const InfoShowArgs& args, int target) {
         if (auto* frame = dynamic_cast<CPageHostFrame*>(owner)) {
             // Only an information page in front takes the list; it shows
             // it in the standalone dialog.
-            if (!dynamic_cast<CViewInfo*>(frame->GetActiveCutPage())) return nullptr;
+            if (!dynamic_cast<IInfoPageView*>(frame->GetActiveCutPage())) return nullptr;
         }
     CDlgZiDuroDataBrowse*& instance = BrowseDialogInstance();
     if (!instance) {

@@ -21,7 +21,7 @@
 #include "info/InfoContentShow.h"
 #include "info/InfoListShow.h"
 #include "info/InfoOperateNotice.h"
-#include "info/InfoTreeDisp.h"
+#include "info/InfoTreePage.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/Profile.h"

@@ -6,7 +6,7 @@
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/ViewCutPage.h"
 #include "pages/ViewQuote.h"
-#include "info/InfoTreeDisp.h"
+#include "pages/info/InfoTreeDisp.h"
 #include "pages/info/ViewInfo.h"
 #include "pages/PlaceholderPageView.h"
 #include "pages/ViewMulti.h"

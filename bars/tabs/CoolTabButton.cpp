@@ -8,10 +8,10 @@
 #include "app/ProcessTool.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
+#include "app/ui/InfoPageView.h"
 #include "app/ui/PageTemplateIds.h"
 #include "app/ui/PageOpening.h"
 #include "app/ui/ProgramLauncher.h"
-#include "pages/info/ViewInfo.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ImageList.h"
@@ -109,8 +109,8 @@ void CCoolTabButton::RunAction() {
         case 0: {
             // The browser page opens the address in its embedded browser.
             CFrameWnd* frame = OpenOrActivatePage(kPageBrowser);
-            if (auto* view = frame ? dynamic_cast<CViewInfo*>(frame->GetActiveView()) : nullptr)
-                view->NuvOpenIE2(m_targetText);
+            if (IInfoPageView* view = frame ? InfoPageOf(frame->GetActiveView()) : nullptr)
+                view->NuvOpenIE2(m_targetText, 1);
             return;
         }
         case 1:

@@ -45,6 +45,17 @@ IMPLEMENT_DYNCREATE(CViewInfo, CViewCutPage)
 
 namespace {
 
+// The browse dialogs' content: an information page as a child window.
+CWnd* MakeInfoPage(CWnd* parent, UINT id) {
+    auto* page = new CViewInfo;
+    // A view that fails to be made deletes itself.
+    if (!page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, id, nullptr)) return nullptr;
+    return page;
+}
+
+[[maybe_unused]] const bool g_infoPageMakerInstalled = (SetInfoPageMaker(&MakeInfoPage), true);
+
+
 constexpr const char* kInfoPathFile = "infopath.ini";
 constexpr const char* kUserInfoFile = "userdefinfo.ini";
 constexpr const char* kF10KeyFormat = "%sF10资讯路径";

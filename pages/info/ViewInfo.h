@@ -19,6 +19,7 @@
 
 #include "app/InfoIndexReply.h"
 #include "app/PageStockView.h"
+#include "app/ui/InfoPageView.h"
 #include "controls/FullScreenChildHost.h"
 #include "pages/ViewCutPage.h"
 #include "pages/info/InfoTextCtrl.h"
@@ -39,7 +40,11 @@ inline constexpr UINT kInfoBrowserPaneId = 1001;
 // The largest temp.htm the page reads back.
 inline constexpr uint64_t kInfoLargestHtmlFile = 4u << 20;
 
-class CViewInfo : public CViewCutPage, public IInfoTextOwner, public IFullScreenChildHost, public IPageStockView {
+class CViewInfo : public CViewCutPage,
+                  public IInfoTextOwner,
+                  public IFullScreenChildHost,
+                  public IPageStockView,
+                  public IInfoPageView {
     DECLARE_DYNCREATE(CViewInfo)
 public:
     CViewInfo();
@@ -52,7 +57,7 @@ public:
     // ---- the page's interface ----
     // Opens an address in the browser pane: page kind 80, page id 28490
     // (104 stays), HTML mode on. 0 when no browser pane could be made.
-    int NuvOpenIE2(const char* address, int browseFlag = 1);
+    int NuvOpenIE2(const char* address, int browseFlag = 1) override;
     // Shows a text: HTML texts and one-line addresses in the browser pane,
     // the rest in the text pane (mode -1 or 0), or in the browser (1).
     void ShowInfoText(const char* text, int mode, const char* title) override;
@@ -63,12 +68,12 @@ public:
     int GetHtmlMode() const { return m_htmlMode; }
     bool AreTabsHidden() const { return m_tabsHiddenByText || m_noIndexTabs; }
     // A content pane of another window: the index strip never shows.
-    void HideIndexTabs();
+    void HideIndexTabs() override;
     void SetDefaultUrl(const char* address) { m_defaultUrl = address ? address : ""; }
     const CString& GetDefaultUrl() const { return m_defaultUrl; }
     // The text shown and the HTML mode: the text pane's text, or in HTML
     // mode the whole of temp.htm in the Setting folder.
-    void GetShownText(CString& text, int& mode);
+    void GetShownText(CString& text, int& mode) override;
     // Takes a stock: 1 when the page took it and needs nothing more.
     int ShowStockInfo(const StockInfo* stock, DWORD flags, const LONG* pageKind);
     // The list page (101): flag 0 shows the list, nonzero the text.
@@ -94,7 +99,7 @@ public:
     void RecalcPaneLayout();
     // The browser pane (the tabbed browser page), made on first use.
     IBrowserPage* GetBrowserPane();
-    IBrowserPage* FindBrowserPane() const { return BrowserPageOf(BrowserWindow()); }
+    IBrowserPage* FindBrowserPane() const override { return BrowserPageOf(BrowserWindow()); }
     CWnd* BrowserWindow() const;
     CInfoTextCtrl* GetTextPane() const { return m_textPane.get(); }
     CNuvCoolTab* GetIndexTabs() const { return m_tabs; }

@@ -32,7 +32,7 @@
 #include "info/NewsTreeCtrl.h"
 #include "info/InfoReadMarks.h"
 #include "pages/ViewCutPage.h"
-#include "pages/info/ViewInfo.h"
+#include "app/ui/InfoPageView.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -215,7 +215,7 @@ TEST_F(BrowseDialogTest, DraggingTheCaptionBandMovesTheListsBottomAndTheContents
         dialog->ScreenToClient(&rect);
         return rect;
     };
-    const CRect list = placed(&dialog->TitleList()), content = placed(dialog->ContentView()),
+    const CRect list = placed(&dialog->TitleList()), content = placed(dialog->ContentWindow()),
                 caption = placed(&dialog->Caption());
     ASSERT_GT(caption.Height(), 0);
     ASSERT_EQ(list.bottom, caption.top);
@@ -226,7 +226,7 @@ TEST_F(BrowseDialogTest, DraggingTheCaptionBandMovesTheListsBottomAndTheContents
     SimulateMouseUp(dialog, start + CPoint(0, 30));
     EXPECT_FALSE(dialog->SplitTracker().IsDragging());
     EXPECT_EQ(placed(&dialog->TitleList()), CRect(list.left, list.top, list.right, list.bottom + 30));
-    EXPECT_EQ(placed(dialog->ContentView()), CRect(content.left, content.top + 30, content.right, content.bottom));
+    EXPECT_EQ(placed(dialog->ContentWindow()), CRect(content.left, content.top + 30, content.right, content.bottom));
     EXPECT_EQ(placed(&dialog->Caption()), CRect(caption.left, caption.top + 30, caption.right, caption.bottom + 30));
     // The next layout keeps the list's new height.
     dialog->LayoutControls();
@@ -415,6 +415,25 @@ TEST_F(BrowseDialogTest, APlainEntrysTextShowsInTheContentView) {
     dialog->ContentView()->GetShownText(text, html);
     EXPECT_EQ(text, "正文");
     EXPECT_EQ(html, 0);
+}
+
+// The content view comes from the maker the page views install; a program
+// without one still lists the titles and takes the answers.
+TEST_F(BrowseDialogTest, WithoutAnInformationPageMakerTheDialogListsAndTakesAnswers) {
+    const InfoPageMaker previous = SetInfoPageMaker(nullptr);
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("plain", 20240101, 0), EntryBytes("other", 20240102, 0)});
+    SetInfoPageMaker(previous);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ContentWindow(), nullptr);
+    EXPECT_EQ(dialog->ContentView(), nullptr);
+    EXPECT_EQ(Rows(dialog).size(), 2u);
+    EXPECT_EQ(dialog->CaptionText(), "  other") << "the newest title is selected";
+    EXPECT_EQ(Answer(dialog, "正文"), 1);
+    Select(dialog, 1);
+    EXPECT_EQ(dialog->CaptionText(), "  plain");
+    dialog->ShowUpgradePage(1);
+    dialog->DestroyWindow();
+    EXPECT_EQ(BrowseDialogInstance(), nullptr);
 }
 
 TEST_F(BrowseDialogTest, DeletingSelectedRowsRewritesOnlyARecordFileOfTheInformationFolder) {

@@ -1,7 +1,5 @@
-#include "info/InfoTreeDisp.h"
+#include "pages/info/InfoTreeDisp.h"
 
-#include "app/ui/PageOpening.h"
-#include "chart/framework/PageHostFrame.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
@@ -56,20 +54,4 @@ void CInfoTreeDisp::OnSize(UINT type, int cx, int cy) {
 void CInfoTreeDisp::OnDestroy() {
     if (m_content && m_content->GetSafeHwnd()) m_content->DestroyWindow();
     CViewCutPage::OnDestroy();
-}
-
-CDlgZiDuroDataBrowse* OpenInfoTreePage(const InfoShowArgs& args) {
-    // The page in front is used as it is; otherwise the page is opened or
-    // brought forward.
-    CPageHostFrame* frame = GetActivePageHost();
-    if (!frame || !dynamic_cast<CInfoTreeDisp*>(frame->GetActiveView()))
-        frame = dynamic_cast<CPageHostFrame*>(OpenOrActivatePage(kInfoTreePageTemplate));
-    if (!frame) return nullptr;
-    auto* page = dynamic_cast<CInfoTreeDisp*>(frame->GetActiveCutPage());
-    if (!page) page = dynamic_cast<CInfoTreeDisp*>(frame->GetActiveView());
-    CDlgZiDuroDataBrowse* dialog = page ? page->GetContentDialog() : nullptr;
-    if (!dialog) return nullptr;
-    dialog->ShowItems(args);
-    frame->ActivateFrame();
-    return dialog;
 }

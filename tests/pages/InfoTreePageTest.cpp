@@ -10,9 +10,10 @@
 #include "frames/VqChildFrame.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/InfoContentShow.h"
-#include "info/InfoTreeDisp.h"
+#include "pages/info/InfoTreeDisp.h"
 #include "info/PimPrompList.h"
 #include "pages/VqDoc.h"
+#include "pages/info/ViewInfo.h"
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/pages/PageFramesSetup.h"
 
@@ -90,6 +91,27 @@ TEST_F(InfoTreePageTest, AnIndexListShowsInThePagesDialogAndTheSecondReusesIt) {
     EXPECT_EQ(dialog->TitleList().GetItemCount(), 0);
     // Another active page: the featured reply's page still comes up.
     EXPECT_EQ(ShowInfoContent(frame, InfoShowArgs{}, kShowInInfoPage), nullptr) << "no information page in front";
+}
+
+// The dialog's content is the information page the page views make for it:
+// a child of the dialog under the content id, without its index strip.
+TEST_F(InfoTreePageTest, TheDialogsContentIsAnInformationPageWithoutItsIndexStrip) {
+    InfoTreePageList list;
+    list.mode = 2;
+    ASSERT_TRUE(OpenInfoTreePageList(list));
+    auto* frame = dynamic_cast<CVqChildFrame*>(main->MDIGetActive());
+    ASSERT_NE(frame, nullptr);
+    auto* page = dynamic_cast<CInfoTreeDisp*>(frame->GetActiveView());
+    ASSERT_NE(page, nullptr);
+    CDlgZiDuroDataBrowse* dialog = page->FindContentDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* content = dynamic_cast<CViewInfo*>(dialog->ContentWindow());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(dialog->ContentView(), static_cast<IInfoPageView*>(content));
+    EXPECT_EQ(content->GetParent(), dialog);
+    EXPECT_EQ(content->GetDlgCtrlID(), static_cast<int>(CDlgZiDuroDataBrowse::kContentViewId));
+    EXPECT_NE(content->GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_TRUE(content->AreTabsHidden());
 }
 
 }  // namespace
