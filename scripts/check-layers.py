@@ -239,8 +239,13 @@ def cmake_commands(text):
     return commands
 
 
+BRACKET_COMMENT = re.compile(r"#\[(=*)\[")
+
+
 def skip_comment(text, i):
-    bracket = re.match(r"#\[(=*)\[", text[i:])
+    """The position after the comment that starts at i (a line or a
+    bracket comment)."""
+    bracket = BRACKET_COMMENT.match(text, i)
     if bracket:
         end = text.find("]" + bracket.group(1) + "]", i)
         return len(text) if end < 0 else end + len(bracket.group(1)) + 2
@@ -261,7 +266,10 @@ def cmake_arguments(text, i):
             current += text[i + 1:end]
             i = end + 1
             continue
-        if c == "#" and not current:
+        if c == "#":
+            if current:
+                arguments.append(current)
+                current = ""
             i = skip_comment(text, i)
             continue
         if text[i:i + 2] in ("${", "$<"):
