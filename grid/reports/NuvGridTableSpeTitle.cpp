@@ -13,7 +13,7 @@
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/ViewBlockSortReport.h"
 #include "grid/reports/ViewSortReport.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "pages/PageContextMenus.h"
 #include "chart/framework/PageFrames.h"
 
