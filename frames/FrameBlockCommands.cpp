@@ -37,7 +37,7 @@
 #include "frames/VqChildFrame.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "app/LanguageTool.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "chart/framework/TableWindowOps.h"
 #include "pages/ViewCutPage.h"
 #include "pages/split/ViewNewSplit.h"

@@ -18,7 +18,7 @@
 #include "frames/VqChildFrame.h"
 #include "grid/table/MarketMenus.h"
 #include "info/NewsTreeCtrl.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "platform/Profile.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"

@@ -5,7 +5,7 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "dialogs/blocks/DlgSelectRange.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "dialogs/blocks/DlgBlockManager.h"
 #include "grid/reports/analysis/GridSelectionResult.h"
 #include "platform/ui/MessageBox.h"

@@ -16,7 +16,7 @@
 #include "chart/framework/PageHostFrame.h"
 #include "pages/LayoutDesignMenu.h"
 #include "pages/MenuFlattening.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"

@@ -18,7 +18,7 @@
 #include "data/MarketCategories.h"
 #include "data/MarketRegistry.h"
 #include "chart/special/CutStarField.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageKeys.h"
 #include "chart/framework/TableWindowOps.h"

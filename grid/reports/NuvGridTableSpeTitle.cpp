@@ -14,7 +14,7 @@
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/RankingMenu.h"
 #include "grid/reports/SortReportHost.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "chart/framework/PageFrames.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
 #include "app/BlockFileNames.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "platform/Profile.h"
 #include "platform/GbkText.h"
 #include "platform/ui/Menu.h"

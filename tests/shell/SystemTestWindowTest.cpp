@@ -15,7 +15,7 @@
 #include "formula/CValue.h"
 #include "formula/SaveLoadFormulaLibrary.h"
 #include "platform/FileSystem.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "tests/shell/SelectionFixture.h"
 
 namespace {

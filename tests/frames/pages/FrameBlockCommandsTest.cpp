@@ -18,7 +18,7 @@
 #include "pages/PageViewClasses.h"
 #include "frames/VqChildFrame.h"
 #include "data/MarketRegistry.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "chart/framework/TableWindowOps.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"

@@ -13,7 +13,7 @@
 #include "app/Environment.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 #include "chart/framework/PageFrames.h"
 #include "chart/framework/TableWindowOps.h"
 #include "dialogs/blocks/DlgBlockManager.h"

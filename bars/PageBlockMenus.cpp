@@ -1,4 +1,4 @@
-#include "controls/PageBlockMenus.h"
+#include "bars/PageBlockMenus.h"
 
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
