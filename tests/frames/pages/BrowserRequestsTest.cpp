@@ -23,7 +23,7 @@
 #include "platform/ui/WinApp.h"
 #include "app/ui/PluginLibraries.h"
 #include "tests/app/EnvironmentFixture.h"
-#include "tests/pages/PageFramesSetup.h"
+#include "tests/frames/pages/PageFramesSetup.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/data/MarketFixtures.h"
-#include "tests/pages/PageFramesSetup.h"
+#include "tests/frames/pages/PageFramesSetup.h"
 #include "tests/support/PopupTexts.h"
 #include "tests/support/TestSupport.h"
 

@@ -31,7 +31,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
-#include "tests/pages/PageFramesSetup.h"
+#include "tests/frames/pages/PageFramesSetup.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestInput.h"
 #include "tests/app/EnvironmentFixture.h"
-#include "tests/pages/PageFramesSetup.h"
+#include "tests/frames/pages/PageFramesSetup.h"
 #include "tests/frames/pages/PageFixture.h"
 
 namespace {

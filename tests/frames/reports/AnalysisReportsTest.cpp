@@ -28,7 +28,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/TaskEngine.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace {
 

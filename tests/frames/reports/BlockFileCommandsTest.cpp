@@ -12,7 +12,7 @@
 #include "platform/Path.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 using namespace reporttest;
 

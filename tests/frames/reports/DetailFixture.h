@@ -14,7 +14,7 @@
 #include "grid/reports/detail/GridSpread.h"
 #include "grid/reports/detail/GridTechDetail.h"
 #include "grid/reports/detail/GridTrendDetail.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace detailtest {
 

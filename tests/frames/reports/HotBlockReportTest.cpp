@@ -27,7 +27,7 @@
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

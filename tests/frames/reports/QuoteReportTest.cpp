@@ -9,7 +9,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/Profile.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace reporttest {
 namespace {

@@ -13,7 +13,7 @@
 #include "grid/GridColumn.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "platform/ui/RenderImage.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace {
 

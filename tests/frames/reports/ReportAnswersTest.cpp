@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace reporttest {
 namespace {

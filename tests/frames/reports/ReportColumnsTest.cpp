@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/FinanceRecord.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace reporttest {
 namespace {

@@ -9,7 +9,7 @@
 #include "data/LocalDataChannel.h"
 #include "data/PriceRules.h"
 #include "data/SnapshotFiles.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 #include "tools/demodata/DemoDataMaker.h"
 
 namespace reporttest {

@@ -8,7 +8,7 @@
 
 #include "data/LocalDataChannel.h"
 #include "platform/ui/MessageBox.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace reporttest {

@@ -5,7 +5,7 @@
 #include "controls/NuvTabCtrl.h"
 #include "data/BlockFileReaders.h"
 #include "platform/ui/TestInput.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace reporttest {
 namespace {

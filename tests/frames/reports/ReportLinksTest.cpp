@@ -7,7 +7,7 @@
 #include "platform/GuiTask.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace reporttest {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/InfoRequests.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace reporttest {
 namespace {

@@ -13,7 +13,7 @@
 #include "grid/GridColumn.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 using namespace reporttest;
 

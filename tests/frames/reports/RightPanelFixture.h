@@ -14,7 +14,7 @@
 #include "data/ExRightsMap.h"
 #include "grid/reports/right/GridFinance.h"
 #include "pages/ViewCutPage.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace reporttest {

@@ -6,7 +6,7 @@
 
 #include "data/FinanceRecord.h"
 #include "data/NegativeIndexTexts.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace reporttest {
 namespace {

@@ -12,7 +12,7 @@
 #include "grid/table/MarketMenus.h"
 #include "platform/Path.h"
 #include "platform/ui/Menu.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

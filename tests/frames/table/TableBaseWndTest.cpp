@@ -16,7 +16,7 @@
 #include "platform/File.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 #include "tests/support/ArchiveBytes.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "chart/framework/TableWindowOps.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 #include "tools/demodata/DemoDataMaker.h"
 
 namespace {

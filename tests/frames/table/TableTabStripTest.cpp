@@ -19,7 +19,7 @@
 #include "platform/ui/TestInput.h"
 #include "platform/Path.h"
 #include "app/DirectoryTable.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace {
 

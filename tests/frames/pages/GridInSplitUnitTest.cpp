@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pages/split/VqSplitViewBase.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace reporttest {
 namespace {

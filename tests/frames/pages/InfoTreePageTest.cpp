@@ -15,7 +15,7 @@
 #include "pages/VqDoc.h"
 #include "pages/info/ViewInfo.h"
 #include "tests/app/EnvironmentFixture.h"
-#include "tests/pages/PageFramesSetup.h"
+#include "tests/frames/pages/PageFramesSetup.h"
 
 namespace {
 

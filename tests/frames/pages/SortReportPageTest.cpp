@@ -13,7 +13,7 @@
 #include "pages/ViewSortReport.h"
 #include "pages/PageKinds.h"
 #include "platform/ui/RenderImage.h"
-#include "tests/grid/reports/ReportFixture.h"
+#include "tests/frames/reports/ReportFixture.h"
 
 namespace {
 
