@@ -120,6 +120,13 @@ ProgramPageFrames& Program() {
 
 void InstallProgramPageFrames() { SetProgramPageFrames(&Program()); }
 
+// Keeps this file's object, and so the installation above, in every program
+// linking the folder: the page views count on the program's frames without
+// naming anything of this file.
+extern "C" {
+int corvel_program_page_frames_anchor = 0;
+}
+
 CWnd* ProgramPageFrames::DefaultPageFrame(bool create) {
     CWinApp* app = AfxGetApp();
     auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
