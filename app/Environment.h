@@ -197,8 +197,8 @@ public:
     // ---- Block files (Block folder, see app/BlockFileNames.h) -------------
     // Every change replaces a member or list file whole (atomic replace) under
     // the block lock. The members that need the market tables (listing,
-    // adding, the block information file) are defined with them, in
-    // data/EnvironmentBlocks.cpp.
+    // adding, the block information file) hand their work to the installed
+    // market services (app/EnvironmentMarket.h).
     //
     // Listing (membership FALSE): the members the market tables hold,
     // appended in file order to stocks, list (image 0, the stock as item data)
@@ -237,7 +237,7 @@ public:
     CString GetCurrentBlockName() const { return m_currentBlockName; }
     CString m_currentBlockName = "自选板块";
 
-    // ---- Quote columns (data/ColumnValues.cpp) -----------------------------
+    // ---- Quote columns (over the market services) --------------------------
     // The real-time field masks that the columns of ids (ending with 0)
     // need; bit 26 for columns divided by the lot size. TRUE when either
     // mask is not zero.
@@ -248,8 +248,7 @@ public:
                           int unused, int column);
 
     // ---- Further services (app/EnvironmentServices.cpp; kind names and
-    // categories over the market tables in data/EnvironmentKinds.cpp; the
-    // data tip in controls/DialogTips.cpp) --------------------------------
+    // categories over the market services) --------------------------------
     // The category name of the first kind in use of the market type's table
     // whose type has kind in its low four bits (its class name when that is
     // empty); empty without one.
@@ -264,7 +263,6 @@ public:
     // Seconds since 1970 of a bar date (yyyymmdd, mmddhhmm of this year, or
     // a minute date with years since 1990 before mmddhhmm), or -1.
     int64_t BarTimeToTime(int64_t value) const;
-    CWnd* CloseDataTip();
     int GetFontAddSize(UINT id);
     const char* GetMarkChar(int n) const;
     // TRUE while the named pop-up record is younger than its validity in days.

@@ -1,6 +1,5 @@
 #include "controls/DialogTips.h"
 
-#include "app/Environment.h"
 #include "app/MainFrameAccess.h"
 #include "controls/DataTip.h"
 #include "platform/ui/Resources.h"
@@ -16,7 +15,7 @@ void ShowDialogTipByIds(int x, int y, UINT firstId, UINT secondId, DWORD flags) 
     ShowDialogTip(x, y, first.GetString(), second.GetString(), 0, flags);
 }
 
-CWnd* CEnvironment::CloseDataTip() {
+CWnd* CloseDataTip() {
     // The close argument only has to be given; it points at the value 1.
     static int closeValue = 1;
     return ShowDataTip(0, 0, "", "", 0, nullptr, reinterpret_cast<CWnd*>(&closeValue));

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/Environment.h"
+#include "data/EnvironmentMarket.h"
 #include "app/FormulaNumber.h"
 #include "data/FinanceRecord.h"
 #include "data/PriceRules.h"
@@ -44,7 +45,7 @@ double FinanceColumn(const StockInfo& stock, int column) {
 }
 }  // namespace
 
-BOOL CEnvironment::GetColumnFieldMasks(DWORD& first, DWORD& second, const int* ids) {
+BOOL CEnvironmentMarket::GetColumnFieldMasks(DWORD& first, DWORD& second, const int* ids) {
     first = second = 0;
     for (; ids && *ids; ++ids) {
         const int id = *ids;
@@ -62,8 +63,8 @@ BOOL CEnvironment::GetColumnFieldMasks(DWORD& first, DWORD& second, const int* i
     return first || second ? TRUE : FALSE;
 }
 
-double CEnvironment::GetColumnValue(const int32_t* q, const int32_t* extra, const StockInfo* stock, int unit, int,
-                                    int column) {
+double CEnvironmentMarket::GetColumnValue(const int32_t* q, const int32_t* extra, const StockInfo* stock, int unit,
+                                          int, int column) {
     if (!stock) return 0;
     if (column >= 11151 && column <= 11221 && column != 11171) return FinanceColumn(*stock, column);
     if (!q || !extra || unit == 0) return 0;

@@ -10,6 +10,7 @@
 #include "app/BlockFileNames.h"
 #include "app/BlockListView.h"
 #include "app/Environment.h"
+#include "data/EnvironmentMarket.h"
 #include "app/RunLog.h"
 #include "data/BlockFileReaders.h"
 #include "data/BlockMembers.h"
@@ -90,8 +91,8 @@ bool AppendMembers(const CString& name, const std::vector<StockCode>& offered, b
 }
 }  // namespace
 
-int CEnvironment::LoadBlockFile(std::vector<StockInfo*>* stocks, const char* name, BOOL membership,
-                                const StockCode* test, BlockListView* list, std::vector<CString>* names) {
+int CEnvironmentMarket::LoadBlockFile(CEnvironment&, std::vector<StockInfo*>* stocks, const char* name,
+                                      BOOL membership, const StockCode* test, BlockListView* list, std::vector<CString>* names) {
     std::vector<StockCode> codes;
     {
         std::lock_guard lock(BlockFileMutex());
@@ -110,8 +111,8 @@ int CEnvironment::LoadBlockFile(std::vector<StockInfo*>* stocks, const char* nam
     return found;
 }
 
-int CEnvironment::UpdateBlockFile(const char* rawName, int operation, const StockInfo* stock,
-                                  const std::vector<StockInfo*>* stocks, const char* text, BOOL systemList) {
+int CEnvironmentMarket::UpdateBlockFile(CEnvironment& env, const char* rawName, int operation, const StockInfo* stock,
+                                        const std::vector<StockInfo*>* stocks, const char* text, BOOL systemList) {
     const CString listFile = BlockListPath(systemList ? kSystemBlockList : kUserBlockList);
     const CString name = Trimmed(rawName);
     if (name.IsEmpty() || !IsSafeBlockName(name)) return 0;
@@ -120,18 +121,18 @@ int CEnvironment::UpdateBlockFile(const char* rawName, int operation, const Stoc
     std::lock_guard lock(BlockFileMutex());
     switch (operation) {
         case 4:
-            EditBlockDefFile(name.GetString(), category.GetString(), listFile.GetString(), 4);
+            env.EditBlockDefFile(name.GetString(), category.GetString(), listFile.GetString(), 4);
             return 0;
         case 5:
-            if (!category.IsEmpty()) EditBlockDefFile(name.GetString(), category.GetString(), listFile.GetString(), 2);
+            if (!category.IsEmpty()) env.EditBlockDefFile(name.GetString(), category.GetString(), listFile.GetString(), 2);
             return 0;
         case 3:
             files::DeleteFile(BlockMemberFilePath(name).view());
-            EditBlockDefFile(name.GetString(), nullptr, BlockListPath(kUserBlockList).GetString(), 3);
+            env.EditBlockDefFile(name.GetString(), nullptr, BlockListPath(kUserBlockList).GetString(), 3);
             return 1;
         case 2: {
             const bool created = WriteMembers(name, std::string());
-            if (!category.IsEmpty()) EditBlockDefFile(name.GetString(), category.GetString(), listFile.GetString(), 2);
+            if (!category.IsEmpty()) env.EditBlockDefFile(name.GetString(), category.GetString(), listFile.GetString(), 2);
             return created ? 1 : 0;
         }
         case 0:
@@ -158,24 +159,26 @@ int CEnvironment::UpdateBlockFile(const char* rawName, int operation, const Stoc
     return AppendMembers(name, offered, operation == 1) ? count : 0;
 }
 
-int CEnvironment::GetBlocksOfStock(const StockInfo* stock, std::vector<CString>& names, const char* category) {
+int CEnvironmentMarket::GetBlocksOfStock(CEnvironment& env, const StockInfo* stock, std::vector<CString>& names,
+                                         const char* category) {
     if (!stock) return static_cast<int>(names.size());
     std::vector<CString> candidates;
     if (category && *category)
-        ReadProfileSection(category, candidates, BlockListPath(kSystemBlockList), BlockListPath(kUserBlockList));
+        env.ReadProfileSection(category, candidates, BlockListPath(kSystemBlockList), BlockListPath(kUserBlockList));
     else
-        GetBlockNames(243, &candidates);
+        env.GetBlockNames(243, &candidates);
     for (const CString& candidate : candidates)
-        if (LoadBlockFile(nullptr, candidate.GetString(), TRUE, &stock->m_code)) names.push_back(candidate);
+        if (LoadBlockFile(env, nullptr, candidate.GetString(), TRUE, &stock->m_code, nullptr, nullptr))
+            names.push_back(candidate);
     return static_cast<int>(names.size());
 }
 
-void CEnvironment::AddStockToSelfBlock(const StockInfo* stock) {
+void CEnvironmentMarket::AddStockToSelfBlock(CEnvironment& env, const StockInfo* stock) {
     if (!stock) return;
-    const CString block = m_currentBlockName.IsEmpty() ? CString(kSelfBlockName) : m_currentBlockName;
+    const CString block = env.m_currentBlockName.IsEmpty() ? CString(kSelfBlockName) : env.m_currentBlockName;
     std::lock_guard lock(BlockFileMutex());
-    if (!LoadBlockFile(nullptr, block.GetString(), TRUE, &stock->m_code)) {
-        UpdateBlockFile(block.GetString(), 0, stock, nullptr, nullptr, FALSE);
+    if (!LoadBlockFile(env, nullptr, block.GetString(), TRUE, &stock->m_code, nullptr, nullptr)) {
+        UpdateBlockFile(env, block.GetString(), 0, stock, nullptr, nullptr, FALSE);
         return;
     }
     // The members as stored: codes the market tables do not know stay.
@@ -190,10 +193,11 @@ void CEnvironment::AddStockToSelfBlock(const StockInfo* stock) {
     ReplaceBlockMembers(Trimmed(block.GetString()), codes);
 }
 
-int CEnvironment::UpdateStocksInBlock(const char* rawName, const std::vector<StockInfo*>& stocks, BOOL add) {
+int CEnvironmentMarket::UpdateStocksInBlock(CEnvironment& env, const char* rawName, const std::vector<StockInfo*>& stocks,
+                                            BOOL add) {
     if (stocks.empty()) return 0;
     CString name = Trimmed(rawName);
-    if (name.IsEmpty()) name = m_currentBlockName.IsEmpty() ? CString(kSelfBlockName) : m_currentBlockName;
+    if (name.IsEmpty()) name = env.m_currentBlockName.IsEmpty() ? CString(kSelfBlockName) : env.m_currentBlockName;
     if (!IsSafeBlockName(name)) return 0;
     std::lock_guard lock(BlockFileMutex());
     std::vector<StockCode> codes;
@@ -214,16 +218,16 @@ int CEnvironment::UpdateStocksInBlock(const char* rawName, const std::vector<Sto
     return ReplaceBlockMembers(name, codes) ? static_cast<int>(listed) : 0;
 }
 
-BOOL CEnvironment::WriteBlockInfoFile() {
+BOOL CEnvironmentMarket::WriteBlockInfoFile(CEnvironment& env) {
     const CString system = BlockListPath(kSystemBlockList);
     const CString user = BlockListPath(kUserBlockList);
     std::vector<CString> categories;
-    ReadProfileSection(nullptr, categories, system, user);
+    env.ReadProfileSection(nullptr, categories, system, user);
     ByteWriter out;
     int number = 0;
     for (size_t i = 0; i < categories.size(); ++i) {
         std::vector<CString> blocks;
-        ReadProfileSection(categories[i].GetString(), blocks, system, user);
+        env.ReadProfileSection(categories[i].GetString(), blocks, system, user);
         for (const CString& block : blocks) {
             StockInfo record;
             record.m_code.m_wMarket = static_cast<WORD>(kBlockInfoMarket | i);

@@ -2,7 +2,7 @@
 // market tables.
 #include <cstring>
 
-#include "app/Environment.h"
+#include "data/EnvironmentMarket.h"
 #include "app/StockCode.h"
 #include "data/MarketHead.h"
 #include "data/MarketInfo.h"
@@ -36,7 +36,7 @@ CString CategoryName(const MarketHead& head, int slot) {
 }
 }  // namespace
 
-CString& CEnvironment::GetMarketKindName(CString& name, int marketType, int kind, int) {
+CString& CEnvironmentMarket::GetMarketKindName(CString& name, int marketType, int kind, int) {
     name.Empty();
     MarketReadLock lock;
     const MarketInfo* table = GetMarketInfo(static_cast<MarketType>(static_cast<uint16_t>(marketType)));
@@ -52,7 +52,7 @@ CString& CEnvironment::GetMarketKindName(CString& name, int marketType, int kind
     return name;
 }
 
-CString& CEnvironment::GetCodeTypeName(CString& name, const StockCode* code, int arg) {
+CString& CEnvironmentMarket::GetCodeTypeName(CString& name, const StockCode* code, int arg) {
     name.Empty();
     if (!code) return name;
     const int type = code->m_wMarket;
@@ -71,7 +71,7 @@ CString& CEnvironment::GetCodeTypeName(CString& name, const StockCode* code, int
     return GetMarketKindName(name, static_cast<uint16_t>(Group(type)), type & 0xF, arg);
 }
 
-int CEnvironment::GetKindTypeOfCategory(int id) {
+int CEnvironmentMarket::GetKindTypeOfCategory(int id) {
     int found = -1;
     MarketReadLock lock;
     ForEachMarket([&](MarketType key, MarketInfo& table) {
@@ -85,7 +85,7 @@ int CEnvironment::GetKindTypeOfCategory(int id) {
     return found;
 }
 
-int CEnvironment::GetCategoryOfKind(int marketClass, int kind) {
+int CEnvironmentMarket::GetCategoryOfKind(int marketClass, int kind) {
     int found = -1;
     const int wanted = (marketClass | kind) & 0xFFFF;
     MarketReadLock lock;

@@ -18,7 +18,7 @@
 #include "chart/framework/FrameLookup.h"
 #include "chart/framework/PageNameMap.h"
 #include "frames/VqChildFrame.h"
-#include "chart/framework/PageFrames.h"
+#include "pages/PageDialogPrompt.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDoc.h"
 #include "pages/split/VqSplitViewBase.h"

@@ -7,7 +7,7 @@
 #include "grid/table/TableTabStrip.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
-#include "chart/framework/PageFrames.h"
+#include "pages/PageDialogPrompt.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDocManager.h"
 #include "pages/WorkspaceFile.h"

@@ -11,7 +11,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 
-IMPLEMENT_DYNAMIC(CVqMultiDocTemplate, CMultiDocTemplate)
+IMPLEMENT_DYNAMIC(CVqMultiDocTemplate, CPageDocTemplate)
 
 int g_pageSwitchFlag = 1;
 
@@ -29,7 +29,7 @@ bool IsReadableFile(LPCTSTR path) {
 
 CVqMultiDocTemplate::CVqMultiDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass,
                                          const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass)
-    : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
+    : CPageDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
 
 CDocument* CVqMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible, PageRecord* record) {
     CDocument* doc = CreateNewDocument();

@@ -6,12 +6,13 @@
 #pragma once
 
 #include "app/PageRecord.h"
+#include "pages/PageDocTemplate.h"
 #include "pages/VqDoc.h"
 #include "platform/ui/DocView.h"
 
 class CFrameWnd;
 
-class CVqMultiDocTemplate : public CMultiDocTemplate {
+class CVqMultiDocTemplate : public CPageDocTemplate {
     DECLARE_DYNAMIC(CVqMultiDocTemplate)
 public:
     CVqMultiDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
@@ -30,9 +31,9 @@ public:
 
     // Activates the frame that shows the record's page, or opens its page
     // file; the frame, or null.
-    CFrameWnd* OpenPage(PageRecord* record);
+    CFrameWnd* OpenPage(PageRecord* record) override;
     // A new, unnamed page of this template; the active page frame.
-    CFrameWnd* CreateEmptyPage();
+    CFrameWnd* CreateEmptyPage() override;
 };
 
 

@@ -7,7 +7,7 @@
 
 #include "app/Environment.h"
 #include "app/StockParam.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "app/ui/PageOpening.h"
 #include "app/ui/MissingWindowNotice.h"
 #include "pages/PageViewClasses.h"

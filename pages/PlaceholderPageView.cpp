@@ -1,6 +1,6 @@
 #include "pages/PlaceholderPageView.h"
 
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "pages/PageKinds.h"
 #include "platform/ui/Dc.h"
 

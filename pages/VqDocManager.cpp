@@ -10,9 +10,9 @@
 #include "app/StockParam.h"
 #include "app/ui/PageOpening.h"
 #include "platform/ui/WinApp.h"
-#include "frames/VqMultiDocTemplate.h"
 #include "chart/framework/PageHostFrame.h"
 #include "pages/PageDescriptionView.h"
+#include "pages/PageDocTemplate.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
 #include "platform/FileSystem.h"
@@ -41,7 +41,7 @@ CString Unquoted(const CString& text) {
 
 CString FilterMenuFile() { return GetDirectory(DIR_SETTING) + "FilterMenu.cfg"; }
 
-CVqMultiDocTemplate* PageTemplateOf(CDocTemplate* t) { return dynamic_cast<CVqMultiDocTemplate*>(t); }
+CPageDocTemplate* PageTemplateOf(CDocTemplate* t) { return dynamic_cast<CPageDocTemplate*>(t); }
 
 std::map<int, CDocTemplate*>& PageTemplates() {
     // Lives to the end of the process: the application object, a global,
@@ -131,7 +131,7 @@ void CVqDocManager::OnFileNew() {
 
 CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int argument, int command, int) {
     if (record) {
-        CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
+        CPageDocTemplate* pageTemplate = TemplateOfPage(pageId);
         return pageTemplate ? pageTemplate->OpenPage(record) : nullptr;
     }
     if (CFrameWnd* shown = FindSystemPageFrame(pageId, false)) return shown;
@@ -140,7 +140,7 @@ CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int argument,
     // between, brings one frame forward instead of piling up new ones.
     CFrameWnd* frame = OpenedPageFrame(pageId);
     if (!frame) {
-        CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
+        CPageDocTemplate* pageTemplate = TemplateOfPage(pageId);
         frame = pageTemplate ? pageTemplate->CreateEmptyPage() : nullptr;
         if (!frame) return nullptr;
         OpenedPages()[pageId] = frame->GetSafeHwnd();
@@ -177,14 +177,14 @@ CFrameWnd* CVqDocManager::OpenedPageFrame(int pageId) {
     return frame;
 }
 
-CVqMultiDocTemplate* CVqDocManager::TemplateOfPage(int pageId) {
+CPageDocTemplate* CVqDocManager::TemplateOfPage(int pageId) {
     CDocTemplate* found = FindPageTemplate(pageId);
     if (!found && !m_templateList.empty()) found = m_templateList.front();
     return PageTemplateOf(found);
 }
 
 CFrameWnd* CVqDocManager::FindSystemPageFrame(int pageId, bool create) {
-    CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
+    CPageDocTemplate* pageTemplate = TemplateOfPage(pageId);
     if (!pageTemplate) return nullptr;
     // A frame of the template that shows a system page is activated.
     if (CFrameWnd* frame = SystemPageFrameOf(pageTemplate)) {
@@ -194,7 +194,7 @@ CFrameWnd* CVqDocManager::FindSystemPageFrame(int pageId, bool create) {
     return create ? pageTemplate->CreateEmptyPage() : nullptr;
 }
 
-CFrameWnd* CVqDocManager::SystemPageFrameOf(CVqMultiDocTemplate* pageTemplate) {
+CFrameWnd* CVqDocManager::SystemPageFrameOf(CPageDocTemplate* pageTemplate) {
     if (!pageTemplate) return nullptr;
     for (POSITION pos = pageTemplate->GetFirstDocPosition(); pos;) {
         CDocument* doc = pageTemplate->GetNextDoc(pos);
@@ -214,7 +214,7 @@ int CVqDocManager::OpenPageByName(const char* name, CFrameWnd** frameOut) {
     if (kind == 0) return 0;
     CFrameWnd* frame = nullptr;
     if (kind == 1 && record.m_nPageId == kSplitPageId) {
-        CVqMultiDocTemplate* pageTemplate = PageTemplateOf(FindPageTemplate(record.m_nPageId));
+        CPageDocTemplate* pageTemplate = PageTemplateOf(FindPageTemplate(record.m_nPageId));
         // A page file that cannot be opened is left as it is.
         if (!pageTemplate || !(frame = pageTemplate->OpenPage(&record))) return 0;
     } else {

@@ -9,7 +9,7 @@
 #include "platform/ui/DocView.h"
 
 class CFrameWnd;
-class CVqMultiDocTemplate;
+class CPageDocTemplate;
 
 // The page of the start page when FilterMenu.cfg names none.
 constexpr int kStartPageId = 26203;
@@ -53,9 +53,9 @@ public:
 
 private:
     // The template's frame that shows a system page (not activated).
-    static CFrameWnd* SystemPageFrameOf(CVqMultiDocTemplate* pageTemplate);
+    static CFrameWnd* SystemPageFrameOf(CPageDocTemplate* pageTemplate);
     // The template of the page id, else the first template.
-    CVqMultiDocTemplate* TemplateOfPage(int pageId);
+    CPageDocTemplate* TemplateOfPage(int pageId);
     // The frame OpenPage made for the page id without a record, while it
     // is open and not saved as a named layout; null otherwise.
     static CFrameWnd* OpenedPageFrame(int pageId);

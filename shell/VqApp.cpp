@@ -13,7 +13,8 @@
 #include "app/ui/CommandLine.h"
 #include "frames/FormulaLibraryStartup.h"
 #include "frames/LocalStoreStartup.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
+#include "frames/PageFrameClasses.h"
 #include "data/ReferenceTables.h"
 #include "app/ui/ProcessExit.h"
 #include "frames/VqMultiDocTemplate.h"
@@ -183,7 +184,8 @@ BOOL CVqApp::InitInstance() {
     // 10. The page templates.
     for (const PageTemplateRow& row : kPageTemplateRows) {
         auto* pageTemplate =
-            new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CNewQuoteDoc), row.frameClass, row.viewClass);
+            new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CNewQuoteDoc), PageFrameClassOf(row.frameKind),
+                                    row.viewClass);
         AddDocTemplate(pageTemplate);
         CVqDocManager::SetPageTemplate(row.commandId, pageTemplate);
         if (row.commandId == kPageDefault) m_pDefaultTemplate = pageTemplate;

@@ -10,7 +10,7 @@
 #include "app/MainProfile.h"
 #include "app/UiStateFile.h"
 #include "app/ui/EnvironmentCursors.h"
-#include "shell/PageTemplates.h"
+#include "app/ui/PageTemplateIds.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProcessWindowDirectory.h"
 #include "app/ui/ProgramGlobals.h"

@@ -91,6 +91,8 @@
 #include "html/browser/HtmlInfoDlg.h"
 #include "info/PimPrompList.h"
 #include "chart/framework/PageFrames.h"
+#include "pages/PageDialogPrompt.h"
+#include "pages/ProgramPageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "pages/PageRequests.h"
 #include "platform/CrashReport.h"
@@ -339,6 +341,8 @@ int main(int argc, char** argv) {
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();
+    // What the page framework asks of the page frames works on the program's frames.
+    InstallProgramPageFrames();
     // Page frames name their pages' stocks for requests sent outside them.
     InstallPageCodeCollector();
     // The keyboard wizard opens over the alarm dialogs too, and its page

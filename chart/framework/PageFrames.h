@@ -1,10 +1,9 @@
 // What the page framework asks of the page frames, behind one narrow
 // interface so that tests can stand in for the frames and the child-frame
-// class can change underneath. The default implementation works on the
-// program's page frames.
+// class can change underneath. The program's implementation works on the
+// program's page frames; the page views' library installs it at start-up,
+// and until then PageFrames() answers as if no page frame were open.
 #pragma once
-
-#include <functional>
 
 #include "app/PageRecord.h"
 #include "platform/WinTypes.h"
@@ -43,7 +42,10 @@ public:
     // Makes the page the frame's active view and current page.
     virtual void ActivatePage(CWnd* page) = 0;
 
-    // ---- page switching (defaults work on the program's page frames) ----
+    // ---- page switching ----
+    // The defaults work on the program's page frames, so that a stand-in
+    // overrides only what it fakes; those that need the page views ask the
+    // installed program implementation (null or false without one).
     // The frame that shows the registered page of that name, activated or
     // opened; null when the page cannot be opened.
     virtual CWnd* OpenLayout(const char* name);
@@ -58,8 +60,9 @@ public:
     virtual bool IsTemplateFrame(CWnd* frame, int pageId);
     // The frame's command page when it is a page view, else null.
     virtual CViewCutPage* CommandPage(CWnd* frame);
-    // CommandPage as the windows the page hosts see it.
-    CPageHostView* CommandPageView(CWnd* frame);
+    // CommandPage as the windows the page hosts see it (a stand-in that
+    // overrides CommandPage overrides this too).
+    virtual CPageHostView* CommandPageView(CWnd* frame);
     // Activates the frame, shown normally.
     virtual void ShowFrame(CWnd* frame);
     // The frame's pages send their requests again.
@@ -80,32 +83,13 @@ public:
     }
 };
 
-// How the frames' save-page step asks for a new page: the prompt gets the
-// record with the proposed name and answers true when the user confirms it.
-// With none installed no page is made (nothing can ask); the program
-// installs the page dialog at start-up (InstallPageDialogPrompt). Returns
-// the previous prompt.
-using NewPagePrompt = std::function<bool(PageRecord& record)>;
-NewPagePrompt SetNewPagePrompt(NewPagePrompt prompt);
-// Asks the installed prompt about the record; false without a prompt or
-// when the user does not confirm.
-bool RunNewPagePrompt(PageRecord& record);
-// The page dialog (new page) as the prompt.
-void InstallPageDialogPrompt();
-
-// The page dialog in its other modes: save under another name and open.
-enum class PageDialogMode { kSaveAs = 1, kOpen = 2 };
-// Runs the page dialog with the title over record (which it fills on OK);
-// true on OK. Tests install their own runner (null: the dialog again);
-// returns the previous one.
-using PageDialogRunner = std::function<bool(PageDialogMode mode, const char* title, PageRecord& record)>;
-PageDialogRunner SetPageDialogRunner(PageDialogRunner runner);
-bool RunPageDialog(PageDialogMode mode, const char* title, PageRecord& record);
-
-// The installed implementation (the default one unless a test installed
-// its own); installing null puts the default back. Returns the previous.
+// The installed implementation (the program's unless a test installed its
+// own); installing null puts the program's back. Returns the previous.
 IPageFrames& PageFrames();
 IPageFrames* SetPageFrames(IPageFrames* frames);
+// The program's implementation, installed by the page views' library at
+// start-up (null: none); the previous one.
+IPageFrames* SetProgramPageFrames(IPageFrames* frames);
 
 // TRUE when the frame is a page frame showing the split page.
 BOOL IsSplitPageFrame(CWnd* frame);

@@ -8,6 +8,7 @@
 #include "app/Environment.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/panels/PanelTexts.h"
+#include "controls/DialogTips.h"
 #include "data/ReferenceLookups.h"
 #include "platform/ByteReader.h"
 #include "platform/GbkText.h"
@@ -188,6 +189,6 @@ void CDrawRHKBrokerQueue::DrawContent(CDC* dc, int mode) {
 }
 
 int CDrawRHKBrokerQueue::OnButtonUp(UINT, CPoint) {
-    GetEnvironment()->CloseDataTip();
+    CloseDataTip();
     return 1;
 }

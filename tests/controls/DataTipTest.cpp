@@ -318,7 +318,7 @@ TEST_F(DataTipTest, AnEnvironmentThatGoesAwayTakesItsColoursFromTheTip) {
     tip->UpdateWindow();
 }
 
-TEST_F(DataTipTest, DialogTipsShowThroughTheEnvironmentAndCloseThere) {
+TEST_F(DataTipTest, DialogTipsShowAtAPointAndClose) {
     RegisterStringResource(61901, "连接/断开");
     ShowDialogTipByIds(500, 400, 61901, 61999, DTF_PINNED);  // second text missing: nothing
     EXPECT_FALSE(tip->IsWindowVisible());
@@ -326,6 +326,6 @@ TEST_F(DataTipTest, DialogTipsShowThroughTheEnvironmentAndCloseThere) {
     EXPECT_TRUE(tip->IsWindowVisible());
     EXPECT_EQ(tip->GetTitle(), "连接/断开");
     EXPECT_EQ(tip->GetText(), "已连接");
-    EXPECT_EQ(GetEnvironment()->CloseDataTip(), nullptr);
+    EXPECT_EQ(CloseDataTip(), nullptr);
     EXPECT_FALSE(tip->IsWindowVisible());
 }

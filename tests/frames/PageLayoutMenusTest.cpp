@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "app/Environment.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "bars/TopBarActions.h"
 #include "frames/TopBarActions.h"
 #include "pages/PageFileView.h"
-#include "chart/framework/PageFrames.h"
+#include "pages/PageDialogPrompt.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"

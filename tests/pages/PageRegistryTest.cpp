@@ -10,7 +10,7 @@
 #include "app/StockCode.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/PageFile.h"
-#include "chart/framework/PageFrames.h"
+#include "pages/PageDialogPrompt.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
 #include "platform/HandleRegistry.h"

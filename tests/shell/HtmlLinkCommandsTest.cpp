@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/StockLabel.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/CutStockTrend.h"

@@ -10,7 +10,7 @@
 #include "app/MainProfile.h"
 #include "app/ProcessTool.h"
 #include "app/ProfileHelpers.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "app/ExRightsChain.h"
 #include "app/UiStateFile.h"
 #include "shell/VqWinApp.h"

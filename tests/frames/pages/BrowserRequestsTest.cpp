@@ -9,7 +9,7 @@
 #include "app/DirectoryTable.h"
 #include "app/RunLog.h"
 #include "app/StockLabel.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "frames/BrowserRequests.h"

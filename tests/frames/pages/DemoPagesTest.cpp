@@ -6,7 +6,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/PageFile.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "app/ui/PageOpening.h"
 #include "app/ui/PluginLibraries.h"
 #include "frames/ChildFrame.h"

@@ -13,7 +13,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/LoginValues.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "pages/PageViewClasses.h"
 #include "frames/VqChildFrame.h"

@@ -11,7 +11,7 @@
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
 #include "app/StockLabel.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "chart/framework/GridFigure.h"

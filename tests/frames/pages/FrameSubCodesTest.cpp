@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "data/MarketRegistry.h"

@@ -16,7 +16,7 @@
 #include "app/InfoRequests.h"
 #include "app/PageFile.h"
 #include "app/PacketRecords.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "bars/tabs/CoolTabItem.h"

@@ -12,7 +12,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "chart/drawing/DlgSelectContract.h"
 #include "chart/special/DrawList.h"

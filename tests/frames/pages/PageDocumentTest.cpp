@@ -9,7 +9,7 @@
 #include "app/PageFileVersion.h"
 #include "app/RequestSwitch.h"
 #include "chart/framework/PageFrameLifetime.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "frames/FrameCreation.h"
 #include "pages/PageDescriptionView.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/MainProfile.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "frames/ChildFrame.h"

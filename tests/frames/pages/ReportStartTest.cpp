@@ -13,7 +13,7 @@
 
 #include "app/LargeSettings.h"
 #include "app/PageRecord.h"
-#include "shell/PageTemplates.h"
+#include "pages/PageTemplates.h"
 #include "frames/VqMultiDocTemplate.h"
 #include "app/ui/PageOpening.h"
 #include "controls/DlgWaitProgress.h"

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/PageTemplates.h"
+#include "frames/PageFrameClasses.h"
 #include "frames/VqMultiDocTemplate.h"
+#include "pages/PageTemplates.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"
 #include "platform/ui/Frame.h"
@@ -21,8 +22,8 @@ inline CVqDocManager* UseSplitPageTemplate(CWinApp& app, CMDIFrameWnd*& main) {
     app.m_pMainWnd = main;
     auto* manager = new CVqDocManager;
     app.m_pDocManager = manager;
-    auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), kPageTemplateRows[0].frameClass,
-                                      kPageTemplateRows[0].viewClass);
+    auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc),
+                                      PageFrameClassOf(kPageTemplateRows[0].frameKind), kPageTemplateRows[0].viewClass);
     manager->AddDocTemplate(t);
     CVqDocManager::SetPageTemplate(kSplitPageId, t);
     return manager;

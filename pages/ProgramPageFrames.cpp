@@ -1,8 +1,8 @@
-#include "chart/framework/PageFrames.h"
+#include "pages/ProgramPageFrames.h"
 
+#include "chart/framework/PageFrames.h"
 #include "chart/framework/PageHostFrame.h"
-#include "chart/framework/PageNameMap.h"
-#include "pages/NuvDlgNewPage.h"
+#include "pages/PageDialogPrompt.h"
 #include "pages/PageRegistry.h"
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"
@@ -36,11 +36,6 @@ CPageHostFrame* FrameOfPage(const char* name) {
         return found == nullptr;
     });
     return found;
-}
-
-NewPagePrompt& Prompt() {
-    static NewPagePrompt prompt;
-    return prompt;
 }
 
 class ProgramPageFrames : public IPageFrames {
@@ -99,108 +94,46 @@ public:
         frame->m_pSelectedPane = page;
         if (auto* view = dynamic_cast<CView*>(page)) frame->SetActiveView(view);
     }
+
+    // The switching operations that need the page views.
+    CWnd* DefaultPageFrame(bool create) override;
+    CWnd* FindTemplateFrame(int pageId) override;
+    bool IsTemplateFrame(CWnd* frame, int pageId) override;
+    CViewCutPage* CommandPage(CWnd* frame) override;
+    CPageHostView* CommandPageView(CWnd* frame) override { return CommandPage(frame); }
+    void RequestPageData(CWnd* frame) override;
 };
-
-IPageFrames* g_installed = nullptr;
-
-}  // namespace
-
-IPageFrames& PageFrames() {
-    static ProgramPageFrames program;
-    return g_installed ? *g_installed : program;
-}
-
-NewPagePrompt SetNewPagePrompt(NewPagePrompt prompt) {
-    NewPagePrompt previous = std::move(Prompt());
-    Prompt() = std::move(prompt);
-    return previous;
-}
-
-bool RunNewPagePrompt(PageRecord& record) {
-    const NewPagePrompt& prompt = Prompt();
-    return prompt && prompt(record);
-}
-
-void InstallPageDialogPrompt() {
-    SetNewPagePrompt([](PageRecord& record) {
-        CNuvDlgNewPage dialog(AfxGetMainWnd());
-        dialog.m_nMode = CNuvDlgNewPage::kSavePage;
-        dialog.m_record = record;
-        if (dialog.DoModal() != IDOK) return false;
-        record = dialog.m_record;
-        return true;
-    });
-}
-
-namespace {
-
-PageDialogRunner& DialogRunner() {
-    static PageDialogRunner runner;
-    return runner;
-}
-
-}  // namespace
-
-PageDialogRunner SetPageDialogRunner(PageDialogRunner runner) {
-    PageDialogRunner previous = std::move(DialogRunner());
-    DialogRunner() = std::move(runner);
-    return previous;
-}
-
-bool RunPageDialog(PageDialogMode mode, const char* title, PageRecord& record) {
-    if (const PageDialogRunner& runner = DialogRunner()) return runner(mode, title, record);
-    CNuvDlgNewPage dialog(AfxGetMainWnd());
-    dialog.m_nMode = mode == PageDialogMode::kSaveAs ? CNuvDlgNewPage::kSavePageAs : CNuvDlgNewPage::kOpenPage;
-    dialog.m_strCaption = title ? title : "";
-    dialog.m_record = record;
-    if (dialog.DoModal() != IDOK) return false;
-    record = dialog.m_record;
-    return true;
-}
-
-IPageFrames* SetPageFrames(IPageFrames* frames) {
-    IPageFrames* previous = g_installed;
-    g_installed = frames;
-    return previous;
-}
-
-int ClosePageIfOpen(const char* name) {
-    IPageFrames& frames = PageFrames();
-    if (!frames.IsPageOpen(name)) return 1;
-    if (!frames.IsProgramClosing() && frames.CountPageFrames() <= 1) return 0;
-    frames.ClosePage(name);
-    return 1;
-}
-
-// ---- page switching defaults -------------------------------------------------------------
-
-namespace {
 
 CPageHostFrame* PageFrameOf(CWnd* frame) {
     auto* pageFrame = dynamic_cast<CPageHostFrame*>(frame);
     return pageFrame && ::IsWindow(pageFrame->GetSafeHwnd()) ? pageFrame : nullptr;
 }
 
-}  // namespace
-
-CWnd* IPageFrames::OpenLayout(const char* name) {
-    if (!name || !*name) return nullptr;
-    if (CPageHostFrame* open = FindFrameByPageName(name)) {
-        open->ActivateFrame(SW_SHOWNORMAL);
-        return open;
-    }
-    CPageHostFrame* opened = CPageHostFrame::OpenLayoutFrom(GetActivePageHost(nullptr), name, nullptr);
-    if (opened) opened->ActivateFrame(SW_SHOWNORMAL);
-    return opened;
+ProgramPageFrames& Program() {
+    static ProgramPageFrames program;
+    return program;
 }
 
-CWnd* IPageFrames::DefaultPageFrame(bool create) {
+[[maybe_unused]] const bool g_programFramesInstalled = (InstallProgramPageFrames(), true);
+
+}  // namespace
+
+void InstallProgramPageFrames() { SetProgramPageFrames(&Program()); }
+
+// Keeps this file's object, and so the installation above, in every program
+// linking the folder: the page views count on the program's frames without
+// naming anything of this file.
+extern "C" {
+int corvel_program_page_frames_anchor = 0;
+}
+
+CWnd* ProgramPageFrames::DefaultPageFrame(bool create) {
     CWinApp* app = AfxGetApp();
     auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
     return manager ? manager->FindSystemPageFrame(-1, create) : nullptr;
 }
 
-CWnd* IPageFrames::FindTemplateFrame(int pageId) {
+CWnd* ProgramPageFrames::FindTemplateFrame(int pageId) {
     CDocTemplate* pageTemplate = CVqDocManager::FindPageTemplate(pageId);
     if (!pageTemplate) return nullptr;
     for (POSITION pos = pageTemplate->GetFirstDocPosition(); pos;) {
@@ -213,7 +146,7 @@ CWnd* IPageFrames::FindTemplateFrame(int pageId) {
     return nullptr;
 }
 
-bool IPageFrames::IsTemplateFrame(CWnd* frame, int pageId) {
+bool ProgramPageFrames::IsTemplateFrame(CWnd* frame, int pageId) {
     CDocTemplate* pageTemplate = frame ? CVqDocManager::FindPageTemplate(pageId) : nullptr;
     if (!pageTemplate) return false;
     for (POSITION pos = pageTemplate->GetFirstDocPosition(); pos;) {
@@ -226,9 +159,7 @@ bool IPageFrames::IsTemplateFrame(CWnd* frame, int pageId) {
     return false;
 }
 
-CPageHostView* IPageFrames::CommandPageView(CWnd* frame) { return CommandPage(frame); }
-
-CViewCutPage* IPageFrames::CommandPage(CWnd* frame) {
+CViewCutPage* ProgramPageFrames::CommandPage(CWnd* frame) {
     CPageHostFrame* pageFrame = PageFrameOf(frame);
     if (!pageFrame) return nullptr;
     CWnd* command = CWnd::FromHandlePermanent(pageFrame->m_hCurrentPage);
@@ -237,41 +168,4 @@ CViewCutPage* IPageFrames::CommandPage(CWnd* frame) {
     return page && ::IsWindow(page->GetSafeHwnd()) ? page : nullptr;
 }
 
-void IPageFrames::ShowFrame(CWnd* frame) {
-    if (CPageHostFrame* pageFrame = PageFrameOf(frame)) pageFrame->ActivateFrame(SW_SHOWNORMAL);
-}
-
-void IPageFrames::RequestPageData(CWnd* frame) { ::RequestPageData(PageFrameOf(frame)); }
-
-void IPageFrames::SetCurrentPage(CWnd* frame, CWnd* page) {
-    CPageHostFrame* pageFrame = PageFrameOf(frame);
-    if (!pageFrame || !page) return;
-    pageFrame->m_hCurrentPage = page->GetSafeHwnd();
-    if (auto* view = dynamic_cast<CView*>(page)) pageFrame->SetActiveView(view);
-}
-
-CWnd* IPageFrames::SetSelectedPane(CWnd* frame, CWnd* pane) {
-    CPageHostFrame* pageFrame = PageFrameOf(frame);
-    if (!pageFrame) return nullptr;
-    CWnd* previous = pageFrame->m_pSelectedPane;
-    pageFrame->m_pSelectedPane = pane;
-    return previous;
-}
-
-CWnd* IPageFrames::NextFrame() {
-    CWinApp* app = AfxGetApp();
-    auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
-    if (!main) return nullptr;
-    main->MDINext();
-    return main->MDIGetActive();
-}
-
-BOOL IPageFrames::ShowDetailPane(CWnd* frame, BOOL show, int kind) {
-    CPageHostFrame* pageFrame = PageFrameOf(frame);
-    return pageFrame ? pageFrame->ShowDetailPane(show, kind) : FALSE;
-}
-
-BOOL IsSplitPageFrame(CWnd* frame) {
-    const CPageHostFrame* pageFrame = PageFrameOf(frame);
-    return pageFrame && pageFrame->HasPageRecord() && pageFrame->PageRecordRef().m_nPageId == kSplitPageId;
-}
+void ProgramPageFrames::RequestPageData(CWnd* frame) { ::RequestPageData(PageFrameOf(frame)); }

@@ -1,0 +1,3 @@
+#include "pages/PageDocTemplate.h"
+
+IMPLEMENT_DYNAMIC(CPageDocTemplate, CMultiDocTemplate)
