@@ -44,7 +44,9 @@ protected:
     void Put(const char* name, const std::string& bytes, bool trusted = true) {
         const CString path = GetDirectory(DIR_EXTERN_DLL) + name;
         ASSERT_TRUE(atomicfile::WriteFile(path.view(), bytes));
-        if (trusted) ASSERT_TRUE(trustedcode::Trust(path.view(), bytes));
+        if (trusted) {
+            ASSERT_TRUE(trustedcode::Trust(path.view(), bytes));
+        }
     }
     static std::string RunLog() {
         std::string log;
@@ -130,7 +132,9 @@ TEST_F(ExternalDllTest, OnlyShippedOrTraderInstalledLibrariesLoad) {
         const std::string log = RunLog();
         const size_t first = log.find(line);
         EXPECT_EQ(first != std::string::npos, !c.loads) << c.file << "\n" << log;
-        if (first != std::string::npos) EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once";
+        if (first != std::string::npos) {
+            EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once";
+        }
     }
     EXPECT_NE(RunLog().find("libChanged.so (formula function Changed.DLL@f): its bytes are not those the list names"),
               std::string::npos)

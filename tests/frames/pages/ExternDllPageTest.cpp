@@ -59,7 +59,9 @@ protected:
         std::filesystem::copy_file(built, placed, std::filesystem::copy_options::overwrite_existing);
         std::string bytes;
         ASSERT_TRUE(files::ReadAllNative(placed, bytes));
-        if (trusted) ASSERT_TRUE(trustedcode::Trust(path::FromNative(placed), bytes));
+        if (trusted) {
+            ASSERT_TRUE(trustedcode::Trust(path::FromNative(placed), bytes));
+        }
     }
     // A page whose description names the library, opened on 600000.
     CViewExternDllPage* OpenPage(const char* library) {

@@ -219,9 +219,11 @@ TEST_F(TableTest, ColumnsTooWideNarrowTheWidestFirstAndNoneIsCutBelowItsTexts) {
         grid->GetClientRect(&client);
         if (c.fits) {
             EXPECT_LE(grid->GetTotalColumnWidth(), client.Width()) << c.meaning;
-            for (int column = first; column < count; ++column)
-                if (column != first + 1)
+            for (int column = first; column < count; ++column) {
+                if (column != first + 1) {
                     EXPECT_LT(grid->GetColumn(column)->GetWidth(), 30) << c.meaning << ": every wide column gave way";
+                }
+            }
         } else {
             EXPECT_GT(grid->GetTotalColumnWidth(), client.Width()) << c.meaning << ": texts are not cut to fit";
         }
