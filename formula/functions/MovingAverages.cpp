@@ -15,6 +15,7 @@
 #include "formula/OperatorRules.h"
 #include "formula/SameCalculation.h"
 #include "formula/SeriesOutput.h"
+#include "formula/functions/ContinuedScan.h"
 #include "formula/functions/FollowingSma.h"
 #include "formula/functions/FunctionFrame.h"
 #include "formula/functions/ReferenceFunctions.h"
@@ -111,19 +112,28 @@ void WindowMeans(const FormulaNumber* D, int count, int whole, int from, Formula
 inline double ValueOf(const FormulaNumber& v) { return v.m_dValue; }
 inline double ValueOf(double v) { return v; }
 
-template <typename Item>
-inline void WindowMean(const Item* D, int from, int i, double* sum, int* k) {
-    double s = 0;
-    int n = 0;
-    for (int j = from; j <= i; ++j) {
-        const double v = ValueOf(D[j]);
-        if (!HasValue(v)) continue;
-        s += v;
-        ++n;
+// The sum and count of the values present in bars [from, i], oldest first;
+// continued from the bar before when the window starts at the same bar.
+class WindowMean {
+public:
+    template <typename Item>
+    void Reach(const Item* D, int from, int i, double* sum, int* k) {
+        if (m_scan.Restart(from, i)) m_sum = 0, m_k = 0;
+        for (; m_scan.next <= i; ++m_scan.next) {
+            const double v = ValueOf(D[m_scan.next]);
+            if (!HasValue(v)) continue;
+            m_sum += v;
+            ++m_k;
+        }
+        *sum = m_sum;
+        *k = m_k;
     }
-    *sum = s;
-    *k = n;
-}
+
+private:
+    ContinuedScan m_scan;
+    double m_sum = 0;
+    int m_k = 0;
+};
 }  // namespace
 
 bool ConstantIntArgument(CExpression* formula, CArgumentList* args, int i, FormulaSeries* series, int* value) {
@@ -150,6 +160,7 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
     if (X && N) {
         if (!allocInvalid()) return SetResult(result, InvalidValue);
         const int end = std::min(countX, countN);
+        WindowMean window;
         for (int i = GetCalcStartIndex(series, LeadingInvalidCount(N, countN)); i < end; ++i) {
             const int p = HasValue(N[i].m_dValue) ? TruncateToInt32(N[i].m_dValue) : 0;
             if (p < 2) {
@@ -158,7 +169,7 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
             }
             double sum = 0;
             int k = 0;
-            WindowMean(X, std::max(0, i - p + 1), i, &sum, &k);
+            window.Reach(X, std::max(0, i - p + 1), i, &sum, &k);
             if (k > 0) out[i].m_dValue = sum / k;
         }
         return SetResult(result, SeriesMarker);
@@ -187,6 +198,7 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
         return SetResult(result, SeriesMarker);
     }
     if (!allocInvalid()) return SetResult(result, InvalidValue);
+    WindowMean window;
     for (int i = start; i < count; ++i) {
         if (q <= 0) {
             if (HasValue(D[i].m_dValue)) out[i].m_dValue = D[i].m_dValue;
@@ -195,7 +207,7 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
         const int from = i - q > 0 ? TruncateToInt32(i - q) : 0;
         double sum = 0;
         int k = 0;
-        WindowMean(D, from, i, &sum, &k);
+        window.Reach(D, from, i, &sum, &k);
         if (k == 0) continue;
         if (k <= q) out[i].m_dValue = sum / k;
         else out[i].m_dValue = sum / ((i - q < 0 ? i : q) + 1);

@@ -1,6 +1,7 @@
 #include "formula/functions/ReferenceFunctions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "formula/CVqDataSource.h"
 #include "formula/ExpHolders.h"
 #include "formula/SeriesOutput.h"
+#include "formula/functions/ContinuedScan.h"
+#include "formula/functions/CoveredRuns.h"
 #include "formula/functions/FunctionFrame.h"
 
 int LeadingInvalidCount(const FormulaNumber* items, int count) {
@@ -39,101 +42,137 @@ inline int SumWindowStart(double p, int i) {
     return m <= 0 ? 0 : (i - m > 0 ? TruncateToInt32(i - m) : 0);
 }
 
-// One bar of the window functions. D: the data (count items), p: the period
-// (or SUMBARS' threshold), out: the output (size items). A template, so that
-// each function's bar loop is compiled without the switch.
+// One bar of the window functions after another, for one call. D: the data
+// (count items), p: the period (or SUMBARS' threshold), out: the output (size
+// items). A template, so that each function's bar loop is compiled without
+// the switch.
+//
+// A window is scanned oldest bar first and continued from the bar before
+// when it starts at the same bar (ContinuedScan.h).
 template <Window fn>
-inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumber* out, int size) {
-    switch (fn) {
-    case Window::kRef: {
-        const int n = TruncateToInt32(p);
-        const int64_t d = static_cast<int64_t>(i) - n;
-        if (d >= 0 && d < size && d < count) out[i].m_dValue = D[d].m_dValue;
-        else out[i].m_dValue = FirstValidValue(D, n, count);
-        return;
-    }
-    case Window::kHhv:
-    case Window::kLlv: {
-        const bool high = fn == Window::kHhv;
-        const double startValue = high ? UnsetFormulaValue : InvalidValue;
-        double extreme = startValue;
-        for (int j = ExtremeWindowStart(p, i); j <= i; ++j) {
-            const double v = D[j].m_dValue;
-            if (!HasValue(v)) continue;
-            if (high) {
-                if (v != UnsetFormulaValue && v > extreme) extreme = v;
-            } else if (v < extreme) {
-                extreme = v;
-            }
-        }
-        if (extreme != startValue) out[i].m_dValue = extreme;
-        return;
-    }
-    case Window::kHhvBars:
-    case Window::kLlvBars: {
-        const bool high = fn == Window::kHhvBars;
-        const int s = p <= 0 ? 0 : std::max(TruncateToInt32(i - p + 1), 0);
-        double extreme = high ? UnsetFormulaValue : InvalidValue;
-        bool found = false;
-        int k = 0;
-        for (int j = s; j <= i; ++j) {
-            const double v = D[j].m_dValue;
-            if (HasValue(v) && (high ? v > extreme : v < extreme)) {
-                extreme = v;
-                found = true;
-                k = 0;
-            } else if (found) {
-                ++k;
-            }
-        }
-        if (found) out[i].m_dValue = k;
-        return;
-    }
-    case Window::kCount:
-    case Window::kSum: {
-        int k = 0;
-        double sum = 0;
-        for (int j = SumWindowStart(p, i); j <= i; ++j) {
-            const double v = D[j].m_dValue;
-            if (!HasValue(v)) continue;
-            if (fn == Window::kSum) {
-                sum += v;
-                ++k;
-            } else if (v != 0) {
-                ++k;
-            }
-        }
-        if (k > 0) out[i].m_dValue = fn == Window::kSum ? sum : k;
-        return;
-    }
-    case Window::kSumBars: {
-        double sum = 0;
-        int k = 0;
-        for (int j = i; j >= 0; --j) {
-            if (HasValue(D[j].m_dValue)) {
-                sum += D[j].m_dValue;
-                ++k;
-            }
-            if (sum >= p) {
-                out[i].m_dValue = k;
-                return;
-            }
-        }
-        return;
-    }
-    case Window::kBackSet: {
-        if (D[i].m_dValue == 0) {
-            out[i].m_dValue = 0;
+class WindowScan {
+public:
+    void Bar(const FormulaNumber* D, int count, double p, int i, FormulaNumber* out, int size) {
+        switch (fn) {
+        case Window::kRef: {
+            const int n = TruncateToInt32(p);
+            const int64_t d = static_cast<int64_t>(i) - n;
+            if (d >= 0 && d < size && d < count) out[i].m_dValue = D[d].m_dValue;
+            else out[i].m_dValue = FirstValueWithin(D, n, count);
             return;
         }
-        const int n = TruncateToInt32(p);
-        if (n <= 0 || static_cast<int64_t>(i) - n + 1 < 0) return;
-        for (int j = i - n + 1; j <= i; ++j)
+        case Window::kHhv:
+        case Window::kLlv: {
+            const bool high = fn == Window::kHhv;
+            const double startValue = high ? UnsetFormulaValue : InvalidValue;
+            if (Restart(ExtremeWindowStart(p, i), i)) m_extreme = startValue;
+            for (; m_scan.next <= i; ++m_scan.next) {
+                const double v = D[m_scan.next].m_dValue;
+                if (!HasValue(v)) continue;
+                if (high) {
+                    if (v != UnsetFormulaValue && v > m_extreme) m_extreme = v;
+                } else if (v < m_extreme) {
+                    m_extreme = v;
+                }
+            }
+            if (m_extreme != startValue) out[i].m_dValue = m_extreme;
+            return;
+        }
+        case Window::kHhvBars:
+        case Window::kLlvBars: {
+            const bool high = fn == Window::kHhvBars;
+            const int s = p <= 0 ? 0 : std::max(TruncateToInt32(i - p + 1), 0);
+            if (Restart(s, i)) {
+                m_extreme = high ? UnsetFormulaValue : InvalidValue;
+                m_found = false;
+                m_k = 0;
+            }
+            for (; m_scan.next <= i; ++m_scan.next) {
+                const double v = D[m_scan.next].m_dValue;
+                if (HasValue(v) && (high ? v > m_extreme : v < m_extreme)) {
+                    m_extreme = v;
+                    m_found = true;
+                    m_k = 0;
+                } else if (m_found) {
+                    ++m_k;
+                }
+            }
+            if (m_found) out[i].m_dValue = m_k;
+            return;
+        }
+        case Window::kCount:
+        case Window::kSum: {
+            if (Restart(SumWindowStart(p, i), i)) {
+                m_k = 0;
+                m_sum = 0;
+            }
+            for (; m_scan.next <= i; ++m_scan.next) {
+                const double v = D[m_scan.next].m_dValue;
+                if (!HasValue(v)) continue;
+                if (fn == Window::kSum) {
+                    m_sum += v;
+                    ++m_k;
+                } else if (v != 0) {
+                    ++m_k;
+                }
+            }
+            if (m_k > 0) out[i].m_dValue = fn == Window::kSum ? m_sum : m_k;
+            return;
+        }
+        case Window::kSumBars: {
+            double sum = 0;
+            int k = 0;
+            for (int j = i; j >= 0; --j) {
+                if (HasValue(D[j].m_dValue)) {
+                    sum += D[j].m_dValue;
+                    ++k;
+                }
+                if (sum >= p) {
+                    out[i].m_dValue = k;
+                    return;
+                }
+            }
+            return;
+        }
+        case Window::kBackSet: {
+            if (D[i].m_dValue == 0) {
+                out[i].m_dValue = 0;
+                return;
+            }
+            const int n = TruncateToInt32(p);
+            if (n <= 0 || static_cast<int64_t>(i) - n + 1 < 0) return;
+            MarkBars(D, i - n + 1, i, out);
+            return;
+        }
+        }
+    }
+
+private:
+    // The first value among the first n items (no value if none): the
+    // first item with a value is found once.
+    double FirstValueWithin(const FormulaNumber* D, int n, int count) {
+        if (m_firstValue < 0) m_firstValue = LeadingInvalidCount(D, count);
+        return m_firstValue < std::min(n, count) ? D[m_firstValue].m_dValue : InvalidValue;
+    }
+
+    // BACKSET's marks of the bars [s, i] that have a value. A mark stays
+    // (a bar's own 0 is written at that bar, before any later mark reaches
+    // it), so bars an earlier mark reached are not written again.
+    void MarkBars(const FormulaNumber* D, int s, int i, FormulaNumber* out) {
+        m_marked.Cover(s, i, [&](int j) {
             if (HasValue(D[j].m_dValue)) out[j].m_dValue = 1;
-        return;
+        });
     }
-    }
-}
+
+    bool Restart(int from, int i) { return m_scan.Restart(from, i); }
+
+    ContinuedScan m_scan;
+    double m_extreme = 0, m_sum = 0;
+    int m_k = 0;
+    bool m_found = false;
+    int m_firstValue = -1;
+    CoveredRuns m_marked;  // BACKSET
+};
 
 // One value of a scan: the candidate where it beats the extreme so far (an
 // equal value keeps the earlier bar; a NaN never wins).
@@ -301,6 +340,38 @@ void SlidingCount(const FormulaNumber* D, int count, double p, int start, Formul
     }
 }
 
+// SUMBARS over a constant threshold when every value is a whole number of
+// at least 0 and all of them add up to less than 2^53 (volumes, counts):
+// then every partial sum is exact whatever the order of its additions, so
+// the sum of bars j..i is the difference of two running totals, and the
+// nearest bar back whose sum reaches the threshold never moves back from one
+// bar to the next. False (nothing written) for other values; the backward
+// scan then runs as before.
+bool SumBarsOfWholeNumbers(const FormulaNumber* D, int count, double p, int start, FormulaNumber* out) {
+    if (std::isnan(p)) return false;
+    static thread_local std::vector<double> total;  // total[j]: bars [0, j)
+    static thread_local std::vector<int> present;
+    total.resize(static_cast<size_t>(count) + 1);
+    present.resize(static_cast<size_t>(count) + 1);
+    total[0] = 0;
+    present[0] = 0;
+    for (int j = 0; j < count; ++j) {
+        const double v = D[j].m_dValue;
+        const bool has = HasValue(v);
+        if (has && !(v >= 0 && v == std::floor(v))) return false;
+        total[j + 1] = total[j] + (has ? v : 0.0);
+        present[j + 1] = present[j] + (has ? 1 : 0);
+        if (total[j + 1] >= 9007199254740992.0) return false;
+    }
+    int back = 0;  // the nearest bar back whose sum reaches p, once one does
+    for (int i = std::max(start, 0); i < count; ++i) {
+        if (!(total[i + 1] - total[0] >= p)) continue;
+        while (back < i && total[i + 1] - total[back + 1] >= p) ++back;
+        out[i].m_dValue = present[i + 1] - present[back];
+    }
+    return true;
+}
+
 template <Window fn>
 FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgumentList* args,
                               FormulaSeries* series, int* status) {
@@ -325,6 +396,7 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
     if (!out) return SetResult(result, InvalidValue);
     constexpr bool windowFromValues = fn == Window::kHhv || fn == Window::kLlv || fn == Window::kHhvBars ||
                                   fn == Window::kLlvBars || fn == Window::kSumBars;
+    WindowScan<fn> scan;
     if (X && N) {
         int first = 0;
         if (fn == Window::kCount || fn == Window::kSum) first = LeadingInvalidCount(N, countN);
@@ -338,7 +410,7 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
                 p = TruncateToInt32(p);
             }
             if (fn == Window::kBackSet && !HasValue(X[i].m_dValue)) continue;
-            Step<fn>(X, countX, p, i, out, size);
+            scan.Bar(X, countX, p, i, out, size);
         }
         return SetResult(result, SeriesMarker);
     }
@@ -362,9 +434,12 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
         SlidingCount(D, count, period, std::max(start, 0), out);
         return SetResult(result, SeriesMarker);
     }
+    if constexpr (fn == Window::kSumBars) {
+        if (SumBarsOfWholeNumbers(D, count, period, start, out)) return SetResult(result, SeriesMarker);
+    }
     for (int i = start; i < count; ++i) {
         if (fn == Window::kBackSet && (!HasValue(D[i].m_dValue) || period == InvalidValue)) continue;
-        Step<fn>(D, count, period, i, out, size);
+        scan.Bar(D, count, period, i, out, size);
     }
     return SetResult(result, SeriesMarker);
 }

@@ -6,6 +6,7 @@
 #include "formula/CVqDataSource.h"
 #include "formula/SeriesOutput.h"
 #include "formula/functions/BarArguments.h"
+#include "formula/functions/ContinuedScan.h"
 #include "formula/functions/ReferenceFunctions.h"
 
 namespace {
@@ -18,19 +19,21 @@ public:
 
     // Writes bar i of the window lo..i of length k; false leaves it empty.
     bool Fit(const FormulaNumber* X, int lo, int i, double k, double& value) {
-        double sy = 0, sx = 0, sxy = 0, sxx = 0;
-        bool any = false;
-        for (int j = lo; j <= i; ++j) {
-            const double y = X[j].m_dValue;
+        // The window's sums, continued from the bar before when it starts
+        // at the same bar.
+        if (m_scan.Restart(lo, i)) m_sy = m_sx = m_sxy = m_sxx = 0, m_any = false;
+        for (; m_scan.next <= i; ++m_scan.next) {
+            const double y = X[m_scan.next].m_dValue;
             if (!HasValue(y)) continue;
-            const double x = j;
-            sy += y;
-            sx += x;
-            sxy += x * y;
-            sxx += x * x;
-            any = true;
+            const double x = m_scan.next;
+            m_sy += y;
+            m_sx += x;
+            m_sxy += x * y;
+            m_sxx += x * x;
+            m_any = true;
         }
-        if (!any) return false;
+        if (!m_any) return false;
+        const double sy = m_sy, sx = m_sx, sxy = m_sxy, sxx = m_sxx;
         const double d = k * sxx - sx * sx;
         if (!m_forecast) {
             if (d == 0) return false;
@@ -52,6 +55,9 @@ public:
 
 private:
     bool m_forecast;
+    ContinuedScan m_scan;
+    double m_sy = 0, m_sx = 0, m_sxy = 0, m_sxx = 0;
+    bool m_any = false;
     bool m_haveSlope = false;
     double m_slope = InvalidValue;
 };

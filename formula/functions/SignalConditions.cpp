@@ -5,6 +5,7 @@
 
 #include "app/NumericUtil.h"
 #include "formula/functions/BarArguments.h"
+#include "formula/functions/CoveredRuns.h"
 
 CORVEL_DECLARE_EVALUATOR(EvalBetween) {
     BarCall<3> c;
@@ -49,13 +50,16 @@ CORVEL_DECLARE_EVALUATOR(EvalFilterX) {
     BarCall<2> c;
     if (!PrepareBarCall(c, true, result, formula, args, series, status)) return result;
     const BarArgument &X = c.arg[0], &N = c.arg[1];
+    // A cleared bar stays 0 (only its own bar writes X, before any later
+    // signal): bars an earlier signal cleared are not cleared again.
+    CoveredRuns cleared;
     for (int i = GetCalcStartIndex(series, 0); i < c.bars; ++i) {
         if (!HasValue(X[i])) continue;
         c.out[i].m_dValue = X[i];
         if (X[i] == 0) continue;
         const int64_t s = TruncateToInt64(i - N[i]);
-        if (s < 0) continue;
-        for (int64_t j = s; j < i; ++j) c.out[j].m_dValue = 0;
+        if (s < 0 || s >= i) continue;
+        cleared.Cover(static_cast<int>(s), i - 1, [&](int j) { c.out[j].m_dValue = 0; });
     }
     return result;
 }

@@ -20,16 +20,18 @@ CORVEL_DECLARE_EVALUATOR(EvalSysSet) {
     int p = 0;
     while (p < n && out[p].m_dValue == V[p]) ++p;
     for (int i = 0; i < p && p < n; ++i) out[i].m_dValue = out[p].m_dValue;
-    // Later marker bars search X backwards for a value other than their marker.
-    for (int i = GetCalcStartIndex(series, 0); i < n; ++i) {
+    // Later marker bars take the latest X before them other than their
+    // marker. X[i] is the marker there, so that is the bar before the run
+    // of bars equal to X[i] that ends at i (equality of numbers other than
+    // NaN is transitive): kept as the bars go by instead of searched back.
+    const int start = GetCalcStartIndex(series, 0);
+    int run = 0;  // the first bar of the run of equal values ending at i
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && !(X[i] == X[i - 1])) run = i;
+        if (i < start) continue;
         const double marker = V[i];
         if (X[i] != marker || out[i].m_dValue != marker) continue;
-        for (int j = i; j >= 0; --j) {
-            if (X[j] != marker) {
-                out[i].m_dValue = X[j];
-                break;
-            }
-        }
+        if (run > 0) out[i].m_dValue = X[run - 1];
     }
     return SetResult(result, SeriesMarker);
 }

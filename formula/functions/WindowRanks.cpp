@@ -3,12 +3,61 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/NumericUtil.h"
 #include "formula/functions/BarArguments.h"
+#include "formula/functions/ContinuedScan.h"
 
 namespace {
+
+// How many of bars 0..i a value beats (kHigh: bars below it, else above it),
+// for rising i: the bars are added to a tree of counts over the ranks of the
+// values as i reaches them, so each count costs the logarithm of the bars
+// instead of a walk over the whole history. The counts are whole numbers,
+// the same as a walk gives; a NaN neither beats nor is beaten.
+template <bool kHigh>
+class HistoryCount {
+public:
+    explicit HistoryCount(const std::vector<double>& x) : m_x(x) {
+        for (double v : x)
+            if (!std::isnan(v)) m_sorted.push_back(v);
+        std::sort(m_sorted.begin(), m_sorted.end());
+        m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end(), [](double a, double b) { return a == b; }),
+                       m_sorted.end());
+        m_tree.assign(m_sorted.size() + 1, 0);
+    }
+
+    int Beaten(int i) {
+        for (; m_added <= i; ++m_added) {
+            const double v = m_x[static_cast<size_t>(m_added)];
+            if (std::isnan(v)) continue;
+            for (size_t r = Rank(v) + 1; r < m_tree.size(); r += r & (~r + 1)) ++m_tree[r];
+            ++m_total;
+        }
+        const double v = m_x[static_cast<size_t>(i)];
+        if (std::isnan(v)) return 0;
+        // Bars below v hold the ranks before v's; bars above it the ranks after.
+        return kHigh ? Below(Rank(v)) : m_total - Below(Rank(v) + 1);
+    }
+
+private:
+    size_t Rank(double v) const {
+        return static_cast<size_t>(std::lower_bound(m_sorted.begin(), m_sorted.end(), v) - m_sorted.begin());
+    }
+    // Bars added whose rank is below r.
+    int Below(size_t r) const {
+        int n = 0;
+        for (; r > 0; r -= r & (~r + 1)) n += m_tree[r];
+        return n;
+    }
+
+    const std::vector<double>& m_x;
+    std::vector<double> m_sorted;
+    std::vector<int> m_tree;
+    int m_added = 0, m_total = 0;
+};
 
 // Rank of X[i] among its window, 1 being the highest (HOD) or lowest (LOD);
 // tied bars count against the current one.
@@ -28,11 +77,13 @@ FormulaNumber* Rank(FormulaNumber* result, CExpression* formula, CArgumentList* 
         for (int j = from; j <= i; ++j) count += kHigh ? x[static_cast<size_t>(j)] < v : x[static_cast<size_t>(j)] > v;
         return count;
     };
+    std::unique_ptr<HistoryCount<kHigh>> history;  // windows from bar 0, made when first needed
     for (int i = GetCalcStartIndex(series, 0); i < c.bars; ++i) {
         const double n = N[i];
         if (!HasValue(X[i]) || !HasValue(n)) continue;
         if (n - 1 > i || n == 0) {
-            c.out[i].m_dValue = i == 0 ? 1 : i - beaten(0, i) + 1;
+            if (!history) history = std::make_unique<HistoryCount<kHigh>>(x);
+            c.out[i].m_dValue = i == 0 ? 1 : i - history->Beaten(i) + 1;
             continue;
         }
         // A negative N leaves the window empty: the rank is N itself.
@@ -58,14 +109,18 @@ CORVEL_DECLARE_EVALUATOR(EvalMd) {
     constexpr double kFast = 2.0 / 3, kSlow = 2.0 / 31;
     bool started = false;
     double y = 0;
+    ContinuedScan moves;
+    double volatility = 0;
     for (int i = GetCalcStartIndex(series, 0); i < c.bars; ++i) {
         if (!HasValue(X[i]) || !HasValue(N[i])) continue;
         const int n = TruncateToInt32(N[i]);
         if (n < 0) continue;
         const double direction = std::fabs(X[i] - X[i - n >= 0 ? i - n : 0]);
         const int s = (n > 0 && i - n + 1 > 0) ? i - n + 1 : 0;
-        double volatility = 0;
-        for (int j = std::max(s, 1); j <= i; ++j) volatility += std::fabs(X[j] - X[j - 1]);
+        // Continued from the bar before when the window starts at the same
+        // bar (N = 0: every bar so far).
+        if (moves.Restart(std::max(s, 1), i)) volatility = 0;
+        for (; moves.next <= i; ++moves.next) volatility += std::fabs(X[moves.next] - X[moves.next - 1]);
         const double efficiency = volatility == 0 ? 1 : direction / volatility;
         const double sc = kSlow + (kFast - kSlow) * efficiency;
         if (!started) y = X[i], started = true;
