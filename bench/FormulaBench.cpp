@@ -55,6 +55,13 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The median of some figures (the mean of the middle two for an even count).
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 // --- synthetic data ----------------------------------------------------------------
 
@@ -499,6 +506,86 @@ void PlainVolume(const Inputs& in, int n, reference::Lines& lines) {
     else VolumeAverages(plain::Ready{in.fields->volume.data()}, n, volume, a5, a10);
 }
 
+// The windows' inputs of a loop that are no line of the formula.
+double* Working(int slot, int n) { return reference::Scratch(slot, n).data(); }
+
+void PlainObv(const Inputs& in, int n, reference::Lines& lines) {
+    double *obv = Line(lines, "OBV", n).data(), *maobv = Line(lines, "MAOBV", n).data();
+    if (in.bars) plain::Obv(in.kept->Close(in.bars), in.kept->Volume(in.bars), n, obv, maobv);
+    else plain::Obv(plain::Ready{in.fields->close.data()}, plain::Ready{in.fields->volume.data()}, n, obv, maobv);
+}
+void PlainDmi(const Inputs& in, int n, reference::Lines& lines) {
+    const plain::DmiLines o{Line(lines, "MTR", n).data(), Line(lines, "HD", n).data(),   Line(lines, "LD", n).data(),
+                            Line(lines, "DMP", n).data(), Line(lines, "DMM", n).data(),  Line(lines, "PDI", n).data(),
+                            Line(lines, "MDI", n).data(), Line(lines, "ADX", n).data(),  Line(lines, "ADXR", n).data(),
+                            Working(0, n),                Working(1, n),                 Working(2, n),
+                            Working(3, n)};
+    if (in.bars)
+        plain::Dmi(in.kept->High(in.bars), in.kept->Low(in.bars), in.kept->Close(in.bars), n, o);
+    else
+        plain::Dmi(plain::Ready{in.fields->high.data()}, plain::Ready{in.fields->low.data()},
+                   plain::Ready{in.fields->close.data()}, n, o);
+}
+void PlainBollStd(const Inputs& in, int n, reference::Lines& lines) {
+    double *mid = Line(lines, "MID", n).data(), *upper = Line(lines, "UPPER", n).data(),
+           *lower = Line(lines, "LOWER", n).data();
+    OnClose(in, [&](const auto& c) { plain::BollStd(c, n, mid, upper, lower); });
+}
+void PlainExpma(const Inputs& in, int n, reference::Lines& lines) {
+    double *a = Line(lines, "EXP1", n).data(), *b = Line(lines, "EXP2", n).data();
+    OnClose(in, [&](const auto& c) { plain::Expma(c, n, a, b); });
+}
+void PlainCci(const Inputs& in, int n, reference::Lines& lines) {
+    double *typ = Line(lines, "TYP", n).data(), *cci = Line(lines, "CCI", n).data();
+    if (in.bars)
+        plain::Cci(in.kept->High(in.bars), in.kept->Low(in.bars), in.kept->Close(in.bars), n, typ, cci);
+    else
+        plain::Cci(plain::Ready{in.fields->high.data()}, plain::Ready{in.fields->low.data()},
+                   plain::Ready{in.fields->close.data()}, n, typ, cci);
+}
+void PlainWr(const Inputs& in, int n, reference::Lines& lines) {
+    double *wr1 = Line(lines, "WR1", n).data(), *wr2 = Line(lines, "WR2", n).data();
+    if (in.bars)
+        plain::Wr(in.kept->High(in.bars), in.kept->Low(in.bars), in.kept->Close(in.bars), n, wr1, wr2);
+    else
+        plain::Wr(plain::Ready{in.fields->high.data()}, plain::Ready{in.fields->low.data()},
+                  plain::Ready{in.fields->close.data()}, n, wr1, wr2);
+}
+void PlainBias(const Inputs& in, int n, reference::Lines& lines) {
+    double *b1 = Line(lines, "BIAS1", n).data(), *b2 = Line(lines, "BIAS2", n).data(),
+           *b3 = Line(lines, "BIAS3", n).data();
+    OnClose(in, [&](const auto& c) { plain::Bias(c, n, b1, b2, b3); });
+}
+
+// The demo library's texts (tools/demodata), their parameters as inputs.
+const char* const kDemoMacd =
+    "input: SHORT(12), LONG(26), MID(9);\r\n"
+    "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);DEA:EMA(DIF,MID);MACD:(DIF-DEA)*2,COLORSTICK;";
+const char* const kDemoKdj =
+    "input: N(9), M1(3), M2(3);\r\n"
+    "RSV:=(CLOSE-LLV(LOW,N))/(HHV(HIGH,N)-LLV(LOW,N))*100;K:SMA(RSV,M1,1);D:SMA(K,M2,1);J:3*K-2*D;";
+const char* const kDemoBoll =
+    "input: N(20), P(2);\r\nMID:MA(CLOSE,N);UPPER:MID+P*STD(CLOSE,N);LOWER:MID-P*STD(CLOSE,N);";
+const char* const kDemoDmi =
+    "input: N(14), M(6);\r\n"
+    "MTR:=SUM(MAX(MAX(HIGH-LOW,ABS(HIGH-REF(CLOSE,1))),ABS(REF(CLOSE,1)-LOW)),N);"
+    "HD:=HIGH-REF(HIGH,1);LD:=REF(LOW,1)-LOW;"
+    "DMP:=SUM(IF(HD>0 AND HD>LD,HD,0),N);DMM:=SUM(IF(LD>0 AND LD>HD,LD,0),N);"
+    "PDI:DMP*100/MTR;MDI:DMM*100/MTR;ADX:MA(ABS(MDI-PDI)/(MDI+PDI)*100,M);ADXR:(ADX+REF(ADX,M))/2;";
+const char* const kDemoObv =
+    "input: M(30);\r\nOBV:SUM(IF(CLOSE>REF(CLOSE,1),VOL,IF(CLOSE<REF(CLOSE,1),-VOL,0)),0);MAOBV:MA(OBV,M);";
+const char* const kDemoWr =
+    "input: N(10), N1(6);\r\n"
+    "WR1:100*(HHV(HIGH,N)-CLOSE)/(HHV(HIGH,N)-LLV(LOW,N));"
+    "WR2:100*(HHV(HIGH,N1)-CLOSE)/(HHV(HIGH,N1)-LLV(LOW,N1));";
+const char* const kDemoCci = "input: N(14);\r\nTYP:=(HIGH+LOW+CLOSE)/3;CCI:(TYP-MA(TYP,N))/(0.015*AVEDEV(TYP,N));";
+const char* const kDemoBias =
+    "input: N1(6), N2(12), N3(24);\r\n"
+    "BIAS1:(CLOSE-MA(CLOSE,N1))/MA(CLOSE,N1)*100;"
+    "BIAS2:(CLOSE-MA(CLOSE,N2))/MA(CLOSE,N2)*100;"
+    "BIAS3:(CLOSE-MA(CLOSE,N3))/MA(CLOSE,N3)*100;";
+const char* const kDemoExpma = "input: M1(12), M2(50);\r\nEXP1:EMA(CLOSE,M1);EXP2:EMA(CLOSE,M2);";
+
 struct Indicator {
     const char* name;
     const char* formula;
@@ -510,13 +597,20 @@ const Indicator kIndicators[] = {
     {"MA20", "MA20:MA(CLOSE,20);", PlainMaLine<20>},
     {"MA60", "MA60:MA(CLOSE,60);", PlainMaLine<60>},
     {"EMA12", "EMA12:EMA(CLOSE,12);", PlainEmaLine},
-    {"MACD", kChartSet[1], PlainMacd},
-    {"KDJ", kChartSet[2], PlainKdj},
+    {"MACD", kDemoMacd, PlainMacd},
+    {"KDJ", kDemoKdj, PlainKdj},
     {"HHV20", "HHV20:HHV(HIGH,20);", PlainHhv},
     {"LLV20", "LLV20:LLV(LOW,20);", PlainLlv},
     {"RSI6", kChartSet[3], PlainRsi},
-    {"BOLL", kChartSet[4], PlainBoll},
+    {"BOLL_SQRT", kChartSet[4], PlainBoll},
     {"VOL", "VOLUME:VOL,VOLSTICK;MAVOL1:MA(VOLUME,5);MAVOL2:MA(VOLUME,10);", PlainVolume},
+    {"OBV30", kDemoObv, PlainObv},
+    {"DMI", kDemoDmi, PlainDmi},
+    {"BOLL_STD", kDemoBoll, PlainBollStd},
+    {"EXPMA", kDemoExpma, PlainExpma},
+    {"CCI14", kDemoCci, PlainCci},
+    {"WR", kDemoWr, PlainWr},
+    {"BIAS", kDemoBias, PlainBias},
 };
 constexpr int kIndicatorCount = static_cast<int>(sizeof kIndicators / sizeof kIndicators[0]);
 
@@ -543,49 +637,65 @@ void BM_FirstCalc(benchmark::State& state) {
         return;
     }
 
-    double firstSeconds = 0, againSeconds = 0, plainFirstSeconds = 0, plainAgainSeconds = 0;
+    // Seven rounds, each some first calculations (about 20,000 bars) of the
+    // engine and of the plain loop in turn; the figures are the medians of
+    // the rounds. Every calculation is checked, outside the clock.
+    constexpr int kRounds = 7;
+    const int repeats = std::max(1, 20000 / n);
+    std::vector<double> first, again, plainFirst, plainAgain, firstRatio, againRatio;
     size_t compared = 0;
     reference::Lines out;
     for (auto _ : state) {
-        auto source = std::make_unique<CVqDataSource>(nullptr, 0);
-        source->SetStock(nullptr, 6, -1, -1);
-        std::vector<std::unique_ptr<Chart>> charts;
-        charts.push_back(std::make_unique<Chart>(indicator.formula, source.get()));
-        const double t0 = ThreadCpuSeconds();
-        source->SetData(bars.data(), n, 1, 1, 2, 1000, 2, 0, FALSE);
-        charts[0]->Calc(0, 0);
-        const double t1 = ThreadCpuSeconds();
-        std::string difference = FirstDifference(EngineLines(charts), expected, n, &compared);
-        const double t2 = ThreadCpuSeconds();
-        charts[0]->Calc(0, 0);
-        const double t3 = ThreadCpuSeconds();
-        if (difference.empty()) difference = FirstDifference(EngineLines(charts), expected, n, &compared);
-        if (!difference.empty()) {
-            state.SkipWithError(difference.c_str());
-            return;
+        for (int round = 0; round < kRounds; ++round) {
+            double f = 0, a = 0, pf = 0, pa = 0;
+            for (int r = 0; r < repeats; ++r) {
+                auto source = std::make_unique<CVqDataSource>(nullptr, 0);
+                source->SetStock(nullptr, 6, -1, -1);
+                std::vector<std::unique_ptr<Chart>> charts;
+                charts.push_back(std::make_unique<Chart>(indicator.formula, source.get()));
+                const double t0 = ThreadCpuSeconds();
+                source->SetData(bars.data(), n, 1, 1, 2, 1000, 2, 0, FALSE);
+                charts[0]->Calc(0, 0);
+                const double t1 = ThreadCpuSeconds();
+                std::string difference = FirstDifference(EngineLines(charts), expected, n, &compared);
+                const double t2 = ThreadCpuSeconds();
+                charts[0]->Calc(0, 0);
+                const double t3 = ThreadCpuSeconds();
+                if (difference.empty()) difference = FirstDifference(EngineLines(charts), expected, n, &compared);
+                if (!difference.empty()) {
+                    state.SkipWithError(difference.c_str());
+                    return;
+                }
+                const double t4 = ThreadCpuSeconds();
+                indicator.plain(records, n, out);
+                benchmark::DoNotOptimize(out.begin()->second.data());
+                const double t5 = ThreadCpuSeconds();
+                indicator.plain(converted, n, out);
+                benchmark::DoNotOptimize(out.begin()->second.data());
+                const double t6 = ThreadCpuSeconds();
+                f += t1 - t0;
+                a += t3 - t2;
+                pf += t5 - t4;
+                pa += t6 - t5;
+            }
+            const double perBar = 1e9 / repeats / n;
+            first.push_back(f * perBar);
+            again.push_back(a * perBar);
+            plainFirst.push_back(pf * perBar);
+            plainAgain.push_back(pa * perBar);
+            firstRatio.push_back(f / pf);
+            againRatio.push_back(a / pa);
         }
-        const double t4 = ThreadCpuSeconds();
-        indicator.plain(records, n, out);
-        benchmark::DoNotOptimize(out.begin()->second.data());
-        const double t5 = ThreadCpuSeconds();
-        indicator.plain(converted, n, out);
-        benchmark::DoNotOptimize(out.begin()->second.data());
-        const double t6 = ThreadCpuSeconds();
-        firstSeconds += t1 - t0;
-        againSeconds += t3 - t2;
-        plainFirstSeconds += t5 - t4;
-        plainAgainSeconds += t6 - t5;
     }
-    const double iterations = static_cast<double>(state.iterations());
     state.SetLabel(std::string(indicator.name) + " " + data.name);
-    state.counters["first_ns_per_bar"] = firstSeconds / iterations / n * 1e9;
-    state.counters["plain_first_ns_per_bar"] = plainFirstSeconds / iterations / n * 1e9;
-    state.counters["first_ratio"] = firstSeconds / plainFirstSeconds;
-    state.counters["again_ratio"] = againSeconds / plainAgainSeconds;
+    state.counters["first_ns_per_bar"] = Median(first);
+    state.counters["plain_first_ns_per_bar"] = Median(plainFirst);
+    state.counters["first_ratio"] = Median(firstRatio);
+    state.counters["again_ratio"] = Median(againRatio);
     state.counters["lines_compared"] = static_cast<double>(compared);
 }
 BENCHMARK(BM_FirstCalc)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, kIndicatorCount - 1, 1)})
-    ->Unit(benchmark::kMicrosecond);
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // --- whole-market selection -----------------------------------------------------------------
 

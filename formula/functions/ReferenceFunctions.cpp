@@ -16,6 +16,7 @@
 #include "formula/functions/ContinuedScan.h"
 #include "formula/functions/CoveredRuns.h"
 #include "formula/functions/FunctionFrame.h"
+#include "formula/functions/LaneWindowSums.h"
 
 int LeadingInvalidCount(const FormulaNumber* items, int count) {
     if (!items || count <= 0) return 0;
@@ -436,6 +437,17 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
     }
     if constexpr (fn == Window::kSumBars) {
         if (SumBarsOfWholeNumbers(D, count, period, start, out)) return SetResult(result, SeriesMarker);
+    }
+    if constexpr (fn == Window::kSum) {
+        // A whole period of 2 bars or more within the history: the windows
+        // of period bars (fewer from bar 0), summed side by side.
+        if (period >= 2 && period <= count && period == std::floor(period)) {
+            const int from = std::clamp(start, 0, count);
+            LaneWindowSums(D, count, static_cast<int>(period) - 1, from, [out](int i, double sum, int k) {
+                if (k > 0) out[i].m_dValue = sum;
+            });
+            return SetResult(result, SeriesMarker);
+        }
     }
     for (int i = start; i < count; ++i) {
         if (fn == Window::kBackSet && (!HasValue(D[i].m_dValue) || period == InvalidValue)) continue;

@@ -84,10 +84,12 @@ void ExpectSameBits(const std::vector<double>& engine, const std::vector<double>
             << what << " bar " << i << ": " << engine[i] << " against " << expected[i];
 }
 
-TEST_F(GrowingWindowTest, SumAndCountFromTheFirstBar) {
+TEST_F(GrowingWindowTest, SumAndCountWindows) {
     const int first = FirstOf(c);
     const std::vector<double> up = Eval("C>2");
-    for (const char* period : {"0", "1", "0.5"}) {
+    // Whole periods and fractions: the first bars' shorter windows, then
+    // windows that move.
+    for (const char* period : {"0", "1", "0.5", "4", "20", "2.5", "600", "601"}) {
         const double p = std::atof(period);
         ExpectSameBits(Eval((std::string("SUM(C,") + period + ")").c_str()),
                        PerBar([&](int i) { return i < first ? kNone : Total(c, SumStart(p, i), i, false); }), period);
