@@ -14,3 +14,11 @@ inline FormulaNumber* AllocInvalid(FormulaSeries* series, int count) {
     if (reused && values) FormulaNumber::Fill(values, count, InvalidFormulaValue);
     return values;
 }
+
+// "No value" on items [from, to) of an output taken for overwriting
+// (FormulaSeries::AllocForOverwrite): a function that writes every other
+// item itself marks the rest with this instead of filling the whole output
+// first.
+inline void MarkNoValue(FormulaNumber* values, int from, int to) {
+    for (int i = from; i < to; ++i) values[i].m_dValue = InvalidFormulaValue;
+}

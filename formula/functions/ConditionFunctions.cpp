@@ -34,14 +34,21 @@ CORVEL_DECLARE_EVALUATOR(EvalIf) {
     const FormulaNumber* C = copies[0].GetValues();
     const FormulaNumber* A = copies[1].GetValues();
     const FormulaNumber* B = copies[2].GetValues();
-    FormulaNumber* out = AllocInvalid(series, bars);
-    if (!out || !C || !A || !B) return SetResult(result, SeriesMarker);
-    const int end = std::min({bars, copies[0].GetCount(), copies[1].GetCount(), copies[2].GetCount()});
-    for (int i = GetCalcStartIndex(series, 0); i < end; ++i) {
-        const double c = C[i].m_dValue;
-        if (!HasValue(c)) continue;
-        out[i].m_dValue = c == 0 ? B[i].m_dValue : A[i].m_dValue;
+    if (!C || !A || !B) {
+        AllocInvalid(series, bars);
+        return SetResult(result, SeriesMarker);
     }
+    // Every item is written below: no fill first.
+    FormulaNumber* out = series->AllocForOverwrite(bars);
+    if (!out) return SetResult(result, SeriesMarker);
+    const int end = std::max(0, std::min({bars, copies[0].GetCount(), copies[1].GetCount(), copies[2].GetCount()}));
+    const int start = std::clamp(GetCalcStartIndex(series, 0), 0, end);
+    MarkNoValue(out, 0, start);
+    for (int i = start; i < end; ++i) {
+        const double c = C[i].m_dValue;
+        out[i].m_dValue = !HasValue(c) ? InvalidValue : c == 0 ? B[i].m_dValue : A[i].m_dValue;
+    }
+    MarkNoValue(out, end, bars);
     return SetResult(result, SeriesMarker);
 }
 
@@ -97,10 +104,15 @@ CORVEL_DECLARE_EVALUATOR(EvalAbs) {
     const FormulaNumber* X = copy.GetValues();
     if (!X) return SetResult(result, std::fabs(x));
     const int count = copy.GetCount();
-    FormulaNumber* out = AllocInvalid(series, count);
+    // Every item is written below: no fill first.
+    FormulaNumber* out = series->AllocForOverwrite(count);
     if (!out) return SetResult(result, InvalidValue);
-    for (int i = GetCalcStartIndex(series, 0); i < count; ++i)
-        if (HasValue(X[i].m_dValue)) out[i].m_dValue = std::fabs(X[i].m_dValue);
+    const int start = std::clamp(GetCalcStartIndex(series, 0), 0, count);
+    MarkNoValue(out, 0, start);
+    for (int i = start; i < count; ++i) {
+        const double v = X[i].m_dValue;
+        out[i].m_dValue = HasValue(v) ? std::fabs(v) : InvalidValue;
+    }
     return SetResult(result, SeriesMarker);
 }
 
@@ -125,19 +137,29 @@ FormulaNumber* Choose(bool maximum, FormulaNumber* result, CExpression* formula,
     const FormulaNumber *A = ops.A, *B = ops.B;
     if (!ops.AnySeries()) return SetResult(result, HasValue(a) && HasValue(b) ? choose(a, b) : InvalidValue);
     const int countA = ops.countA, countB = ops.countB;
-    FormulaNumber* out = AllocInvalid(series, ops.LongerCount());
+    const int size = ops.LongerCount();
+    // Every item is written below: no fill first.
+    FormulaNumber* out = series->AllocForOverwrite(size);
     if (!out) return SetResult(result, InvalidValue);
-    const int start = GetCalcStartIndex(series, 0);
+    // The bars [start, end) have a result; the others none.
+    const int start = std::max(GetCalcStartIndex(series, 0), 0);
+    int end = start;
+    auto pick = [](bool valid, double value) { return valid ? value : InvalidValue; };
     if (A && B) {
-        for (int i = start; i < std::min(countA, countB); ++i)
-            if (HasValue(A[i].m_dValue) && HasValue(B[i].m_dValue)) out[i].m_dValue = choose(A[i].m_dValue, B[i].m_dValue);
+        end = std::max(start, std::min(countA, countB));
+        for (int i = start; i < end; ++i) {
+            const double x = A[i].m_dValue, y = B[i].m_dValue;
+            out[i].m_dValue = pick(HasValue(x) && HasValue(y), choose(x, y));
+        }
     } else if (A && b != SeriesMarker) {
-        for (int i = start; i < countA; ++i)
-            if (HasValue(A[i].m_dValue)) out[i].m_dValue = choose(A[i].m_dValue, b);
+        end = std::max(start, countA);
+        for (int i = start; i < end; ++i) out[i].m_dValue = pick(HasValue(A[i].m_dValue), choose(A[i].m_dValue, b));
     } else if (B && a != SeriesMarker) {
-        for (int i = start; i < countB; ++i)
-            if (HasValue(B[i].m_dValue)) out[i].m_dValue = choose(a, B[i].m_dValue);
+        end = std::max(start, countB);
+        for (int i = start; i < end; ++i) out[i].m_dValue = pick(HasValue(B[i].m_dValue), choose(a, B[i].m_dValue));
     }
+    MarkNoValue(out, 0, std::min(start, size));
+    MarkNoValue(out, std::min(end, size), size);
     return SetResult(result, SeriesMarker);
 }
 }  // namespace

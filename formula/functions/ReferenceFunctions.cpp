@@ -27,6 +27,13 @@ int LeadingInvalidCount(const FormulaNumber* items, int count) {
 
 namespace {
 
+// The first value among the first n items (no value if none), as REF takes
+// it for a bar whose distance reaches before bar 0.
+double FirstValueWithin(const FormulaNumber* D, int n, int count) {
+    const int first = LeadingInvalidCount(D, count);
+    return first < std::min(n, count) ? D[first].m_dValue : InvalidValue;
+}
+
 enum class Window { kRef, kHhv, kLlv, kHhvBars, kLlvBars, kCount, kSum, kSumBars, kBackSet };
 
 // First bar of the window of HHV and LLV at bar i; never decreases with i
@@ -149,8 +156,7 @@ public:
     }
 
 private:
-    // The first value among the first n items (no value if none): the
-    // first item with a value is found once.
+    // REF's value before bar 0: the first item with a value is found once.
     double FirstValueWithin(const FormulaNumber* D, int n, int count) {
         if (m_firstValue < 0) m_firstValue = LeadingInvalidCount(D, count);
         return m_firstValue < std::min(n, count) ? D[m_firstValue].m_dValue : InvalidValue;
@@ -390,10 +396,12 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
     const int countX = ops.countA, countN = ops.countB;
     const int size = ops.LongerCount();
     constexpr bool extremeByQueue = fn == Window::kHhv || fn == Window::kLlv;
-    const bool queued = extremeByQueue && !(X && N) && (n != SeriesMarker || x != SeriesMarker);
-    // HHV and LLV over a constant period write every item themselves: no
-    // fill first.
-    FormulaNumber* out = queued ? series->AllocForOverwrite(size) : AllocInvalid(series, size);
+    const bool constantPeriod = !(X && N) && (n != SeriesMarker || x != SeriesMarker);
+    const bool queued = extremeByQueue && constantPeriod;
+    // HHV and LLV over a constant period and REF over a constant distance
+    // write every item themselves: no fill first.
+    const bool overwrite = queued || (fn == Window::kRef && constantPeriod);
+    FormulaNumber* out = overwrite ? series->AllocForOverwrite(size) : AllocInvalid(series, size);
     if (!out) return SetResult(result, InvalidValue);
     constexpr bool windowFromValues = fn == Window::kHhv || fn == Window::kLlv || fn == Window::kHhvBars ||
                                   fn == Window::kLlvBars || fn == Window::kSumBars;
@@ -429,6 +437,21 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
         const int from = std::clamp(start, 0, count);
         for (int i = 0; i < from; ++i) out[i].m_dValue = InvalidValue;
         SlidingExtreme<fn == Window::kHhv>(D, count, period, from, out);
+        return SetResult(result, SeriesMarker);
+    }
+    if constexpr (fn == Window::kRef) {
+        // A shifted copy; a bar the distance takes before bar 0 (or past the
+        // last) takes the first value within the distance, as the bar step
+        // gives it.
+        const int distance = TruncateToInt32(period);
+        const int from = std::clamp(start, 0, count);
+        const double first = FirstValueWithin(D, distance, count);
+        for (int i = 0; i < from; ++i) out[i].m_dValue = InvalidValue;
+        for (int i = from; i < count; ++i) {
+            const int64_t d = static_cast<int64_t>(i) - distance;
+            out[i].m_dValue = d >= 0 && d < count ? D[d].m_dValue : first;
+        }
+        for (int i = count; i < size; ++i) out[i].m_dValue = InvalidValue;
         return SetResult(result, SeriesMarker);
     }
     if constexpr (fn == Window::kCount) {

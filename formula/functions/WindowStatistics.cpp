@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/NumericUtil.h"
+#include "formula/BarLanes.h"
 #include "formula/CVqDataSource.h"
 #include "formula/SeriesOutput.h"
 #include "formula/functions/BarArguments.h"
@@ -29,8 +31,57 @@ inline void WindowSums(const FormulaNumber* X, int lo, int i, double& s, double&
 // is never below 0.
 inline double Spread(double n, double s, double q) { return std::max(n * q - s * s, 0.0); }
 
+// STD, STDP, VAR and VARP of bar i from its window's sums.
+template <Stat stat>
+inline void FromSums(double n, double s, double q, FormulaNumber& out) {
+    if (q == 0 || s == 0) return;
+    const double t = Spread(n, s, q);
+    if constexpr (stat == Stat::kStdP) out.m_dValue = std::sqrt(t / (n * n));
+    if constexpr (stat == Stat::kVarP) out.m_dValue = t / (n * n);
+    if constexpr (stat == Stat::kVar || stat == Stat::kStd) {
+        if (n * (n - 1) == 0) return;
+        out.m_dValue = stat == Stat::kVar ? t / (n * (n - 1)) : std::sqrt(t / (n * (n - 1)));
+    }
+}
+
+// The statistics of the sums alone over full windows, eight bars side by
+// side: the values as plain doubles, a bar without one as +0, which adds
+// nothing to a sum or a sum of squares that began at +0 (the square of +0
+// is +0), so each bar's sums take the values present oldest first, as the
+// scan per bar does.
+template <Stat stat>
+void ComputeInLanes(const FormulaNumber* X, int count, int period, int start, FormulaNumber* out) {
+    static thread_local std::vector<double> values;
+    values.resize(static_cast<size_t>(count));
+    double* const x = values.data();
+    for (int j = 0; j < count; ++j) x[j] = HasValue(X[j].m_dValue) ? X[j].m_dValue : 0.0;
+    const double n = period;
+    const auto one = [&](int i) {
+        double s = 0, q = 0;
+        for (int j = std::max(i - period + 1, 0); j <= i; ++j) s += x[j], q += x[j] * x[j];
+        FromSums<stat>(n, s, q, out[i]);
+    };
+    int i = start;
+    for (; i < count && i < period - 1; ++i) one(i);
+    for (; i + 8 <= count; i += 8) {
+        Lanes s0 = {0, 0}, s1 = s0, s2 = s0, s3 = s0, q0 = s0, q1 = s0, q2 = s0, q3 = s0;
+        for (const double* w = x + i - period + 1; w <= x + i; ++w) {
+            const Lanes a = LoadLanes(w), b = LoadLanes(w + 2), c = LoadLanes(w + 4), d = LoadLanes(w + 6);
+            s0 += a, s1 += b, s2 += c, s3 += d;
+            q0 += a * a, q1 += b * b, q2 += c * c, q3 += d * d;
+        }
+        const Lanes sums[4] = {s0, s1, s2, s3}, squares[4] = {q0, q1, q2, q3};
+        for (int t = 0; t < 8; ++t) FromSums<stat>(n, sums[t / 2][t % 2], squares[t / 2][t % 2], out[i + t]);
+    }
+    for (; i < count; ++i) one(i);
+}
+
 template <Stat stat>
 void Compute(const FormulaNumber* X, int count, int period, int start, FormulaNumber* out) {
+    if constexpr (stat != Stat::kAveDev && stat != Stat::kDevSq) {
+        ComputeInLanes<stat>(X, count, period, std::max(start, 0), out);
+        return;
+    }
     const double n = period;
     for (int i = start; i < count; ++i) {
         const int lo = std::max(i - period + 1, 0);
@@ -51,15 +102,6 @@ void Compute(const FormulaNumber* X, int count, int period, int start, FormulaNu
             for (int j = lo; j <= i; ++j)
                 if (HasValue(X[j].m_dValue)) d += (X[j].m_dValue - m) * (X[j].m_dValue - m);
             out[i].m_dValue = d;
-        } else {
-            if (q == 0 || s == 0) continue;
-            const double t = Spread(n, s, q);
-            if constexpr (stat == Stat::kStdP) out[i].m_dValue = std::sqrt(t / (n * n));
-            if constexpr (stat == Stat::kVarP) out[i].m_dValue = t / (n * n);
-            if constexpr (stat == Stat::kVar || stat == Stat::kStd) {
-                if (n * (n - 1) == 0) continue;
-                out[i].m_dValue = stat == Stat::kVar ? t / (n * (n - 1)) : std::sqrt(t / (n * (n - 1)));
-            }
         }
     }
 }
