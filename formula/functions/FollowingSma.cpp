@@ -51,6 +51,20 @@ bool NamesStatement(const CExpToken* node, const CString& name) {
            !node->m_pLeft && !node->m_pRight && !name.IsEmpty() && text->CompareNoCase(name) == 0;
 }
 
+// Two leaves written alike: calls of one function without arguments (a bar
+// field), or one name.
+bool OneFieldOrName(const CExpToken* a, const CExpToken* b) {
+    if (!a || !b || a->m_byCode != b->m_byCode || a->m_pLeft || a->m_pRight || b->m_pLeft || b->m_pRight) return false;
+    if (a->m_byCode == CExpToken::kCall) {
+        const auto* x = static_cast<const CallHolder*>(a->m_pObject);
+        const auto* y = static_cast<const CallHolder*>(b->m_pObject);
+        return x && y && x->m_pFunction && x->m_pFunction == y->m_pFunction && (!x->m_pArgs || !x->m_pArgs->GetCount()) &&
+               (!y->m_pArgs || !y->m_pArgs->GetCount());
+    }
+    const CString* text = a->GetTextPtr();
+    return a->m_byCode == CExpToken::kName && text && NamesStatement(b, *text);
+}
+
 // A number or a parameter: evaluating it leaves nothing behind.
 bool IsPlainNumber(const CExpToken* node, CExpression* formula) {
     int depth = 0;
@@ -162,6 +176,34 @@ bool FollowingEma::Prepare(CExpression* formula, const CArgumentList* const (&ow
     CExpression* nextFormula = FollowingCall(formula, EvalEma, 2, &args);
     int n = 0;
     if (!nextFormula || !ConstantIntArgument(nextFormula, args, 1, series, &n) || n <= 0) return false;
+    m_formula = nextFormula;
+    m_args = args;
+    m_n = n;
+    m_start = start;
+    m_count = count;
+    m_input.resize(static_cast<size_t>(count));
+    m_output.resize(static_cast<size_t>(count));
+    return true;
+}
+
+bool FollowingEma::PrepareSameSeries(CExpression* formula, const CArgumentList* own, FormulaSeries* series, int start,
+                                     int count) {
+    m_ready = false;
+    if (count <= 0 || count > kMaxBars || start < 0 || start > count || !formula || !own) return false;
+    const CExpToken* root = formula->GetRoot();
+    if (!IsCallOf(root, EvalEma, 2) || static_cast<const CallHolder*>(root->m_pObject)->m_pArgs != own) return false;
+    CString name;
+    CExpValue* next = NextStatement(formula, &name);
+    CExpression* nextFormula = next ? next->GetFormula() : nullptr;
+    CExpToken* nextRoot = nextFormula ? nextFormula->GetRoot() : nullptr;
+    if (!IsCallOf(nextRoot, EvalEma, 2)) return false;
+    CArgumentList* args = static_cast<CallHolder*>(nextRoot->m_pObject)->m_pArgs;
+    // X written alike (the next EMA still takes the values only for the
+    // very bits read here).
+    if (!OneFieldOrName(own->GetAt(0), args->GetAt(0))) return false;
+    int n = 0;
+    if (!IsPlainNumber(args->GetAt(1), nextFormula) || !ConstantIntArgument(nextFormula, args, 1, series, &n) || n <= 0)
+        return false;
     m_formula = nextFormula;
     m_args = args;
     m_n = n;

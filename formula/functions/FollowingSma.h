@@ -93,6 +93,12 @@ public:
     // exactly EMA(<that statement>, N) with N a single number.
     bool Prepare(CExpression* formula, const CArgumentList* const (&own)[2], FormulaSeries* series, int start,
                  int count);
+    // Or: whether the statement `formula` calculates is exactly the EMA call
+    // of `own` arguments and the next statement exactly EMA(X, N) of the
+    // same bar field or statement X with N a single number (EXPMA's two
+    // averages); Input() then keeps X as this pass read it.
+    bool PrepareSameSeries(CExpression* formula, const CArgumentList* own, FormulaSeries* series, int start,
+                           int count);
     int Period() const { return m_n; }
     // The pass's kept values: the difference and the EMA of it, per bar.
     double* Input() { return m_input.data(); }

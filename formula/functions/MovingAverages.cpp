@@ -286,6 +286,26 @@ void EmaPairFollowedPass(const FormulaNumber* X, int count, const int (&n)[2], i
     following->Finish(!followingFirst, y);
 }
 
+// EmaPass, and bar by bar beside it the next statement's EMA of the same
+// X (FollowingSma.h): two recursions in one loop, each step unchanged.
+void EmaBesideNextPass(const FormulaNumber* X, int count, int n, int start, FormulaNumber* out, FormulaSeries* series,
+                       FollowingEma* following) {
+    for (int i = 0; i < start; ++i) out[i].m_dValue = InvalidValue;
+    bool first = true, followingFirst = true;
+    double y = 0, z = 0;
+    const int period = following->Period();
+    double* const input = following->Input();
+    double* const smoothed = following->Output();
+    for (int i = start; i < count; ++i) {
+        const double x = X[i].m_dValue;
+        input[i] = x;
+        out[i].m_dValue = EmaStep(x, n, &first, &y);
+        smoothed[i] = EmaStep(x, period, &followingFirst, &z);
+    }
+    if (!first) series->m_Scalar = y;
+    following->Finish(!followingFirst, z);
+}
+
 bool IsEmaCall(const CExpToken* node) {
     if (!node || node->m_byCode != CExpToken::kCall || !node->m_pObject) return false;
     const CValue* function = static_cast<const CallHolder*>(node->m_pObject)->m_pFunction;
@@ -304,9 +324,14 @@ CORVEL_DECLARE_EVALUATOR(EvalEma) {
     if (!out) return SetResult(result, InvalidValue);
     const int start = std::clamp(GetCalcStartIndex(series, 0), 0, count);
     // Calculated beside the statement before, from these very values.
-    if (FollowingEma::OfThread().Take(formula, args, n, start, xCopy.GetValues(), count, out, series))
+    FollowingEma& following = FollowingEma::OfThread();
+    if (following.Take(formula, args, n, start, xCopy.GetValues(), count, out, series))
         return SetResult(result, SeriesMarker);
-    EmaPass(xCopy.GetValues(), count, n, start, out, series);
+    // The next statement an EMA of the same X: both in one loop.
+    if (following.PrepareSameSeries(formula, args, series, start, count))
+        EmaBesideNextPass(xCopy.GetValues(), count, n, start, out, series, &following);
+    else
+        EmaPass(xCopy.GetValues(), count, n, start, out, series);
     return SetResult(result, SeriesMarker);
 }
 

@@ -2,7 +2,8 @@
 // operators evaluated one by one (each in a statement of its own), bit for
 // bit; the same-calculation test behind evaluating a repeated operand once;
 // HHV and LLV over values that are not plain prices; MA's windows; an SMA
-// of the statement before calculated in that statement's pass.
+// of the statement before (or an EMA of the same series) calculated in that
+// statement's pass.
 #include <cstring>
 #include <string>
 
@@ -259,6 +260,15 @@ TEST_F(ArithmeticChainTest, SmaOfThePreviousStatementGivesTheValuesOfItsOwnPass)
         {"", "K:=EMA(C,5)-EMA(C,3)-1;", "D:EMA(K,3);", false}, // more than the difference
         {"", "K:=EMA(C,5)-EMA(C,3);", "D:EMA(K,C);", false},   // a per-bar period is refused
         {"", "K:=EMA(C,5)-EMA(C,3);", "D:EMA(O,3);", false},   // D smooths another series
+        // An EMA followed by an EMA of the same series (EXPMA).
+        {"input: M1(12), M2(50);\r\n", "K:EMA(CLOSE,M1);", "D:EMA(CLOSE,M2);", true},
+        {"X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));", "K:=EMA(X,4);", "D:EMA(X,7);", true},
+        {"X:=REF(C,20);", "K:=EMA(X,1);", "D:EMA(X,3);", true},
+        {"", "K:=EMA(C,5);", "D:EMA(O,3);", false},    // another series
+        {"", "K:=EMA(C,5);", "D:EMA(CLOSE,3);", false}, // written otherwise
+        {"", "K:=EMA(C,5);", "D:EMA(C,C);", false},    // a per-bar period is refused
+        {"", "K:=EMA(C,5)*1;", "D:EMA(C,3);", false},  // K is more than its EMA
+        {"", "K:=EMA(C,5);", "D:EMA(C,3)+1;", false},  // D is more than its EMA
     };
     auto taken = [] { return FollowingSma::OfThread().Taken() + FollowingEma::OfThread().Taken(); };
     for (int bars : {700, 1, 2, 3}) {
