@@ -217,10 +217,18 @@ public:
         }
         return nullptr;
     }
+    // Notes an array handed out without attachments: while no item anywhere
+    // gets one (AttachmentCount), giving it back needs no pass over it.
+    void NoteClean(const FormulaNumber* values, int capacity) {
+        if (capacity < kMinimum || capacity > kMaximum) return;
+        if (m_clean.size() >= kMaxClean) m_clean.erase(m_clean.begin());
+        m_clean.push_back({values, AttachmentCount()});
+    }
     // False when the array is not kept (the caller deletes it).
     bool Give(FormulaNumber* values, int capacity) {
         if (capacity < kMinimum || capacity > kMaximum) return false;
-        for (int i = 0; i < capacity; ++i) values[i].ReleaseAttached();
+        if (!TakeIfClean(values))
+            for (int i = 0; i < capacity; ++i) values[i].ReleaseAttached();
         if (m_items.size() >= kMaxArrays) {
             delete[] m_items.front().values;
             m_items.erase(m_items.begin());
@@ -230,14 +238,32 @@ public:
     }
 
 private:
+    // True when the array is known to be without attachments still; forgets
+    // it either way.
+    bool TakeIfClean(const FormulaNumber* values) {
+        for (size_t i = m_clean.size(); i-- > 0;) {
+            if (m_clean[i].values != values) continue;
+            const bool clean = m_clean[i].attachments == AttachmentCount();
+            m_clean.erase(m_clean.begin() + static_cast<std::ptrdiff_t>(i));
+            return clean;
+        }
+        return false;
+    }
+
     static constexpr int kMinimum = 2048;     // smaller ones cost the allocator little
     static constexpr int kMaximum = 1 << 16;  // at most 16 MB kept per thread
     static constexpr size_t kMaxArrays = 16;  // the fields of a source or two
+    static constexpr size_t kMaxClean = 64;   // the buffers of a few sources
     struct Item {
         FormulaNumber* values;
         int capacity;
     };
+    struct Clean {
+        const FormulaNumber* values;
+        uint64_t attachments;
+    };
     std::vector<Item> m_items;
+    std::vector<Clean> m_clean;
 };
 
 // Null once the thread's objects are destroyed.
@@ -249,12 +275,15 @@ FreedArrays* Freed() {
 // An array of count items without value or attachment.
 FormulaNumber* NewNumbers(int count) {
     if (count <= 0) return nullptr;
-    if (FreedArrays* freed = Freed())
-        if (FormulaNumber* values = freed->Take(count)) {
-            for (int i = 0; i < count; ++i) values[i].m_dValue = InvalidFormulaValue;
-            return values;
-        }
-    return new (std::nothrow) FormulaNumber[static_cast<size_t>(count)];
+    FreedArrays* freed = Freed();
+    FormulaNumber* values = freed ? freed->Take(count) : nullptr;
+    if (values) {
+        for (int i = 0; i < count; ++i) values[i].m_dValue = InvalidFormulaValue;
+    } else {
+        values = new (std::nothrow) FormulaNumber[static_cast<size_t>(count)];
+    }
+    if (values && freed) freed->NoteClean(values, count);
+    return values;
 }
 
 // Deletes an array of count items made by NewNumbers, or keeps it.
