@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formula/BarExpressions.h"
 #include "formula/CArgumentList.h"
 #include "formula/CExpToken.h"
 #include "formula/CExpression.h"
@@ -153,6 +154,53 @@ bool SmaCallsSideBySide(const CExpToken* a, const CExpToken* b, CExpression* for
     return true;
 }
 
+namespace {
+// Both recursions over len bars. A function of its own with local copies,
+// so that each average stays in a register for the whole loop: inlined into
+// a loop that calls out between blocks, they lived on the stack, a store and
+// a load more on each recursion's path from one bar to the next.
+[[gnu::noinline]] void TwoSmaSteps(const double* u, const double* v, int len, FormulaNumber* outU, FormulaNumber* outV,
+                 SmaRecursion* first, SmaRecursion* second) {
+    SmaRecursion a = *first, b = *second;
+    for (int t = 0; t < len; ++t) {
+        outU[t].m_dValue = a.Step(u[t]);
+        outV[t].m_dValue = b.Step(v[t]);
+    }
+    *first = a;
+    *second = b;
+}
+
+// Two SMAs side by side whose X are built of operators, MAX, MIN and ABS
+// (RSI's MAX(CLOSE-LC,0) and ABS(CLOSE-LC)): X computed block by block inside
+// the recursions' loop (BarExpressions.h), without an array per operator.
+// False when the X are not of that shape or hold a NaN (the outputs may be
+// written in part: the usual evaluation writes them whole).
+bool SmaOfBarExpressions(CExpression* formula, CArgumentList* const (&args)[2], FormulaSeries* const (&series)[2],
+                         const int (&n)[2], const int (&m)[2], double (&value)[2]) {
+    if (GetCalcStartIndex(series[0], 0) != GetCalcStartIndex(series[1], 0)) return false;
+    CExpToken* const roots[2] = {args[0]->GetAt(0), args[1]->GetAt(0)};
+    BarExpressions x;
+    if (!x.Prepare(roots, 2, series, formula)) return false;
+    const int count = x.Count();
+    FormulaNumber* const out[2] = {series[0]->AllocForOverwrite(count), series[1]->AllocForOverwrite(count)};
+    for (int k = 0; k < 2; ++k) value[k] = out[k] ? SeriesMarker : InvalidValue;
+    if (!out[0] || !out[1]) return true;
+    const int start = std::clamp(GetCalcStartIndex(series[0], 0), 0, count);
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < start; ++i) out[k][i].m_dValue = InvalidValue;
+    SmaRecursion a{n[0], m[0]}, b{n[1], m[1]};
+    for (int from = start; from < count; from += BarExpressions::kBlock) {
+        const int len = std::min(BarExpressions::kBlock, count - from);
+        // A NaN: the usual evaluation (which writes every bar again).
+        if (!x.Block(from, len)) return false;
+        TwoSmaSteps(x.Values(0), x.Values(1), len, out[0] + from, out[1] + from, &a, &b);
+    }
+    if (a.seeded) series[0]->m_Scalar = a.y;
+    if (b.seeded) series[1]->m_Scalar = b.y;
+    return true;
+}
+}  // namespace
+
 bool EvaluateSmaSideBySide(CExpression* formula, CArgumentList* const (&args)[2], FormulaSeries* const (&series)[2],
                            double (&value)[2]) {
     // What each call checks before its X; a refusal leaves both to be
@@ -162,6 +210,13 @@ bool EvaluateSmaSideBySide(CExpression* formula, CArgumentList* const (&args)[2]
         int status = CallStatusNone;
         if (!SmaPeriods(formula, args[k], series[k], &status, &n[k], &m[k])) return false;
     }
+    // Only a call that is its whole statement is taken from, or smoothed by,
+    // a neighbouring statement (FollowingSma.h); two calls inside one
+    // expression never are: their recursions run in one loop.
+    const CExpToken* root = formula->GetRoot();
+    const CArgumentList* whole = IsSmaCall(root) ? static_cast<const CallHolder*>(root->m_pObject)->m_pArgs : nullptr;
+    const bool alone = whole != args[0] && whole != args[1];
+    if (alone && SmaOfBarExpressions(formula, args, series, n, m, value)) return true;
     FormulaSeries copies[2];
     FormulaNumber* out[2] = {nullptr, nullptr};
     int start[2] = {0, 0};
@@ -176,12 +231,6 @@ bool EvaluateSmaSideBySide(CExpression* formula, CArgumentList* const (&args)[2]
         start[k] = std::clamp(GetCalcStartIndex(series[k], 0), 0, count);
     }
     const int count = copies[0].GetCount();
-    // Only a call that is its whole statement is taken from, or smoothed by,
-    // a neighbouring statement (FollowingSma.h); two calls inside one
-    // expression never are: their recursions run in one loop.
-    const CExpToken* root = formula->GetRoot();
-    const CArgumentList* whole = IsSmaCall(root) ? static_cast<const CallHolder*>(root->m_pObject)->m_pArgs : nullptr;
-    const bool alone = whole != args[0] && whole != args[1];
     if (out[0] && out[1] && alone && count == copies[1].GetCount() && start[0] == start[1]) {
         const FormulaNumber* const X = copies[0].GetValues();
         const FormulaNumber* const Y = copies[1].GetValues();

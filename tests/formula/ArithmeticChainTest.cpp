@@ -297,3 +297,41 @@ TEST_F(ArithmeticChainTest, SmaOfThePreviousStatementGivesTheValuesOfItsOwnPass)
 }
 
 }  // namespace
+
+namespace {
+
+// Two SMAs side by side whose X are built of operators, MAX, MIN and ABS
+// (computed block by block inside the recursions' loop) against the same
+// X kept as statements of their own, bit for bit: gaps, NaN of both signs,
+// numbers on either side, a number without value, division by zero, over
+// the whole range and the last bars.
+TEST_F(ArithmeticChainTest, SmaPairsOfBarExpressionsGiveTheValuesOfTheirStatements) {
+    struct Case {
+        const char* head;
+        const char* x;
+        const char* y;
+    };
+    const Case cases[] = {
+        {"LC:=REF(C,1);", "MAX(C-LC,0)", "ABS(C-LC)"},
+        {"", "MIN(C-O,0)*2", "MAX(0,H-L)/(C-O)"},
+        {"", "MAX(C,O)-MIN(L,REF(L,1))", "ABS(C-REF(C,3))+1"},
+        {"X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));", "MAX(X,0-X)", "ABS(X)*X"},
+        {"X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));", "MIN(X,C)", "MAX(X,2147483647)"},
+        {"", "C+2147483647", "MIN(2147483647,C)"},
+        {"", "MAX(C,1+2)", "ABS(C)"},  // a part of numbers alone: evaluated as usual
+        {"", "C", "O"},                // no operator: evaluated as usual
+    };
+    for (int bars : {700, 1, 2, 3}) {
+        UseMixedCloses(bars);
+        for (const Case& c : cases)
+            for (const auto& [first, end] : {std::pair{0, 0}, std::pair{bars > 1 ? bars / 2 : 0, bars}}) {
+                const std::string together =
+                    std::string(c.head) + "R:SMA(" + c.x + ",6,1)/SMA(" + c.y + ",6,1)*100;";
+                const std::string apart = std::string(c.head) + "P:=" + c.x + ";Q:=" + c.y + ";R:SMA(P,6,1)/SMA(Q,6,1)*100;";
+                const std::string what = together + " over " + std::to_string(bars) + " bars from " + std::to_string(first);
+                ExpectSameBits(Line(together.c_str(), "R", first, end), Line(apart.c_str(), "R", first, end), what);
+            }
+    }
+}
+
+}  // namespace
