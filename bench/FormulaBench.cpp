@@ -697,6 +697,84 @@ void BM_FirstCalc(benchmark::State& state) {
 BENCHMARK(BM_FirstCalc)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, kIndicatorCount - 1, 1)})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// --- windows that reach back to the first bar ----------------------------------------------
+//
+// Functions whose window reaches back to the first bar (a period of 0, one
+// longer than the history, a per-bar period growing with the bar): the cost
+// a bar on 2,500 and on 8,000 bars in the same run, the medians of seven
+// rounds on the thread's processor clock. A cost that grows with the
+// history shows as a growth above 1 (about 3.2 for a whole-history scan).
+// BARPOS+1 is a period that reaches bar 0 from every bar.
+
+const char* const kWholeHistory[] = {
+    "SUM(IF(CLOSE>REF(CLOSE,1),VOL,IF(CLOSE<REF(CLOSE,1),-VOL,0)),0)",
+    "SUM(C,1)",
+    "SUM(C,BARPOS+1)",
+    "COUNT(C>O,0)",
+    "COUNT(C>O,BARPOS+1)",
+    "HHV(H,BARPOS+1)",
+    "LLV(L,0)",
+    "HHVBARS(H,0)",
+    "LLVBARS(L,0)",
+    "MA(C,100000)",
+    "MA(C,BARPOS+1)",
+    "REF(C,100000)",
+    "SUMBARS(VOL,100000000)",
+    "BACKSET(C>O,BARPOS+1)",
+    "FILTERX(C>O,BARPOS+1)",
+    "HOD(C,0)",
+    "LOD(C,0)",
+    "MD(C,0)",
+    "SLOPE(C,100000)",
+    "FORCAST(C,BARPOS+1)",
+    "SYSSET(IF(C>O,C,0),0)",
+    // A window whose first bar moves on over bars with values at every gap
+    // (BARSCOUNT counts the bars with a close): summed afresh there.
+    "MA(C,BARSCOUNT(C))",
+};
+constexpr int kWholeHistoryCount = static_cast<int>(sizeof kWholeHistory / sizeof kWholeHistory[0]);
+
+// The median ns a bar of one formula over `bars` bars.
+double WholeHistoryNsPerBar(const char* text, int bars) {
+    std::vector<BarRecord> records;
+    MakeBars(7, bars, false, records);
+    CVqDataSource source(nullptr, 0);
+    LoadSource(source, records, false);
+    CExpression formula;
+    formula.CompileSource(text);
+    const int repeats = std::max(1, 20000 / bars);
+    std::vector<double> rounds;
+    for (int round = 0; round < 7; ++round) {
+        const double t0 = ThreadCpuSeconds();
+        for (int r = 0; r < repeats; ++r) {
+            FormulaSeries out;
+            out.m_pDataSource = &source;
+            benchmark::DoNotOptimize(formula.EvaluateRoot(&out));
+        }
+        rounds.push_back((ThreadCpuSeconds() - t0) / repeats / bars * 1e9);
+    }
+    return Median(rounds);
+}
+
+void BM_WholeHistory(benchmark::State& state) {
+    TheEngine();
+    const char* text = kWholeHistory[state.range(0)];
+    {
+        CExpression formula;
+        if (formula.CompileSource(text) != 0) return state.SkipWithError("the formula does not compile");
+    }
+    double shortHistory = 0, longHistory = 0;
+    for (auto _ : state) {
+        shortHistory = WholeHistoryNsPerBar(text, 2500);
+        longHistory = WholeHistoryNsPerBar(text, 8000);
+    }
+    state.SetLabel(text);
+    state.counters["ns_per_bar_2500"] = shortHistory;
+    state.counters["ns_per_bar_8000"] = longHistory;
+    state.counters["growth"] = longHistory / shortHistory;
+}
+BENCHMARK(BM_WholeHistory)->DenseRange(0, kWholeHistoryCount - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // --- whole-market selection -----------------------------------------------------------------
 
 constexpr int kStocks = 5000;
