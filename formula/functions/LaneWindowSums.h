@@ -8,9 +8,9 @@
 // began at +0 as it was to the last bit (rounding to nearest never makes -0
 // of it), so each sum is that of the values present, added oldest first as
 // a scan of the window adds them; the counts are whole numbers and exact.
-// Full windows are summed sixteen bars at a time, each bar in a lane of its
+// Full windows are summed eight bars at a time, each bar in a lane of its
 // own: one bar's additions still come one after the other in the same
-// order, but the sixteen sums no longer wait on each other.
+// order, but the eight sums no longer wait on each other.
 #pragma once
 
 #include <vector>
@@ -43,27 +43,23 @@ void LaneWindowSums(const FormulaNumber* D, int count, int whole, int from, Fini
         for (int j = 0; j <= i; ++j) sum += x[j];
         done(i, sum);
     }
-    // Sixteen bars at a time: eight sums in flight hide the latency of
-    // each addition.
-    for (; i + 16 <= count; i += 16) {
-        Lanes s0 = {0, 0}, s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
+    for (; i + 8 <= count; i += 8) {
+        Lanes a = {0, 0}, b = {0, 0}, c2 = {0, 0}, d = {0, 0};
         const double* const p = x + (i - whole);
         for (int j = 0; j <= whole; ++j) {
-            const double* const w = p + j;
-            s0 += LoadLanes(w);
-            s1 += LoadLanes(w + 2);
-            s2 += LoadLanes(w + 4);
-            s3 += LoadLanes(w + 6);
-            s4 += LoadLanes(w + 8);
-            s5 += LoadLanes(w + 10);
-            s6 += LoadLanes(w + 12);
-            s7 += LoadLanes(w + 14);
+            a += LoadLanes(p + j);
+            b += LoadLanes(p + j + 2);
+            c2 += LoadLanes(p + j + 4);
+            d += LoadLanes(p + j + 6);
         }
-        const Lanes all[8] = {s0, s1, s2, s3, s4, s5, s6, s7};
-        for (int l = 0; l < 8; ++l) {
-            done(i + 2 * l, all[l][0]);
-            done(i + 2 * l + 1, all[l][1]);
-        }
+        done(i, a[0]);
+        done(i + 1, a[1]);
+        done(i + 2, b[0]);
+        done(i + 3, b[1]);
+        done(i + 4, c2[0]);
+        done(i + 5, c2[1]);
+        done(i + 6, d[0]);
+        done(i + 7, d[1]);
     }
     for (; i < count; ++i) {
         double sum = 0;
