@@ -110,6 +110,20 @@ public:
         }
         case Window::kCount:
         case Window::kSum: {
+            if (fn == Window::kCount) {
+                // Counts are whole numbers: any window is the difference of
+                // two running counts, wherever it starts.
+                if (m_counts.empty()) {
+                    m_counts.assign(static_cast<size_t>(count) + 1, 0);
+                    for (int j = 0; j < count; ++j) {
+                        const double v = D[j].m_dValue;
+                        m_counts[static_cast<size_t>(j) + 1] = m_counts[static_cast<size_t>(j)] + (HasValue(v) && v != 0);
+                    }
+                }
+                const int k = m_counts[static_cast<size_t>(i) + 1] - m_counts[static_cast<size_t>(SumWindowStart(p, i))];
+                if (k > 0) out[i].m_dValue = k;
+                return;
+            }
             if (Restart(SumWindowStart(p, i), i)) {
                 m_k = 0;
                 m_sum = 0;
@@ -179,6 +193,7 @@ private:
     bool m_found = false;
     int m_firstValue = -1;
     CoveredRuns m_marked;  // BACKSET
+    std::vector<int> m_counts;  // COUNT: the bars counted before each bar
 };
 
 // One value of a scan: the candidate where it beats the extreme so far (an
