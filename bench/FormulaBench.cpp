@@ -729,8 +729,11 @@ const char* const kWholeHistory[] = {
     "FORCAST(C,BARPOS+1)",
     "SYSSET(IF(C>O,C,0),0)",
     // A window whose first bar moves on over bars with values at every gap
-    // (BARSCOUNT counts the bars with a close): summed afresh there.
+    // (BARSCOUNT counts the bars with a close): summed afresh there; HHV
+    // and COUNT take any window in constant time.
     "MA(C,BARSCOUNT(C))",
+    "HHV(H,BARSCOUNT(H))",
+    "COUNT(C>O,BARSCOUNT(C))",
 };
 constexpr int kWholeHistoryCount = static_cast<int>(sizeof kWholeHistory / sizeof kWholeHistory[0]);
 

@@ -21,6 +21,9 @@ public:
         return true;
     }
 
+    // The first bar of the window scanned so far (-1: none yet).
+    int Start() const { return m_from; }
+
     int next = 0;  // the first bar not scanned yet
 
 private:

@@ -50,6 +50,67 @@ inline int SumWindowStart(double p, int i) {
     return m <= 0 ? 0 : (i - m > 0 ? TruncateToInt32(i - m) : 0);
 }
 
+// Windows of HHV and LLV longer than this that do not go on from the bar
+// before are answered by the table of extremes.
+constexpr int kTableWindow = 64;
+
+// The extreme of any window of HHV or LLV in constant time: the extremes of
+// the windows of 1, 2, 4, ... bars from every bar, made when first asked.
+// A window is the union of two of them. The scan keeps the first of equal
+// values (0 before -0 as it comes), and so does the union: where both
+// halves hold an equal extreme the first half's comes first. Values the
+// scan passes over (no value, the start value, NaN) are the start value,
+// which no other value loses to.
+class ExtremeTable {
+public:
+    double Extreme(const FormulaNumber* D, int count, int from, int to, bool high) {
+        if (!m_made) Make(D, count, high);
+        int level = 0;
+        while ((2 << level) <= to - from + 1) ++level;
+        const double* const row = Levels().data() + static_cast<size_t>(level) * static_cast<size_t>(count);
+        const double a = row[from], b = row[to - (1 << level) + 1];
+        return Beats(high, b, a) ? b : a;
+    }
+
+private:
+    static bool Beats(bool high, double v, double e) { return high ? v > e : v < e; }
+
+    // Level k holds count values from bar j on: the extreme of bars
+    // [j, j + 2^k) (the rest unused). Kept per thread for the next call: a
+    // table of a long history is large, and fresh pages cost more than
+    // making it. The window functions' bar loops evaluate nothing, so one
+    // table per thread is in use at a time.
+    static std::vector<double>& Levels() {
+        static thread_local std::vector<double> levels;
+        return levels;
+    }
+
+    void Make(const FormulaNumber* D, int count, bool high) {
+        m_made = true;
+        const double start = high ? UnsetFormulaValue : InvalidValue;
+        int levels = 1;
+        while ((2 << (levels - 1)) <= count) ++levels;
+        std::vector<double>& table = Levels();
+        table.resize(static_cast<size_t>(levels) * static_cast<size_t>(count));
+        double* row = table.data();
+        for (int j = 0; j < count; ++j) {
+            const double v = D[j].m_dValue;
+            const bool counts = HasValue(v) && (!high || v != UnsetFormulaValue) && Beats(high, v, start);
+            row[j] = counts ? v : start;
+        }
+        for (int k = 1, half = 1; k < levels; ++k, half *= 2) {
+            const double* const below = row;
+            row += count;
+            for (int j = 0; j + 2 * half <= count; ++j) {
+                const double a = below[j], b = below[j + half];
+                row[j] = Beats(high, b, a) ? b : a;
+            }
+        }
+    }
+
+    bool m_made = false;
+};
+
 // One bar of the window functions after another, for one call. D: the data
 // (count items), p: the period (or SUMBARS' threshold), out: the output (size
 // items). A template, so that each function's bar loop is compiled without
@@ -73,7 +134,15 @@ public:
         case Window::kLlv: {
             const bool high = fn == Window::kHhv;
             const double startValue = high ? UnsetFormulaValue : InvalidValue;
-            if (Restart(ExtremeWindowStart(p, i), i)) m_extreme = startValue;
+            const int from = ExtremeWindowStart(p, i);
+            // A long window that does not go on from the bar before: the
+            // table of extremes answers it without a scan.
+            if (!(from == m_scan.Start() && m_scan.next <= i + 1) && i - from >= kTableWindow) {
+                const double e = m_table.Extreme(D, count, from, i, high);
+                if (e != startValue) out[i].m_dValue = e;
+                return;
+            }
+            if (Restart(from, i)) m_extreme = startValue;
             for (; m_scan.next <= i; ++m_scan.next) {
                 const double v = D[m_scan.next].m_dValue;
                 if (!HasValue(v)) continue;
@@ -193,6 +262,7 @@ private:
     bool m_found = false;
     int m_firstValue = -1;
     CoveredRuns m_marked;  // BACKSET
+    ExtremeTable m_table;  // HHV, LLV: windows that start anew
     std::vector<int> m_counts;  // COUNT: the bars counted before each bar
 };
 
