@@ -40,7 +40,9 @@ namespace {
 // stays the same, another picture is read each time.
 std::shared_ptr<CBitmap> SettingPicture(const char* name) {
     const CString path = GetDirectory(DIR_SETTING) + name;
-    if (std::shared_ptr<CBitmap> cached = GetCachedSkinBitmap(path.GetString())) return cached;
+    bool missing = false;
+    if (std::shared_ptr<CBitmap> cached = GetCachedSkinBitmap(path.GetString(), &missing)) return cached;
+    if (missing) return nullptr;
     auto bitmap = std::make_shared<CBitmap>();
     return bitmap->LoadFromFile(path) ? bitmap : nullptr;
 }
