@@ -21,7 +21,8 @@ class CBitmap;
 // removed or renamed in it) the file is known missing from one stat of the
 // folder. A folder changed within the last second is not trusted for this:
 // its time may not have moved for a file made in the same clock tick.
-std::shared_ptr<CBitmap> GetCachedSkinBitmap(const char* path, bool* missing = nullptr);
+std::shared_ptr<CBitmap> GetCachedSkinBitmap(const char* path, bool* missing);
+inline std::shared_ptr<CBitmap> GetCachedSkinBitmap(const char* path) { return GetCachedSkinBitmap(path, nullptr); }
 // The decoded bytes are kept up to this bound; past it the cache starts over.
 inline constexpr size_t kSkinCacheByteLimit = 32u << 20;
 void ClearSkinBitmapCache();
