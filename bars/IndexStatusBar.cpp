@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "app/DirectoryTable.h"
@@ -17,6 +18,7 @@
 #include "bars/StatusIcons.h"
 #include "controls/AnimatedPicture.h"
 #include "controls/DialogTips.h"
+#include "controls/SkinBitmapCache.h"
 #include "data/KindNavigation.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
@@ -32,6 +34,18 @@
 #include "platform/ui/WinApp.h"
 
 namespace {
+
+// A picture of the Setting folder for the bar's paints, which come several
+// times a second on a live market: a BMP is decoded once while its file
+// stays the same, another picture is read each time.
+std::shared_ptr<CBitmap> SettingPicture(const char* name) {
+    const CString path = GetDirectory(DIR_SETTING) + name;
+    bool missing = false;
+    if (std::shared_ptr<CBitmap> cached = GetCachedSkinBitmap(path.GetString(), &missing)) return cached;
+    if (missing) return nullptr;
+    auto bitmap = std::make_shared<CBitmap>();
+    return bitmap->LoadFromFile(path) ? bitmap : nullptr;
+}
 
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT_PTR kFlashTimer = 2;
@@ -422,12 +436,11 @@ void CIndexStatusBar::OnPaint() {
     GetClientRect(&client);
     CMemDC memory(&paint, &client);
     CDC& dc = *memory.Draw();
-    CBitmap back;
-    if (back.LoadFromFile(GetDirectory(DIR_SETTING) + "status_Back.bmp")) {
+    if (const std::shared_ptr<CBitmap> back = SettingPicture("status_Back.bmp")) {
         CDC source;
         source.CreateCompatibleDC(&dc);
-        source.SelectObject(&back);
-        const CSize size = back.GetBitmapDimension();
+        source.SelectObject(back.get());
+        const CSize size = back->GetBitmapDimension();
         dc.StretchBlt(0, 0, client.Width(), client.Height(), &source, 0, 0, size.cx, size.cy, SRCCOPY);
     } else {
         dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
@@ -511,12 +524,11 @@ void CIndexStatusBar::PaintLogoAndTitle(CDC& dc) {
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     if (!m_logoArea.IsRectEmpty()) {
         const bool expanded = FilterMenuInt("是否使用超文本状态条_资讯浏览_MAX", 1) != 0;
-        CBitmap logo;
-        if (logo.LoadFromFile(GetDirectory(DIR_SETTING) + (expanded ? "status_InfoMax.bmp" : "status_InfoMin.bmp"))) {
+        if (const std::shared_ptr<CBitmap> logo = SettingPicture(expanded ? "status_InfoMax.bmp" : "status_InfoMin.bmp")) {
             CDC source;
             source.CreateCompatibleDC(&dc);
-            source.SelectObject(&logo);
-            const CSize size = logo.GetBitmapDimension();
+            source.SelectObject(logo.get());
+            const CSize size = logo->GetBitmapDimension();
             const CPoint centre = m_logoArea.CenterPoint();
             dc.BitBlt(centre.x - size.cx / 2, centre.y - size.cy / 2, size.cx, size.cy, &source, 0, 0, SRCCOPY);
         } else {

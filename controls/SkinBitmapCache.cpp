@@ -1,11 +1,14 @@
 #include "controls/SkinBitmapCache.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "controls/SkinImages.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/Time.h"
 #include "platform/ui/Dc.h"
 
 namespace {
@@ -19,8 +22,24 @@ struct Entry {
 struct Cache {
     std::mutex lock;
     std::unordered_map<std::string, Entry> entries;
+    // Missing files by path, with their folder's stamp when they were missed.
+    std::unordered_map<std::string, files::Stamp> misses;
     size_t bytes = 0;
 };
+
+constexpr int64_t kSettledFolderNs = 1'000'000'000;
+// Bounds the misses kept; past it they start over.
+constexpr size_t kMostMisses = 4096;
+
+int64_t NowNs() { return timeutil::NowMilliseconds() * 1'000'000; }
+
+// The folder's stamp when it can vouch for a missing file in it.
+std::optional<files::Stamp> SettledFolderStamp(const std::string& folder) {
+    if (folder.empty()) return std::nullopt;
+    std::optional<files::Stamp> stamp = files::GetStamp(folder);
+    if (!stamp || !stamp->isFolder || NowNs() - stamp->mtimeNs < kSettledFolderNs) return std::nullopt;
+    return stamp;
+}
 
 Cache& TheCache() {
     static Cache cache;
@@ -29,11 +48,40 @@ Cache& TheCache() {
 
 }  // namespace
 
-std::shared_ptr<CBitmap> GetCachedSkinBitmap(const char* path) {
+std::shared_ptr<CBitmap> GetCachedSkinBitmap(const char* path, bool* missing) {
+    if (missing) *missing = false;
     if (!path || !*path) return nullptr;
-    const std::optional<files::Stamp> stamp = files::GetStamp(path);
-    if (!stamp || stamp->isFolder) return nullptr;
     Cache& cache = TheCache();
+    const std::string folder = path::Folder(path);
+    {
+        std::unique_lock<std::mutex> guard(cache.lock);
+        auto miss = cache.misses.find(path);
+        if (miss != cache.misses.end()) {
+            const files::Stamp then = miss->second;
+            guard.unlock();
+            const std::optional<files::Stamp> now = SettledFolderStamp(folder);
+            if (now && *now == then) {
+                if (missing) *missing = true;
+                return nullptr;
+            }
+            guard.lock();
+            cache.misses.erase(path);
+        }
+    }
+    // The folder's stamp is taken before the file is looked for: a file made
+    // after the look moves the folder's time past it.
+    const std::optional<files::Stamp> folderStamp = SettledFolderStamp(folder);
+    const std::optional<files::Stamp> stamp = files::GetStamp(path);
+    if (!stamp) {
+        if (missing) *missing = true;
+        if (folderStamp) {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            if (cache.misses.size() >= kMostMisses) cache.misses.clear();
+            cache.misses[path] = *folderStamp;
+        }
+        return nullptr;
+    }
+    if (stamp->isFolder) return nullptr;
     {
         std::lock_guard<std::mutex> guard(cache.lock);
         auto it = cache.entries.find(path);
@@ -62,6 +110,7 @@ void ClearSkinBitmapCache() {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     cache.entries.clear();
+    cache.misses.clear();
     cache.bytes = 0;
 }
 
@@ -69,4 +118,10 @@ size_t GetSkinBitmapCacheCount() {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     return cache.entries.size();
+}
+
+size_t GetSkinBitmapMissCount() {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    return cache.misses.size();
 }

@@ -238,11 +238,13 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
             y += std::max(0, height - 1);
             continue;
         }
+        // A header cell outside the painted region (a push's changed cells)
+        // is left as it is.
         int x = xOffset;
         for (int column = 0; column < m_fixedColumns; ++column) {
             const int width = GetColumnWidth(column);
             auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
-            if (columnObject)
+            if (columnObject && NeedsPainting(CRect(x, y, x + width, y + height)))
                 DrawCell(dc, row, column, CRect(x, y, x + width - 1, y + height - 1), FALSE, lastRow < topLeft.row ? 1 : 0,
                          columnObject, columnObject->GetCellFormatPtr(), headerFont);
             x += width;
@@ -251,7 +253,9 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
         for (int column = topLeft.col; column <= lastColumn; ++column) {
             const int width = GetColumnWidth(column);
             auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
-            if (columnObject) {
+            // The last one may draw up to the block's edge.
+            const int right = column == lastColumn ? std::max(x + width, area.right) : x + width;
+            if (columnObject && NeedsPainting(CRect(x, y, right, y + height))) {
                 const UINT code = multiBlock && column == lastColumn ? 2u : 0u;
                 DrawCell(dc, row, column, CRect(x, y, x + width - 1, y + height - 1), TRUE,
                          code | (static_cast<UINT>(blockRight & 0xFFFF) << 16), columnObject,

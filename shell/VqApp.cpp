@@ -76,12 +76,16 @@ std::vector<std::string> ArgsOf(const std::vector<CString>& args) {
 // The window as it shows on a screen: its client area below a caption bar
 // with its title, in the caption colours (the window manager draws that bar
 // on a display).
-ImageData PictureWithCaption(CWnd* window) {
-    ImageData client = RenderWindowToImage(window);
-    // The main frame's menu bar carries its title.
+// The main frame's menu bar carries its title: no caption bar above it.
+bool TitleInMenuBar(CWnd* window) {
     auto* frame = dynamic_cast<CMainFrame*>(window);
     const CMenuBarCtrl* bar = frame ? frame->GetMenuBar() : nullptr;
-    if (client.IsNull() || (bar && bar->GetDisplayMode() == CMenuBarCtrl::kModeNormal)) return client;
+    return bar && bar->GetDisplayMode() == CMenuBarCtrl::kModeNormal;
+}
+
+ImageData PictureWithCaption(CWnd* window) {
+    ImageData client = RenderWindowToImage(window);
+    if (client.IsNull() || TitleInMenuBar(window)) return client;
     const int width = client.width;
     const int captionHeight = GetSystemMetrics(SM_CYCAPTION) + 3;
     CDC dc;
@@ -350,7 +354,9 @@ void CVqApp::SaveScreenshotAndQuit() {
     if (m_screenshotPoll) ::KillTimer(nullptr, m_screenshotPoll);
     m_screenshotPoll = 0;
     std::string systemPath = path::FromNative(m_screenshotPath);
-    BOOL saved = m_pMainWnd && SaveImageDataToPng(PictureWithCaption(m_pMainWnd), systemPath.c_str());
+    BOOL saved = m_pMainWnd && (TitleInMenuBar(m_pMainWnd) ? RenderWindowToPng(m_pMainWnd, systemPath.c_str())
+                                                           : SaveImageDataToPng(PictureWithCaption(m_pMainWnd),
+                                                                                systemPath.c_str()));
     PostQuitMessage(saved ? 0 : 1);
 }
 

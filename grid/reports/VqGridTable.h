@@ -29,6 +29,7 @@
 #include "chart/framework/PaneRequests.h"
 #include "chart/framework/RequestPackets.h"
 #include "grid/VqGridCtrl.h"
+#include "grid/reports/StockRowIndex.h"
 
 struct CommNotify;
 struct StockInfo;
@@ -136,6 +137,9 @@ public:
     virtual const StockInfo* FillRowFromStock(int row, const StockInfo* stock, UINT flags);
     virtual void RefreshVisibleRows();
     virtual const StockInfo* FindStockRow(const StockCode* code, int* row);
+    // The rows FindStockRow searches, indexed by code for an answer of many
+    // records (valid until the rows change).
+    const StockRowIndex& IndexSearchedRows();
     void ShowRowRange(const GridPageEntry* page) override;
     virtual void FillRows(int count, BOOL fromTop);
     virtual int DeleteReportColumn(int index);
@@ -410,6 +414,7 @@ public:
     std::vector<int> m_pushedRows;
     std::vector<CellId> m_pushedCells;
     bool m_pushedWhole = false;
+    StockRowIndex m_rowIndex;
     UINT_PTR m_fillTimer = 0;
     int m_pendingFillCount = 0;
     UINT_PTR m_refreshTimer = 0;
@@ -486,6 +491,8 @@ private:
     int StoreCellText(int row, int index, const char* text, WORD flags, const void* highlight);
     void FillAnswerRecord(int row, const StockInfo* stock, const BYTE* record, const void* highlight, WORD flags);
     void OnRowsFilled(int rows);
+    // One past the last row an answer's records are looked for in.
+    int SearchedRowsEnd();
     uint32_t m_requestKey = 0;
     StockInfoRecord m_currentStockRecord{};
 };

@@ -178,11 +178,12 @@ void CVqGridTable::FillRowsFromCodeAnswer(const BYTE* answer, int length, int co
     std::vector<int> offsets;
     if (!WalkRecords(answer, length, kHead, count, 0, offsets)) return;
     int filled = 0;
+    const StockRowIndex& rows = IndexSearchedRows();
     for (int offset : offsets) {
         const StockCode code = LoadUnaligned<StockCode>(answer + offset);
         if (code.m_wMarket == 0 || code.m_szCode[0] == 0) continue;
         int row = -1;
-        if (const StockInfo* stock = FindStockRow(&code, &row)) {
+        if (const StockInfo* stock = rows.Find(code, &row)) {
             FillAnswerRecord(row, stock, answer + offset, nullptr, kAnswerCellFlags);
             ++filled;
         }
@@ -266,10 +267,11 @@ void CVqGridTable::FillPushRecords(const BYTE* answer, int length, int count) {
     std::vector<int> offsets;
     if (!WalkRecords(answer, length, kHead, count, stepBody, offsets)) return;
     const void* highlight = ChangeStyle();
+    const StockRowIndex& rows = IndexSearchedRows();
     for (int offset : offsets) {
         const StockCode code = LoadUnaligned<StockCode>(answer + offset);
         int row = -1;
-        if (const StockInfo* stock = FindStockRow(&code, &row)) {
+        if (const StockInfo* stock = rows.Find(code, &row)) {
             FillAnswerRecord(row, stock, answer + offset, highlight, kPushCellFlags);
             // Bounded: a board behind another page is not painted, and its
             // pushes keep coming.
@@ -351,11 +353,12 @@ void CVqGridTable::OnExtendedStatsAnswer(const BYTE* answer, int length) {
     default: return;
     }
     if (36 + static_cast<int64_t>(size) * count > length) return;
+    const StockRowIndex& rows = IndexSearchedRows();
     for (int i = 0; i < count; ++i) {
         const BYTE* item = answer + 36 + size * i;
         const StockCode code = LoadUnaligned<StockCode>(item);
         int row = -1;
-        const StockInfo* stock = FindStockRow(&code, &row);
+        const StockInfo* stock = rows.Find(code, &row);
         if (!stock) continue;
         if (row >= GetRowCount()) break;
         FillRowExtendedStats(row, stock, GetPriceUnitOfCode(&stock->m_code),

@@ -471,12 +471,24 @@ void CVqGridTable::RefreshVisibleRows() {
     for (int row = GetTopVisibleRow(); row <= last; ++row) FillRowFromStock(row, GetRowRecord(row), 1);
 }
 
-const StockInfo* CVqGridTable::FindStockRow(const StockCode* code, int* row) {
-    if (!code) return nullptr;
+int CVqGridTable::SearchedRowsEnd() {
     int end = GetLastVisibleRow() + 1;
     if (m_columnBlocks > 1) end = GetFixedRowCount() + (end - GetFixedRowCount()) * m_columnBlocks;
     // An export's whole list is filled off screen too.
-    end = m_wholeListShown ? GetRowCount() : std::min(end, GetRowCount());
+    return m_wholeListShown ? GetRowCount() : std::min(end, GetRowCount());
+}
+
+const StockRowIndex& CVqGridTable::IndexSearchedRows() {
+    m_rowIndex.Clear();
+    const int end = SearchedRowsEnd();
+    for (int r = GetFixedRowCount(); r < end; ++r) m_rowIndex.Add(GetRowStock(r), r);
+    m_rowIndex.Sort();
+    return m_rowIndex;
+}
+
+const StockInfo* CVqGridTable::FindStockRow(const StockCode* code, int* row) {
+    if (!code) return nullptr;
+    const int end = SearchedRowsEnd();
     for (int r = GetFixedRowCount(); r < end; ++r) {
         const StockInfo* stock = GetRowStock(r);
         if (stock && std::memcmp(&stock->m_code, code, sizeof(StockCode)) == 0) {

@@ -1248,16 +1248,25 @@ void CopyColourRegion(DcImpl* d, const QRect& dstDev, DcImpl* s, QPoint srcDev) 
     QImage* t = d->Target();
     if (!img || !t) return;
     const QRegion clip = d->DeviceClip() & dstDev;
+    const int srcWidth = img->width(), srcHeight = img->height();
+    const int shift = srcDev.x() - dstDev.left();  // source column of x is x + shift
+    constexpr uint32_t kBlack = 0xFF000000u;
     for (const QRect& r : clip) {
+        // The columns of r whose source lies inside the source picture;
+        // those outside it take black.
+        const int inLeft = std::max(r.left(), -shift);
+        const int inRight = std::min(r.right(), srcWidth - 1 - shift);
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<uint32_t*>(t->scanLine(y));
             const int sy = srcDev.y() + (y - dstDev.top());
-            const bool rowInside = sy >= 0 && sy < img->height();
-            const auto* sl = rowInside ? reinterpret_cast<const uint32_t*>(img->constScanLine(sy)) : nullptr;
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const int sx = srcDev.x() + (x - dstDev.left());
-                line[x] = sl && sx >= 0 && sx < img->width() ? (0xFF000000u | sl[sx]) : 0xFF000000u;
+            if (sy < 0 || sy >= srcHeight || inLeft > inRight) {
+                std::fill(line + r.left(), line + r.right() + 1, kBlack);
+                continue;
             }
+            const auto* sl = reinterpret_cast<const uint32_t*>(img->constScanLine(sy));
+            std::fill(line + r.left(), line + inLeft, kBlack);
+            for (int x = inLeft; x <= inRight; ++x) line[x] = kBlack | sl[x + shift];
+            std::fill(line + inRight + 1, line + r.right() + 1, kBlack);
         }
     }
     d->dirty = true;

@@ -9,8 +9,11 @@
 
 using namespace uidetail;
 
-ImageData RenderWindowToImage(CWnd* pWnd) {
-    if (!pWnd || !pWnd->m_hWnd || !pWnd->Impl()->widget) return ImageData{};
+namespace {
+
+// The window's picture as Qt holds it; null for a window without a widget.
+QImage RenderWindow(CWnd* pWnd) {
+    if (!pWnd || !pWnd->m_hWnd || !pWnd->Impl()->widget) return QImage();
     // Pending paints of the window and its children run first.
     pWnd->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     QWidget* w = pWnd->Impl()->widget;
@@ -24,13 +27,23 @@ ImageData RenderWindowToImage(CWnd* pWnd) {
     w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
     img.fill(Qt::white);
     w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-    return ToImageData(img);
+    return img;
 }
 
-BOOL SaveImageDataToPng(const ImageData& image, LPCTSTR path) {
-    if (!path || image.IsNull()) return FALSE;
-    const QImage img = FromImageData(image);
+BOOL SavePng(const QImage& img, LPCTSTR path) {
+    if (!path || img.isNull()) return FALSE;
     return img.save(QString::fromStdString(path::ToNative(path)), "PNG");
 }
 
-BOOL RenderWindowToPng(CWnd* pWnd, LPCTSTR path) { return SaveImageDataToPng(RenderWindowToImage(pWnd), path); }
+}  // namespace
+
+ImageData RenderWindowToImage(CWnd* pWnd) { return ToImageData(RenderWindow(pWnd)); }
+
+BOOL SaveImageDataToPng(const ImageData& image, LPCTSTR path) {
+    if (!path || image.IsNull()) return FALSE;
+    return SavePng(FromImageData(image), path);
+}
+
+// Saved as rendered: a window's picture is megabytes, and each copy of it
+// through ImageData costs its pages again.
+BOOL RenderWindowToPng(CWnd* pWnd, LPCTSTR path) { return SavePng(RenderWindow(pWnd), path); }

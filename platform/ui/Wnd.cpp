@@ -233,18 +233,25 @@ LRESULT CallWndProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// Called by whatever is about to draw into the picture or show it, not at
+// each size change: while windows are laid out they pass through sizes
+// nobody draws at, and a picture for each would be made and filled for
+// nothing. The old picture's part that still fits is kept; only the rest
+// takes the class background.
 void WndImpl::EnsureBacking() {
     if (!widget) return;
     const QSize size = widget->size().expandedTo(QSize(1, 1));
     if (backing.size() == size) return;
     FlushPaintersOn(&backing);
     QImage next(size, QImage::Format_RGB32);
-    next.fill(background == 0xFFFFFFFF ? QColor(Qt::white) : ToQColor(background));
-    if (!backing.isNull()) {
-        const int w = std::min(size.width(), backing.width());
-        const int h = std::min(size.height(), backing.height());
-        for (int y = 0; y < h; ++y)
-            std::memcpy(next.scanLine(y), backing.constScanLine(y), static_cast<size_t>(w) * 4);
+    const QRgb fill = (background == 0xFFFFFFFF ? QColor(Qt::white) : ToQColor(background)).rgb();
+    const int w = backing.isNull() ? 0 : std::min(size.width(), backing.width());
+    const int h = backing.isNull() ? 0 : std::min(size.height(), backing.height());
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(next.scanLine(y));
+        const int kept = y < h ? w : 0;
+        if (kept) std::memcpy(line, backing.constScanLine(y), static_cast<size_t>(kept) * sizeof(QRgb));
+        std::fill(line + kept, line + size.width(), fill);
     }
     backing = next;
 }
@@ -275,7 +282,6 @@ void WndImpl::NotifyGeometry(bool forceSize, bool restacked) {
         if (!IsWndHandle(h)) return;
     }
     if (sized || forceSize) {
-        EnsureBacking();
         invalid = QRegion(QRect(QPoint(0, 0), g.size()));
         eraseNeeded = true;
         ScheduleScreenUpdate(QRect(QPoint(0, 0), g.size()));
@@ -460,7 +466,6 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if (!child) im.widget->setWindowTitle(ToQt(im.text));
     if (style & WS_DISABLED) im.widget->setEnabled(false);
     im.lastGeometry = im.widget->geometry();
-    im.EnsureBacking();
     im.invalid = QRegion(ClientQRect(&im));
     im.eraseNeeded = true;
 

@@ -7,7 +7,9 @@
 
 #include "app/DirectoryTable.h"
 #include "controls/SkinBitmapCache.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Time.h"
 #include "platform/ui/Dc.h"
 #include "tests/bars/SkinBitmapFiles.h"
 #include "tests/support/TestSupport.h"
@@ -175,4 +177,29 @@ TEST_F(SkinImagesTest, AReplacedFileShowsAtTheNextPaint) {
     EXPECT_EQ(canvas.At(1, 1), kRed);
     std::filesystem::remove(native);
     EXPECT_FALSE(DrawSkinBitmap(&canvas.dc, 0, 0, "hover.bmp", 2, 0));
+}
+
+// A missing file is looked for again only once its folder changed: the
+// folder, last changed a while ago, vouches for it; a file written into it
+// shows at the next paint.
+TEST_F(SkinImagesTest, AMissingFileShowsOnceItsFolderGainsIt) {
+    ClearSkinBitmapCache();
+    const std::string folder = path::Folder(WriteFaceFile(2, "other.bmp", SolidBmp(4, 4, kBlue)));
+    const int64_t aMinuteAgo = (timeutil::NowMilliseconds() - 60'000) * 1'000'000;
+    ASSERT_TRUE(files::SetModifiedTimeNs(folder, aMinuteAgo));
+    Canvas canvas(10, 10);
+    EXPECT_FALSE(DrawSkinBitmap(&canvas.dc, 0, 0, "late.bmp", 2, 0));
+    EXPECT_EQ(GetSkinBitmapMissCount(), 1u);
+    EXPECT_FALSE(DrawSkinBitmap(&canvas.dc, 0, 0, "late.bmp", 2, 0));
+    bool missing = false;
+    EXPECT_EQ(GetCachedSkinBitmap((folder + "late.bmp").c_str(), &missing), nullptr);
+    EXPECT_TRUE(missing);
+    WriteFaceFile(2, "late.bmp", SolidBmp(4, 4, kRed));
+    ASSERT_TRUE(DrawSkinBitmap(&canvas.dc, 0, 0, "late.bmp", 2, 0));
+    EXPECT_EQ(canvas.At(1, 1), kRed);
+    EXPECT_EQ(GetSkinBitmapMissCount(), 0u);
+    // A folder changed a moment ago is not trusted: a file made in the same
+    // tick of its clock would leave its time as it was.
+    EXPECT_FALSE(DrawSkinBitmap(&canvas.dc, 0, 0, "later.bmp", 2, 0));
+    EXPECT_EQ(GetSkinBitmapMissCount(), 0u);
 }

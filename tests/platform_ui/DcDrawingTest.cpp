@@ -203,6 +203,23 @@ TEST(DcBlit, RasterOperationsOnPixels) {
     }
 }
 
+// A copy whose source rectangle reaches past the source picture on every
+// side takes black there, and the source's own pixels where it lies inside.
+TEST(DcBlit, CopyTakesBlackWhereTheSourceEnds) {
+    const COLORREF green = RGB(0, 200, 0), blue = RGB(0, 0, 255);
+    Canvas s(3, 1, kRed);
+    s.dc.SetPixel(1, 0, green);
+    s.dc.SetPixel(2, 0, blue);
+    Canvas d(8, 3);
+    d.dc.BitBlt(0, 0, 7, 2, &s.dc, -2, 0, SRCCOPY);
+    const COLORREF row0[] = {kBlack, kBlack, kRed, green, blue, kBlack, kBlack, kWhite};
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(row0[x], d.At(x, 0)) << x;
+        EXPECT_EQ(x < 7 ? kBlack : kWhite, d.At(x, 1)) << x << " below the source";
+        EXPECT_EQ(kWhite, d.At(x, 2)) << x << " outside the copy";
+    }
+}
+
 TEST(DcBlit, MonochromeMaskConvertsThroughTextAndBackgroundColours) {
     // Colour -> mono: pixels of the source's background colour become white.
     Canvas colour(2, 1, kRed);

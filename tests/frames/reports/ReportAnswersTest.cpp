@@ -69,6 +69,28 @@ TEST_F(ReportAnswersTest, ALyingCountDropsTheWholeAnswer) {
     EXPECT_EQ(grid.redraws, 0);
 }
 
+// A push of the whole market names the rows' stocks in its own order among
+// stocks the board does not show; each record fills the row of its stock
+// (the first, for a stock listed twice), and only those rows.
+TEST_F(ReportAnswersTest, EachPushedRecordFillsItsOwnRowWhateverItsOrder) {
+    AddShanghai(8);
+    RecordingTable& grid = MakeTable({10058, 10047, 10049});
+    auto stock = [&](int i) { return Stock(0x1101, CString::Formatted("%06d", 600000 + i)); };
+    ShowStocks(grid, {stock(5), stock(1), stock(3), stock(1)});
+    Deliver(grid, Answer(0x0A01, 0, 0,
+                         {Quote("600007", 1070), Quote("600003", 1030), Quote("600000", 1000), Quote("600001", 1010),
+                          Quote("600005", 1050), Quote("600002", 1020)}));
+    EXPECT_EQ(grid.Text(1, 10049), CString("+1050.00"));
+    EXPECT_EQ(grid.Text(2, 10049), CString("+1010.00"));
+    EXPECT_EQ(grid.Text(3, 10049), CString("+1030.00"));
+    EXPECT_EQ(grid.Text(4, 10049), CString("")) << "the second row of a stock listed twice";
+    // The next push finds the rows again, also after they changed stocks.
+    ShowStocks(grid, {stock(2), stock(7)});
+    Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600007", 1071), Quote("600002", 1021)}));
+    EXPECT_EQ(grid.Text(1, 10049), CString("+1021.00"));
+    EXPECT_EQ(grid.Text(2, 10049), CString("+1071.00"));
+}
+
 // Pushes only mark the cells they change: the push timer paints them, those
 // of every push since the last paint together, however fast the server
 // pushes; the rest of the board is not painted again.
