@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/MarketRegistry.h"
+#include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 
@@ -44,7 +45,11 @@ bool CFenFileBase::OpenDataFile(const char* path, bool truncate) {
             opened = file->Open(path, CFile::modeReadWrite | CFile::shareDenyNone);
             if (opened && truncate) file->SetLength(0);
         }
-        if (opened) m_pDataFile = std::move(file);
+        if (opened) {
+            m_pDataFile = std::move(file);
+            m_path = path ? path : "";
+            m_dayKept = false;
+        }
     }
     return m_pDataFile && m_pIndexMap && !m_pIndexMap->empty();
 }
@@ -89,6 +94,28 @@ bool CFenFileBase::ReadHead(FenFileHead* head) {
     if (!m_pDataFile || !head) return false;
     m_pDataFile->SeekToBegin();
     return m_pDataFile->Read(head, sizeof *head) == sizeof *head;
+}
+
+bool CFenFileBase::WriteImageTo(const std::string& path) {
+    std::string bytes;
+    {
+        Guard guard(m_lock);
+        if (!m_pDataFile) return false;
+        const uint64_t length = m_pDataFile->GetLength();
+        if (length == 0 || length > 0x7FFFFFFFu) return false;
+        bytes.resize(static_cast<size_t>(length));
+        m_pDataFile->SeekToBegin();
+        if (m_pDataFile->Read(bytes.data(), static_cast<UINT>(length)) != length) return false;
+    }
+    return atomicfile::WriteFile(path, bytes);
+}
+
+void CFenFileBase::KeepDayOnce() {
+    Guard guard(m_lock);
+    if (m_dayKept || !m_pDataFile || m_path.empty()) return;
+    m_dayKept = true;
+    FenFileHead head;
+    if (ReadHead(&head) && head.IsValid() && head.m_lDate > 0) WriteImageTo(m_path + ".last");
 }
 
 bool CFenFileBase::LoadStoredIndex(int count) {
@@ -222,6 +249,7 @@ bool CFenFileBase::WriteBlock(const StockCode* code, const void* data, int len, 
     if (!m_pDataFile || !data || len <= 0) return false;
     FenSlotHead* record = FindRecordByKey(key);
     if (!record) return false;
+    KeepDayOnce();
     const bool fresh = record->m_lBlockOffset == 0;
     const int64_t room = fresh ? capacity : BlockRoom(*record);
     if (!fresh && m_carried.erase(key) != 0) {
@@ -261,7 +289,9 @@ bool CFenFileBase::WriteSlotPart(const StockCode* code, const void* data, int pa
     Guard guard(m_lock);
     if (!m_pDataFile || !data || len < 0) return false;
     FenSlotHead* record = FindRecordByKey(key);
-    return record && record->WriteAt(*m_pDataFile, data, payloadOffset, len);
+    if (!record) return false;
+    KeepDayOnce();
+    return record->WriteAt(*m_pDataFile, data, payloadOffset, len);
 }
 
 bool CFenFileBase::ReadSlot(const StockCode* code, void* buffer, int len) {

@@ -79,6 +79,14 @@ public:
     virtual int CompareHead(const FenFileHead* a, const FenFileHead* b) const;
     virtual bool WriteHead(const FenFileHead* head);
     virtual bool ReadHead(FenFileHead* head);
+    // The file's bytes as they stand in memory, written to path whole
+    // (atomic replace); false without a file or when it was not written.
+    bool WriteImageTo(const std::string& path);
+    // Once per opened file, before its first slot or block write or its move
+    // to a later day, whichever comes first: the day it holds is kept
+    // beside it as the last finished day (FinishedDayFiles.h), free of any
+    // quote of a later day.
+    void KeepDayOnce();
     FenSlotHead* FindRecord(const StockCode* code);
     // A carried block's first write starts it over: none of the last day's
     // ticks or minutes stays beside the new day's.
@@ -116,6 +124,8 @@ protected:
     ByteBuffer m_readBack;
     std::set<int32_t> m_blockOffsets;  // every block's offset, for the room of each
     std::set<std::string> m_carried;   // keys whose block holds the day before the file's date
+    std::string m_path;                // the file's path, for the kept day
+    bool m_dayKept = false;            // KeepDayOnce ran for this opening
 };
 
 class CFenFile : public CFenFileBase {

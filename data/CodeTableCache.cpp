@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
+#include "data/FinishedDayFiles.h"
 #include "data/MarketCategories.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
@@ -52,6 +53,20 @@ int LoadCacheBytes(MarketInfo& market, ByteReader& reader) {
 
 }  // namespace
 
+namespace {
+// A table of a later day replaces the stored one: the stored day is kept
+// aside as the last finished day (FinishedDayFiles.h).
+void KeepFinishedTable(const std::string& path, int32_t newDate) {
+    std::string stored;
+    int32_t storedDate = 0;
+    int minutes = 0;
+    if (newDate <= 0 || !files::ReadAll(path, stored) || !finishedday::ReadTableDay(stored, storedDate, minutes) ||
+        storedDate >= newDate)
+        return;
+    finishedday::Keep(path, stored);
+}
+}  // namespace
+
 int MarketInfo::SaveCodeTable(const MarketInfo* market) {
     if (!market) return 0;
     ByteWriter out;
@@ -72,6 +87,7 @@ int MarketInfo::SaveCodeTable(const MarketInfo* market) {
                 (*table)[i]->Encode(out);
         }
     }
+    KeepFinishedTable(path.str(), market->Head().m_lDate);
     if (!atomicfile::WriteFile(path.str(), out.bytes())) return 0;
     return hasTable ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include "data/CVqDisk.h"
 #include "data/CodeTableCache.h"
 #include "data/DownloadedFileHooks.h"
+#include "data/FinishedDayFiles.h"
 #include "data/InitialsTable.h"
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
@@ -58,6 +59,9 @@ DWORD StartLocalStoreOnce(DWORD mainWindow) {
     delivery::SetQuotaNoticeSink([](const std::string& text) { ShowOpenPrompt(text.c_str(), 0); });
     LoadInitialsTable();
     CreateLocalMarkets();
+    // A live day that ended before the close gives way to the last finished
+    // day, so that every page shows one day.
+    finishedday::RestoreAfterPartDays();
     LoadCodeTableCaches("");
     GetLocalDataChannel().Connect(mainWindow, &handle);
     SetLocalStoreHandle(handle);

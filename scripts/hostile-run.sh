@@ -6,6 +6,8 @@
 # line per seed: passed or failed, the faults the server sent, the answers
 # the terminal's run log tells it dropped, the logins.
 #   scripts/hostile-run.sh BUILD_DIR [SECONDS [SEED...]]   (default 600 s, seeds 11 23 37)
+# CORVEL_HOSTILE_ONLY=FAULT gives every damaged answer that one fault
+# (the server's --hostile-only).
 # A failing seed keeps its scratch folder (shots, terminal output, program
 # folder) and the scenario prints where it is.
 set -euo pipefail

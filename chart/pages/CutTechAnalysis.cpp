@@ -11,6 +11,7 @@
 #include "chart/pages/BarMerge.h"
 #include "chart/special/DrawHSplitBar.h"
 #include "data/CVqDisk.h"
+#include "data/PartDayBars.h"
 #include "data/ExRightsMap.h"
 #include "data/PriceRules.h"
 #include "formula/CVqDataSource.h"
@@ -180,11 +181,13 @@ void CCutTechAnalysis::SaveReceivedBars(const CBarBuffer& buffer) const {
     kept.reserve(static_cast<size_t>(buffer.m_nSecondCount));
     for (int i = 0; i < buffer.m_nSecondCount; ++i)
         if (IsValidMergeBar(bars[i]) && bars[i].m_dwDate != kMissingBarDate) kept.push_back(bars[i]);
-    if (kept.empty()) return;
     BarRequestHead key{};
     static_assert(sizeof key == sizeof m_barRequest);
     std::memcpy(&key, &m_barRequest, sizeof key);
     key.m_code = buffer.m_code;
+    // The running day's bar is the day so far: it waits for the close.
+    DropPartDayBars(key.m_code, static_cast<uint16_t>(key.m_nKind), kept);
+    if (kept.empty()) return;
     CVqDisk::SaveBarsAfterHours(&key, kept.data(), static_cast<int>(kept.size()));
 }
 

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
@@ -174,7 +175,7 @@ std::pair<int64_t, int64_t> DayFileBand(const std::string& bytes, uint32_t first
 int DroppedLines(const std::string& runLog) {
     int dropped = 0;
     for (const std::string& line : e2e::Split(runLog, '\n')) {
-        for (const char* mark : {"丢弃", "超出"}) {
+        for (const char* mark : {"丢弃", "超出", "delivery refused"}) {
             if (line.find(mark) != std::string::npos) {
                 ++dropped;
                 break;
@@ -192,8 +193,14 @@ TEST(FaultMixScenario, TheTerminalOutlastsTwoMinutesOfAHostileServer) {
     e2e::Session session;
     e2e::SessionOptions options;
     std::map<std::string, std::string> before;
+    // CORVEL_HOSTILE_ONLY names one fault for every damaged answer.
+    std::vector<std::string> hostile = {"--hostile", std::to_string(seed)};
+    if (const char* only = std::getenv("CORVEL_HOSTILE_ONLY"); only && *only) {
+        hostile.push_back("--hostile-only");
+        hostile.push_back(only);
+    }
     options.prepareHome = [&](const std::string& home) {
-        ASSERT_TRUE(server.ServeSession(home, false, {"--hostile", std::to_string(seed)}))
+        ASSERT_TRUE(server.ServeSession(home, false, hostile))
             << e2e::ReadBytes(server.TracePath());
         before = TraderFiles(home);
     };

@@ -145,6 +145,11 @@ TEST_F(LiveMarketScenario, TheBoardMovesWithTheServerAndComesBackAfterTheServerD
     };
     EXPECT_EQ(tradingDay(e2e::ReadBytes(again.TracePath())), "20250102");
     EXPECT_EQ(tradingDay(e2e::ReadBytes(server.TracePath())), "20250102");
+    // ... and goes on from where the first one stopped, not from 09:30.
+    const std::string againTrace = e2e::ReadBytes(again.TracePath());
+    const size_t resumed = againTrace.find("resumed at ");
+    ASSERT_NE(resumed, std::string::npos) << againTrace.substr(0, 400);
+    EXPECT_GT(againTrace.substr(resumed + 11, 5), "09:30");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
@@ -256,9 +261,10 @@ uint32_t DateOfRecord(const std::string& bytes, size_t record) {
 }
 
 // Ten simulated minutes on the K-line page of 600000, then 系统 → 退出: the
-// server trades the day after the folder's last stored day, so every stored
-// day bar stays as it was and the live day is appended once.
-TEST_F(LiveMarketScenario, ALiveDayIsAppendedAndNoStoredDayChanges) {
+// server trades the day after the folder's last stored day, which ran ten
+// minutes of its 240: every stored day bar stays as it was and the day so
+// far is no day bar (it waits for the close).
+TEST_F(LiveMarketScenario, APartDayIsNoDayBarAndNoStoredDayChanges) {
     const std::map<std::string, std::string> before =
         DayFiles(std::string(CORVEL_E2E_BINARY_DIR) + "/e2e/demo-home/data");
     ASSERT_FALSE(before.empty());
@@ -269,28 +275,19 @@ TEST_F(LiveMarketScenario, ALiveDayIsAppendedAndNoStoredDayChanges) {
                                                session.ProbeField("kline.close") == session.ProbeField("quote.price"); },
                                   std::chrono::milliseconds(20000)))
         << session.ProbeField("kline.close") << " " << session.ProbeField("quote.price");
+    // The live day shows as the K-line's last bar while it runs.
+    EXPECT_NE(session.ProbeField("kline.period").find("20250102"), std::string::npos) << session.ProbeField("kline.period");
     std::this_thread::sleep_for(std::chrono::seconds(10));  // ten minutes at 60 times speed
     session.Screenshot("live-day");
     ASSERT_EQ(session.ExitThroughTheMenu(), 0) << session.Log();
 
     const std::map<std::string, std::string> after = DayFiles(session.Path("data"));
-    int appended = 0;
     for (const auto& [name, stored] : before) {
         SCOPED_TRACE(name);
         const auto it = after.find(name);
         ASSERT_NE(it, after.end());
-        const std::string& now = it->second;
-        ASSERT_GE(now.size(), stored.size());
-        EXPECT_EQ(now.substr(0, stored.size()), stored) << "a stored day changed";
-        if (now.size() == stored.size()) continue;
-        ASSERT_EQ(now.size(), stored.size() + 40) << "one new day";
-        EXPECT_EQ(DateOfRecord(now, now.size() / 40 - 1), 20250102u) << "the next trading day after New Year";
-        ++appended;
+        EXPECT_EQ(it->second, stored) << "a stored day changed or a part day was stored";
     }
-    const std::string shares = e2e::Utf8(u8"国内股票-上证证券/day/600000.day");
-    ASSERT_TRUE(after.count(shares));
-    EXPECT_EQ(after.at(shares).size(), before.at(shares).size() + 40) << "the shown stock traded";
-    EXPECT_GE(appended, 1);
 }
 
 // The K-line's bar count of the period in front ("日线,300,20250102" -> 300).
@@ -928,44 +925,120 @@ long FileSize(const std::string& path) {
     return error ? -1 : static_cast<long>(size);
 }
 
-// A live session (600000's intraday page open a few simulated minutes), its
-// exit, then an offline start on the same folder: the snapshot files keep
-// the days they held, and 600000's intraday chart, the leading index page
-// (F3) and the status bar show values.
-TEST_F(LiveMarketScenario, AnOfflineStartAfterALiveSessionShowsTheLastDay) {
+// The closes of a day file's last two bars: the last stored day's close
+// and its base (the close before); zeros when the file holds fewer.
+std::pair<int32_t, int32_t> LastCloseAndBase(const std::string& dayFile) {
+    const std::string bytes = e2e::ReadBytes(dayFile);
+    if (bytes.size() < 80 || bytes.size() % 40 != 0) return {0, 0};
+    int32_t last = 0, base = 0;
+    std::memcpy(&last, bytes.data() + bytes.size() - 40 + 16, 4);
+    std::memcpy(&base, bytes.data() + bytes.size() - 80 + 16, 4);
+    return {last, base};
+}
+
+// The previous close trend.scale ends with ("top,bottom,base").
+int32_t ScaleBase(const std::string& scale) {
+    const size_t at = scale.rfind(',');
+    return at == std::string::npos ? 0 : std::atoi(scale.c_str() + at + 1);
+}
+
+// An index cell of status.tickers ("沪|=2153.17 |▼3.67|..."): its points and
+// signed change; false without the cell.
+bool TickerCell(const std::string& tickers, const std::string& name, double& points, double& change) {
+    const std::vector<std::string> cells = e2e::Split(tickers, '|');
+    for (size_t i = 0; i + 2 < cells.size(); ++i) {
+        if (cells[i].find(name) == std::string::npos) continue;
+        // A value's first mark is its direction (=, +, -, ▲ or ▼ in GBK).
+        auto number = [](const std::string& text, bool& down) {
+            size_t at = text.find_first_of("0123456789");
+            down = text.find('-') < at || text.find("▼") < at;
+            return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at);
+        };
+        bool down = false;
+        points = number(cells[i + 1], down);
+        change = number(cells[i + 2], down);
+        if (down) change = -change;
+        return points > 0;
+    }
+    return false;
+}
+
+// Pixels of the price line's colour (white) in the afternoon of the
+// intraday chart: none when only a morning is drawn.
+int AfternoonLinePixels(const ImageData& shot) {
+    int white = 0;
+    for (int y = 80; y < 630; ++y)
+        for (int x = 1230; x < 1540; ++x)
+            if ((shot.Pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) ++white;
+    return white;
+}
+
+// A live morning (600000's intraday page open forty simulated minutes, the
+// day ran 40 of its 240), its exit, then an offline start on the same
+// folder: the morning gives way to the last finished day, which every page
+// shows with its own base. 600000's intraday page draws 2024-12-31 whole
+// (to the close) against that day's 昨收 (2024-12-30's close) with the
+// quote at its close; F3 and F4 draw the two indexes' day against their
+// day's bases; the status bar shows both indexes at 2024-12-31's closes and
+// their changes from 2024-12-30's.
+TEST_F(LiveMarketScenario, AnOfflineStartAfterALiveMorningShowsOneDayWithOneBase) {
     const std::string demoFen = std::string(CORVEL_E2E_BINARY_DIR) + "/e2e/demo-home/FenshiDat/";
     session.MoveMouse(60, 960);
     ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
-    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("trend.minutes").c_str()) > 1; },
-                                  std::chrono::milliseconds(15000)))
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("trend.minutes").c_str()) > 30; },
+                                  std::chrono::milliseconds(60000)))
         << session.ProbeField("trend.minutes");
+    session.Screenshot("live-morning");
     ASSERT_EQ(session.ExitThroughTheMenu(), 0) << session.Log();
     server.Stop();
     for (const char* name : {"4352.fen", "4608.fen"})
         EXPECT_GE(FileSize(session.Path(std::string("FenshiDat/") + name)), FileSize(demoFen + name)) << name;
 
+    const auto [shares, sharesBase] = LastCloseAndBase(session.Path(e2e::Utf8(u8"data/国内股票-上证证券/day/600000.day")));
+    const auto [shanghai, shanghaiBase] = LastCloseAndBase(session.Path(e2e::Utf8(u8"data/国内股票-上证证券/day/1A0001.day")));
+    const auto [shenzhen, shenzhenBase] = LastCloseAndBase(session.Path(e2e::Utf8(u8"data/国内股票-深证证券/day/2A01.day")));
+    ASSERT_GT(sharesBase, 0);
+    ASSERT_GT(shanghaiBase, 0);
+    ASSERT_GT(shenzhenBase, 0);
+
     e2e::Session offline;
     ASSERT_TRUE(offline.Start(e2e::RestartOn(session.Home()))) << offline.Error();
     offline.MoveMouse(60, 960);
     ASSERT_TRUE(offline.ShowStock("600000")) << offline.ProbeField("page.stock");
-    EXPECT_TRUE(offline.WaitUntil([&] { return std::atoi(offline.ProbeField("trend.minutes").c_str()) > 1; }))
-        << offline.ProbeField("trend.minutes");
+    EXPECT_TRUE(offline.WaitUntil([&] { return offline.ProbeField("trend.minutes") == "241"; }))
+        << "the whole stored day: " << offline.ProbeField("trend.minutes");
+    EXPECT_TRUE(offline.WaitUntil([&] { return ScaleBase(offline.ProbeField("trend.scale")) == sharesBase; }))
+        << offline.ProbeField("trend.scale") << " against " << sharesBase;
+    EXPECT_EQ(offline.ProbeField("quote.price"), std::to_string(shares));
     const ImageData intraday = offline.Screenshot("offline-after-live-intraday");
     EXPECT_GT(DrawnPixels(intraday, 60, 100, 1200, 600), 2000);
-    // "沪|=2153.17 |=0.00|..." offline (the mark before a value is its
-    // direction, = + or -): the index's points, not 0.00.
-    auto shanghai = [&] {
-        const std::string tickers = offline.ProbeField("status.tickers");
-        const size_t at = tickers.find('|');
-        return at == std::string::npos || at + 2 > tickers.size() ? 0.0 : std::atof(tickers.c_str() + at + 2);
-    };
-    EXPECT_TRUE(offline.WaitUntil([&] { return shanghai() > 100; })) << offline.ProbeField("status.tickers");
-    offline.Key("F3");
-    EXPECT_TRUE(offline.WaitForField("page.id", "18")) << offline.ProbeField("page.id");
-    EXPECT_TRUE(offline.WaitUntil([&] { return !offline.ProbeField("trend.scale").empty(); }))
-        << offline.ProbeField("trend.scale");
-    const ImageData index = offline.Screenshot("offline-after-live-index");
-    EXPECT_GT(DrawnPixels(index, 60, 100, 1200, 600), 2000);
+    EXPECT_GT(AfternoonLinePixels(intraday), 50) << "the line runs to the close";
+
+    double points = 0, change = 0;
+    EXPECT_TRUE(offline.WaitUntil([&] { return TickerCell(offline.ProbeField("status.tickers"), "沪", points, change); }))
+        << offline.ProbeField("status.tickers");
+    EXPECT_NEAR(points, shanghai / 1000.0, 0.006) << offline.ProbeField("status.tickers");
+    EXPECT_NEAR(change, (shanghai - shanghaiBase) / 1000.0, 0.006) << offline.ProbeField("status.tickers");
+    EXPECT_TRUE(TickerCell(offline.ProbeField("status.tickers"), "深", points, change));
+    EXPECT_NEAR(points, shenzhen / 1000.0, 0.006) << offline.ProbeField("status.tickers");
+    EXPECT_NEAR(change, (shenzhen - shenzhenBase) / 1000.0, 0.006) << offline.ProbeField("status.tickers");
+
+    struct IndexPage {
+        const char* key;
+        const char* page;
+        int32_t base;
+        const char* shot;
+    } const kIndexPages[] = {{"F3", "18", shanghaiBase, "offline-after-live-f3"},
+                             {"F4", "27", shenzhenBase, "offline-after-live-f4"}};
+    for (const IndexPage& index : kIndexPages) {
+        SCOPED_TRACE(index.key);
+        offline.Key(index.key);
+        EXPECT_TRUE(offline.WaitForField("page.id", index.page)) << offline.ProbeField("page.id");
+        EXPECT_TRUE(offline.WaitUntil([&] { return ScaleBase(offline.ProbeField("trend.scale")) == index.base; }))
+            << offline.ProbeField("trend.scale") << " against " << index.base;
+        const ImageData shot = offline.Screenshot(index.shot);
+        EXPECT_GT(DrawnPixels(shot, 60, 100, 1200, 600), 2000);
+    }
     EXPECT_EQ(offline.Stop(), 0) << offline.Log();
 }
 

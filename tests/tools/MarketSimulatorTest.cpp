@@ -393,20 +393,44 @@ TEST_F(MarketSimulatorTest, AMorningsVolumesFollowEachStocksAverage) {
                                                  << " lots a day";
 }
 
-// A table stamped as a day the server opened, kept by a terminal: a restarted server trades that day on from its stored
-// open, and does not move to the next one.
-TEST_F(MarketSimulatorTest, ARestartedServerResumesTheDayItOpened) {
-    MarketInfo* market = GetMarketInfo(0x1100);
-    const int32_t day = market->Head().m_lDate;
-    market->Head().m_dwCrc = quoteserver::OpenedDayStamp(day);
-    const int32_t storedOpen = At<int32_t>(QuoteBody(kShares), 0);
+// A day the server opened (its table stamped so, as a terminal keeps it) and
+// stopped at 10:30: a restarted server trades that day, not the next, and
+// replayed from its start stands where the first one stood, every minute
+// alike; a plain start on it opens the day again at 09:30.
+TEST_F(MarketSimulatorTest, ARestartedServerResumesTheDayWhereItStopped) {
+    constexpr int k1030 = 10 * 3600 + 30 * 60;
     quoteserver::SimulatorOptions options;
     options.seed = 5;
     options.startSecond = k0930;
     options.nextTradingDay = true;
-    MarketSimulator simulator(options);
-    ASSERT_GT(simulator.Load(), 0);
-    EXPECT_EQ(market->Head().m_lDate, day);
-    simulator.AdvanceTo(k0930 + 5 * 60);
-    EXPECT_EQ(At<int32_t>(QuoteBody(kShares), 0), storedOpen) << "the day's own open";
+    MarketSimulator first(options);
+    ASSERT_GT(first.Load(), 0);
+    EXPECT_FALSE(first.ResumesADay());
+    const MarketInfo* market = GetMarketInfo(0x1100);
+    const int32_t day = market->Head().m_lDate;
+    first.AdvanceTo(k1030);
+    quoteserver::LiveDay before;
+    ASSERT_TRUE(first.Today(kShares, before));
+    ASSERT_GE(before.prices.size(), 61u);
+    const int32_t indexBefore = first.LastPrice(kIndex);
+
+    MarketSimulator again(options);
+    ASSERT_GT(again.Load(), 0);
+    EXPECT_EQ(market->Head().m_lDate, day) << "the same day, not the one after";
+    ASSERT_TRUE(again.ResumesADay());
+    again.ResumeAt(k0930, k1030);
+    quoteserver::LiveDay after;
+    ASSERT_TRUE(again.Today(kShares, after));
+    EXPECT_EQ(after.date, before.date);
+    EXPECT_EQ(after.prevClose, before.prevClose);
+    EXPECT_EQ(after.prices, before.prices);
+    EXPECT_EQ(after.volumes, before.volumes);
+    EXPECT_EQ(after.body, before.body);
+    EXPECT_EQ(again.LastPrice(kIndex), indexBefore);
+    EXPECT_TRUE(again.TakeLargeTrades().empty()) << "the replay's large trades were pushed before the stop";
+
+    MarketSimulator plain(options);
+    ASSERT_GT(plain.Load(), 0);
+    plain.AdvanceTo(k0930 + 5 * 60);
+    EXPECT_LE(plain.MinutesTraded(kShares), 6) << "a plain start opens the day again";
 }

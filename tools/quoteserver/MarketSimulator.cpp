@@ -307,9 +307,10 @@ int MarketSimulator::Load() {
             uint8_t slot[kFenSlotSize];
             const bool stored = CVqDisk::ReadFenRecord(&stock->code, slot) != 0;
             const int32_t storedLast = stored ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset + 12) : 0;
-            // A new day opens at the previous close; the stored or resumed day
+            // A new day opens at the previous close, and so does a resumed one
+            // (replayed from its start, it is the day it was); the stored day
             // again at its open.
-            const bool sameDay = !m_dayMoved || m_resumedMarkets.count(market->GetType()) != 0;
+            const bool sameDay = !m_dayMoved;
             stock->storedOpen = stored && sameDay ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset) : 0;
             if (stored) std::memcpy(stock->storedBody.data(), slot + kSlotBodyOffset, stock->storedBody.size());
             if (stored) std::memcpy(stock->storedCommon.data(), slot + kSlotCommonOffset, stock->storedCommon.size());
@@ -331,6 +332,12 @@ int MarketSimulator::Load() {
         }
     }
     return static_cast<int>(m_stocks.size());
+}
+
+void MarketSimulator::ResumeAt(int startSecond, int second) {
+    m_second = std::clamp(startSecond, 0, 86399);
+    AdvanceTo(second);
+    m_largeTrades.clear();
 }
 
 MarketSimulator::Stock* MarketSimulator::Find(const StockCode& code) const {

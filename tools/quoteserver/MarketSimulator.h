@@ -69,7 +69,9 @@ struct SimulatorOptions {
     // The market trades the next trading day after the folder's last stored
     // day (Load moves the markets' dates and previous closes on), so a live
     // day is appended and no stored day changes; a day the server opened
-    // itself (its table stamped so, kept by a terminal) is resumed instead. Off: the stored day is traded again.
+    // itself (its table stamped so, kept by a terminal) is traded again from
+    // the previous close instead (ResumeAt replays it to where it stood).
+    // Off: the stored day is traded again.
     bool nextTradingDay = false;
 };
 
@@ -88,6 +90,12 @@ public:
     // once, in table order.
     std::vector<StockCode> AdvanceTo(int second);
     int Second() const { return m_second; }
+    // Whether Load found a day this server opened (its table stamped so).
+    bool ResumesADay() const { return !m_resumedMarkets.empty(); }
+    // Replays the day from startSecond to second, before the first
+    // AdvanceTo: with the seed it ran with, the market stands as it stood
+    // at that second. The replay's large trades are not handed over.
+    void ResumeAt(int startSecond, int second);
     // Files the stock's minute trend, ticks and day bar into the store when
     // they changed since the last flush; nothing for an unknown code.
     void Flush(const StockCode& code);

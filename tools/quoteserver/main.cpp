@@ -9,7 +9,10 @@
 // (default: the local time), --speed the simulated seconds per real second
 // (0: the market stands still). The market trades the next trading day
 // after the folder's last stored day, so the terminal appends a live day
-// and keeps every stored one. With --user-server every login is followed
+// and keeps every stored one. A server stopped and started again on that
+// day (the terminal keeps the day's tables) resumes it at the second it
+// stopped: it keeps its state beside the folder (ServerState.h) and replays
+// the day with the same seed. With --user-server every login is followed
 // by the user server's login (login kind 2059), which shows the trading
 // bar where the terminal's settings ask for it. Lines of standard input can drop the links
 // or make the next answer misbehave (RunCommand). With --hostile SEED, after
@@ -18,6 +21,7 @@
 // followed by an unasked file answer, flooded, or cut midway by a close;
 // --hostile-only NAME gives every damaged answer that one fault (flood, cut,
 // lying-count, random-bytes, wild-prices, unasked-file, close-midway).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +41,7 @@
 #include "tools/quoteserver/FolderStore.h"
 #include "tools/quoteserver/MarketSimulator.h"
 #include "tools/quoteserver/QuoteServer.h"
+#include "tools/quoteserver/ServerState.h"
 
 namespace {
 
@@ -187,6 +192,23 @@ std::string ScratchRoot() {
     return tmp && *tmp ? tmp : "/tmp";
 }
 
+// A day this server opened and stopped (the folder's tables stamped so, the
+// state naming that day and seed) goes on from the second it stopped;
+// otherwise the day starts at the simulator's clock.
+void ResumeTheDay(quoteserver::MarketSimulator& simulator, const std::string& statePath,
+                  quoteserver::ServerState& state) {
+    quoteserver::ServerState stored;
+    if (simulator.ResumesADay() && quoteserver::ReadServerState(statePath, stored) && stored.date == state.date &&
+        stored.seed == state.seed) {
+        simulator.ResumeAt(stored.startSecond, stored.second);
+        state.startSecond = stored.startSecond;
+        std::fprintf(stderr, "corvel-quoteserver: resumed at %02d:%02d:%02d\n", stored.second / 3600,
+                     stored.second / 60 % 60, stored.second % 60);
+        return;
+    }
+    state.startSecond = simulator.Second();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +224,16 @@ int main(int argc, char** argv) {
     options.hostileOnly = args.hostileOnly;
     std::string copy;
     std::unique_ptr<quoteserver::MarketSimulator> simulator;
+    std::string statePath;
+    quoteserver::ServerState state;
+    // Where the day stood when the server ends (StoreLock is not taken:
+    // the push thread has stopped).
+    auto keepState = [&] {
+        if (!simulator || state.date <= 0) return;
+        state.second = std::max(simulator->Second(), state.startSecond);
+        if (!quoteserver::WriteServerState(statePath, state))
+            std::fprintf(stderr, "corvel-quoteserver: cannot write %s\n", statePath.c_str());
+    };
     if (!args.home.empty()) {
         std::string error;
         copy = quoteserver::CopyFolderAside(args.home, ScratchRoot(), error);
@@ -211,6 +243,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         options.fromStore = true;
+        statePath = quoteserver::StateFileOf(args.home);
+        state.seed = args.seed;
         quoteserver::SimulatorOptions market;
         market.seed = args.seed;
         market.startSecond = args.clock >= 0 ? args.clock : LocalSecondOfDay();
@@ -221,8 +255,11 @@ int main(int argc, char** argv) {
             simulator->Load();
             // The day the markets trade (a restart names the same one).
             if (const std::vector<uint16_t> types = quoteserver::FolderMarketTypes(); !types.empty())
-                if (const MarketInfo* first = GetMarketInfo(types.front()))
-                    std::fprintf(stderr, "corvel-quoteserver: trading day %d\n", first->Head().m_lDate);
+                if (const MarketInfo* first = GetMarketInfo(types.front())) {
+                    state.date = first->Head().m_lDate;
+                    std::fprintf(stderr, "corvel-quoteserver: trading day %d\n", state.date);
+                }
+            ResumeTheDay(*simulator, statePath, state);
         }
         options.simulator = simulator.get();
         options.speed = args.speed;
@@ -237,8 +274,9 @@ int main(int argc, char** argv) {
         } else {
             // SIGTERM, SIGINT and SIGHUP end the server as the end of its
             // input does: its private copy of the folder goes too.
-            sessionend::Install([&server, &copy] {
+            sessionend::Install([&server, &copy, &keepState] {
                 server.Stop();
+                keepState();
                 if (!copy.empty()) {
                     CloseAllFenFiles();
                     files::DeleteTree(copy);
@@ -250,6 +288,7 @@ int main(int argc, char** argv) {
             std::string line;
             while (std::getline(std::cin, line)) RunCommand(server, line);
             server.Stop();
+            keepState();
         }
     }
     if (!copy.empty()) {
