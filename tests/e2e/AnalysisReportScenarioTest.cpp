@@ -20,7 +20,7 @@ namespace {
 // The first day of 区间分析报表's default range as the terminal shows it: the
 // period ends on the last trading day the folder holds (the demo's data end
 // on 2024-12-31) and starts 30 days before, whatever today's clock says.
-std::string DefaultPeriodStart() { return e2e::Utf8(u8"2024年12月01日"); }
+std::string DefaultPeriodStart() { return "2024年12月1日"; }
 
 // 排序 of the title strip's command tool bar, after the demo's four label buttons.
 constexpr int kSortButtonX = 382, kToolBarY = 51;
