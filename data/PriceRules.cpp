@@ -200,6 +200,20 @@ int DailyLimitPercent(const StockCode& code, const char* name, size_t nameSize) 
     return 10;
 }
 
+DailyLimitPrices LimitPricesOf(int64_t prevClose, int percent, int64_t tick) {
+    if (prevClose <= 0 || percent <= 0 || percent >= 100 || tick <= 0) return {};
+    // Half up on the exact hundredfold value: price x (100 +- percent) is
+    // a whole number of hundredths of a unit.
+    const int64_t step = 100 * tick;
+    const auto rounded = [&](int64_t hundredfold) { return (hundredfold + step / 2) / step * tick; };
+    return {rounded(prevClose * (100 + percent)), rounded(prevClose * (100 - percent))};
+}
+
+DailyLimitPrices StockLimitPrices(const StockInfo& stock, int64_t prevClose) {
+    const int percent = DailyLimitPercent(stock.m_code, stock.m_szName, sizeof stock.m_szName);
+    return LimitPricesOf(prevClose, percent, PriceTick(stock.m_code));
+}
+
 namespace {
 
 // The stock's daily band in percent; 0 when it is held only to the wide

@@ -41,6 +41,19 @@ bool IsPlausiblePrice(int64_t price, int64_t reference);
 // growth boards (创业板 kind, codes 300/301 and 688/689). The result is 0
 // for markets without a daily limit.
 int DailyLimitPercent(const StockCode& code, const char* name, size_t nameSize);
+// A day's limit prices in price units: the previous close x (100 +- percent)
+// / 100, taken exactly (integer arithmetic, no binary fraction) and rounded
+// half up to the tick, the rule of the exchanges (23.48 at 10 %: 25.83 and
+// 21.13; 23.45 at 5 %: 24.6225 gives 24.62, 22.2775 gives 22.28). Both 0
+// without a previous close, a percent or a tick.
+struct DailyLimitPrices {
+    int64_t up = 0;
+    int64_t down = 0;
+};
+DailyLimitPrices LimitPricesOf(int64_t prevClose, int percent, int64_t tick);
+// A stock's: its DailyLimitPercent on its PriceTick (the cent of a share,
+// 0.001 of a fund); both 0 for a stock without a daily limit.
+DailyLimitPrices StockLimitPrices(const StockInfo& stock, int64_t prevClose);
 // Indexes (block indexes too) and futures: no daily limit, but a bounded day.
 bool MovesLikeAnIndex(MarketType type);
 // The smallest price step of the code, in price units (at least 1).

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/RangeEntry.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "controls/NuvFileDialogBase.h"
 #include "data/DfxExporter.h"
+#include "data/HeldTradingDay.h"
 #include "data/InstallJobRecord.h"
 #include "data/MarketHead.h"
 #include "data/MarketInfo.h"
@@ -99,6 +101,11 @@ BOOL CDataBuildData::OnInitDialog() {
     const CTime last(2038, 1, 1, 0, 0, 0);
     for (UINT id : {IDC_FROM, IDC_TO})
         if (auto* picker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(id))) picker->SetRange(&first, &last);
+    // The last month the folder holds.
+    const int end = LastHeldTradingDay(), start = CalendarDaysBefore(end, 30);
+    for (auto [id, day] : {std::pair{IDC_FROM, start}, std::pair{IDC_TO, end}})
+        if (auto* picker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(id)))
+            picker->SetTime(CTime(day / 10000, day / 100 % 100, day % 100, 0, 0, 0));
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include "controls/DlgPrompt.h"
 #include "data/DataPaths.h"
 #include "data/DownloadedBarFiles.h"
+#include "data/HeldTradingDay.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
@@ -190,6 +191,7 @@ BOOL CDataDownload::OnInitDialog() {
         list->SetCurSel(2);
     }
     if (CWnd* folder = GetDlgItem(IDC_DATA_FOLDER)) folder->ShowWindow(SW_HIDE);
+    ProposeDates();
     CheckDlgButton(IDC_CLOSE_PROGRAM, g_closeProgram ? BST_CHECKED : BST_UNCHECKED);
     EnableControls(TRUE);
     m_comm.SetAutoReconnect(0);
@@ -201,6 +203,16 @@ BOOL CDataDownload::OnInitDialog() {
     RegisterProbeFields();
     Connect();
     return TRUE;
+}
+
+void CDataDownload::ProposeDates() {
+    // What the folder lacks: from the last trading day it holds up to today
+    // (on a live market both are today).
+    const int held = LastHeldTradingDay();
+    const CTime today = CTime::GetCurrentTime();
+    const CTime from(held / 10000, held / 100 % 100, held % 100, 0, 0, 0);
+    if (auto* picker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_FROM))) picker->SetTime(from < today ? from : today);
+    if (auto* picker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_TO))) picker->SetTime(today);
 }
 
 void CDataDownload::Connect() {

@@ -126,6 +126,8 @@ private:
     CCommConnection* Connection();
     void SetStatus(const CString& text);
     void Connect();
+    // The from and to pickers: the last trading day the folder holds, today.
+    void ProposeDates();
     void SendMarketListRequest();
     void AddMarkets(const std::vector<DownloadMarket>& markets);
     void AddStock(const StockCode& code);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/BarTime.h"
+#include "data/HeldTradingDay.h"
 #include "data/MarketInfo.h"
 #include "data/SnapshotFiles.h"
 #include "data/MarketRegistry.h"
@@ -248,19 +249,14 @@ bool RouteToAnalysisReport(UINT id, CViewCutPage* page) {
     return true;
 }
 
-// 区间分析报表: the period-sort dialog over the month before the last
-// weekday of the clock (a market table's date is the last trading day, not
-// today: on a weekend it would drop that day); a period report in front
-// hands it its range.
+// 区间分析报表: the period-sort dialog over the month up to the last
+// trading day the data reach (the folder's last day offline, the market's
+// day live); a period report in front hands it its range.
 bool OpenPeriodSort(UINT id, CViewCutPage* page, CWnd* frame) {
     if (id != 29918) return false;
     if (!GetAnalysisDialogOpeners().periodSort) return false;
-    const CTime now = CTime::GetCurrentTime();
-    const int today = now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
-    const int end = GetPreviousWeekday(today);
-    const CTime endTime(end / 10000, end / 100 % 100, end % 100, 0, 0, 0);
-    const CTime startTime = endTime - CTimeSpan(30, 0, 0, 0);
-    const int start = startTime.GetYear() * 10000 + startTime.GetMonth() * 100 + startTime.GetDay();
+    const int end = LastHeldTradingDay();
+    const int start = CalendarDaysBefore(end, 30);
     const std::vector<RangeEntry>* range = nullptr;
     auto* view = dynamic_cast<CViewReportAnalysis*>(page);
     if (view && view->GetPageRequest().m_lId == kPeriodReportKind)

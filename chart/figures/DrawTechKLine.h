@@ -105,6 +105,9 @@ public:
     // The bar the title's values describe: the figure's cursor bar, else
     // the page's, else the last bar.
     int TitleBar() const;
+    // During a replay: the cursor's bar among those revealed, else the bar
+    // the replay stands on; never a bar still hidden.
+    int ReplayTitleBar() const;
     int LastVisibleBar() const { return std::min(m_nBarCount, m_nFirstBar + m_nVisibleCount); }
     float GetBarPos(int bar) const;
     double GetBarX(int bar) const override;
@@ -133,7 +136,7 @@ public:
     // the zoom level of the pitch in force before.
     void ReplayBegin();
     void ReplayEnd();
-    // Moves the position by delta within 0 .. last bar - first bar.
+    // Moves the position by delta within 0 .. last bar - first bar - 1.
     void ReplayMove(int delta);
     // The date of bar first bar + offset of a price figure; FALSE (date
     // untouched) for other figures or without bars.
@@ -143,6 +146,9 @@ public:
     int ReplayFindBar(const SYSTEMTIME& date) const;
     // The figure as it looks at the replay position.
     void ReplayDraw(CDC* dc, const CRect& rect);
+    // The bar a replay stands on, the last it shows (first bar + position):
+    // the bar the pickers and the titles name.
+    int ReplayStandingBar() const;
     // The figure drawn into rect of dc at zoom level 8, centred on bar, with
     // a dotted yellow line through it; its view, rectangle and zoom come
     // back afterwards.
@@ -359,6 +365,11 @@ public:
     std::unique_ptr<CObjButtonBar> m_pTitleButtons;
     // Right edge of the title values at their last drawing.
     int m_nTitleValuesRight = 0;
+    // The bar they were drawn for (kNoTitleValuesBar before any): a title
+    // drawn again for another bar first wipes this one, whether the bar
+    // came from the figure's cursor or the page's.
+    static constexpr int kNoTitleValuesBar = -2;
+    int m_nTitleValuesBar = kNoTitleValuesBar;
     const BarRecord* m_pBars = nullptr;
     std::unique_ptr<CTechAnalysisObj> m_pIndicator;
     int m_nFirstBar = 0;

@@ -113,8 +113,8 @@ void CDrawTechKLine::DrawContent(CDC* dc, int) {
     if (m_pIndicator) {
         if (IsIndicatorAllowed() && m_pIndicator->IsLinesEnabled()) {
             int count = std::min(m_nVisibleCount, m_nBarCount - m_nFirstBar) + m_nReplayOffset;
-            // A replay shows the bars up to its position.
-            if (m_replay.active) count = std::min(count, m_replay.firstBar + m_replay.position - m_nFirstBar);
+            // A replay shows the bars up to the one it stands on.
+            if (m_replay.active) count = std::min(count, ReplayStandingBar() + 1 - m_nFirstBar);
             m_pIndicator->DrawLines(dc, GetBoundsRect(), this, m_nFirstBar, count);
         }
         DrawTitleValues(dc, 0);
@@ -250,6 +250,7 @@ CString CDrawTechKLine::PriceTitle() const {
 }
 
 int CDrawTechKLine::TitleBar() const {
+    if (m_replay.active) return ReplayTitleBar();
     if (m_nCursorBar >= 0) return m_nCursorBar;
     // A panel without a cursor of its own (one just added) describes the
     // bar under the page's cursor, as the page's other panels do; the last
@@ -263,13 +264,14 @@ int CDrawTechKLine::TitleBar() const {
 void CDrawTechKLine::DrawTitleValues(CDC* dc, int indent) {
     CChartPainterEx* painter = GetPainterEx();
     if (!dc || !painter || !m_pIndicator || !IsVisible()) return;
-    if (m_nPrevCursorBar != -1 && m_nPrevCursorBar != m_nCursorBar) {
+    const int bar = TitleBar();
+    if (m_nTitleValuesBar != kNoTitleValuesBar && m_nTitleValuesBar != bar) {
         const CRect old = GetTitleValuesRect();
         if (old.right > old.left) dc->FillSolidRect(&old, chartenv::ColorValue(chartenv::kBackground));
     }
-    const int bar = TitleBar();
     m_nTitleValuesRight = m_pIndicator->Draw(dc, this, bar, m_nDecimals, 0, indent);
     m_nPrevCursorBar = m_nCursorBar;
+    m_nTitleValuesBar = bar;
 }
 
 // ---- series services ----

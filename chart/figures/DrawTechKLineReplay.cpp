@@ -54,7 +54,8 @@ void CDrawTechKLine::ReplayEnd() {
 }
 
 void CDrawTechKLine::ReplayMove(int delta) {
-    const int span = std::max(0, m_replay.lastBar - m_replay.firstBar);
+    // Position p stands on bar first bar + p, the last bar at the end.
+    const int span = std::max(0, m_replay.lastBar - m_replay.firstBar - 1);
     const int position = static_cast<int>(std::clamp<long long>(
         static_cast<long long>(m_replay.position) + delta, 0, span));
     if (position == m_replay.position) return;
@@ -63,12 +64,12 @@ void CDrawTechKLine::ReplayMove(int delta) {
     if (reached < m_replay.windowStart) {
         m_replay.windowStart = reached;
         ScrollTo(nullptr, m_replay.windowStart, TRUE);
-    } else if (position - (m_replay.windowStart - m_replay.firstBar) > m_nVisibleCount) {
-        m_replay.windowStart = reached - m_nVisibleCount;
+    } else if (reached >= m_replay.windowStart + m_nVisibleCount) {
+        m_replay.windowStart = reached - m_nVisibleCount + 1;
         ScrollTo(nullptr, m_replay.windowStart, TRUE);
     } else if (m_pIndicator && m_pIndicator->IsKLineIndicator()) {
-        m_pIndicator->GetMinMax(this, m_replay.windowStart, reached, TRUE);
-        m_pIndicator->CalcBarExtremes(this, m_replay.windowStart, reached);
+        m_pIndicator->GetMinMax(this, m_replay.windowStart, reached + 1, TRUE);
+        m_pIndicator->CalcBarExtremes(this, m_replay.windowStart, reached + 1);
         TakeIndicatorRange();
     }
     if (CVqView* host = GetHost()) host->RedrawObject(this);
@@ -120,11 +121,20 @@ int CDrawTechKLine::ReplayFindBar(const SYSTEMTIME& date) const {
     return best < 0 ? -1 : best - m_replay.firstBar;
 }
 
+int CDrawTechKLine::ReplayStandingBar() const {
+    return std::min(m_replay.firstBar + m_replay.position, m_nBarCount - 1);
+}
+
+int CDrawTechKLine::ReplayTitleBar() const {
+    const int standing = ReplayStandingBar();
+    return m_nCursorBar >= 0 && m_nCursorBar <= standing ? m_nCursorBar : standing;
+}
+
 void CDrawTechKLine::ReplayDraw(CDC* dc, const CRect&) {
     const int savedFirst = m_nFirstBar, savedOffset = m_nReplayOffset;
     m_nFirstBar = m_replay.windowStart;
     const int shown = std::min(m_nVisibleCount, m_nBarCount - m_nFirstBar);
-    m_nReplayOffset = m_replay.firstBar + m_replay.position - m_replay.windowStart - shown;
+    m_nReplayOffset = ReplayStandingBar() + 1 - m_replay.windowStart - shown;
     DrawContent(dc, 0);
     m_nFirstBar = savedFirst;
     m_nReplayOffset = savedOffset;

@@ -96,8 +96,10 @@ void CDrawRStockInfo::FillFromRecord(const BYTE* body, const BYTE* head, CDC* dc
     }
     put(4, Count(I32(head, 4)));
     put(5, Magnitude(amount));
-    put(6, Price(static_cast<LONG>(reference * 1.1), reference, unit, decimals));
-    put(19, Price(static_cast<LONG>(reference * 0.9), reference, unit, decimals));
+    // 0 (shown as for no price) for a code without a daily limit.
+    const DailyLimitPrices limits = StockLimitPrices(*stock, reference);
+    put(6, Price(static_cast<LONG>(limits.up), reference, unit, decimals));
+    put(19, Price(static_cast<LONG>(limits.down), reference, unit, decimals));
     m_nVolume = volume;
     put(3, Magnitude(static_cast<double>(volume / static_cast<DWORD>(lot))));
     PutPerTrade(dc);

@@ -13,6 +13,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "dialogs/common/PeriodSortDlg.h"
 #include "data/FinanceRecord.h"
+#include "data/HeldTradingDay.h"
 #include "data/MarketLock.h"
 #include "data/PriceRules.h"
 #include "data/TradingSessions.h"
@@ -297,9 +298,10 @@ TickStatisticsInput CAreaStatisticsDlg::TickInput() const {
     in.openClock = m_nOpenClock;
     in.closeClock = m_nCloseClock;
     in.tradingMinutes = m_nTradingMinutes;
-    const CTime today = CTime::GetCurrentTime();
-    in.month = today.GetMonth();
-    in.day = today.GetDay();
+    // The minutes are the trading day's the data reach, not the clock's.
+    const int day = LastHeldTradingDay();
+    in.month = day / 100 % 100;
+    in.day = day % 100;
     return in;
 }
 

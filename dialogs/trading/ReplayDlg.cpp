@@ -112,11 +112,12 @@ void CReplayDlg::CreateToolBar() {
 void CReplayDlg::ShowPosition() {
     const int position = m_figures.empty() ? 0 : m_figures.front()->ReplayGetPosition();
     const int count = m_figures.empty() ? 0 : m_figures.front()->ReplayGetLastBar();
+    // The bar it stands on counted from 1: "1/783" shows the first bar.
     CString text;
-    text.Format("%d/%d", position, count);
+    text.Format("%d/%d", count > 0 ? position + 1 : 0, count);
     SetDlgItemText(IDC_POSITION, text.GetString());
     if (auto* slider = dynamic_cast<CSliderCtrl*>(GetDlgItem(IDC_SLIDER))) {
-        slider->SetRange(0, count, TRUE);
+        slider->SetRange(0, std::max(count - 1, 0), TRUE);
         slider->SetPos(position);
     }
     ShowPositionDate(position);

@@ -1,4 +1,5 @@
 // Turning real-time records into alarm hits.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,7 @@ constexpr int kAnswerCountOffset = 16;
 constexpr int kMinuteOffset = 8;
 constexpr int kTradeVolumeOffset = 12;
 constexpr int kOpenOffset = 0;
+constexpr int kHighOffset = 4;
 constexpr int kLowOffset = 8;
 constexpr int kLastOffset = 12;
 constexpr int kTotalVolumeOffset = 16;
@@ -41,6 +43,7 @@ struct AlarmFigures {
     double divisor = 1000;
     int hand = 100;
     LONG last = 0;
+    LONG dayHigh = 0, dayLow = 0;  // the day's so far, this trade included
     DWORD total = 0;  // the day's volume, shares
     bool up = true;
     double percent = 0;
@@ -75,11 +78,14 @@ AlarmFigures Derive(const BYTE* record, int bodySize, const StockInfo* stock) {
     const BYTE* body = record + kRealtimeRecordHead;
     const int minute = LoadUnaligned<WORD>(record + kMinuteOffset);
     const DWORD tradeVolume = LoadUnaligned<DWORD>(record + kTradeVolumeOffset);
-    LONG open = 0, low = 0;
+    LONG open = 0, high = 0, low = 0;
     float amount = 0;
     BodyField(body, bodySize, kOpenOffset, &open);
+    BodyField(body, bodySize, kHighOffset, &high);
     BodyField(body, bodySize, kLowOffset, &low);
     BodyField(body, bodySize, kLastOffset, &f.last);
+    f.dayHigh = std::max(high, f.last);
+    f.dayLow = low > 0 ? std::min(low, f.last) : f.last;
     BodyField(body, bodySize, kTotalVolumeOffset, &f.total);
     BodyField(body, bodySize, kAmountOffset, &amount);
     f.halted = amount == 0.0f && f.total == 0 && low == 0 && f.last == 0 && open == 0;
@@ -129,6 +135,27 @@ int PriceSide(double price, const HqAlarmCondition& condition) {
     if (condition.m_nPriceSide > 0 && price >= condition.m_dUpper) return 1;
     if (condition.m_nPriceSide < 0 && price <= condition.m_dLower) return -1;
     return 0;
+}
+
+// The day's extremes are the record's: they count the trades before the
+// alarm was switched on. A trade makes a new high when it stands at the
+// day's high and above every high seen before; mark is that high (the
+// previous close when the alarm was set). A day's high never falls, so a
+// record below the mark begins another day, and the mark restarts there.
+bool TakesNewHigh(LONG last, LONG dayHigh, LONG& mark) {
+    if (last <= 0) return false;
+    if (dayHigh < mark) mark = dayHigh;
+    const bool newHigh = last > mark && last >= dayHigh;
+    mark = std::max(mark, dayHigh);
+    return newHigh;
+}
+
+bool TakesNewLow(LONG last, LONG dayLow, LONG& mark) {
+    if (last <= 0) return false;
+    if (mark <= 0 || dayLow > mark) mark = dayLow;
+    const bool newLow = last < mark && last <= dayLow;
+    mark = std::min(mark, dayLow);
+    return newLow;
 }
 
 void Append(CString& reason, const char* message) {
@@ -185,12 +212,9 @@ int CHqAlarmStore::Evaluate(const BYTE* record, int bodySize, HqAlarmHit* hit) {
         level(AlarmVolumeRatio, f.volumeRatio / 10000.0 > t.m_dVolumeRatio, "量比预警");
         level(AlarmRise, f.up && f.percent > t.m_dRisePercent, "涨幅预警");
         level(AlarmFall, !f.up && f.percent > t.m_dFallPercent, "跌幅预警");
-        const bool newHigh = IsKindEnabled(AlarmNewHigh) && f.last > condition->m_lHighMark;
-        if (newHigh) condition->m_lHighMark = f.last;
+        const bool newHigh = TakesNewHigh(f.last, f.dayHigh, condition->m_lHighMark);
         level(AlarmNewHigh, newHigh, "创新高预警");
-        const bool newLow =
-            IsKindEnabled(AlarmNewLow) && f.last <= condition->m_lHighMark && f.last < condition->m_lLowMark;
-        if (newLow) condition->m_lLowMark = f.last;
+        const bool newLow = TakesNewLow(f.last, f.dayLow, condition->m_lLowMark);
         level(AlarmNewLow, newLow, "创新低预警");
     }
     condition->m_lLastVolume = static_cast<LONG>(f.total);

@@ -55,8 +55,8 @@ struct HqAlarmCondition {
     StockCode m_code{};
     double m_dUpper = 0;   // upper break price, yuan
     double m_dLower = 0;   // lower break price, yuan
-    LONG m_lHighMark = 0;  // highest last price seen, raw units
-    LONG m_lLowMark = 0;   // lowest last price seen, raw units
+    LONG m_lHighMark = 0;  // the day's high as last seen, raw units
+    LONG m_lLowMark = 0;   // the day's low as last seen, raw units
     LONG m_lLastVolume = 0;
     LONG m_lSpare = 0;  // never archived
     // Where the last price stood at the previous evaluation: 1 above the

@@ -10,6 +10,7 @@
 #include "app/MainProfile.h"
 #include "platform/Path.h"
 #include "tests/support/TestSupport.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/KeyStateOverride.h"
 #include "KLinePageFixture.h"
 
@@ -367,6 +368,31 @@ TEST_F(KLineCommandsTest, ANewPanelIsDrawnWithRoomAboveTheDateAxis) {
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), made), drawn.end()) << "the host draws the new figure";
     EXPECT_GE(Group(3)->GetBoundsRect().Height(), 600 / 8);
     EXPECT_EQ(Group(3)->GetBoundsRect().bottom, 600);
+}
+
+// A panel added with "+" and no cursor of its own titles the page's cursor
+// bar; when the cursor moves, the title drawn for the old bar is wiped
+// before the new one is drawn, as on every other panel (the two lay on top
+// of each other).
+TEST_F(KLineCommandsTest, AnAddedPanelWipesItsTitleWhenTheCursorMoves) {
+    MakePage(20);
+    page->OnCursorBarChanged(15, -1, &host);
+    Apply(static_cast<int>(kVolumeFigureId), AddFormula("NEWP", kLineText), 20);  // the panel's "+" button
+    CDrawTechKLine* made = Member(3, 0);
+    ASSERT_NE(made, nullptr);
+    made->m_nCursorBar = -1;
+    made->SetRectOnHost(Group(3)->GetBoundsRect(), nullptr);
+    CRecordingDC dc(800, 600);
+    made->DrawTitleValues(&dc, 0);
+    EXPECT_EQ(made->TitleBar(), 15);
+    dc.ClearRecords();
+    made->SetCursorBar(3, nullptr, &dc);
+    EXPECT_EQ(made->TitleBar(), 3);
+    const std::vector<DcRecord>& calls = dc.Calls();
+    const auto wipe = std::find_if(calls.begin(), calls.end(), [](const DcRecord& r) { return r.op == "FillSolidRect"; });
+    const auto text = std::find_if(calls.begin(), calls.end(), [](const DcRecord& r) { return !r.text.IsEmpty(); });
+    ASSERT_NE(wipe, calls.end()) << "the title of bar 15 stays under the new one";
+    EXPECT_LT(wipe, text) << "wiped before the new title";
 }
 
 }  // namespace

@@ -159,8 +159,24 @@ TEST_F(ReplayTest, MoveStaysInsideTheReplayAndScrollsPastTheView) {
     figure->ReplayMove(-5);
     EXPECT_EQ(figure->ReplayGetPosition(), 0);
     figure->ReplayMove(1000);
-    EXPECT_EQ(figure->ReplayGetPosition(), 200);
+    EXPECT_EQ(figure->ReplayGetPosition(), 199) << "on the last bar";
     EXPECT_EQ(figure->m_nFirstBar, 200 - figure->m_nVisibleCount);
+}
+
+// The replay stands on bar first + position: it shows that bar and the
+// title names it, or the cursor's bar among those shown, never a bar still
+// hidden.
+TEST_F(ReplayTest, TheTitleNamesTheBarTheReplayStandsOn) {
+    figure->SetCursorBar(150, nullptr, nullptr);
+    figure->ReplayBegin();
+    EXPECT_EQ(figure->ReplayStandingBar(), 0);
+    EXPECT_EQ(figure->TitleBar(), 0) << "the cursor's bar is still hidden";
+    figure->ReplayMove(10);
+    EXPECT_EQ(figure->TitleBar(), 10);
+    figure->SetCursorBar(4, nullptr, nullptr);
+    EXPECT_EQ(figure->TitleBar(), 4) << "the cursor on a bar shown";
+    figure->ReplayEnd();
+    EXPECT_EQ(figure->TitleBar(), 4);
 }
 
 TEST_F(ReplayTest, DatesOfPositionsAndPositionsOfDates) {

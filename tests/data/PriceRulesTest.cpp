@@ -37,6 +37,32 @@ protected:
     }
 };
 
+// The percent and the tick come from the stock: its board, its name, its
+// price unit and decimals (prices of 1/1000 yuan: the cent is 10).
+TEST_F(PriceRulesTest, LimitPricesOfAStockTakeItsBoardAndTick) {
+    AddKinds(0x1100, {Kind(0x1100, 0, 3, 0, -1), Kind(0x1101, 1, 3, 0, -1)},
+             {MakeCode(0x1100, "1A0001", "I"), MakeCode(0x1101, "600000", "A")});
+    AddKinds(0x1200, {Kind(0x120B, 0, 3, 0, -1)}, {MakeCode(0x120B, "300001", "G")});
+    struct Case {
+        uint16_t type;
+        const char* code;
+        const char* name;
+        int64_t up, down;
+    } cases[] = {
+        {0x1101, "600000", "浦发银行", 25830, 21130}, {0x1101, "600001", "*ST海航", 24650, 22310},
+        {0x120B, "300001", "特锐", 28180, 18780},     {0x1101, "688001", "华兴", 28180, 18780},
+        {0x1100, "1A0001", "上证指数", 0, 0},
+    };
+    for (const Case& c : cases) {
+        StockInfo stock;
+        stock.m_code = Code(c.type, c.code);
+        std::memcpy(stock.m_szName, c.name, std::min(std::strlen(c.name), sizeof stock.m_szName - 1));
+        const DailyLimitPrices limits = StockLimitPrices(stock, 23480);
+        EXPECT_EQ(limits.up, c.up) << c.code;
+        EXPECT_EQ(limits.down, c.down) << c.code;
+    }
+}
+
 TEST_F(PriceRulesTest, PriceUnits) {
     AddKinds(0x1100, {Kind(0x1100, 0, 3, 0, -1), Kind(0x1101, 1, -1, 0, -1), Kind(0x1102, 2, 0, 100, -1),
                       Kind(0x1103, 3, -1, 100, -1)},
@@ -229,6 +255,35 @@ TEST(PlausiblePriceTest, DailyLimitsFollowTheMarketKindCodeAndName) {
     for (const Case& c : cases) {
         const StockInfo stock = MakeStock(c.type, c.code, c.name);
         EXPECT_EQ(DailyLimitPercent(stock.m_code, stock.m_szName, sizeof stock.m_szName), c.percent) << c.code;
+    }
+}
+
+// Limit prices are rounded half up on the exact decimal product: in binary
+// floating point 23.48 x 1.1 is 25.827999... and 10.05 x 1.1 is 11.054999...
+TEST(LimitPriceTest, HalfUpToTheTickOnTheExactValue) {
+    struct Case {
+        const char* name;
+        int64_t prevClose;
+        int percent;
+        int64_t tick;
+        int64_t up, down;
+    } cases[] = {
+        {"25.828 up, 21.132 down", 23480, 10, 10, 25830, 21130},
+        {"half cents 11.055 and 9.045 go up", 10050, 10, 10, 11060, 9050},
+        {"ST: half cents 10.605 and 9.595 go up", 10100, 5, 10, 10610, 9600},
+        {"ST: 24.6225 down, 22.2775 up", 23450, 5, 10, 24620, 22280},
+        {"20 %: 14.808 up, 9.872 down", 12340, 20, 10, 14810, 9870},
+        {"a fund on 0.001: 1.3574 and 1.1106", 1234, 10, 1, 1357, 1111},
+        {"a fund's half tick 1.1055 goes up", 1005, 10, 1, 1106, 905},
+        {"one cent stays one cent", 10, 10, 10, 10, 10},
+        {"no previous close", 0, 10, 10, 0, 0},
+        {"no limit", 23480, 0, 10, 0, 0},
+        {"no tick", 23480, 10, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const DailyLimitPrices limits = LimitPricesOf(c.prevClose, c.percent, c.tick);
+        EXPECT_EQ(limits.up, c.up) << c.name;
+        EXPECT_EQ(limits.down, c.down) << c.name;
     }
 }
 

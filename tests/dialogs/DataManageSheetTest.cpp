@@ -18,6 +18,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/ScriptedModal.h"
 
@@ -135,13 +136,14 @@ bool Shown(CWnd& page, UINT id) {
     return item && (item->GetStyle() & WS_VISIBLE);
 }
 
-// Registers a market with the named kinds (kind types from type + 1) for the
-// test's length.
+// Registers a market with the named kinds (kind types from type + 1) and
+// the table's date for the test's length.
 class ScopedMarket {
 public:
-    ScopedMarket(MarketType type, std::vector<const char*> kinds) : m_type(type) {
+    ScopedMarket(MarketType type, std::vector<const char*> kinds, int32_t date = 0) : m_type(type) {
         auto market = std::make_unique<MarketInfo>(type);
         MarketHead& head = market->Head();
+        head.m_lDate = date;
         head.m_nKindCount = static_cast<int16_t>(kinds.size());
         for (size_t i = 0; i < kinds.size(); ++i) {
             std::snprintf(head.m_kinds[i].m_szName, sizeof head.m_kinds[i].m_szName, "%s", kinds[i]);
@@ -160,7 +162,7 @@ private:
 
 TEST_F(DataBuildPageTest, AFreshPageChecksEveryMarketKindButTheBlockIndicesAndShowsTheDates) {
     // A blank-named kind is not listed; the block indices are left out.
-    ScopedMarket shares(0x1100, {"上证A股", "  ", " 上证基金"});
+    ScopedMarket shares(0x1100, {"上证A股", "  ", " 上证基金"}, 20241231);
     ScopedMarket blocks(0x1400, {"板块指数"});
     ASSERT_TRUE(shares.m_registered && blocks.m_registered);
     ScriptedSheet sheet("数据管理", nullptr);
@@ -176,8 +178,14 @@ TEST_F(DataBuildPageTest, AFreshPageChecksEveryMarketKindButTheBlockIndicesAndSh
             page.m_list.GetItem(&item);
             EXPECT_EQ(1, item.iImage) << "checked";
         }
-        // Date mode first; 数据天数 swaps the pickers for the day count and its hint.
+        // Date mode first, over the last month the tables describe, not
+        // today's; 数据天数 swaps the pickers for the day count and its hint.
         EXPECT_TRUE(Shown(page, CDataBuildData::IDC_FROM) && Shown(page, CDataBuildData::IDC_TO));
+        CTime from, to;
+        dynamic_cast<CDateTimeCtrl*>(page.GetDlgItem(CDataBuildData::IDC_FROM))->GetTime(from);
+        dynamic_cast<CDateTimeCtrl*>(page.GetDlgItem(CDataBuildData::IDC_TO))->GetTime(to);
+        EXPECT_EQ(from.Format("%Y%m%d"), "20241201");
+        EXPECT_EQ(to.Format("%Y%m%d"), "20241231");
         EXPECT_FALSE(Shown(page, CDataBuildData::IDC_DAYS) || Shown(page, CDataBuildData::IDC_HINT));
         page.SendMessage(WM_COMMAND, MAKEWPARAM(CDataBuildData::IDC_BY_DAYS, BN_CLICKED), 0);
         EXPECT_FALSE(Shown(page, CDataBuildData::IDC_FROM) || Shown(page, CDataBuildData::IDC_TO));

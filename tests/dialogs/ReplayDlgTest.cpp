@@ -50,7 +50,7 @@ TEST_F(ReplayDlgTest, StepsMoveEveryFigureAndClosingEndsTheirReplay) {
         for (CDrawTechKLine* figure : figures) EXPECT_TRUE(figure->ReplayIsActive());
         EXPECT_EQ(GetLayeredWindowAlpha(d.GetSafeHwnd()), 180);
         const int count = figures[0]->ReplayGetLastBar();
-        EXPECT_EQ(Text(d, CReplayDlg::IDC_POSITION), CString::Formatted("0/%d", count));
+        EXPECT_EQ(Text(d, CReplayDlg::IDC_POSITION), CString::Formatted("1/%d", count)) << "the first bar shows";
         // The pickers name the bar the replay stands on, not today.
         const BarRecord* bars = figures[0]->GetBars();
         ASSERT_NE(bars, nullptr);
@@ -59,11 +59,14 @@ TEST_F(ReplayDlgTest, StepsMoveEveryFigureAndClosingEndsTheirReplay) {
         for (CDrawTechKLine* figure : figures) EXPECT_EQ(figure->ReplayGetPosition(), 10);
         EXPECT_EQ(d.PickedTimeText().Left(8), CString::Formatted("%u", bars[10].m_dwDate));
         EXPECT_EQ(d.PositionBarDate(), bars[10].m_dwDate);
-        EXPECT_EQ(Text(d, CReplayDlg::IDC_POSITION), CString::Formatted("10/%d", count));
+        EXPECT_EQ(Text(d, CReplayDlg::IDC_POSITION), CString::Formatted("11/%d", count));
+        // Every panel's title names that bar, not the last stored one.
+        for (CDrawTechKLine* figure : figures) EXPECT_EQ(figure->TitleBar(), 10);
         d.SendMessage(WM_COMMAND, CReplayDlg::ID_BACK, 0);
         EXPECT_EQ(figures[1]->ReplayGetPosition(), 9);
         d.SendMessage(WM_COMMAND, CReplayDlg::ID_TO_END, 0);
-        EXPECT_EQ(figures[0]->ReplayGetPosition(), count);
+        EXPECT_EQ(figures[0]->ReplayGetPosition(), count - 1) << "on the last bar";
+        EXPECT_EQ(Text(d, CReplayDlg::IDC_POSITION), CString::Formatted("%d/%d", count, count));
         d.SendMessage(WM_COMMAND, CReplayDlg::ID_TO_START, 0);
         EXPECT_EQ(figures[0]->ReplayGetPosition(), 0);
         EXPECT_TRUE(d.GetDlgItem(CReplayDlg::IDC_DATE)->IsWindowEnabled()) << "a K-line page";

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,22 +18,9 @@
 namespace {
 
 // The first day of 区间分析报表's default range as the terminal shows it: the
-// month before the clock's last weekday (yesterday, or Friday after a weekend).
-std::string DefaultPeriodStart() {
-    std::time_t day = std::time(nullptr);
-    std::tm t{};
-    do {
-        day -= 24 * 3600;
-        localtime_r(&day, &t);
-    } while (t.tm_wday == 0 || t.tm_wday == 6);
-    t.tm_mday -= 30;
-    t.tm_hour = 12;
-    std::time_t start = std::mktime(&t);
-    localtime_r(&start, &t);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d年%02d月%02d日", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-    return text;
-}
+// period ends on the last trading day the folder holds (the demo's data end
+// on 2024-12-31) and starts 30 days before, whatever today's clock says.
+std::string DefaultPeriodStart() { return "2024年12月1日"; }
 
 // 排序 of the title strip's command tool bar, after the demo's four label buttons.
 constexpr int kSortButtonX = 382, kToolBarY = 51;

@@ -1,7 +1,8 @@
 // 工具 → 历史重演 through the real window: on 600000's K-line page the
 // history player puts the chart into replay from its first bar, its date
 // picker on that bar's date and its commands drawn as buttons; 快速前进
-// reveals ten bars, and closing the player gives the chart back as it was.
+// moves it ten bars on, every panel's title naming that bar, and closing the
+// player gives the chart back as it was.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +73,10 @@ TEST(ReplayScenario, ThePlayerStepsTheChartAndClosingGivesItBack) {
     }
     ASSERT_TRUE(stepped) << session.ProbeField("kline.replay");
     EXPECT_TRUE(StartsWith(session.ProbeField("kline.replay"), "1,10,")) << session.ProbeField("kline.replay");
+    // Every panel's title names the bar the replay stands on, not the last
+    // stored bar ("bar:values;..." a panel each).
+    const std::string titles = session.ProbeField("kline.title");
+    for (const std::string& title : e2e::Split(titles, ';')) EXPECT_TRUE(StartsWith(title, "10:")) << titles;
     EXPECT_TRUE(session.WaitUntil([&] { return PickerOnItsBar(player = session.ProbeField("replay.player")); }))
         << "the pickers follow the bar: " << player;
     EXPECT_NE(player.substr(0, 8), "00000000");

@@ -17,6 +17,7 @@
 #include "data/DataPaths.h"
 #include "data/DownloadProtocol.h"
 #include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
 #include "platform/Socket.h"
 #include "tests/tools/DemoFolderFixture.h"
 #include "tests/support/TestSupport.h"
@@ -722,19 +723,18 @@ TEST_F(FolderQuoteServerTest, ThePanelsStatisticsAndBrokerQueuesComeFromTheFolde
     const std::string shareStats = ask(0x060A, kShares);
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(i32(day, 36 + 4 * i), i32(shareStats, 52 + 4 * i)) << i;
     EXPECT_EQ(ask(0x0606, hk).size(), 68u) << "other classes: the store's own answer";
-    // The share's price limits: 10 % around the previous close, on the tick.
+    // The share's price limits: the terminal's own rule, exactly.
     const std::string limits = ask(0x0207, kShares);
     ASSERT_EQ(limits.size(), 36u);
     EXPECT_EQ(std::memcmp(limits.data() + 8, &kShares, 8), 0);
     float up = 0, down = 0;
     std::memcpy(&up, limits.data() + 28, 4);
     std::memcpy(&down, limits.data() + 32, 4);
-    const int32_t prevClose = FindStock(&kShares, false)->m_lPrevClose;
-    EXPECT_NEAR(up, prevClose * 1.1, 10.0);
-    EXPECT_NEAR(down, prevClose * 0.9, 10.0);
-    EXPECT_EQ(static_cast<int>(up) % 10, 0);
-    EXPECT_EQ(static_cast<int>(down) % 10, 0);
-    EXPECT_GE(static_cast<int>(down), prevClose - prevClose / 10) << "within the band the market keeps";
+    const StockInfo* share = FindStock(&kShares, false);
+    const DailyLimitPrices expected = StockLimitPrices(*share, share->m_lPrevClose);
+    EXPECT_GT(expected.up, share->m_lPrevClose);
+    EXPECT_EQ(static_cast<int64_t>(up), expected.up);
+    EXPECT_EQ(static_cast<int64_t>(down), expected.down);
 
     const std::string hkStats = ask(0x0609, hk);
     ASSERT_EQ(hkStats.size(), 80u);

@@ -25,6 +25,7 @@
 #include "data/HkStaticTable.h"
 #include "data/InitialsTable.h"
 #include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
 #include "data/SnapshotFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
@@ -277,15 +278,15 @@ std::vector<BarRecord> FiveMinuteBars(const std::vector<BarRecord>& minutes) {
 BarRecord DayBar(DemoRandom& random, int32_t date, int32_t prevClose, int32_t baseLots, int64_t moveBp) {
     BarRecord b{};
     b.m_dwDate = static_cast<uint32_t>(date);
-    const int64_t limit = prevClose / 10;
-    const int64_t close = std::clamp<int64_t>(prevClose + prevClose * moveBp / 10000, prevClose - limit, prevClose + limit);
-    const int64_t open = std::clamp<int64_t>(prevClose + prevClose * random.Range(-150, 150) / 10000, prevClose - limit,
-                                             prevClose + limit);
+    const DailyLimitPrices limits = LimitPricesOf(prevClose, 10, kTick);
+    const int64_t close = std::clamp<int64_t>(prevClose + prevClose * moveBp / 10000, limits.down, limits.up);
+    const int64_t open =
+        std::clamp<int64_t>(prevClose + prevClose * random.Range(-150, 150) / 10000, limits.down, limits.up);
     b.m_nOpen = RoundTick(open);
     b.m_nClose = RoundTick(close);
     const int64_t top = std::max(b.m_nOpen, b.m_nClose), bottom = std::min(b.m_nOpen, b.m_nClose);
-    b.m_nHigh = RoundTick(std::min<int64_t>(top + top * random.Range(0, 200) / 10000, prevClose + limit));
-    b.m_nLow = RoundTick(std::max<int64_t>(bottom - bottom * random.Range(0, 200) / 10000, prevClose - limit));
+    b.m_nHigh = RoundTick(std::min<int64_t>(top + top * random.Range(0, 200) / 10000, limits.up));
+    b.m_nLow = RoundTick(std::max<int64_t>(bottom - bottom * random.Range(0, 200) / 10000, limits.down));
     b.m_nHigh = std::max({b.m_nHigh, b.m_nOpen, b.m_nClose});
     b.m_nLow = std::min({b.m_nLow, b.m_nOpen, b.m_nClose});
     const int64_t absMove = moveBp < 0 ? -moveBp : moveBp;

@@ -15,6 +15,7 @@
 #include "data/DataPaths.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
 #include "data/SnapshotFiles.h"
 #include "data/TradingSessions.h"
 #include "platform/ByteReader.h"
@@ -26,7 +27,7 @@ namespace quoteserver {
 namespace {
 
 constexpr int kTick = 10;            // 0.01 yuan in price units of 1/1000
-constexpr int kLimitPercent = 10;    // the daily price limit
+constexpr int kWalkBoundPercent = 10;  // the walk's bound for codes without a daily limit
 constexpr int kTickSize = 24;
 constexpr int kTickArea = kFenTickArea / kTickSize;  // the newest ticks the data block keeps
 constexpr int kMaxTicks = 20000;     // a day's ticks kept per stock
@@ -276,6 +277,15 @@ void SetTradingPace(MarketSimulator::Stock& s, int64_t dayLots, int factorPercen
     s.largeOdds = takesLargeOrders ? std::max(2, static_cast<int>(trades * kLargeLotsMean / (target * kLargeShare))) : 0;
 }
 
+// The walk stays within the stock's daily limits; indexes, bonds and other
+// codes without one within 10 % on the cent.
+void SetDayLimits(MarketSimulator::Stock& s, const StockInfo& info) {
+    DailyLimitPrices limits = StockLimitPrices(info, s.prevClose);
+    if (limits.up <= 0) limits = LimitPricesOf(s.prevClose, kWalkBoundPercent, kTick);
+    s.limitUp = static_cast<int32_t>(limits.up);
+    s.limitDown = static_cast<int32_t>(limits.down);
+}
+
 }  // namespace
 
 int MarketSimulator::Load() {
@@ -316,9 +326,7 @@ int MarketSimulator::Load() {
             if (stored) std::memcpy(stock->storedCommon.data(), slot + kSlotCommonOffset, stock->storedCommon.size());
             stock->prevClose = info->m_lPrevClose > 0 ? info->m_lPrevClose : storedLast;
             if (stock->prevClose <= 0 || stock->sessions.empty()) continue;
-            const int64_t band = int64_t{stock->prevClose} * kLimitPercent / 100;
-            stock->limitUp = static_cast<int32_t>((stock->prevClose + band) / kTick * kTick);
-            stock->limitDown = static_cast<int32_t>((stock->prevClose - band + kTick - 1) / kTick * kTick);
+            SetDayLimits(*stock, *info);
             stock->last = storedLast > 0 ? storedLast : stock->prevClose;
             // The day's lots: the five days' average. (Not the stored quote's
             // volume: a simulator that ran before has moved it, and the same

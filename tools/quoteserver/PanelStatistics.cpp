@@ -11,6 +11,7 @@
 #include "data/DataPaths.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "platform/ByteReader.h"
 #include "platform/Profile.h"
@@ -203,14 +204,12 @@ std::string AnswerPriceLimits(const std::string& request) {
     if (!ReadRequest(request, head, stock, days) || (stock.m_code.m_wMarket & 0xF000) != kStockClass ||
         (stock.m_code.m_wMarket & 0x000F) == 0 || stock.m_lPrevClose <= 0)
         return {};
-    // As the market simulator keeps its prices: 10 % on the tick of 0.01.
-    constexpr int64_t kTick = 10, kLimitPercent = 10;
-    const int64_t band = int64_t{stock.m_lPrevClose} * kLimitPercent / 100;
-    const int64_t up = (stock.m_lPrevClose + band) / kTick * kTick;
-    const int64_t down = (stock.m_lPrevClose - band + kTick - 1) / kTick * kTick;
+    // The limits the market simulator keeps its prices within.
+    const DailyLimitPrices limits = StockLimitPrices(stock, stock.m_lPrevClose);
+    if (limits.up <= 0) return {};
     std::string answer = AnswerOf(head, kPriceLimitsSize);
-    Put(answer, 28, static_cast<float>(up));
-    Put(answer, 32, static_cast<float>(down));
+    Put(answer, 28, static_cast<float>(limits.up));
+    Put(answer, 32, static_cast<float>(limits.down));
     return answer;
 }
 

@@ -12,8 +12,9 @@
 //   day so far from the stock's real-time record (minutes traded, volume,
 //   amount, last price) with the same averages and highs and lows.
 // - 0x0207 (a share's price limits, the value tab's first rows): the daily
-//   limits of 10 % around the previous close on the 0.01 tick, as the
-//   market moves within them.
+//   limits around the previous close (StockLimitPrices: 10 %, 5 % for ST,
+//   20 % for the growth boards), as the market moves within them; codes
+//   without a daily limit are not answered.
 // - 0x0A05 (broker queue): for a Hong Kong stock, brokers of the folder's
 //   broker table (Setting/broker.ini, their first seats) queuing at the best
 //   price and one and two spreads from it on both sides, chosen by the code

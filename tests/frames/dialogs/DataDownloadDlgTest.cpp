@@ -18,6 +18,7 @@
 #include "data/DataPaths.h"
 #include "frames/MainFrame.h"
 #include "platform/FileSystem.h"
+#include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/RenderImage.h"
@@ -134,6 +135,21 @@ TEST_F(DataDownloadDlgTest, AnswersFillTheTreeAndTheLocalFiles) {
     EXPECT_EQ(dates, (std::vector<uint32_t>{20240101, 20240104, 20240105, 20240110}));
     EXPECT_EQ(dialog->LastRequest().received, 2);
     EXPECT_TRUE(RenderWindowToPng(dialog, (home + "data-download.png").c_str()));
+}
+
+// The folder's tables end on 2024-01-05: the window offers what it lacks,
+// from that day up to today.
+TEST_F(DataDownloadDlgTest, TheDatesRunFromTheLastDayTheFolderHoldsToToday) {
+    CDataDownload* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    auto* from = dynamic_cast<CDateTimeCtrl*>(dialog->GetDlgItem(CDataDownload::IDC_FROM));
+    auto* to = dynamic_cast<CDateTimeCtrl*>(dialog->GetDlgItem(CDataDownload::IDC_TO));
+    ASSERT_TRUE(from && to);
+    CTime first, last;
+    from->GetTime(first);
+    to->GetTime(last);
+    EXPECT_EQ(first.Format("%Y%m%d"), "20240105");
+    EXPECT_EQ(last.Format("%Y%m%d"), CTime::GetCurrentTime().Format("%Y%m%d"));
 }
 
 TEST_F(DataDownloadDlgTest, StartNeedsAConnectionAndADateRangeThatFits) {

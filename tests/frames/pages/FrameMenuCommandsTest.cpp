@@ -336,8 +336,8 @@ TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
 }
 
-// 区间分析报表 opens the period sort over the month before the last weekday;
-// outside a period report it brings no range.
+// 区间分析报表 opens the period sort over the month up to the last trading
+// day the data reach; outside a period report it brings no range.
 TEST_F(FrameMenuCommandsTest, ThePeriodReportItemOpensThePeriodSortOverTheLastMonth) {
     PageInFront(105, 4);
     static int start = 0, end = 0;
@@ -358,7 +358,8 @@ TEST_F(FrameMenuCommandsTest, ThePeriodReportItemOpensThePeriodSortOverTheLastMo
     EXPECT_EQ(start, first.GetYear() * 10000 + first.GetMonth() * 100 + first.GetDay());
     EXPECT_FALSE(ranged);
 
-    // On a Sunday with Friday's market tables the range still ends on Friday.
+    // The market tables' day, not the clock's: a folder whose data end on
+    // Friday 2024-01-05 read on Sunday 2024-03-03 offers its own last month.
     marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
     bool ok = false;
     timeutil::ScopedTestClock sunday(timeutil::FromLocal(2024, 3, 3, 10, 0, 0, &ok) * 1000);
@@ -368,8 +369,8 @@ TEST_F(FrameMenuCommandsTest, ThePeriodReportItemOpensThePeriodSortOverTheLastMo
     };
     Menu(29918);
     GetAnalysisDialogOpeners().periodSort = nullptr;
-    EXPECT_EQ(end, 20240301);
-    EXPECT_EQ(start, 20240131);
+    EXPECT_EQ(end, 20240105);
+    EXPECT_EQ(start, 20231206);
     ClearMarkets();
 }
 

@@ -36,6 +36,7 @@ public:
     Record& Minute(uint16_t minute) { return Put(8, minute); }
     Record& Trade(uint32_t shares) { return Put(12, shares); }
     Record& Open(int32_t v) { return Body(0, v); }
+    Record& High(int32_t v) { return Body(4, v); }
     Record& Low(int32_t v) { return Body(8, v); }
     Record& Last(int32_t v) { return Body(12, v); }
     Record& Total(uint32_t v) { return Put(32 + 16, v); }

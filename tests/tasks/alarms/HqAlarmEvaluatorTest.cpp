@@ -63,7 +63,8 @@ TEST_F(HqAlarmEvaluatorTest, KindsAloneOnTheirEdges) {
          Record(code).Trading(10000).Bid(0, 90'000).Ask(0, 10'000), "委差预警|委比预警"},
         {"an index body has no order book", AlarmOrderRatio | AlarmOrderDifference,
          Record(code, 80).Trading(10000).Bid(0, 90'000), ""},
-        {"new low below the mark", AlarmNewLow, Record(code).Trading(9990), "创新低预警"},
+        {"new low below the mark", AlarmNewLow, Record(code).Trading(9990).Low(9990), "创新低预警"},
+        {"no new low above the day's low", AlarmNewLow, Record(code).Trading(9990), ""},
     };
     for (const Case& c : cases) {
         store->GetCondition(0)->m_lHighMark = store->GetCondition(0)->m_lLowMark = 10000;
@@ -107,10 +108,39 @@ TEST_F(HqAlarmEvaluatorTest, VolumeRatioAndNewHighsFireOncePerCrossing) {
         {AlarmNewLow, 9985, 5'000'000, 10, ""},
         {AlarmNewLow, 9970, 5'000'000, 11, "创新低预警"},
     };
-    for (const Step& s : steps)
-        EXPECT_EQ(Reason(s.mask, Record(Code("600000")).Trading(s.last).Total(s.total).Minute(s.minute)), s.reason)
-            << s.last << " with " << s.total << " shares at minute " << s.minute;
+    LONG high = 10000, low = 10000;  // the day's, from the open at the previous close
+    for (const Step& s : steps) {
+        high = std::max(high, s.last);
+        low = std::min(low, s.last);
+        const Record record = Record(Code("600000")).Trading(s.last).High(high).Low(low).Total(s.total).Minute(s.minute);
+        EXPECT_EQ(Reason(s.mask, record), s.reason) << s.last << " with " << s.total << " shares at minute " << s.minute;
+    }
     EXPECT_EQ(store->GetCondition(0)->m_lHighMark, 10030) << "the mark follows every high";
+}
+
+// An alarm switched on at noon: the stock made 10.27 and 9.95 in the
+// morning, so 10.08 is no new high and only a trade beyond the morning's
+// extremes is; a record whose day high lies below the mark is the next day.
+TEST_F(HqAlarmEvaluatorTest, NewHighsAndLowsCountTheDayBeforeTheAlarm) {
+    struct Step {
+        const char* name;
+        LONG last, high, low;
+        const char* reason;
+    };
+    const Step steps[] = {
+        {"first record, inside the morning's range", 10080, 10270, 9950, ""},
+        {"back at the morning's high", 10270, 10270, 9950, ""},
+        {"above it", 10280, 10280, 9950, "创新高预警"},
+        {"back at the morning's low", 9950, 10280, 9950, ""},
+        {"below it", 9940, 10280, 9940, "创新低预警"},
+        {"the next day's open", 10100, 10100, 10100, ""},
+        {"the next day's first high", 10110, 10110, 10100, "创新高预警"},
+        {"and its first low", 10090, 10110, 10090, "创新低预警"},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(Reason(AlarmNewHigh | AlarmNewLow, Record(Code("600000")).Trading(s.last).High(s.high).Low(s.low)),
+                  s.reason)
+            << s.name;
 }
 
 // A hundred pushes of a stock standing above its 量比 and its rise store
