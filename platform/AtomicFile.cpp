@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/NewTreeWriting.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -72,6 +74,8 @@ bool WriteAllFd(int fd, const char* data, size_t size) {
     return true;
 }
 
+std::atomic<bool> g_syncEachReplace{true};
+
 void SyncFolder(const std::string& folder) {
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -83,14 +87,15 @@ void SyncFolder(const std::string& folder) {
 // Flushes and closes fd, then renames temp over target; the temp file is
 // removed on any failure.
 bool FinishReplace(int fd, const std::string& temp, const std::string& target, bool ok) {
-    if (ok && ::fsync(fd) != 0) ok = false;
+    const bool sync = g_syncEachReplace.load(std::memory_order_relaxed);
+    if (ok && sync && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder(NativeFolderOf(target));
+    if (sync) SyncFolder(NativeFolderOf(target));
     return true;
 }
 
@@ -115,6 +120,17 @@ bool WriteFile(std::string_view systemPath, std::string_view bytes) {
     const int fd = BeginReplace(systemPath, target, temp);
     if (fd < 0) return false;
     return FinishReplace(fd, temp, target, WriteAllFd(fd, bytes.data(), bytes.size()));
+}
+
+void SetSyncEachReplace(bool on) { g_syncEachReplace = on; }
+
+bool SyncFileSystem(std::string_view systemFolder) {
+    const std::string native = path::ToNative(systemFolder);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool WritePrivateFile(std::string_view systemPath, std::string_view bytes) {

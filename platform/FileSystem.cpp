@@ -14,6 +14,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/GbkText.h"
+#include "platform/NewTreeWriting.h"
 #include "platform/Path.h"
 
 namespace files {
@@ -193,7 +194,9 @@ bool SetReadOnly(std::string_view systemPath, bool readOnly) {
 
 bool CreateFolder(std::string_view systemPath) {
     const std::string native = path::ToNative(path::WithoutTrailingSeparator(systemPath));
-    return !native.empty() && ::mkdir(native.c_str(), 0755) == 0;
+    if (native.empty() || ::mkdir(native.c_str(), 0755) != 0) return false;
+    path::NoteFolderMade(native);
+    return true;
 }
 
 bool CreateFolderTree(std::string_view systemPath) {

@@ -14,6 +14,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/GbkText.h"
 #include "platform/Profile.h"
+#include "platform/NewTreeWriting.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -239,6 +240,21 @@ TEST(AtomicFileTest, ReplaceKeepsModeAndLeavesNoTemp) {
     EXPECT_EQ(Names(files::List(dir)), std::vector<std::string>{"f.cfg"});
     EXPECT_FALSE(atomicfile::WriteFile(dir + "nofolder\\f.cfg", "x"));
     EXPECT_FALSE(atomicfile::WriteFile(dir, "x"));  // a folder is never replaced
+}
+
+// Without a sync for each replace the replace is the same to readers; the
+// one sync at the end needs a folder that is there.
+TEST(AtomicFileTest, ReplaceWithoutSyncsThenOneSync) {
+    const std::string dir = MakeScratchDir("atomic-nosync");
+    WriteFileBytes(dir + "f.cfg", "old");
+    atomicfile::SetSyncEachReplace(false);
+    const bool replaced = atomicfile::WriteFile(dir + "f.cfg", "new");
+    atomicfile::SetSyncEachReplace(true);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(ReadFileBytes(dir + "f.cfg"), "new");
+    EXPECT_EQ(Names(files::List(dir)), std::vector<std::string>{"f.cfg"});
+    EXPECT_TRUE(atomicfile::SyncFileSystem(dir));
+    EXPECT_FALSE(atomicfile::SyncFileSystem(dir + "missing"));
 }
 
 // The mode decides, not access(): a root run may write anywhere.

@@ -6,6 +6,7 @@
 
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/NewTreeWriting.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -90,6 +91,27 @@ TEST(PathTest, MissingNameFindsEntryDifferingOnlyInCase) {
     ASSERT_TRUE(f.Open((dir + "SETTING\\CORVELSTAR.INI").c_str(), CFile::modeRead));
     char buf[8] = {};
     EXPECT_EQ(f.Read(buf, 8), 4u);
+}
+
+// A folder made while own folders are exact takes a missing name as written
+// (it is never listed for another case); a folder that was there before,
+// and every folder once the mode is off again, still finds the other case.
+TEST(PathTest, OwnFoldersTakeMissingNamesAsWritten) {
+    const std::string dir = testsupport::MakeScratchDir("path-own");
+    testsupport::WriteFileBytes(dir + "Old/Day.dat", "x");
+    path::SetOwnFoldersExact(true);
+    ASSERT_TRUE(files::CreateFolder(dir + "New"));
+    testsupport::WriteFileBytes(dir + "New/Day.dat", "y");
+    EXPECT_EQ(path::ToNative(dir + "New\\day.dat"), dir + "New/day.dat");
+    EXPECT_EQ(path::ToNative(dir + "New\\Day.dat"), dir + "New/Day.dat");
+    EXPECT_EQ(path::ToNative(dir + "Old\\day.dat"), dir + "Old/Day.dat");
+    // A folder made through the tree maker counts as well.
+    ASSERT_TRUE(files::CreateFolderTree(dir + "Tree\\Sub"));
+    testsupport::WriteFileBytes(dir + "Tree/Sub/A.dat", "z");
+    EXPECT_EQ(path::ToNative(dir + "Tree\\Sub\\a.dat"), dir + "Tree/Sub/a.dat");
+    path::SetOwnFoldersExact(false);
+    EXPECT_EQ(path::ToNative(dir + "New\\day.dat"), dir + "New/Day.dat");
+    EXPECT_EQ(path::ToNative(dir + "Tree\\Sub\\a.dat"), dir + "Tree/Sub/A.dat");
 }
 
 TEST(PathTest, GbkNamesAreUtf8OnDisk) {

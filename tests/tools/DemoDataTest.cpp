@@ -401,31 +401,41 @@ TEST_F(DemoDataTest, TheIndexMinuteAnswersCarryItsMembersBreadth) {
 // closes at its close, touches its high and low, and moves gently from one
 // minute to the next: an index line has no cliff. Each index has a name of
 // its own.
-TEST_F(DemoDataTest, IndexMinuteLinesFollowTheirDayBarsWithoutCliffs) {
+// Every stored minute line (indexes and shares, every stored day) walks
+// from the day's open to its close a few ticks a minute, each minute
+// opening where the last one closed, and meets the day bar's high, low and
+// volume: no cliff a trader would read as a crash.
+TEST_F(DemoDataTest, MinuteLinesFollowTheirDayBarsWithoutCliffs) {
     demodata::DemoOptions options = SmallOptions();
     options.stocksPerMarket = 12;
     options.minuteDays = 5;
     ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
-    std::vector<StockInfo*> indexes;
+    std::vector<StockInfo*> indexes, shares;
     for (uint16_t kind : {uint16_t{0x1100}, uint16_t{0x1200}, uint16_t{0x110E}}) CollectKindStocks(kind, indexes);
+    for (uint16_t kind : {uint16_t{0x1101}, uint16_t{0x1201}}) CollectKindStocks(kind, shares);
     ASSERT_GE(indexes.size(), 6u);
+    ASSERT_EQ(shares.size(), 24u);
     std::set<std::string> names;
-    for (const StockInfo* index : indexes) {
-        const std::string code = index->m_code.GetCode().GetString();
-        names.insert(index->GetName().GetString());
-        const auto days = ReadBars(index->m_code, kDataDayBars);
-        const auto minutes = ReadBars(index->m_code, kDataMinuteBars);
+    for (const StockInfo* index : indexes) names.insert(index->GetName().GetString());
+    std::vector<StockInfo*> all = indexes;
+    all.insert(all.end(), shares.begin(), shares.end());
+    for (const StockInfo* stock : all) {
+        const std::string code = stock->m_code.GetCode().GetString();
+        const auto days = ReadBars(stock->m_code, kDataDayBars);
+        const auto minutes = ReadBars(stock->m_code, kDataMinuteBars);
         ASSERT_EQ(minutes.size(), 240u * 5) << code;
         for (size_t d = 0; d < 5; ++d) {
             const BarRecord& day = days[days.size() - 5 + d];
             const BarRecord* line = &minutes[240 * d];
-            EXPECT_EQ(line[0].m_nOpen, day.m_nOpen) << code << " day " << d;
             EXPECT_EQ(line[239].m_nClose, day.m_nClose) << code << " day " << d;
             int32_t high = line[0].m_nHigh, low = line[0].m_nLow, before = day.m_nOpen, steepest = 0;
             int steepestAt = 0;
+            uint32_t volume = 0;
             for (int m = 0; m < 240; ++m) {
+                EXPECT_EQ(line[m].m_nOpen, before) << code << " day " << d << " minute " << m;
                 high = std::max(high, line[m].m_nHigh);
                 low = std::min(low, line[m].m_nLow);
+                volume += line[m].m_dwVolume;
                 if (std::abs(line[m].m_nClose - before) > steepest) {
                     steepest = std::abs(line[m].m_nClose - before);
                     steepestAt = m;
@@ -434,10 +444,11 @@ TEST_F(DemoDataTest, IndexMinuteLinesFollowTheirDayBarsWithoutCliffs) {
             }
             EXPECT_EQ(high, day.m_nHigh) << code << " day " << d;
             EXPECT_EQ(low, day.m_nLow) << code << " day " << d;
+            EXPECT_EQ(volume, day.m_dwVolume) << code << " day " << d;
             // At most 0.25 % of the open in a minute (a 2 % day moves about
-            // 0.01 % a minute on average).
-            EXPECT_LE(int64_t{steepest} * 400, int64_t{day.m_nOpen})
-                << code << " day " << d << " minute " << steepestAt << " moves " << steepest;
+            // 0.01 % a minute on average), or three ticks of a cheap share.
+            const int64_t bound = std::max<int64_t>(day.m_nOpen / 400, (stock->m_code.m_wMarket & 0xF) == 1 ? 30 : 0);
+            EXPECT_LE(steepest, bound) << code << " day " << d << " minute " << steepestAt << " moves " << steepest;
         }
     }
     EXPECT_EQ(names.size(), indexes.size()) << "every index named apart";

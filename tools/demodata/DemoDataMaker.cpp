@@ -29,6 +29,7 @@
 #include "data/SnapshotFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/NewTreeWriting.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tools/demodata/DemoFormulas.h"
@@ -62,6 +63,33 @@ public:
 
 private:
     uint64_t m_state;
+};
+
+// While a new demo folder is written: no sync for each file and no lookup
+// of its new names in another case (the folders it makes hold only what it
+// wrote); one sync of the file system when it is done, before the marker
+// that says the folder is whole.
+class NewFolderWriting {
+public:
+    explicit NewFolderWriting(std::string home) : m_home(std::move(home)) {
+        atomicfile::SetSyncEachReplace(false);
+        path::SetOwnFoldersExact(true);
+    }
+    ~NewFolderWriting() { Finish(); }
+    NewFolderWriting(const NewFolderWriting&) = delete;
+    NewFolderWriting& operator=(const NewFolderWriting&) = delete;
+    // False when the written files could not be flushed to disk.
+    bool Finish() {
+        if (m_done) return true;
+        m_done = true;
+        path::SetOwnFoldersExact(false);
+        atomicfile::SetSyncEachReplace(true);
+        return atomicfile::SyncFileSystem(m_home);
+    }
+
+private:
+    std::string m_home;
+    bool m_done = false;
 };
 
 constexpr int kPriceUnit = 1000;  // prices in thousandths of a yuan
@@ -143,26 +171,13 @@ struct Turn {
     int64_t price;
 };
 
-// Turning points of a share's day in time order: the high and the low at
-// minutes drawn freely (two adjacent ones make a steep minute), then the
-// close.
-std::vector<Turn> DrawnTurns(DemoRandom& random, const BarRecord& day) {
-    int highAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
-    int lowAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
-    if (lowAt == highAt) lowAt = highAt == 1 ? 2 : highAt - 1;
-    std::vector<Turn> turns = {{highAt, day.m_nHigh}, {lowAt, day.m_nLow}};
-    if (lowAt < highAt) std::swap(turns[0], turns[1]);
-    turns.push_back({kMinutesPerDay - 1, day.m_nClose});
-    return turns;
-}
-
-// Turning points of an index's day: the high and the low in the order of
-// the shorter path from the open to the close, and every leg (open to the
-// first, first to second, second to the close) given at least 60 % of the
-// minutes its share of the path's length asks for; the rest of the day is
-// cut at two drawn points. So no leg is much steeper than the whole day's
-// path, and the line has no cliff where an index would have none. Draws two
-// numbers, as DrawnTurns does, so the data made after it stay as they are.
+// Turning points of a day: the high and the low in the order of the shorter
+// path from the open to the close, and every leg (open to the first, first
+// to second, second to the close) given at least 60 % of the minutes its
+// share of the path's length asks for; the rest of the day is cut at two
+// drawn points. So no leg is much steeper than the whole day's path, and
+// the line moves a few ticks a minute as the live market's walk does,
+// without a cliff. Draws two numbers.
 std::vector<Turn> PacedTurns(DemoRandom& random, const BarRecord& day) {
     const uint64_t firstCut = random.Next(), secondCut = random.Next();
     const int64_t open = day.m_nOpen, high = day.m_nHigh, low = day.m_nLow, close = day.m_nClose;
@@ -190,13 +205,13 @@ std::vector<Turn> PacedTurns(DemoRandom& random, const BarRecord& day) {
 
 // One-minute bars of a day from open to close inside [low, high]: the price
 // wanders from one turning point to the next (the high and the low each
-// reached once; paced: at minutes that keep an index's legs gentle), and
-// volume is heavier after the open and before the close; the day bar's
-// volume and amount are spread exactly.
-std::vector<BarRecord> MinuteBars(DemoRandom& random, int32_t date, const BarRecord& day, bool paced = false) {
+// reached, at minutes that keep the legs gentle), each minute opening at
+// the last one's close, and volume is heavier after the open and before
+// the close; the day bar's volume and amount are spread exactly.
+std::vector<BarRecord> MinuteBars(DemoRandom& random, int32_t date, const BarRecord& day) {
     std::vector<BarRecord> bars(kMinutesPerDay);
     // Turning points in time order: the high and the low, then the close.
-    const std::vector<Turn> turns = paced ? PacedTurns(random, day) : DrawnTurns(random, day);
+    const std::vector<Turn> turns = PacedTurns(random, day);
     // A step's noise: about 0.05 % of the price, at least a tick.
     const int64_t noise = std::max<int64_t>(1, day.m_nClose * 5 / 10000 / kTick);
     // Volume weights: a U over the day with some scatter.
@@ -407,7 +422,7 @@ void MakeIndexBars(DemoRandom& random, Stock& index, const std::vector<const Sto
         BarRecord b = DayBar(random, days[i], close, 1, moveBp);
         b.m_dwVolume = static_cast<uint32_t>(std::min<int64_t>(lots, 0x7FFFFFFF));
         b.m_nAmount = static_cast<int32_t>(std::min<int64_t>(lots * 100 * (b.m_nClose / kPriceUnit) / 1000, 0x7FFFFFFF));
-        if (i + static_cast<size_t>(minuteDays) >= n) index.minutes.push_back(MinuteBars(random, days[i], b, true));
+        if (i + static_cast<size_t>(minuteDays) >= n) index.minutes.push_back(MinuteBars(random, days[i], b));
         index.days.push_back(b);
         close = b.m_nClose;
     }
@@ -1306,6 +1321,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         return DemoResult::LeftAlone;
     }
 
+    NewFolderWriting writing(home);
     SetProgramFolder(home.c_str());
     ResetDataRootsForTesting();
     const std::string compMan = home + "Setting/CompMan.INI";
@@ -1519,6 +1535,10 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     WriteDemoListedPairs(home);
     if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
     if (WriteDemoReportStyle(home) < 0) say("report page templates could not be written");
+    if (!writing.Finish()) {
+        say("the demo data could not be flushed to disk");
+        return DemoResult::Failed;
+    }
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
     say("demo data written to " + home);

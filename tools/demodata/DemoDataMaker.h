@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 18;
+constexpr int kMakerVersion = 19;
 
 // The most stocks a market may hold: codes 600000-609998 and 000001-009999,
 // and the market's stock count stays within its 16-bit field.
