@@ -47,6 +47,9 @@ constexpr CommandReason kReasons[] = {
     {29798, "", "状态条隐藏时没有跑马灯"},
     {29158, "", "没有打开的页面"},
     {29115, "", "没有保存的用户页面"},
+    {28879, "", "这是色彩方案的标题，请选下面的方案"},
+    {28878, "", "程序目录中没有字体风格"},
+    {28902, "", "没有设置外部程序：请用“外部程序设置...”添加"},
 };
 
 // Runs of commands sharing a prompt and a reason (the common indicators and

@@ -31,10 +31,7 @@ bool In(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
 
 // The chart kinds the periods and day counts act on (content kinds).
 bool ShowsKLine(const CViewCutPage& page) { return page.m_nContentKind == 4 || page.m_nContentKind == 5; }
-bool ShowsIntradayOrKLine(const CViewCutPage& page) {
-    const int kind = page.m_nContentKind;
-    return kind == 3 || kind == 4 || kind == 5 || kind == 15;
-}
+bool ShowsIntraday(const CViewCutPage& page) { return page.m_nContentKind == 3 || page.m_nContentKind == 15; }
 
 // The K-line period the page shows (1 to 10), 0 on another chart.
 int PagePeriod(CViewCutPage& page) {
@@ -60,7 +57,7 @@ void CViewCutPage::UpdateChartMenuCommand(CCmdUI& ui) {
         ui.SetRadio(PagePeriod(*this) == static_cast<int>(id - kPeriodFirst + 1));
     } else if (id == kToday || In(id, kDaysFirst, kDaysLast)) {
         // Another page opens its stock's intraday chart for the day count.
-        ui.Enable(ShowsIntradayOrKLine(*this) || HasStockForCharts());
+        ui.Enable(ShowsIntraday(*this) || HasStockForCharts());
     } else if (id == kForwardExRights || id == kBackwardExRights || id == kNoExRights) {
         // A quote table has no chart to take the mode.
         ui.Enable(!IsQuoteBoard());
@@ -73,8 +70,11 @@ void CViewCutPage::UpdateChartMenuCommand(CCmdUI& ui) {
 void CViewCutPage::RunChartMenuCommand(UINT id) {
     if (In(id, kPeriodFirst, kPeriodLast)) return ShowPeriod(static_cast<int>(id - kPeriodFirst + 1));
     if (id == kToday || In(id, kDaysFirst, kDaysLast)) {
-        CViewCutPage* page = ShowsIntradayOrKLine(*this) ? this : IntradayPageOfStock();
-        if (CVqDrawObj* figure = page ? page->GetActiveFigure() : nullptr) figure->OnPageKey(kDayCountKey, id, 0);
+        CViewCutPage* page = ShowsIntraday(*this) ? this : IntradayPageOfStock();
+        // The intraday chart itself takes the day count, not its sub-figure.
+        CVqDrawObj* chart = page ? page->GetCurrentCut() : nullptr;
+        if (!chart && page) chart = page->GetActiveFigure();
+        if (chart) chart->OnPageKey(kDayCountKey, id, 0);
         return;
     }
     if (id == kForwardExRights || id == kBackwardExRights || id == kNoExRights) return SetExRightsMode(id);
