@@ -1248,6 +1248,11 @@ void CListCtrl::SetEmptyText(const char* text) {
     Invalidate();
 }
 
+CString CListCtrl::GetEmptyText() const {
+    auto it = States().find(GetSafeHwnd());
+    return it == States().end() ? CString() : it->second.emptyText;
+}
+
 BOOL CListCtrl::SetBkColor(COLORREF cr) { return static_cast<BOOL>(Send(this, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr))); }
 COLORREF CListCtrl::GetTextColor() const { return static_cast<COLORREF>(Send(this, LVM_GETTEXTCOLOR)); }
 BOOL CListCtrl::SetTextColor(COLORREF cr) { return static_cast<BOOL>(Send(this, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr))); }
