@@ -20,6 +20,7 @@ namespace {
 
 constexpr auto* Item = &DialogItem;
 constexpr int kBand = 21;        // the caption band of the skin
+constexpr int kButtonRow = 34;   // the row of a titled notice's button
 constexpr int kHoverMargin = 22;  // the hover prompt stays while the mouse is this far above its bottom
 constexpr UINT kHoverPeriod = 300;
 constexpr UINT kShowDelay = 1000;
@@ -254,6 +255,7 @@ void CDlgPrompt::ShowPlain() {
         for (const CString& line : lines) widest = std::max(widest, static_cast<int>(dc.GetTextExtent(line).cx));
         if (old) dc.SelectObject(old);
         int height = (lineHeight + 7) * (static_cast<int>(lines.size()) + 1) + 40;
+        if (!m_plainTitle.IsEmpty()) height += kButtonRow;
         int width = widest + 20;
         CRect mainRect;
         CWnd* main = AfxGetMainWnd();
@@ -265,7 +267,7 @@ void CDlgPrompt::ShowPlain() {
         SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         CenterWindow();
     }
-    SetWindowText("信息提示");
+    SetWindowText(m_plainTitle.IsEmpty() ? "信息提示" : m_plainTitle.GetString());
     m_text.SetWindowText("");
     m_text.m_bTimeStamp = 0;
     m_text.SendMessage(EM_SETREADONLY, TRUE);
@@ -293,6 +295,20 @@ void CDlgPrompt::OnSize(UINT nType, int cx, int cy) {
     const CRect content = ContentRect();
     if (m_browserShown && m_browser) {
         m_browser->MoveWindow(&content);
+    } else if (!m_plainTitle.IsEmpty()) {
+        // A titled notice keeps its 关闭 button under the text.
+        if (CWnd* saveAs = GetDlgItem(IDC_SAVE_AS)) saveAs->ShowWindow(SW_HIDE);
+        CRect text = content;
+        text.bottom = std::max(text.top, text.bottom - kButtonRow);
+        m_text.MoveWindow(&text);
+        if (CWnd* close = GetDlgItem(IDCANCEL)) {
+            CRect button;
+            close->GetWindowRect(&button);
+            const CRect place(content.right - 8 - button.Width(), text.bottom + (kButtonRow - button.Height()) / 2,
+                              content.right - 8, text.bottom + (kButtonRow + button.Height()) / 2);
+            close->MoveWindow(&place);
+            close->ShowWindow(SW_SHOW);
+        }
     } else {
         // The text fills the window; Enter and Escape close it.
         for (UINT id : {static_cast<UINT>(IDC_SAVE_AS), static_cast<UINT>(IDCANCEL)})
@@ -416,5 +432,7 @@ void CDlgPrompt::OnCancel() {
 
 void CDlgPrompt::PostNcDestroy() {
     if (m_slot && *m_slot == this) *m_slot = nullptr;
+    std::function<void()> closed = std::move(m_closed);
     delete this;
+    if (closed) closed();
 }

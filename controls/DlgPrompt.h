@@ -11,6 +11,7 @@
 // creator's pointer to it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "controls/ChatRichEd.h"
@@ -42,6 +43,11 @@ public:
     static NoticeKind GetNoticeKind(const char* notice);
     // Refuses to show an empty prompt.
     BOOL ShowWindow(int nCmdShow);
+    // A plain notice of its own kind: its title in place of "信息提示" and
+    // its 关闭 button kept under the text. Before CreatePrompt.
+    void SetPlainTitle(const char* title) { m_plainTitle = title; }
+    // Runs once the window has gone (the next notice may show).
+    void SetClosedHandler(std::function<void()> closed) { m_closed = std::move(closed); }
 
     // The browser page's window, null before the first address or HTML
     // notice.
@@ -78,4 +84,6 @@ private:
     CRect m_closeRect;
     CWnd* m_browser = nullptr;  // a child window: it goes with the dialog
     BOOL m_browserShown = FALSE;
+    CString m_plainTitle;  // empty: "信息提示" and no button
+    std::function<void()> m_closed;
 };

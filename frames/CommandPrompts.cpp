@@ -47,19 +47,41 @@ constexpr CommandReason kReasons[] = {
     {29798, "", "状态条隐藏时没有跑马灯"},
     {29158, "", "没有打开的页面"},
     {29115, "", "没有保存的用户页面"},
+    {28879, "", "这是色彩方案的标题，请选下面的方案"},
+    {28878, "", "程序目录中没有字体风格"},
+    {28902, "", "没有设置外部程序：请用“外部程序设置...”添加"},
 };
+
+// Runs of commands sharing a prompt and a reason (the common indicators and
+// moving-average groups go to a K-line, the day counts to an intraday chart).
+struct CommandRangeReason {
+    UINT first, last;
+    const char* prompt;
+    const char* reason;
+};
+
+constexpr CommandRangeReason kRangeReasons[] = {
+    {28827, 28856, "在K线图上显示这个指标", "这个画面没有可显示K线的股票"},
+    {29233, 29243, "在K线图上使用这组均线", "这个画面没有可显示K线的股票"},
+    {29858, 29858, "显示当日分时走势", "这个画面没有可显示分时的股票"},
+    {29937, 29947, "显示最近几日的分时走势", "这个画面没有可显示分时的股票"},
+};
+
+void RegisterReason(UINT id, const char* prompt, const char* reason) {
+    // An existing "prompt\ntip" (the tool bars' texts) keeps both fields.
+    CString text = LoadStringResource(id);
+    const int tip = text.Find('\n');
+    if (text.IsEmpty()) text = CString(prompt) + "\n";
+    else if (tip < 0) text += "\n";
+    else if (const int third = text.Find('\n', tip + 1); third >= 0) text = text.Left(third);
+    const CString full = text + "\n" + reason;
+    RegisterStringResource(id, full.GetString());
+}
 
 }  // namespace
 
 void RegisterCommandPrompts() {
-    for (const CommandReason& row : kReasons) {
-        // An existing "prompt\ntip" (the tool bars' texts) keeps both fields.
-        CString text = LoadStringResource(row.id);
-        const int tip = text.Find('\n');
-        if (text.IsEmpty()) text = CString(row.prompt) + "\n";
-        else if (tip < 0) text += "\n";
-        else if (const int third = text.Find('\n', tip + 1); third >= 0) text = text.Left(third);
-        const CString full = text + "\n" + row.reason;
-        RegisterStringResource(row.id, full.GetString());
-    }
+    for (const CommandReason& row : kReasons) RegisterReason(row.id, row.prompt, row.reason);
+    for (const CommandRangeReason& run : kRangeReasons)
+        for (UINT id = run.first; id <= run.last; ++id) RegisterReason(id, run.prompt, run.reason);
 }

@@ -123,6 +123,7 @@ constexpr UINT kColouringMenu = 29249, kChannelMenu = 29250;
 // Items after which the page in front adds its own (the moving-average
 // groups, the common indicators).
 constexpr UINT kMaGroupPlaceholder = 29233, kCommonIndicatorPlaceholder = 28826;
+constexpr UINT kLastMaGroup = 29243, kLastCommonIndicator = 28856;
 // The star field's axis lists: placeholders and their profile sections.
 constexpr UINT kStarFieldX = 29190, kStarFieldY = 29211;
 constexpr int kStarFieldListLength = 20;
@@ -234,6 +235,12 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     }
     if (id >= kFirstChartScroll && id <= kLastChartScroll) {
         ScrollActiveChart(id);
+        return;
+    }
+    // A common indicator or moving-average group: the page puts it on its
+    // K-line (or shows its stock's K-line with it).
+    if ((id > kCommonIndicatorPlaceholder && id <= kLastCommonIndicator) || (id >= kMaGroupPlaceholder && id <= kLastMaGroup)) {
+        if (CViewCutPage* page = GetActiveCutPage()) page->SendMessage(WM_COMMAND, id, 0);
         return;
     }
     if (id >= 28795 && id <= 28825) {
@@ -372,6 +379,13 @@ void FillStarFieldAxisMenu(CCmdUI* ui) {
     ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
 }
 
+void CVqChildFrame::EnableKLineItem(CCmdUI* ui) {
+    // An indicator or line group goes to the K-line: the one shown, or that
+    // of the page's stock.
+    CViewCutPage* page = GetActiveCutPage();
+    ui->Enable(page && (page->ShowsKLineChart() || page->HasStockForCharts()));
+}
+
 void CVqChildFrame::FillPageLineItems(CCmdUI* ui) {
     CMenu* menu = MenuOf(ui);
     // Only an item of the menu itself, not one that opens a sub-menu.
@@ -445,9 +459,14 @@ void CVqChildFrame::OnUpdateCommandRanges(CCmdUI* ui) {
     case kStarFieldX:
     case kStarFieldY: FillStarFieldAxisMenu(ui); return;
     case kMaGroupPlaceholder:
+        EnableKLineItem(ui);
+        FillPageLineItems(ui);
+        return;
     case kCommonIndicatorPlaceholder: FillPageLineItems(ui); return;
     default: break;
     }
+    if ((id > kCommonIndicatorPlaceholder && id <= kLastCommonIndicator) || (id > kMaGroupPlaceholder && id <= kLastMaGroup))
+        return EnableKLineItem(ui);
     if (id >= kFirstChartScroll && id <= kLastChartScroll) {
         CViewCutPage* page = GetActiveCutPage();
         ui->Enable(page && page->GetCurrentStock() && (page->m_nContentKind == 4 || page->m_nContentKind == 5));

@@ -3,6 +3,7 @@
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
 #include "app/ModuleVersions.h"
+#include "comm/CommManager.h"
 #include "comm/UpdateProgramThread.h"
 #include "comm/UpgradeCheck.h"
 #include "chart/framework/FrameHelpers.h"
@@ -14,6 +15,13 @@
 namespace {
 // Requests from the menu that answer with message boxes.
 constexpr DWORD kInteractiveUpgrade = 0x4000;
+
+// Why there is no version list: offline nothing was asked of a server.
+const char* NoUpgradeListText() {
+    CCommManager* manager = GetCommManager();
+    if (!manager || manager->CountConnected() == 0) return "没有连接到主站，不能自动升级：请先连接主站再试。";
+    return "所连接的服务器目前不支持自动升级或网络传输失败！";
+}
 }  // namespace
 
 void CVqChildFrame::RunAutoUpgrade(DWORD flags) {
@@ -21,8 +29,7 @@ void CVqChildFrame::RunAutoUpgrade(DWORD flags) {
     const std::vector<ModuleVersionRecord> modules = ScanModuleVersions(path::ExecutableFolder());
     switch (CheckClientVersions(GetDirectory(4), modules, GetMainProfilePath())) {
     case UpgradeNeed::NoServerList:
-        if (interactive)
-            MessageBox("所连接的服务器目前不支持自动升级或网络传输失败！", "自动升级失败", MB_ICONINFORMATION);
+        if (interactive) MessageBox(NoUpgradeListText(), "自动升级失败", MB_ICONINFORMATION);
         return;
     case UpgradeNeed::Needed:
         StartUpdateProgramThread();

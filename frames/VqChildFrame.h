@@ -473,6 +473,9 @@ private:
     // 29233 / 28826 in a menu: the items after it replaced by the page's
     // moving-average groups / common indicators.
     void FillPageLineItems(CCmdUI* ui);
+    // A common indicator or moving-average group: enabled while the page
+    // shows a K-line or has a stock whose K-line can take it.
+    void EnableKLineItem(CCmdUI* ui);
     // The colour (28880-28889) or font (28890-28900) scheme of that number.
     void ChooseScheme(UINT id);
     bool m_replaced = false;

@@ -11,6 +11,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CVqDataSource.h"
 #include "chart/framework/PageFrames.h"
+#include "pages/PageSwitching.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/WinApp.h"
 
@@ -23,16 +24,14 @@ constexpr UINT kBack = 30009;
 constexpr UINT kShanghaiShenzhenQuotes = 28768;
 constexpr int kReportTemplate = 26201;
 constexpr UINT kDayCountKey = 18;
+constexpr LONG kNoStockPage = 144;
 constexpr uint64_t kOptionExRights = 0x40000, kOptionBackward = 0x80000;
 
 bool In(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
 
 // The chart kinds the periods and day counts act on (content kinds).
 bool ShowsKLine(const CViewCutPage& page) { return page.m_nContentKind == 4 || page.m_nContentKind == 5; }
-bool ShowsIntradayOrKLine(const CViewCutPage& page) {
-    const int kind = page.m_nContentKind;
-    return kind == 3 || kind == 4 || kind == 5 || kind == 15;
-}
+bool ShowsIntraday(const CViewCutPage& page) { return page.m_nContentKind == 3 || page.m_nContentKind == 15; }
 
 // The K-line period the page shows (1 to 10), 0 on another chart.
 int PagePeriod(CViewCutPage& page) {
@@ -56,8 +55,9 @@ void CViewCutPage::UpdateChartMenuCommand(CCmdUI& ui) {
     const uint64_t options = env ? env->GetOptionMask() : 0;
     if (In(id, kPeriodFirst, kPeriodLast)) {
         ui.SetRadio(PagePeriod(*this) == static_cast<int>(id - kPeriodFirst + 1));
-    } else if (In(id, kDaysFirst, kDaysLast)) {
-        ui.Enable(ShowsIntradayOrKLine(*this));
+    } else if (id == kToday || In(id, kDaysFirst, kDaysLast)) {
+        // Another page opens its stock's intraday chart for the day count.
+        ui.Enable(ShowsIntraday(*this) || HasStockForCharts());
     } else if (id == kForwardExRights || id == kBackwardExRights || id == kNoExRights) {
         // A quote table has no chart to take the mode.
         ui.Enable(!IsQuoteBoard());
@@ -70,7 +70,11 @@ void CViewCutPage::UpdateChartMenuCommand(CCmdUI& ui) {
 void CViewCutPage::RunChartMenuCommand(UINT id) {
     if (In(id, kPeriodFirst, kPeriodLast)) return ShowPeriod(static_cast<int>(id - kPeriodFirst + 1));
     if (id == kToday || In(id, kDaysFirst, kDaysLast)) {
-        if (CVqDrawObj* figure = GetActiveFigure()) figure->OnPageKey(kDayCountKey, id, 0);
+        CViewCutPage* page = ShowsIntraday(*this) ? this : IntradayPageOfStock();
+        // The intraday chart itself takes the day count, not its sub-figure.
+        CVqDrawObj* chart = page ? page->GetCurrentCut() : nullptr;
+        if (!chart && page) chart = page->GetActiveFigure();
+        if (chart) chart->OnPageKey(kDayCountKey, id, 0);
         return;
     }
     if (id == kForwardExRights || id == kBackwardExRights || id == kNoExRights) return SetExRightsMode(id);
@@ -92,15 +96,33 @@ void CViewCutPage::RunChartMenuCommand(UINT id) {
     }
 }
 
+bool CViewCutPage::ShowsKLineChart() { return ShowsKLine(*this); }
+
+bool CViewCutPage::HasStockForCharts() {
+    const StockInfo* stock = GetCurrentStock();
+    return stock && StockCountsAsGiven(stock) && GetPageRequest().m_lId != kNoStockPage;
+}
+
+CViewCutPage* CViewCutPage::KLinePageOfStock() {
+    if (ShowsKLine(*this)) return this;
+    if (!HasStockForCharts() || !ShowStockInPage(nullptr, TRUE)) return nullptr;
+    CPageHostFrame* active = GetActivePageHost(nullptr);
+    auto* page = active ? dynamic_cast<CViewCutPage*>(active->GetActiveCutPage()) : nullptr;
+    return page && ShowsKLine(*page) ? page : nullptr;
+}
+
+CViewCutPage* CViewCutPage::IntradayPageOfStock() {
+    if (!HasStockForCharts()) return nullptr;
+    OnIntraday();
+    CPageHostFrame* active = GetActivePageHost(nullptr);
+    auto* page = active ? dynamic_cast<CViewCutPage*>(active->GetActiveCutPage()) : nullptr;
+    return page && page->m_nContentKind == 3 ? page : nullptr;
+}
+
 void CViewCutPage::ShowPeriod(int period) {
-    CViewCutPage* page = this;
     // Another chart first shows its stock in technical analysis.
-    if (!ShowsKLine(*page)) {
-        page->ShowStockInPage(nullptr, TRUE);
-        CPageHostFrame* active = GetActivePageHost(nullptr);
-        page = active ? dynamic_cast<CViewCutPage*>(active->GetActiveCutPage()) : nullptr;
-        if (!page || !ShowsKLine(*page)) return;
-    }
+    CViewCutPage* page = KLinePageOfStock();
+    if (!page) return;
     static const UINT parentMessage = RegisterWindowMessage("NUV_PARENT_MSG");
     // The custom period's settings may have changed since the K-line last
     // read them.

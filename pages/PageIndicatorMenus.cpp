@@ -185,14 +185,19 @@ void CViewCutPage::OnCommonIndicatorCommand(UINT id) {
         OpenSettingsSheet(GetPageFrame(), kCommonIndicatorSheetPage);
         return;
     }
-    if (m_pCurrentCut) m_pCurrentCut->OnCommand(id, 0);
+    // Only the K-line takes an indicator: another page shows its stock's
+    // K-line with it.
+    CViewCutPage* kline = KLinePageOfStock();
+    if (kline && kline->m_pCurrentCut) kline->m_pCurrentCut->OnCommand(id, 0);
 }
 
 void CViewCutPage::OnMaGroupCommand(UINT id) {
     if (id < kMaGroupFirst || id > kMaGroupFirst + 10) return;
     CString name = MaGroupName(id);
     name.MakeUpper();
-    if (CExpValue* group = FindMaGroup(name)) SendToActiveFrame(kApplyMaGroup, reinterpret_cast<LPARAM>(group));
+    CExpValue* group = FindMaGroup(name);
+    // As an indicator: the group goes to the K-line of the page's stock.
+    if (group && KLinePageOfStock()) SendToActiveFrame(kApplyMaGroup, reinterpret_cast<LPARAM>(group));
 }
 
 void CViewCutPage::OnIndicatorChartCommand(UINT id) {

@@ -398,6 +398,13 @@ public:
     void RunChartMenuCommand(UINT id);
     // The K-line of the page's stock in the period (1-10), through F8.
     void ShowPeriod(int period);
+    // The menu's chart commands chosen on a page without that chart (the
+    // board, the F10 page) act on the chart of the page's stock: these show
+    // it and give its page, null when there is no stock to show.
+    bool ShowsKLineChart();
+    bool HasStockForCharts();
+    CViewCutPage* KLinePageOfStock();
+    CViewCutPage* IntradayPageOfStock();
     void SetExRightsMode(UINT id);
     // Block and market list commands: a new description shown in the report
     // page (its result), or the command itself when it is not one of them.

@@ -212,9 +212,8 @@ BOOL CVqApp::InitInstance() {
     StartListening();
     if (m_onMainWindowShown) m_onMainWindowShown();
     WarnIfFolderReadOnly();
-    TellOfCrashReport();
-    // 15.
-    ShowTipOfTheDay();
+    // 15. The tip of the day after the crash notice, when there is one.
+    if (!TellOfCrashReport()) ShowTipOfTheDay();
     return TRUE;
 }
 
@@ -271,16 +270,16 @@ CDlgPrompt* GetCrashReportNotice() {
     return g_crashNotice && ::IsWindow(g_crashNotice->GetSafeHwnd()) ? g_crashNotice : nullptr;
 }
 
-void CVqApp::TellOfCrashReport() {
+bool CVqApp::TellOfCrashReport() {
     // Reports are appended, so a size other than the one last told is a
     // report no start has told of; the size told is kept in the profile.
     const std::string report = GetCrashReportPath();
     const std::optional<files::Stamp> stamp = report.empty() ? std::nullopt : files::GetStampNative(report);
     const CString size = stamp && stamp->size > 0 ? CString::Formatted("%llu", static_cast<unsigned long long>(stamp->size))
                                                   : CString();
-    if (GetProfileString("异常报告", "已提示大小", "") == size) return;
+    if (GetProfileString("异常报告", "已提示大小", "") == size) return false;
     WriteProfileString("异常报告", "已提示大小", size);
-    if (size.IsEmpty()) return;
+    if (size.IsEmpty()) return false;
     const CString shown(path::FromNative(report).c_str());
     AppendRunLog("上次运行异常结束，异常报告已写入 " + shown);
     std::fprintf(stderr, "corvelstar: %s\n", gbk::ToUtf8(("上次运行异常结束，异常报告已写入 " + shown).view()).c_str());
@@ -291,8 +290,19 @@ void CVqApp::TellOfCrashReport() {
     guitask::Post([text] {
         if (GetCrashReportNotice()) return;
         auto* notice = new CDlgPrompt(AfxGetMainWnd(), text.GetString(), &g_crashNotice);
-        notice->CreatePrompt();
+        // A notice of its own, with its button; the tip of the day follows
+        // it rather than lying over it.
+        notice->SetPlainTitle("异常报告");
+        notice->SetClosedHandler([] {
+            // Later, and only while the main window stays (not at the exit).
+            guitask::Post([] {
+                CWnd* main = AfxGetMainWnd();
+                if (main && ::IsWindow(main->GetSafeHwnd()) && main->IsWindowVisible()) ShowTipOfTheDay();
+            });
+        });
+        if (!notice->CreatePrompt()) ShowTipOfTheDay();
     });
+    return true;
 }
 
 void CVqApp::StartListening() {

@@ -74,7 +74,8 @@ private:
     void WarnIfFolderReadOnly();
     // A crash report that an earlier run left and no start has told of yet:
     // one run-log line naming it and one notice that leaves the start alone.
-    void TellOfCrashReport();
+    // True when the notice is coming (the tip of the day follows it).
+    bool TellOfCrashReport();
 
     void SaveScreenshotAndQuit();
 

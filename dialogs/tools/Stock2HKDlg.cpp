@@ -50,7 +50,7 @@ ResourceRegistrar s_stock2HKDlgTemplate([] {
 });
 
 constexpr const char* kHeaders[CStock2HKDlg::kColumns] = {"A股", "H股", "公司", "H股(港元)", "A股(港元)",
-                                                          "差價(港元)", "差價(%)"};
+                                                          "差价(港元)", "差价(%)"};
 
 bool SameCode(const StockCode& a, const StockCode& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -99,6 +99,7 @@ BOOL CStock2HKDlg::OnInitDialog() {
     Resize();
     LoadPairs();
     if (!m_pairs.empty()) SetTimer(m_handle, kRequestDelayMs);
+    else m_list.SetEmptyText("程序目录中没有A股与H股的对照资料（Setting\\HACompare.txt），没有可比较的股票。");
     return TRUE;
 }
 

@@ -144,6 +144,7 @@ BOOL CDlgBrokerList::OnInitDialog() {
         list->InsertColumn(2, "档数", LVCFMT_RIGHT, 45);
         list->InsertColumn(3, "个数", LVCFMT_RIGHT, 45);
     }
+    SayWhyEmpty();
     // Answers reach the dialog through the frame's forwarding.
     RegisterOpenDialog(GetSafeHwnd());
     Layout();
@@ -180,8 +181,20 @@ BOOL CDlgBrokerList::ShowBroker(const char* seat, BOOL message) {
     std::memcpy(m_seat, seat, std::min<size_t>(std::strlen(seat), sizeof m_seat));
     m_bAllSeats = false;
     if (broker != m_pBroker) TakeBroker(broker);
+    SayWhyEmpty();
     SendRequest();
     return TRUE;
+}
+
+// Empty queues say why: no broker table in the folder, no broker chosen
+// yet, or no answer (or an empty one) for the seats asked.
+void CDlgBrokerList::SayWhyEmpty() {
+    const CBrokerTable* table = GetBrokerTable();
+    const char* why = !table || table->GetCount() == 0 ? "程序目录中没有经纪席位资料，不能查询经纪队列。"
+                      : !m_pBroker                       ? "请输入经纪代码后按确定。"
+                                                         : "这个经纪席位现在没有买卖队列。";
+    m_buy.SetEmptyText(why);
+    m_sell.SetEmptyText(why);
 }
 
 // The seats the broker entry really holds.

@@ -66,6 +66,7 @@ private:
     void OnSeatChosen();
     void TakeBroker(const BrokerRecord* broker);
     int SeatCount() const;
+    void SayWhyEmpty();
     void SendRequest();
     LRESULT OnAnswer(const CommNotify* record);
     void ShowAnswer();

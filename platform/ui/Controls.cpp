@@ -631,6 +631,16 @@ private:
 
 QWidget* MakeTab(CWnd* wnd, QWidget* parent, const CREATESTRUCT&) { return new TabWidget(wnd->m_hWnd, parent); }
 
+// A button's label: a leading access key before a Chinese text ("&B开始")
+// goes after it in brackets ("开始(&B)"), where Chinese labels show it.
+QString ButtonLabel(const char* text) {
+    const QString label = ToQt(text);
+    if (label.size() < 3 || label[0] != QLatin1Char('&') || label[1].unicode() >= 0x80 || !label[1].isLetterOrNumber() ||
+        label[2].unicode() < 0x80)
+        return label;
+    return label.mid(2) + QStringLiteral("(&") + label[1] + QLatin1Char(')');
+}
+
 QWidget* MakeButton(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     HWND h = wnd->m_hWnd;
     QAbstractButton* b = nullptr;
@@ -649,7 +659,7 @@ QWidget* MakeButton(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
         }
         default: result = b = new PushWidget(h, parent); break;
     }
-    b->setText(ToQt(cs.lpszName));
+    b->setText(ButtonLabel(cs.lpszName));
     b->setFocusPolicy((cs.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     return result;
 }
@@ -1191,7 +1201,7 @@ void AfterSetText(CWnd* w) {
     } else if (auto* g = dynamic_cast<QGroupBox*>(qw)) {
         g->setTitle(t);
     } else if (auto* b = dynamic_cast<QAbstractButton*>(qw)) {
-        b->setText(t);
+        b->setText(ButtonLabel(w->Impl()->text.GetString()));
     } else if (auto* l = dynamic_cast<QLabel*>(qw)) {
         l->setText(t);
     }

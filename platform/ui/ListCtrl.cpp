@@ -45,6 +45,7 @@ struct ListState {
     int rowHeight = 0;  // measured once per font and image list
     HWND edit = nullptr;  // the label edit while one runs
     int editRow = -1;
+    CString emptyText;  // painted while the list holds no rows
 };
 
 std::map<HWND, ListState>& States() {
@@ -364,6 +365,13 @@ void PaintBars(CDC& dc, HWND h, const ListState& s) {
     }
 }
 
+// An empty list says why it is empty, centred under its header.
+void PaintEmptyText(CDC& dc, const ListState& s, CRect area) {
+    dc.SetTextColor(s.text);
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(s.emptyText, &area, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+}
+
 void Paint(CWnd* w, ListState& s) {
     HWND h = w->GetSafeHwnd();
     CPaintDC dc(w);
@@ -455,6 +463,7 @@ void Paint(CWnd* w, ListState& s) {
         }
     }
     if (!IsWindow(h)) return;
+    if (rows == 0 && !s.emptyText.IsEmpty()) PaintEmptyText(dc, s, CRect(client.left, client.top + hh + 10, client.right, client.bottom));
     if (oldFont) dc.SelectObject(oldFont);
     PaintBars(dc, h, s);
 }
@@ -1233,6 +1242,17 @@ DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
 }
 DWORD CListCtrl::GetExtendedStyle() const { return static_cast<DWORD>(Send(this, LVM_GETEXTENDEDLISTVIEWSTYLE)); }
 COLORREF CListCtrl::GetBkColor() const { return static_cast<COLORREF>(Send(this, LVM_GETBKCOLOR)); }
+void CListCtrl::SetEmptyText(const char* text) {
+    if (!GetSafeHwnd()) return;
+    States()[GetSafeHwnd()].emptyText = text ? text : "";
+    Invalidate();
+}
+
+CString CListCtrl::GetEmptyText() const {
+    auto it = States().find(GetSafeHwnd());
+    return it == States().end() ? CString() : it->second.emptyText;
+}
+
 BOOL CListCtrl::SetBkColor(COLORREF cr) { return static_cast<BOOL>(Send(this, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr))); }
 COLORREF CListCtrl::GetTextColor() const { return static_cast<COLORREF>(Send(this, LVM_GETTEXTCOLOR)); }
 BOOL CListCtrl::SetTextColor(COLORREF cr) { return static_cast<BOOL>(Send(this, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr))); }

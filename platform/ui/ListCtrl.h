@@ -314,6 +314,10 @@ public:
     DWORD GetExtendedStyle() const;
     COLORREF GetBkColor() const;
     BOOL SetBkColor(COLORREF cr);
+    // The text painted under the header while the list holds no rows (why
+    // it is empty); an empty text paints nothing.
+    void SetEmptyText(const char* text);
+    CString GetEmptyText() const;
     COLORREF GetTextColor() const;
     BOOL SetTextColor(COLORREF cr);
     COLORREF GetTextBkColor() const;

@@ -659,7 +659,7 @@ ImageData Session::Screenshot(const std::string& name) {
         std::free(reply);
     }
     xcb_disconnect(connection);
-    if (!image.IsNull()) SaveImageDataToPng(image, (m_scratch + "/shots/" + name + ".png").c_str());
+    if (!image.IsNull() && !name.empty()) SaveImageDataToPng(image, (m_scratch + "/shots/" + name + ".png").c_str());
     return image;
 }
 

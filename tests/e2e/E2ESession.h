@@ -125,7 +125,8 @@ public:
     bool WaitForField(const std::string& name, const std::string& value, milliseconds timeout = milliseconds(8000));
     bool WaitUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(8000));
 
-    // The display's picture, also saved as <scratch>/shots/<name>.png.
+    // The display's picture, also saved as <scratch>/shots/<name>.png
+    // (not saved for an empty name).
     ImageData Screenshot(const std::string& name);
     // A rectangle "l,t,r,b" of a probe field.
     static bool ParseRect(const std::string& text, int& left, int& top, int& right, int& bottom);

@@ -27,6 +27,9 @@ set(corvel_long_scenarios)
 foreach(part IN LISTS corvel_menu_scan_parts)
   list(APPEND corvel_long_scenarios "MenuScanPart.${part}")
 endforeach()
+foreach(part BoardMenus1 BoardMenus2 BoardMenus3To5 BoardMenus6AndUp KLineMenus1 KLineMenus2 IntradayMenus1)
+  list(APPEND corvel_long_scenarios "Parts/MenuWalkScenario.EveryEnabledItemChangesWhatTheTraderSees/${part}")
+endforeach()
 list(APPEND corvel_long_scenarios
   "FaultMixScenario.TheTerminalOutlastsTwoMinutesOfAHostileServer"
   "IndexPageScenario.TheIndexMenuOpensTheTrendTheAdlAndTheCombinedPages"

@@ -68,8 +68,14 @@ MenuScan::MenuScan(Session& session, std::string pageName, std::function<bool()>
     : m_session(session), m_page(std::move(pageName)), m_restore(std::move(restore)) {
     // What changes while nobody touches the terminal is no sign of a command.
     const auto first = m_session.Probe();
+    const ImageData still = m_session.Screenshot("");
     m_session.WaitUntil([] { return false; }, milliseconds(1500));
+    const ImageData later = m_session.Screenshot("");
     const auto second = m_session.Probe();
+    if (!still.IsNull() && still.width == later.width && still.height == later.height) {
+        m_restless.resize(still.argb.size());
+        for (size_t i = 0; i < still.argb.size(); ++i) m_restless[i] = still.argb[i] != later.argb[i];
+    }
     for (const auto& [name, value] : second) {
         auto it = first.find(name);
         if (it == first.end() || it->second != value) m_noisy.insert(name);
@@ -146,10 +152,27 @@ void MenuScan::CloseNewWindows(const std::string& where, const std::set<unsigned
     Note(where + ": Esc does not close" + titles);
 }
 
+bool MenuScan::PixelsChanged(const ImageData& before) {
+    const ImageData now = m_session.Screenshot("");
+    if (before.IsNull() || now.width != before.width || now.height != before.height || m_restless.size() != now.argb.size())
+        return false;
+    // The status bar's tickers and clock run at the display's bottom.
+    constexpr int kStatusBand = 30;
+    int changed = 0;
+    for (int y = 0; y < now.height - kStatusBand; ++y)
+        for (int x = 0; x < now.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(now.width) + static_cast<size_t>(x);
+            if (!m_restless[i] && now.argb[i] != before.argb[i]) ++changed;
+        }
+    // More than a caret or a hover mark.
+    return changed > 200;
+}
+
 void MenuScan::Try(const std::string& where, const MenuScanItem& planned,
                    const std::function<bool(MenuScanItem&)>& reopen) {
     const std::set<unsigned> before = WindowIds();
     const auto snapshot = Snapshot();
+    const ImageData picture = m_walkSubMenus ? m_session.Screenshot("") : ImageData();
     MenuScanItem item = planned;
     if (!reopen(item)) {
         Note(where + ": the terminal does not answer (the menu does not open)");
@@ -175,10 +198,11 @@ void MenuScan::Try(const std::string& where, const MenuScanItem& planned,
         return false;
     };
     // A window, a pop-up menu at the cursor or anything the probe shows.
-    const bool acted = m_session.WaitUntil(
+    bool acted = m_session.WaitUntil(
         [&] { return newWindow() || popupAtCursor() || Snapshot() != snapshot; },
         milliseconds(3000));
     CloseMenus();
+    if (!acted && m_walkSubMenus) acted = PixelsChanged(picture);
     if (!acted) {
         // Choosing the checked one of a list (the page in front) keeps it.
         if ((item.flags & kChecked) && !kToggles.count(item.id))
@@ -215,30 +239,71 @@ void MenuScan::ScanMenus(size_t first, size_t last) {
             continue;
         }
         CloseMenus();
-        for (size_t k = 0; k < items.size(); ++k) {
-            const MenuScanItem planned = items[k];
-            if ((planned.flags & (kSubMenu | kSeparator)) || planned.id == kExit || planned.id == 0) continue;
-            // A command in two menus reaches the page by the same id: once is enough.
-            if (!m_tried.insert(planned.id).second) continue;
-            const std::string where = "menu " + std::to_string(cell) + " item " + std::to_string(planned.id);
-            // The same item again: its place, else the first item of its id.
-            auto reopen = [&](MenuScanItem& now) {
-                std::vector<MenuScanItem> fresh;
-                if (!OpenMenu(static_cast<int>(cell), fresh)) return false;
-                if (k < fresh.size() && fresh[k].id == planned.id) {
-                    now = fresh[k];
-                    return true;
-                }
-                for (const MenuScanItem& candidate : fresh)
-                    if (candidate.id == planned.id) {
-                        now = candidate;
-                        return true;
-                    }
+        WalkItems(static_cast<int>(cell), {}, items);
+    }
+}
+
+bool MenuScan::OpenPath(int cell, const std::vector<size_t>& path, std::vector<MenuScanItem>& items) {
+    if (!OpenMenu(cell, items)) return false;
+    for (const size_t position : path) {
+        if (position >= items.size()) {
+            CloseMenus();
+            return false;
+        }
+        const std::string outer = m_session.ProbeField("menu.items");
+        const MenuScanItem& opener = items[position];
+        auto opened = [&] {
+            const std::string shown = m_session.ProbeField("menu.items");
+            return !shown.empty() && shown != outer;
+        };
+        m_session.MoveMouse(opener.x, opener.y);
+        if (!m_session.WaitUntil(opened, milliseconds(2000))) {
+            m_session.Click(opener.x, opener.y);
+            if (!m_session.WaitUntil(opened, milliseconds(2000))) {
                 CloseMenus();
                 return false;
-            };
-            Try(where, planned, reopen);
+            }
         }
+        items = ParseMenuItems(m_session.ProbeField("menu.items"));
+    }
+    return true;
+}
+
+void MenuScan::WalkItems(int cell, const std::vector<size_t>& path, const std::vector<MenuScanItem>& items) {
+    for (size_t k = 0; k < items.size(); ++k) {
+        const MenuScanItem planned = items[k];
+        if ((planned.flags & kSubMenu) && m_walkSubMenus && !(planned.flags & 0x03)) {
+            std::vector<size_t> inner = path;
+            inner.push_back(k);
+            std::vector<MenuScanItem> subItems;
+            const bool opened = OpenPath(cell, inner, subItems);
+            CloseMenus();
+            if (opened) WalkItems(cell, inner, subItems);
+            else Note("menu " + std::to_string(cell) + " sub-menu " + std::to_string(k) + " does not open");
+            continue;
+        }
+        if ((planned.flags & (kSubMenu | kSeparator)) || planned.id == kExit || planned.id == 0) continue;
+        if (m_skipped.count(planned.id)) continue;
+        // A command in two menus reaches the page by the same id: once is enough.
+        if (!m_tried.insert(planned.id).second) continue;
+        const std::string where = "menu " + std::to_string(cell) + " item " + std::to_string(planned.id);
+        // The same item again: its place, else the first item of its id.
+        auto reopen = [&](MenuScanItem& now) {
+            std::vector<MenuScanItem> fresh;
+            if (!OpenPath(cell, path, fresh)) return false;
+            if (k < fresh.size() && fresh[k].id == planned.id) {
+                now = fresh[k];
+                return true;
+            }
+            for (const MenuScanItem& candidate : fresh)
+                if (candidate.id == planned.id) {
+                    now = candidate;
+                    return true;
+                }
+            CloseMenus();
+            return false;
+        };
+        Try(where, planned, reopen);
     }
 }
 

@@ -40,6 +40,12 @@ public:
 
     // The menus from first to last (menu bar positions), all by default.
     void ScanMenus(size_t first = 0, size_t last = SIZE_MAX);
+    // The walk also chooses every item of every sub-menu, and an item that
+    // changes no probe field and opens nothing must change the window's
+    // pixels (the status bar's tickers and clock aside).
+    void WalkSubMenus() { m_walkSubMenus = true; }
+    // Commands not to choose (besides 退出).
+    void Skip(std::set<unsigned> ids) { m_skipped = std::move(ids); }
     void ScanTitleToolBar();
     // Everything the scan found wrong, one line each.
     const std::vector<std::string>& Findings() const { return m_findings; }
@@ -47,6 +53,13 @@ public:
 
 private:
     bool OpenMenu(int cell, std::vector<MenuScanItem>& items);
+    // The menu of the cell, then the sub-menus at the positions of path in
+    // turn: the innermost one's items.
+    bool OpenPath(int cell, const std::vector<size_t>& path, std::vector<MenuScanItem>& items);
+    void WalkItems(int cell, const std::vector<size_t>& path, const std::vector<MenuScanItem>& items);
+    // Whether the display differs from the picture outside the pixels that
+    // change by themselves.
+    bool PixelsChanged(const ImageData& before);
     void CloseMenus();
     // Chooses (clicks) or, for a greyed one, hovers; then judges the result.
     void Try(const std::string& where, const MenuScanItem& item, const std::function<bool(MenuScanItem&)>& reopen);
@@ -61,6 +74,9 @@ private:
     std::function<bool()> m_restore;
     std::set<std::string> m_noisy;
     std::set<unsigned> m_tried;  // menu command ids chosen so far
+    std::set<unsigned> m_skipped;
+    bool m_walkSubMenus = false;
+    std::vector<bool> m_restless;  // pixels that change while nobody touches the terminal
     std::vector<std::string> m_findings;
     int m_chosen = 0;
 };

@@ -37,7 +37,8 @@ struct FrameAutoUpgradeTest : mainframetest::MainFrameFixture {
 TEST_F(FrameAutoUpgradeTest, MenuAnswersWhenNothingIsToBeDone) {
     Menu(30021);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "所连接的服务器目前不支持自动升级或网络传输失败！");
+    // Offline: nothing was asked of a server, and the box says so.
+    EXPECT_EQ(boxes.calls[0].text, "没有连接到主站，不能自动升级：请先连接主站再试。");
     EXPECT_EQ(boxes.calls[0].caption, "自动升级失败");
 
     ServerList("Communication.ini=9.00.00.00\r\n");

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ShownButtons.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Wnd.h"
@@ -534,3 +535,36 @@ TEST(Window, ActivatingABlockedOwnerActivatesItsModalDialogBeforeItsOtherWindows
     sheet.DestroyWindow();
     owner.DestroyWindow();
 }
+
+namespace {
+
+// A leading access key before a Chinese label reads after it, as Chinese
+// buttons show it; other labels keep theirs (the probe drops every "&").
+// The window text is unchanged.
+TEST(Window, ButtonAccessKeysFollowChineseLabels) {
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "buttons", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+    top.ShowWindow(SW_SHOW);
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"&B开始", "开始(B)"}, {"开始(&C)", "开始(C)"}, {"&Open", "Open"}, {"&&B开始", "B开始"}, {"&", ""}};
+    for (const auto& c : cases) {
+        CButton button;
+        ASSERT_TRUE(button.Create(c.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(5, 5, 120, 30), &top, 100));
+        std::vector<CString> shown = ShownButtonTexts();
+        if (*c.shown) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), CString(c.shown)), shown.end()) << c.text;
+        }
+        button.SetWindowText("&S终止");
+        shown = ShownButtonTexts();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), CString("终止(S)")), shown.end()) << c.text;
+        CString text;
+        button.GetWindowText(text);
+        EXPECT_EQ(text, "&S终止");
+        button.DestroyWindow();
+    }
+    top.DestroyWindow();
+}
+
+}  // namespace

@@ -117,6 +117,15 @@ TEST_F(Stock2HKDlgTest, TheCommandListsThePairsAndAsksForBothSides) {
     EXPECT_EQ(list.GetItemText(0, 1), "00700");
     EXPECT_EQ(list.GetItemText(0, 2), "浦发银行");
     EXPECT_EQ(list.GetItemText(1, 1), "00939");
+    EXPECT_EQ(list.GetEmptyText(), "");
+    // The headers are simplified Chinese.
+    LVCOLUMN column{};
+    char text[32] = {};
+    column.mask = LVCF_TEXT;
+    column.pszText = text;
+    column.cchTextMax = sizeof text;
+    ASSERT_TRUE(list.GetColumn(5, &column));
+    EXPECT_STREQ(text, "差价(港元)");
 
     // The timer sends the A codes first, then the H codes, with the push lists.
     d->SendMessage(WM_TIMER, d->Handle(), 0);
@@ -183,6 +192,8 @@ TEST_F(Stock2HKDlgTest, WithoutAPairFileTheListIsEmptyAndNothingIsAsked) {
     CStock2HKDlg* d = CStock2HKDlg::Open(main);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->List().GetItemCount(), 0);
+    // The empty list says which file it lacks.
+    EXPECT_NE(d->List().GetEmptyText().Find("HACompare.txt"), -1) << d->List().GetEmptyText().GetString();
     // Push records of unknown stocks and a count past the bytes change nothing.
     Deliver(*d, Head(0x0A02, 0, 100) + PushRecord(Code(0x1101, "600000"), 9000));
     EXPECT_TRUE(MonitoredStockList().empty());

@@ -131,10 +131,14 @@ TEST_F(PageIndicatorMenusTest, MovingAverageGroupsListTheDefinedOnesAndApplyThem
     EXPECT_EQ(Items(groups), (std::vector<std::pair<UINT, std::string>>{{29233, "均线组"}, {29235, "均线组2"}}));
     groups.DestroyMenu();
 
-    // Choosing one hands the group's formula to the frame; a group that is
-    // not (or no longer) defined sends nothing.
+    // A page with no stock has no K-line to take a group: nothing is sent.
     page->SendMessage(WM_COMMAND, 29235, 0);
-    page->SendMessage(WM_COMMAND, 29236, 0);
+    EXPECT_TRUE(dragFrame->drags.empty());
+    // On a K-line, choosing one hands the group's formula to the frame; a
+    // group that is not (or no longer) defined sends nothing.
+    CViewCutPage* chart = ShowKLinePage();
+    chart->SendMessage(WM_COMMAND, 29235, 0);
+    chart->SendMessage(WM_COMMAND, 29236, 0);
     EXPECT_EQ(dragFrame->drags, (std::vector<std::pair<WPARAM, std::string>>{{4098, "MA2"}}));
 }
 
