@@ -93,11 +93,11 @@ inline constexpr int kFinanceValueCount = 39;
 FinanceValueKind FinanceValueKindOf(int index);
 // The widest each kind reaches, well past the largest listed company (some
 // 3.6 x 10^11 shares, assets of some 5 x 10^13 yuan, whether a file counts
-// them one by one or in thousands): 10^12 shares, 10^15 yuan, ten thousand
-// yuan a share, ten thousand percent.
+// them one by one or in thousands): 10^12 shares, 10^15 yuan, a hundred
+// thousand yuan a share, ten thousand percent.
 inline constexpr double kMostFinanceShares = 1e12;
 inline constexpr double kMostFinanceTotal = 1e15;
-inline constexpr double kMostFinancePerShare = 1e4;
+inline constexpr double kMostFinancePerShare = 1e5;
 inline constexpr double kMostFinancePercent = 1e4;
 // Value `index` finite and within its kind's range and sign.
 bool IsPlausibleFinanceValue(int index, float value);
