@@ -273,8 +273,10 @@ bool IsPlausibleFinanceValue(int index, float value) {
     if (!std::isfinite(value)) return false;
     const double v = value;
     switch (FinanceValueKindOf(index)) {
-    case FinanceValueKind::kShares: return v >= 0 && v <= kMostFinanceShares;
-    case FinanceValueKind::kHoldings: return v >= 0 && v <= kMostFinanceTotal;
+    // Counts that are never negative, save a difference's rounding (a
+    // total less its tradable part of -3.6e-12).
+    case FinanceValueKind::kShares: return v > -1 && v <= kMostFinanceShares;
+    case FinanceValueKind::kHoldings: return v > -1 && v <= kMostFinanceTotal;
     case FinanceValueKind::kTotal: return std::fabs(v) <= kMostFinanceTotal;
     case FinanceValueKind::kPerShare: return std::fabs(v) <= kMostFinancePerShare;
     case FinanceValueKind::kPercent: return std::fabs(v) <= kMostFinancePercent;

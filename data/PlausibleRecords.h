@@ -84,8 +84,8 @@ int KeepPlausibleAnswerBars(BarRecord* bars, int count, const BarFileRules& rule
 bool IsPlausibleTick(const uint8_t* tick, int64_t prevClose, const StockInfo* stock);
 
 // The 39 values of a finance record by what they count: share counts
-// (values 2 to 10, in ten thousands), holdings that are never negative
-// (assets and liabilities, 11 to 17, in thousands of yuan), totals of
+// (values 2 to 10, in ten thousands) and holdings (assets and liabilities,
+// 11 to 17, in thousands of yuan) that are never negative beyond rounding, totals of
 // either sign (reserves, equity, income and profits: 18, 20 to 32),
 // per-share figures in yuan (19, 33 to 36) and percentages (37, 38).
 enum class FinanceValueKind { kShares, kHoldings, kTotal, kPerShare, kPercent, kOther };

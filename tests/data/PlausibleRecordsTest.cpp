@@ -310,6 +310,7 @@ TEST(PlausibleFinanceTest, EachValueStaysWithinWhatItsKindCounts) {
         bool taken;
     } cases[] = {
         {2, 1.2e6f, true},    {2, -1.0f, false},   {8, 3.6e11f, true},  {8, 2e12f, false},   // share counts
+        {5, -3.6e-12f, true},  // a total less its tradable part, rounded
         {11, 4.5e10f, true},  {11, -1.0f, false},  {17, 0.0f, true},                         // holdings
         {20, -3.0e9f, true},  {30, -8.0e8f, true}, {31, 2e15f, false},                       // equity, profits
         {34, -2.5f, true},    {35, 10500.0f, true}, {34, 2e5f, false}, {19, -2e5f, false},  // per share

@@ -29,6 +29,7 @@ foreach(part IN LISTS corvel_menu_scan_parts)
 endforeach()
 list(APPEND corvel_long_scenarios
   "FaultMixScenario.TheTerminalOutlastsTwoMinutesOfAHostileServer"
+  "DamagedQuotesScenario.TheBoardsCellsStayWithinTheDayForTwoMinutesOfRandomRecords"
   "IndexPageScenario.TheIndexMenuOpensTheTrendTheAdlAndTheCombinedPages"
   "TraderDataScenario.AStartAndAnExitThatChangeNothingWriteNoFile"
   "BrowserPageScenario.TheRightClickMenuZoomsAndPrintsAndTheKeysCloseATab"
