@@ -114,6 +114,12 @@ CString FormatSignedLongText(LONG value, LONG reference, LONG unit, SHORT decima
     return CString(SignedLong(value, reference, unit, decimals, flags));
 }
 
+CString FormatSignedWideText(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags) {
+    if (value >= INT32_MIN && value <= INT32_MAX)
+        return FormatSignedLongText(static_cast<LONG>(value), reference, unit, decimals, flags);
+    return FormatSignedDoubleText(static_cast<double>(value), reference, unit, decimals, flags);
+}
+
 double FormatScaledQuantity(CString& out, float value, int unit, bool isAmount) {
     const int u = unit < 1 ? 1 : unit;
     float shown = value;

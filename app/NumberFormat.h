@@ -3,6 +3,8 @@
 // panels and charts show changes.
 #pragma once
 
+#include <cstdint>
+
 #include <cstddef>
 
 #include "platform/CString.h"
@@ -53,6 +55,10 @@ char* FormatSignedValue(double value, LONG reference, LONG unit, SHORT decimals,
 // CString forms for new code.
 CString FormatSignedDoubleText(double value, LONG reference, LONG unit, SHORT decimals, WORD flags);
 CString FormatSignedLongText(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags);
+// A value computed wide from answer fields (a difference of two of them):
+// as FormatSignedLongText while it fits 32 bits, else the same figure
+// through FormatSignedDoubleText, never a wrapped one.
+CString FormatSignedWideText(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags);
 
 // A volume or amount shown with a Chinese magnitude unit, as the interval
 // statistics print them. value counts in units of u (u = 1000: the value is

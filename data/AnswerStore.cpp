@@ -11,6 +11,7 @@
 #include "app/AnswerRecordConverters.h"
 #include "app/PacketRecords.h"
 #include "app/RunLog.h"
+#include "data/AnswerNames.h"
 #include "data/BarDates.h"
 #include "data/CFenFile.h"
 #include "data/CKeyedRecordFile.h"
@@ -19,6 +20,7 @@
 #include "data/DataPaths.h"
 #include "data/FormulaMonitorHook.h"
 #include "data/MarketRegistry.h"
+#include "data/PlausibleQuotes.h"
 #include "data/PlausibleRecords.h"
 #include "data/PriceRules.h"
 #include "data/QuoteCache.h"
@@ -145,6 +147,14 @@ int CVqDisk::WriteFenBlock(const StockCode* code, const void* block, int length,
     return file && file->WriteBlock(code, block, length, capacity) ? 1 : 0;
 }
 
+bool CVqDisk::WriteFenQuote(const StockCode* code, const uint8_t* common, const uint8_t* body, int bodyLength) {
+    const StockInfo* stock = code ? FindStock(code, false) : nullptr;
+    if (!stock || !body || !IsPlausibleQuote(*stock, common, body, bodyLength)) return false;
+    WriteFenSlotPart(code, body, 24, std::min(bodyLength, 270));
+    if (common) WriteFenSlotPart(code, common, 0, 24);
+    return true;
+}
+
 void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
     if (!data || length < 20) return;
     const Answer a{data, length};
@@ -162,11 +172,13 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
             records.emplace_back(position, body);
             position += kRealtimeRecordHead + body;
         }
+        int refused = 0;
         for (const auto& [record, body] : records) {
             const StockCode code = LoadUnaligned<StockCode>(record);
-            WriteFenSlotPart(&code, record + kRealtimeRecordHead, 24, std::min(body, 270));
-            WriteFenSlotPart(&code, record + 8, 0, 24);
+            if (FindStock(&code, false) && !WriteFenQuote(&code, record + 8, record + kRealtimeRecordHead, body))
+                ++refused;
         }
+        ReportDroppedQuotes("实时数据保存", refused);
         return;
     }
     case 0x0202:
@@ -182,7 +194,9 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         const int16_t number = LoadUnaligned<int16_t>(data + 22);
         // The market names a folder and the number a file: a market the
         // tables do not know or no number is damage.
-        const CString base = number >= 0 ? BuildOtherFilePath(code.m_wMarket, 0x0205) : CString();
+        const CString base = IsAnswerNameField(AnswerNameField::kRankingNumber, number)
+                                 ? BuildOtherFilePath(code.m_wMarket, 0x0205)
+                                 : CString();
         if (base.IsEmpty()) return Drop("统计数据的市场或编号不合理");
         ReplaceFile(base + CString::Formatted("%d", number), data, 24, data + 24, bytes);
         return;
@@ -210,8 +224,8 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
             const int body = RealtimeBodySize(stock->m_code);
             if (!a.Has(40, body)) return;
             if (count < 0 || !a.Has(start, count * 24)) return Drop("成交明细超出应答");
-            WriteFenSlotPart(&stock->m_code, data + 40, 24, std::min(body, 270));
-            WriteFenSlotPart(&stock->m_code, data + 16, 0, 24);
+            if (!WriteFenQuote(&stock->m_code, data + 16, data + 40, body))
+                ReportDroppedQuotes("实时数据保存", 1);
         } else {
             count = LoadUnaligned<int16_t>(data + 16);
             start = 20;
@@ -324,7 +338,9 @@ bool CVqDisk::StoreCompactPushes(const uint8_t* data, int length) {
         return false;
     }
     const StockCode code = LoadUnaligned<StockCode>(data + 8);
+    const StockInfo* stock = FindStock(&code, false);
     QuoteCache* cache = GetQuoteCache(LoadUnaligned<int32_t>(data + 4));
+    int refused = 0, taken = 0;
     for (int64_t i = 0; i < count; ++i) {
         const uint8_t* r = data + 20 + i * 20;
         uint8_t common[24] = {}, body[112] = {};
@@ -334,9 +350,15 @@ bool CVqDisk::StoreCompactPushes(const uint8_t* data, int length) {
         std::memcpy(body + 12, r + 8, 8);  // latest price and total volume
         const float amount = static_cast<float>(LoadUnaligned<int32_t>(r + 16));
         std::memcpy(body + 20, &amount, 4);
+        if (stock && !IsPlausibleQuote(*stock, common, body, static_cast<int>(sizeof body))) {
+            ++refused;
+            continue;
+        }
         cache->WithEntry(&code, true, [&](QuoteCacheEntry& entry) { entry.UpdateChangedSeries(body, common); });
+        ++taken;
     }
-    return true;
+    ReportDroppedQuotes("推送行情", refused);
+    return taken > 0 || refused == 0;
 }
 
 // Field-mask pushes: records of a StockCode and the masked fields; the
@@ -356,6 +378,7 @@ bool CVqDisk::StoreMaskedPushes(const uint8_t* data, int length) {
     QuoteCache* cache = GetQuoteCache(LoadUnaligned<int32_t>(data + 4));
     const uint8_t* end = data + 28 + bytes;
     const uint8_t* p = data + 28;
+    int refused = 0, taken = 0;
     for (int64_t i = 0; i < count && p < end; ++i) {
         int32_t body[28] = {}, common[6] = {}, extra[27] = {};
         uint8_t key[32] = {};
@@ -364,11 +387,24 @@ bool CVqDisk::StoreMaskedPushes(const uint8_t* data, int length) {
         if (used < 1) break;
         p += sizeof(StockCode) + used;
         const StockCode code = LoadUnaligned<StockCode>(key + 16);
+        const StockInfo* stock = FindStock(&code, false);
+        // A push without the volume (field 4) says nothing of the amount
+        // per volume: its amount is checked only for its sign.
+        int32_t checked[28];
+        std::memcpy(checked, body, sizeof checked);
+        if (!(mask1 & (1u << 4)) && std::bit_cast<float>(checked[5]) >= 0) checked[5] = 0;
+        if (stock && !IsPlausibleQuote(*stock, reinterpret_cast<const uint8_t*>(common),
+                                       reinterpret_cast<const uint8_t*>(checked), static_cast<int>(sizeof checked))) {
+            ++refused;
+            continue;
+        }
         cache->WithEntry(&code, true, [&](QuoteCacheEntry& entry) {
             entry.UpdateAllSeries(reinterpret_cast<const uint8_t*>(body), reinterpret_cast<const uint8_t*>(common));
         });
+        ++taken;
     }
-    return true;
+    ReportDroppedQuotes("推送行情", refused);
+    return taken > 0 || refused == 0;
 }
 
 // Packed quotes: stock records of a code and the fields the two masks
@@ -397,6 +433,7 @@ bool CVqDisk::StorePackedRealtime(const uint8_t* data, int length) {
         records.push_back(p);
         p = next;
     }
+    int refused = 0;
     for (const uint8_t* record : records) {
         const StockCode code = LoadUnaligned<StockCode>(record);
         const uint16_t market = code.m_wMarket;
@@ -408,9 +445,11 @@ bool CVqDisk::StorePackedRealtime(const uint8_t* data, int length) {
         std::memcpy(body, slot + FenSlotHead::GetSize() + 24, sizeof body);
         std::memcpy(common, slot + FenSlotHead::GetSize(), sizeof common);
         UnpackMaskedFields(record, static_cast<size_t>(end - record), mask1, mask2, body, common, nullptr);
-        WriteFenSlotPart(&code, body, 24, sizeof body);
-        WriteFenSlotPart(&code, common, 0, sizeof common);
+        if (!WriteFenQuote(&code, reinterpret_cast<const uint8_t*>(common), reinterpret_cast<const uint8_t*>(body),
+                           static_cast<int>(sizeof body)))
+            ++refused;
     }
+    ReportDroppedQuotes("实时数据保存", refused);
     return true;
 }
 

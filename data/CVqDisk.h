@@ -84,12 +84,16 @@ public:
     static const StockInfo* GetAnswerStock(const uint8_t* answer, int length);
     static int WriteFenSlotPart(const StockCode* code, const void* data, int offset, int length);
     static int WriteFenBlock(const StockCode* code, const void* block, int length, int capacity);
+    // A quote (its 24-byte common record, when given, and the market body)
+    // into the stock's slot when the quote rule takes it; false, nothing
+    // written, for a stock the tables do not know or a refused quote.
+    static bool WriteFenQuote(const StockCode* code, const uint8_t* common, const uint8_t* body, int bodyLength);
     // Trend and history-trend answers into the stock's data block.
     static void StoreTrendAnswer(const uint8_t* answer, int length);
     static int WriteFenTrend(const StockCode* code, const uint8_t* body, const uint8_t* common, const uint8_t* ticks,
                              int tickCount, const uint8_t* minutes, int minuteCount);
     // Pushed quotes into the quote caches; false when the answer carries
-    // none (or is dropped as bad).
+    // none (or is dropped as bad), or the quote rule refused all it carried.
     static bool StoreCompactPushes(const uint8_t* answer, int length);
     static bool StoreMaskedPushes(const uint8_t* answer, int length);
     // Packed quotes laid over the stocks' snapshot slots (A-share class

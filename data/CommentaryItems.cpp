@@ -9,6 +9,7 @@
 #include "app/DirectoryTable.h"
 #include "app/InfoRecordFiles.h"
 #include "app/InfoRequests.h"
+#include "data/AnswerNames.h"
 #include "data/CVqDisk.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
@@ -73,6 +74,10 @@ void CVqDisk::SaveCommentaryItem(const uint8_t* item, int available, const CStri
     if (!item || available < kItemHead) return;
     const int textLength = LoadUnaligned<uint16_t>(item + 74);
     if (textLength > available - kItemHead) return;
+    // The item's date and time name its text file and its index entry.
+    const int32_t id0 = LoadUnaligned<int32_t>(item);
+    const int32_t id1 = LoadUnaligned<int32_t>(item + 4);
+    if (!IsAnswerNameField(AnswerNameField::kDate, id0) || !IsAnswerNameField(AnswerNameField::kTimeOfDay, id1)) return;
     const CString folderName = IsSafeFolderName(settingsText) ? settingsText : CString("none");
     const CString base = GetInfoSubFolder("实时解盘");
     if (base.IsEmpty()) return;
@@ -81,8 +86,6 @@ void CVqDisk::SaveCommentaryItem(const uint8_t* item, int available, const CStri
     const CString index = base + folderName + ".fav";
 
     const uint16_t kind = LoadUnaligned<uint16_t>(item + 72);
-    const int32_t id0 = LoadUnaligned<int32_t>(item);
-    const int32_t id1 = LoadUnaligned<int32_t>(item + 4);
     const uint8_t* text = item + kItemHead;
     std::string record(kRecordSize, '\0');
     record[1] = static_cast<char>(kind & 0xFF);

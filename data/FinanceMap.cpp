@@ -3,14 +3,17 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/RunLog.h"
 #include "data/FinanceMerge.h"
 #include "data/FinanceRecords216.h"
 #include "data/KindNavigation.h"
 #include "data/MarketType.h"
+#include "data/PlausibleRecords.h"
 #include "data/ReferenceFileImage.h"
 #include "platform/AtomicFile.h"
 
@@ -32,6 +35,11 @@ public:
     bool Add(const std::string& code, const FinanceRecord& record) override {
         const std::string key = Trimmed(code);
         if (key.empty() || byCode.count(key)) return false;
+        // A record with a value its kind never takes is left out, counted.
+        if (!IsPlausibleFinanceValues(record.m_fValues)) {
+            ++dropped;
+            return false;
+        }
         auto owned = std::make_unique<FinanceRecord>(record);
         byCode.emplace(key, owned.get());
         indexOf.emplace(key, records.size());
@@ -42,6 +50,7 @@ public:
     std::vector<std::pair<std::string, std::unique_ptr<FinanceRecord>>> records;
     std::unordered_map<std::string, const FinanceRecord*> byCode;
     std::unordered_map<std::string, size_t> indexOf;  // into records
+    int dropped = 0;  // records refused by the finance rule
 };
 
 std::shared_mutex g_lock;
@@ -74,6 +83,8 @@ std::unique_ptr<FinanceTable> Parse(const std::string& bytes) {
     } else if (body.size() % kFinanceRecord216Size == 0) {
         ConvertFinanceRecords216(body.data(), static_cast<int>(body.size()), *table);
     }
+    if (table->dropped > 0)
+        AppendRunLog(("财务数据:丢弃不合理的财务记录" + std::to_string(table->dropped) + "条").c_str());
     return table;
 }
 
@@ -144,7 +155,7 @@ int ReplaceFinanceMap(const std::vector<std::pair<std::string, FinanceRecord>>& 
 }
 
 bool MergeFinanceRecord(const std::string& code, int32_t lead, const float* values) {
-    if (!g_map || !values) return false;
+    if (!g_map || !values || !IsPlausibleFinanceValues(values)) return false;
     const std::string key = Trimmed(code);
     FinanceRecord record{};
     record.m_nFlag = lead;

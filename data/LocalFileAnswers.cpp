@@ -5,6 +5,7 @@
 
 #include "app/ServerCapability.h"
 #include "app/PeriodTable.h"
+#include "data/AnswerNames.h"
 #include "data/CVqDisk.h"
 #include "data/CMssFile.h"
 #include "data/DataPaths.h"
@@ -131,7 +132,7 @@ void CVqDisk::AnswerStoredGen(const RequestHeader* request, int length) {
     const uint8_t* body = reinterpret_cast<const uint8_t*>(request) + 20;
     int16_t fields[4];
     std::memcpy(fields, body, sizeof fields);
-    if (fields[1] <= 0 || fields[2] == 0 || fields[3] < 0) return;
+    if (fields[1] <= 0 || fields[2] == 0 || !IsAnswerNameField(AnswerNameField::kRankingNumber, fields[3])) return;
     const CString base = BuildOtherFilePath(static_cast<uint16_t>(fields[0]), 0x0205);
     if (base.IsEmpty()) return;
     const CString path = base + CString::Formatted("%d", fields[3]);

@@ -9,6 +9,7 @@
 #include "data/ExRightsMap.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "data/MarketType.h"
 #include "data/PriceRules.h"
 
 namespace {
@@ -53,19 +54,6 @@ bool WithinDayRange(int64_t high, int64_t low, const StockInfo& stock) {
     return (high - 2 * tick) * (1000 - percent * 10 - 5) <= low * (1000 + percent * 10 + 5);
 }
 
-// Whether the stock may have an ex-rights event after the day `after` and
-// on or before `through`, where its prices may fall below the band: one the
-// map holds, or any while the map holds none at all (a folder being made or
-// imported before its ex-rights file).
-bool ExRightsBetween(const StockCode& code, uint32_t after, uint32_t through) {
-    if (!HasExRightsEvents()) return true;
-    ExRightsList events;
-    GetExRightsRecords(&code, events);
-    return std::any_of(events.begin(), events.end(), [&](const ExRightsRecord* event) {
-        return event && event->m_nDate > static_cast<int32_t>(after) && event->m_nDate <= static_cast<int32_t>(through);
-    });
-}
-
 // Amount per volume and price: the same for every bar of a file up to the
 // day's spread of prices, whatever units the file keeps. 0 when the bar
 // tells nothing (no volume, an amount too small to hold its digits, or one
@@ -93,14 +81,38 @@ bool PriceAfter(int64_t price, int64_t close, const StockInfo& stock, bool intra
     return price >= close ? WithinDayRange(price, close, stock) : WithinDayRange(close, price, stock);
 }
 
-// A bar wholly below the band of the close before: the prices of an
-// ex-rights day (bonus shares, a rights issue), moved down together, where
-// a damaged bar moves one or two of its prices.
-bool FallsWhole(const BarRecord& bar, int64_t close, const StockInfo& stock, bool intraday) {
-    return bar.m_nHigh < close && !PriceAfter(bar.m_nHigh, close, stock, intraday, false);
+// Whether the answer's bars of stored dates move a stretch of history to
+// one other level: at least two of them whose closes all stand at the same
+// ratio to the stored ones, away from 1 (every bar x 0.8). A server's
+// correction moves one bar or a few by their own amounts, and an
+// ex-rights event is applied when bars are shown, never to stored ones.
+bool IsRescaledStretch(const std::vector<BarRecord>& stored, const std::vector<BarRecord>& given) {
+    constexpr double kLeastRescale = 0.01, kSameRatio = 0.005;
+    auto earlier = [](const BarRecord& a, const BarRecord& b) { return a.m_dwDate < b.m_dwDate; };
+    double lowest = 0, highest = 0;
+    int moved = 0;
+    for (const BarRecord& bar : given) {
+        const auto at = std::lower_bound(stored.begin(), stored.end(), bar, earlier);
+        if (at == stored.end() || at->m_dwDate != bar.m_dwDate || at->m_nClose <= 0 || bar.m_nClose <= 0) continue;
+        const double ratio = static_cast<double>(bar.m_nClose) / at->m_nClose;
+        if (std::fabs(ratio - 1) < kLeastRescale) continue;
+        lowest = moved == 0 ? ratio : std::min(lowest, ratio);
+        highest = moved == 0 ? ratio : std::max(highest, ratio);
+        ++moved;
+    }
+    return moved >= 2 && highest <= lowest * (1 + kSameRatio);
 }
 
 }  // namespace
+
+bool ExRightsMayFallBetween(const StockCode& code, uint32_t after, uint32_t through) {
+    if (!HasExRightsEvents()) return true;
+    ExRightsList events;
+    GetExRightsRecords(&code, events);
+    return std::any_of(events.begin(), events.end(), [&](const ExRightsRecord* event) {
+        return event && event->m_nDate > static_cast<int32_t>(after) && event->m_nDate <= static_cast<int32_t>(through);
+    });
+}
 
 bool IsCalendarDay(uint32_t date) {
     const uint32_t year = date / 10000, month = date / 100 % 100, day = date % 100;
@@ -138,7 +150,22 @@ bool IsKnownMarketType(MarketType type) {
     });
 }
 
+bool IsPlausibleBarExtra(const BarRecord& bar, const StockInfo* stock) {
+    if (!stock || bar.m_nExtra == 0 || bar.m_nExtra == kNoBarValue) return true;
+    const MarketType type = stock->m_code.m_wMarket;
+    switch (MarketClassOf(type)) {
+    case kMarketClassStocks:
+        // An index packs its own counts there; a share or a fund keeps a
+        // value per share (a fund's net value) near its price.
+        return IsIndexType(type) || (bar.m_nExtra > 0 && IsPlausiblePrice(bar.m_nExtra, bar.m_nClose));
+    case kMarketClassFutures:
+    case kMarketClassForeign: return bar.m_nExtra > 0;  // the open interest
+    default: return true;
+    }
+}
+
 bool IsPlausibleBar(const BarRecord& bar, const BarFileRules& rules) {
+    if (!IsPlausibleBarExtra(bar, rules.stock)) return false;
     if ((IsDayBarKind(rules.kind) || IsIntradayBarKind(rules.kind)) && BarDay(bar, rules.kind) == 0) return false;
     // A day file's bar is dated on its trading day; a longer period's on the
     // last calendar day it covers.
@@ -161,15 +188,15 @@ bool IsPlausibleBarAfter(const BarRecord& before, const BarRecord& bar, const Ba
     if (!rules.stock) return true;
     const uint32_t from = BarDay(before, rules.kind), to = BarDay(bar, rules.kind);
     if (from == 0 || to == 0 || DayNumberOf(to) - DayNumberOf(from) > kLongestBandedGapDays) return true;
-    // Below the band only on another day, for a bar that fell whole or
-    // with an ex-rights event between (the map may not hold every event).
+    // Below the band only on another day with an ex-rights event between
+    // that the table names (or while it names none at all): a whole bar
+    // moved down without one is history at another level.
     bool checkedFall = false, fallAllowed = false;
     for (const int32_t price : {bar.m_nHigh, bar.m_nLow, bar.m_nOpen, bar.m_nClose}) {
         if (PriceAfter(price, before.m_nClose, *rules.stock, intraday, fallAllowed)) continue;
         if (checkedFall || from == to) return false;
         checkedFall = true;
-        fallAllowed = FallsWhole(bar, before.m_nClose, *rules.stock, intraday) ||
-                      ExRightsBetween(rules.stock->m_code, from, to);
+        fallAllowed = ExRightsMayFallBetween(rules.stock->m_code, from, to);
         if (!fallAllowed || !PriceAfter(price, before.m_nClose, *rules.stock, intraday, true)) return false;
     }
     return true;
@@ -190,14 +217,24 @@ std::vector<BarRecord> PlausibleBarsFor(const std::vector<BarRecord>& stored, co
         if (!unique.empty() && unique.back().m_dwDate == bar.m_dwDate) unique.back() = bar;
         else unique.push_back(bar);
     }
+    // A stretch moved to another level is refused whole, the new bars with
+    // it: they follow the moved ones.
+    if (IsRescaledStretch(stored, unique)) {
+        dropped = static_cast<int>(unique.size());
+        return {};
+    }
     std::vector<BarRecord> merged = stored, kept;
     for (const BarRecord& bar : unique) {
         auto at = std::lower_bound(merged.begin(), merged.end(), bar, earlier);
         const bool sameDate = at != merged.end() && at->m_dwDate == bar.m_dwDate;
-        const auto after = sameDate ? at + 1 : at;
+        // A stored bar is replaced only by one that agrees with the stored
+        // bars on either side of it; a new bar follows the bars kept before.
+        const std::vector<BarRecord>& around = sameDate ? stored : merged;
+        const auto place = sameDate ? std::lower_bound(stored.begin(), stored.end(), bar, earlier) : at;
+        const auto after = sameDate ? place + 1 : place;
         const bool plausible = IsPlausibleBar(bar, rules) &&
-                               (at == merged.begin() || IsPlausibleBarAfter(*(at - 1), bar, rules)) &&
-                               (after == merged.end() || IsPlausibleBarAfter(bar, *after, rules));
+                               (place == around.begin() || IsPlausibleBarAfter(*(place - 1), bar, rules)) &&
+                               (after == around.end() || IsPlausibleBarAfter(bar, *after, rules));
         if (!plausible) {
             ++dropped;
             continue;
@@ -232,17 +269,46 @@ bool IsPlausibleTick(const uint8_t* tick, int64_t prevClose, const StockInfo* st
     return price == 0 || IsPlausibleDayPrice(price, prevClose, stock);
 }
 
+bool IsPlausibleFinanceValue(int index, float value) {
+    if (!std::isfinite(value)) return false;
+    const double v = value;
+    switch (FinanceValueKindOf(index)) {
+    // Counts that are never negative, save a difference's rounding (a
+    // total less its tradable part of -3.6e-12).
+    case FinanceValueKind::kShares: return v > -1 && v <= kMostFinanceShares;
+    case FinanceValueKind::kHoldings: return v > -1 && v <= kMostFinanceTotal;
+    case FinanceValueKind::kTotal: return std::fabs(v) <= kMostFinanceTotal;
+    case FinanceValueKind::kPerShare: return std::fabs(v) <= kMostFinancePerShare;
+    case FinanceValueKind::kPercent: return std::fabs(v) <= kMostFinancePercent;
+    case FinanceValueKind::kOther: break;
+    }
+    return std::fabs(v) <= kMostFinanceTotal;
+}
+
+FinanceValueKind FinanceValueKindOf(int index) {
+    if (index >= 2 && index <= 10) return FinanceValueKind::kShares;
+    if (index >= 11 && index <= 17) return FinanceValueKind::kHoldings;
+    if (index == 19 || (index >= 33 && index <= 36)) return FinanceValueKind::kPerShare;
+    if (index == 37 || index == 38) return FinanceValueKind::kPercent;
+    if (index == 18 || (index >= 20 && index <= 32)) return FinanceValueKind::kTotal;
+    return FinanceValueKind::kOther;
+}
+
+bool IsPlausibleFinanceValues(const float* values) {
+    if (!values) return false;
+    for (int i = 0; i < kFinanceValueCount; ++i)
+        if (!IsPlausibleFinanceValue(i, values[i])) return false;
+    return true;
+}
+
 bool IsPlausibleFinanceRecord(const uint8_t* record) {
     if (!record) return false;
     int32_t date;
     std::memcpy(&date, record, 4);
     if (date <= 0 || !IsCalendarDay(static_cast<uint32_t>(date))) return false;
-    for (int i = 0; i < 39; ++i) {
-        float value;
-        std::memcpy(&value, record + 4 + i * 4, 4);
-        if (!std::isfinite(value)) return false;
-    }
-    return true;
+    float values[kFinanceValueCount];
+    std::memcpy(values, record + 4, sizeof values);
+    return IsPlausibleFinanceValues(values);
 }
 
 std::vector<uint8_t> MergeFinanceRecords(const std::vector<uint8_t>& stored, const uint8_t* records, int count,

@@ -192,6 +192,9 @@ int DailyLimitPercent(const StockCode& code, const char* name, size_t nameSize) 
     if (kind != kKindAShares && kind != kKindBShares && kind != kKindFunds && kind != kKindSmallBoard &&
         kind != kKindGrowthBoard)
         return 0;
+    // A new listing's first days trade without the daily limit: the
+    // exchanges mark its name with N (the first day) or C (the days after).
+    if (name && nameSize > 0 && (name[0] == 'N' || name[0] == 'C')) return 0;
     const std::string_view text(code.m_szCode, strnlen(code.m_szCode, sizeof code.m_szCode));
     if (kind == kKindGrowthBoard) return 20;
     for (const char* prefix : {"300", "301", "688", "689"})

@@ -39,7 +39,8 @@ bool IsPlausiblePrice(int64_t price, int64_t reference);
 // A day's trades stay inside the market's daily limit around the previous
 // close: 10 % for shares and funds, 5 % for a name marked "ST", 20 % for the
 // growth boards (创业板 kind, codes 300/301 and 688/689). The result is 0
-// for markets without a daily limit.
+// for markets without a daily limit and for a new listing's first days
+// (a name beginning with N or C).
 int DailyLimitPercent(const StockCode& code, const char* name, size_t nameSize);
 // A day's limit prices in price units: the previous close x (100 +- percent)
 // / 100, taken exactly (integer arithmetic, no binary fraction) and rounded

@@ -8,6 +8,7 @@
 #include "data/CFenFile.h"
 #include "data/CVqDisk.h"
 #include "data/MarketRegistry.h"
+#include "data/PlausibleQuotes.h"
 #include "data/PlausibleRecords.h"
 #include "data/PriceRules.h"
 #include "data/SnapshotFiles.h"
@@ -55,8 +56,8 @@ int MinuteCapacity(const StockCode& code) {
 int CVqDisk::WriteFenTrend(const StockCode* code, const uint8_t* body, const uint8_t* common, const uint8_t* ticks,
                            int tickCount, const uint8_t* minutes, int minuteCount) {
     if (!code || !GetFenFileOfStock(code)) return 0;
-    if (body) WriteFenSlotPart(code, body, 24, std::min(RealtimeBodySize(*code), 270));
-    if (body && common) WriteFenSlotPart(code, common, 0, 24);
+    if (body && !WriteFenQuote(code, common, body, RealtimeBodySize(*code)))
+        ReportDroppedQuotes("实时数据保存", 1);
     const int capacity = kFenTickArea + kFenMinuteRecord * MinuteCapacity(*code);
     thread_local std::vector<uint8_t> block(kMaxBlock);
     std::memset(block.data(), 0, static_cast<size_t>(capacity));
@@ -131,7 +132,8 @@ void CVqDisk::StoreTrendAnswer(const uint8_t* data, int length) {
         std::memcpy(record, &price, 4);
     }
     ReportDroppedAnswerPrices(dropped);
-    if (layout.detailSlot && length >= 96) WriteFenSlotPart(&code, data + 16, 24, 80);
+    if (layout.detailSlot && length >= 96 && !WriteFenQuote(&code, nullptr, data + 16, 80))
+        ReportDroppedQuotes("实时数据保存", 1);
     if (layout.refreshSlot && length >= 156)
         WriteFenTrend(&code, data + 44, data + 20, nullptr, 0, merged.data(), static_cast<int>(count));
     else

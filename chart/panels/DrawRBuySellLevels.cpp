@@ -48,6 +48,11 @@ CString Price(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags 
     return Text(CVqDrawObj::FormatPrice(value, reference, unit, decimals, out, sizeof(out), flags));
 }
 
+// A price computed wide from answer fields, never a wrapped figure.
+CString WidePrice(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
+    return FormatSignedWideText(value, reference, unit, decimals, flags);
+}
+
 // Above 10^8 in 亿, above 10^4 in 万 (two decimals), else whole; a leading
 // blank is the flat colour code.
 CString LargeCount(double value) {
@@ -208,10 +213,10 @@ void CDrawRBuySellLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode
     for (int i = 0; i < 5; ++i) put(6 + i, Price(levels.buyPrice[i], prevClose, unit, decimals));
     put(11, Price(price, prevClose, unit, decimals));
     const bool noChange = price < 1 || prevClose < 1;
-    put(12, noChange ? empty : Price(price - prevClose, 0, unit, decimals, kFmtZeroDecimal));
+    put(12, noChange ? empty : WidePrice(int64_t{price} - prevClose, 0, unit, decimals, kFmtZeroDecimal));
     put(13, noChange ? empty
-                     : Price(static_cast<LONG>(std::lround((price - prevClose) * 10000.0 / prevClose)), 0, 100, 2,
-                             kFmtPercent | kFmtZeroPercent));
+                     : WidePrice(std::llround((static_cast<double>(price) - prevClose) * 10000.0 / prevClose), 0,
+                                 100, 2, kFmtPercent | kFmtZeroPercent));
     put(14, LargeCount(std::floor(volume / lot)));
     if (fund) {
         put(15, Price(value, 0, 10000, 2));
@@ -239,7 +244,7 @@ void CDrawRBuySellLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode
     else put(fund ? 16 : 17, LargeCount(std::floor(static_cast<double>(outer) / lot)));
     if (fund) put(17, Text(" "));
 
-    put(half, Price(static_cast<LONG>((b - s) / volumeDivisor), 0, 1, 0));
+    put(half, WidePrice(static_cast<int64_t>((b - s) / volumeDivisor), 0, 1, 0));
     char out[64];
     // The level volumes in lots, as the ten-level panel shows them: the
     // formatter divides, so a level below one lot reads 0 and only an empty
@@ -274,7 +279,7 @@ void CDrawRBuySellLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode
         put(half + 16, total);
     }
     if (!bond) put(half + (fund ? 16 : 17), LargeCount(std::floor(static_cast<double>(inner) / lot)));
-    if (bond && price != 0) put(half + 16, Price(price + value * 10, 0, unit, decimals));
+    if (bond && price != 0) put(half + 16, WidePrice(int64_t{price} + int64_t{value} * 10, 0, unit, decimals));
     if (fund) put(half + 17, empty);
 }
 

@@ -41,7 +41,7 @@ void CDrawRForexQuote::FillFromRecord(const BYTE* body, const BYTE*, CDC* dc, LO
     auto rate = [&](LONG v) { return Price(v, prevClose, unit, decimals); };
     const CString texts[10] = {
         rate(last),
-        last > 0 ? Price(last - prevClose, 0, unit, decimals) : Empty(),
+        last > 0 ? WidePrice(int64_t{last} - prevClose, 0, unit, decimals) : Empty(),
         last <= 0 || prevClose <= 0 ? Empty() : Double((static_cast<double>(last) - prevClose) * 100, 0, prevClose, 2, kFmtPercent),
         Double((static_cast<double>(high) - low) * 100, 0, low, 2, kFmtPercent),
         rate(bid),

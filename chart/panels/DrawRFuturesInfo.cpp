@@ -126,7 +126,7 @@ void CDrawRFuturesInfo::FillFromRecord(const BYTE* body, const BYTE* head, CDC* 
     auto count = [&](LONG v) { return Long(static_cast<DWORD>(v), 0, lot, 0); };
     auto lots = [&](LONG v) { return Price(v, 0, lot, 0); };
 
-    Put(kChange, last > 0 && settle > 0 ? Price(last - settle, 0, unit, decimals) : Empty(), dc);
+    Put(kChange, last > 0 && settle > 0 ? WidePrice(int64_t{last} - settle, 0, unit, decimals) : Empty(), dc);
     Put(kLast, price(last), dc);
     Put(kLow, price(low), dc);
     Put(kHigh, price(high), dc);
@@ -143,7 +143,8 @@ void CDrawRFuturesInfo::FillFromRecord(const BYTE* body, const BYTE* head, CDC* 
                                   : Empty(),
         dc);
     Put(kOpenInterest, lots(interest), dc);
-    Put(kInterestChange, interest != 0 && prevInterest != 0 ? Price(interest - prevInterest, 0, 1, 0) : Empty(), dc);
+    Put(kInterestChange,
+        interest != 0 && prevInterest != 0 ? WidePrice(int64_t{interest} - prevInterest, 0, 1, 0) : Empty(), dc);
     Put(kOpen, price(open), dc);
     // The record's average when sent, else the mean of the day's four prices;
     // the answer itself stays as received.
@@ -156,7 +157,7 @@ void CDrawRFuturesInfo::FillFromRecord(const BYTE* body, const BYTE* head, CDC* 
                                              kFmtPercent)
                                      : Empty(),
         dc);
-    Put(kDifference, lots(bidVolume - askVolume), dc);
+    Put(kDifference, WidePrice(int64_t{bidVolume} - askVolume, 0, lot, 0), dc);
     Put(kAskVolume, lots(askVolume), dc);
     Put(kBidVolume, lots(bidVolume), dc);
     Put(kSellVolume + 1, lots(askVolume), dc);

@@ -46,7 +46,7 @@ void CDrawRFuturesPosition::FillFromRecord(const BYTE* body, const BYTE* head, C
     auto volume = [&](LONG v) { return Price(v, 0, lot, 0); };
     auto count = [&](LONG v) { return Long(static_cast<DWORD>(v), 0, lot, 0); };
     const LONG interest = I32(body, 20);
-    const LONG increase = m_nLastOpenInterest > 0 ? interest - m_nLastOpenInterest : 0;
+    const int64_t increase = m_nLastOpenInterest > 0 ? int64_t{interest} - m_nLastOpenInterest : 0;
     m_nLastOpenInterest = interest;
     const CString texts[14] = {
         count(I32(body, 16)),
@@ -58,8 +58,8 @@ void CDrawRFuturesPosition::FillFromRecord(const BYTE* body, const BYTE* head, C
         volume(I32(body, 84)),
         count(I32(head, 8)),
         count(I32(head, 4)),
-        volume(increase),
-        Price(interest - I32(body, 72), 0, 1, 0),
+        WidePrice(increase, 0, lot, 0),
+        WidePrice(int64_t{interest} - I32(body, 72), 0, 1, 0),
         count(I32(head, 20)),
         volume(I32(body, 80)),
         volume(I32(body, 88)),

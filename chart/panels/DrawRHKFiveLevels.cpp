@@ -112,11 +112,13 @@ void CDrawRHKFiveLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode,
     put(0, total != 0 && difference != 0
                ? Price(static_cast<LONG>(std::lround(difference * 10000.0 / total)), 0, 100, 2, kFmtPercent)
                : Empty());
-    for (int t = 4; t >= 0; --t) put(5 - t, ask > 0 ? price(ask + t * askTick) : Empty());
-    for (int t = 0; t < 5; ++t) put(6 + t, bid > 0 ? price(bid - t * bidTick) : Empty());
+    // The levels stepped from the best prices, wide: a step never wraps.
+    auto level = [&](int64_t value) { return WidePrice(value, prevClose, unit, decimals); };
+    for (int t = 4; t >= 0; --t) put(5 - t, ask > 0 ? level(int64_t{ask} + int64_t{t} * askTick) : Empty());
+    for (int t = 0; t < 5; ++t) put(6 + t, bid > 0 ? level(int64_t{bid} - int64_t{t} * bidTick) : Empty());
     put(11, price(last));
     const bool change = last > 0 && prevClose > 0;
-    put(12, change ? Price(last - prevClose, 0, unit, decimals) : Empty());
+    put(12, change ? WidePrice(int64_t{last} - prevClose, 0, unit, decimals) : Empty());
     put(13, change ? Double((static_cast<double>(last) - prevClose) * 100, 0, prevClose, 2, kFmtPercent) : Empty());
     put(14, LargeCount(volume));
     put(15, Long(static_cast<DWORD>(I32(afterCode, 4)), 0, 1, 0));

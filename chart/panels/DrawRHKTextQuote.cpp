@@ -100,7 +100,7 @@ void CDrawRHKTextQuote::FillFromRecord(const BYTE* body, const BYTE* head, CDC* 
         price(I32(body, 8)),
         price(prevClose),
         price(nominal),
-        change ? Price(nominal - prevClose, 0, unit, decimals) : Empty(),
+        change ? WidePrice(int64_t{nominal} - prevClose, 0, unit, decimals) : Empty(),
         change ? Double((static_cast<double>(nominal) - prevClose) * 100, 0, prevClose, 2, kFmtPercent) : Empty(),
         HkCount(volume),
         HkCount(turnover),

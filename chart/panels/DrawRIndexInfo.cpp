@@ -33,6 +33,11 @@ CString Price(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags 
     return CString(CVqDrawObj::FormatPrice(value, reference, unit, decimals, out, sizeof(out), flags));
 }
 
+// A price computed wide from answer fields, never a wrapped figure.
+CString WidePrice(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
+    return FormatSignedWideText(value, reference, unit, decimals, flags);
+}
+
 // A stock count as "% -3d", " -- " for none.
 CString CountText(int count) {
     if (count == 0) return CString(" -- ");
@@ -101,11 +106,12 @@ void CDrawRIndexInfo::FillIndexRecord(const BYTE* body, CDC* dc, LONG prevClose)
     auto put = [&](int row, const CString& text) { SetCellText(0, row, text.GetString(), dc); };
 
     put(0, Price(price, prevClose, unit, decimals));
-    put(1, price > 0 ? Price(price - prevClose, 0, unit, decimals, kFmtZeroDecimal) : empty);
+    put(1, price > 0 ? WidePrice(int64_t{price} - prevClose, 0, unit, decimals, kFmtZeroDecimal) : empty);
     if (prevClose != 0) {
         double scale = 1;
         for (int i = 0; i < decimals; ++i) scale *= 10;
-        const LONG change = static_cast<LONG>(std::lround((price - prevClose) * 100.0 * scale / prevClose));
+        const LONG change =
+            static_cast<LONG>(std::lround((static_cast<double>(price) - prevClose) * 100.0 * scale / prevClose));
         put(2, Price(change, 0, static_cast<LONG>(scale), decimals, kFmtPercent | kFmtZeroPercent));
     } else {
         put(2, empty);
@@ -135,8 +141,8 @@ void CDrawRIndexInfo::FillIndexRecord(const BYTE* body, CDC* dc, LONG prevClose)
     put(12, Price(open, prevClose, unit, decimals));
     put(13, Price(high, prevClose, unit, decimals));
     put(14, Price(low, prevClose, unit, decimals));
-    put(15, prevClose > 0 ? Price(static_cast<LONG>(std::lround((high - low) * 10000.0 / prevClose)), 0, 100, 2,
-                                  kFmtPercent | kFmtZeroPercent)
+    put(15, prevClose > 0 ? WidePrice(std::llround((static_cast<double>(high) - low) * 10000.0 / prevClose), 0, 100, 2,
+                                      kFmtPercent | kFmtZeroPercent)
                           : empty);
     if (b == s) text = " 0";
     else text.Format("%+.0f", b - s);

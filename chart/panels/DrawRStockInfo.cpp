@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/NumberFormat.h"
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "controls/EnvironmentPainting.h"
@@ -33,6 +34,11 @@ int32_t I32(const BYTE* p, int offset) { return LoadUnaligned<int32_t>(p + offse
 CString Price(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
     char out[64];
     return CString(CVqDrawObj::FormatPrice(value, reference, unit, decimals, out, sizeof(out), flags));
+}
+
+// A price computed wide from answer fields, never a wrapped figure.
+CString WidePrice(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
+    return FormatSignedWideText(value, reference, unit, decimals, flags);
 }
 
 CString Count(LONG value) { return Price(value, 0, 1, 0); }
@@ -88,8 +94,8 @@ void CDrawRStockInfo::FillFromRecord(const BYTE* body, const BYTE* head, CDC* dc
 
     put(0, Price(latest, reference, unit, decimals));
     if (latest > 0 && reference > 0) {
-        put(1, Price(latest - reference, 0, unit, decimals));
-        put(2, Price((latest - reference) * 100, 0, reference, 2, 0x14));
+        put(1, WidePrice(int64_t{latest} - reference, 0, unit, decimals));
+        put(2, WidePrice((int64_t{latest} - reference) * 100, 0, reference, 2, 0x14));
     } else {
         put(1, Price(0, reference, unit, decimals));
         put(2, Price(0, reference, unit, decimals));

@@ -21,6 +21,12 @@ constexpr int kHeadSize = 20;
 
 int32_t I32(const BYTE* p, int offset) { return LoadUnaligned<int32_t>(p + offset); }
 
+// A count computed wide from answer fields, held in 32 bits at its largest.
+LONG Saturated(int64_t value) { return static_cast<LONG>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+// A level's volume grows by a tick's, stopping at the largest count.
+void AddVolume(LONG& volume, int64_t delta) { volume = Saturated(volume + delta); }
+
 CRect InnerOf(const CRect& rect, const RECT& m) {
     CRect inner(rect.left + m.left, rect.top + m.top, rect.right - m.right, rect.bottom - m.bottom);
     if (inner.right < 0) inner.left = inner.right = 0;
@@ -98,26 +104,26 @@ void CDrawRStockPrice::AccumulateTicks(const BYTE* ticks, int count, bool full, 
         const BYTE* tick = ticks + i * kTickRecordSize;
         const LONG price = I32(tick, 4), volume = I32(tick, 8), bid = I32(tick, 12), ask = I32(tick, 16);
         if (volume == 0) continue;
-        const LONG delta = hk ? volume : volume - m_nLastCumVolume;
+        const int64_t delta = hk ? volume : int64_t{volume} - m_nLastCumVolume;
         if (delta < 1) {
             m_nLastCumVolume = volume;  // the cumulative count started again
             continue;
         }
         PriceLevel& level = LevelAt(price);
         if (price == bid) {
-            level.sellVolume += delta;
+            AddVolume(level.sellVolume, delta);
         } else if (price == ask) {
-            level.buyVolume += delta;
+            AddVolume(level.buyVolume, delta);
         } else {
             const int64_t toBid = std::llabs(static_cast<int64_t>(price) - bid);
             const int64_t toAsk = std::llabs(static_cast<int64_t>(price) - ask);
             if (toBid == toAsk) {
-                level.sellVolume += delta / 2;
-                level.buyVolume += delta / 2;
+                AddVolume(level.sellVolume, delta / 2);
+                AddVolume(level.buyVolume, delta / 2);
             } else if (toBid < toAsk) {
-                level.sellVolume += delta;
+                AddVolume(level.sellVolume, delta);
             } else {
-                level.buyVolume += delta;
+                AddVolume(level.buyVolume, delta);
             }
         }
         m_nLastCumVolume = volume;
@@ -127,7 +133,7 @@ void CDrawRStockPrice::AccumulateTicks(const BYTE* ticks, int count, bool full, 
     LONG deviation = 0;
     for (const PriceLevel& level : m_arrLevels) {
         m_nMaxVolume = std::max({m_nMaxVolume, level.sellVolume, level.buyVolume});
-        deviation = std::max<LONG>(deviation, std::labs(level.price - m_nRefPrice));
+        deviation = std::max<LONG>(deviation, Saturated(std::llabs(int64_t{level.price} - m_nRefPrice)));
     }
     LONG minimum = 0;
     if (m_nDecimals > 0) {

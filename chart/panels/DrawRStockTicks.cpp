@@ -142,7 +142,8 @@ void CDrawRStockTicks::EnsureRow(int row) {
 void CDrawRStockTicks::SetChangeText(int column, int row, LONG price, LONG reference, LONG unit, SHORT decimals,
                                      CDC* dc) {
     char out[64];
-    FormatPrice(price - reference, 0, unit, decimals, out, sizeof(out), 0);
+    // Wide: a wrapped difference would show a figure of the wrong sign.
+    FormatDouble(static_cast<double>(price) - reference, 0, unit, decimals, out, sizeof(out), 0);
     // A change that rounds to nothing shows the empty value, not "0.00".
     if (std::fabs(std::atof(out)) < 0.001) FormatPrice(0, reference, unit, decimals, out, sizeof(out), 0);
     SetCellText(column, row, out, dc);

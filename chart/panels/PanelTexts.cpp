@@ -1,5 +1,7 @@
 #include "chart/panels/PanelTexts.h"
 
+#include <cstdint>
+
 #include "app/Environment.h"
 #include "app/NumberFormat.h"
 #include "chart/framework/VqView.h"
@@ -24,6 +26,10 @@ CString Long(DWORD value, LONG reference, LONG unit, SHORT decimals, WORD flags)
 CString Double(double value, LONG reference, LONG unit, SHORT decimals, WORD flags) {
     char out[64];
     return CString(CVqDrawObj::FormatDouble(value, reference, unit, decimals, out, sizeof(out), flags));
+}
+
+CString WidePrice(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags) {
+    return FormatSignedWideText(value, reference, unit, decimals, flags);
 }
 
 CString Empty() { return Price(0, 0, 1, 0); }

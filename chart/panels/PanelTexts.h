@@ -52,6 +52,10 @@ CEnvValueItem* FontItem(SHORT id);
 CString Price(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0);
 CString Long(DWORD value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0);
 CString Double(double value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0);
+// Price of a value computed wide from answer fields (a difference of two
+// of them): as Price while it fits 32 bits, else the same figure through
+// Double, never a wrapped one.
+CString WidePrice(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0);
 // The empty value of the formatters.
 CString Empty();
 

@@ -489,7 +489,10 @@ private:
                                    RequestPackets* packets);
     BYTE* MakeSortedRequest(int* length, BYTE serial, std::vector<const StockInfo*>* collected);
     int StoreCellText(int row, int index, const char* text, WORD flags, const void* highlight);
-    void FillAnswerRecord(int row, const StockInfo* stock, const BYTE* record, const void* highlight, WORD flags);
+    // Fills the row from a real-time record of recordBytes bytes when the
+    // quote rule takes it; false, the row's cells unchanged, for one refused.
+    bool FillAnswerRecord(int row, const StockInfo* stock, const BYTE* record, int recordBytes,
+                          const void* highlight, WORD flags);
     void OnRowsFilled(int rows);
     // One past the last row an answer's records are looked for in.
     int SearchedRowsEnd();

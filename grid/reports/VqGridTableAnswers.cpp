@@ -11,6 +11,7 @@
 #include "chart/framework/AnswerTests.h"
 #include "data/MarketRegistry.h"
 #include "data/NegativeIndexTexts.h"
+#include "data/PlausibleQuotes.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
@@ -150,15 +151,26 @@ void CVqGridTable::HandleAnswer(const CommNotify* notify) {
         SyncBlockPage(GetCurrentStockInfo(), TRUE);
 }
 
-void CVqGridTable::FillAnswerRecord(int row, const StockInfo* stock, const BYTE* record, const void* highlight,
-                                    WORD flags) {
+bool CVqGridTable::FillAnswerRecord(int row, const StockInfo* stock, const BYTE* record, int recordBytes,
+                                    const void* highlight, WORD flags) {
+    // The record's previous close (under the login option that sends one)
+    // and its day's quote must be the stock's before a cell shows them.
+    LONG prevClose = stock->m_lPrevClose;
+    ApplyHeadPrevClose(record + 8, &prevClose, GetLoginOptionWord());
+    if (prevClose != stock->m_lPrevClose && !IsPlausibleRecordPrevClose(prevClose, *stock)) return false;
+    QuoteFields quote;
+    const int bodyLength = std::min(RealtimeBodySize(stock->m_code), recordBytes - kRecordHead);
+    if (!ReadQuoteFields(stock->m_code, record + 8, record + kRecordHead, bodyLength, quote) ||
+        !IsPlausibleQuoteFields(quote, *stock, prevClose))
+        return false;
     auto* entry = const_cast<StockInfo*>(stock);  // the stock table's entry keeps the previous close
-    ApplyHeadPrevClose(record + 8, &entry->m_lPrevClose, GetLoginOptionWord());
+    entry->m_lPrevClose = prevClose;
     const LONG unit = GetPriceUnitOfCode(&stock->m_code);
     const WORD decimals = static_cast<WORD>(GetPriceDecimalsEx(&stock->m_code));
     FillRowFromRealtime(row, stock, unit, decimals, stock->m_lPrevClose, record + kRecordHead, record + 8, highlight,
                         flags);
     MapRowCells(stock, row);
+    return true;
 }
 
 void CVqGridTable::MapRowCells(const StockInfo* stock, int row) {
@@ -177,17 +189,18 @@ void CVqGridTable::MapRowCells(const StockInfo* stock, int row) {
 void CVqGridTable::FillRowsFromCodeAnswer(const BYTE* answer, int length, int count) {
     std::vector<int> offsets;
     if (!WalkRecords(answer, length, kHead, count, 0, offsets)) return;
-    int filled = 0;
+    int filled = 0, refused = 0;
     const StockRowIndex& rows = IndexSearchedRows();
     for (int offset : offsets) {
         const StockCode code = LoadUnaligned<StockCode>(answer + offset);
         if (code.m_wMarket == 0 || code.m_szCode[0] == 0) continue;
         int row = -1;
         if (const StockInfo* stock = rows.Find(code, &row)) {
-            FillAnswerRecord(row, stock, answer + offset, nullptr, kAnswerCellFlags);
-            ++filled;
+            if (FillAnswerRecord(row, stock, answer + offset, length - offset, nullptr, kAnswerCellFlags)) ++filled;
+            else ++refused;
         }
     }
+    ReportDroppedQuotes("行情报价表", refused);
     OnRowsFilled(filled);
     ++m_answersFilled;
     AutoSizeColumns();
@@ -210,6 +223,7 @@ void CVqGridTable::FillPagedAnswer(const BYTE* answer, int length, int count) {
     SetRowCount(fixedRows + std::min(pageRows, count));
     int row = fixedRows;
     int listIndex = page->firstRow;
+    int refused = 0;
     for (size_t i = 0; i < offsets.size() && row < GetRowCount(); ++i, ++row, ++listIndex) {
         const StockCode code = LoadUnaligned<StockCode>(answer + offsets[i]);
         StockInfo* stock = FindStock(&code, false);
@@ -221,9 +235,12 @@ void CVqGridTable::FillPagedAnswer(const BYTE* answer, int length, int count) {
         }
         if (listIndex >= 0 && listIndex < static_cast<int>(m_stockList.size()))
             m_stockList[static_cast<size_t>(listIndex)] = stock;
-        FillAnswerRecord(row, stock, answer + offsets[i], nullptr, kAnswerCellFlags);
-        OnRowsFilled(1);
+        if (FillAnswerRecord(row, stock, answer + offsets[i], length - offsets[i], nullptr, kAnswerCellFlags))
+            OnRowsFilled(1);
+        else
+            ++refused;
     }
+    ReportDroppedQuotes("行情报价表", refused);
     RenumberRows();
     ++m_answersFilled;
     AutoSizeColumns();
@@ -268,16 +285,21 @@ void CVqGridTable::FillPushRecords(const BYTE* answer, int length, int count) {
     if (!WalkRecords(answer, length, kHead, count, stepBody, offsets)) return;
     const void* highlight = ChangeStyle();
     const StockRowIndex& rows = IndexSearchedRows();
+    int refused = 0;
     for (int offset : offsets) {
         const StockCode code = LoadUnaligned<StockCode>(answer + offset);
         int row = -1;
         if (const StockInfo* stock = rows.Find(code, &row)) {
-            FillAnswerRecord(row, stock, answer + offset, highlight, kPushCellFlags);
+            if (!FillAnswerRecord(row, stock, answer + offset, length - offset, highlight, kPushCellFlags)) {
+                ++refused;
+                continue;
+            }
             // Bounded: a board behind another page is not painted, and its
             // pushes keep coming.
             if (m_pushedRows.size() < 65536) m_pushedRows.push_back(row);
         }
     }
+    ReportDroppedQuotes("行情报价表", refused);
     // The changed cells were marked where their rows stood before a sort
     // that moves rows: the whole board is painted then.
     if (IsSortColumnMoved() && ReSortMovedRows()) m_pushedWhole = true;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "data/MarketRegistry.h"
 #include "grid/reports/VqGridTable.h"
@@ -682,6 +684,22 @@ std::string FirstRowsTexts(CVqGridTable* grid, int rows, int firstId, int second
     return text;
 }
 
+// "code=t1/t2/...", one per row of the first `rows`, of the columns ids.
+std::string RowsTexts(CVqGridTable* grid, int rows, std::initializer_list<int> ids) {
+    std::vector<int> columns;
+    for (const int id : ids) columns.push_back(grid->FindColumnIndex(id));
+    std::string text;
+    const int end = std::min(grid->GetRowCount(), grid->GetFixedRowCount() + rows);
+    for (int row = grid->GetFixedRowCount(); row < end; ++row) {
+        if (!text.empty()) text += ",";
+        text += RowCode(grid, row) + "=";
+        for (size_t i = 0; i < columns.size(); ++i)
+            text += (i ? "/" : "") + (columns[i] >= 0 ? std::string(grid->GetItemText(row, columns[i]).GetString())
+                                                       : std::string());
+    }
+    return text;
+}
+
 // What the end-to-end tests read of the board: its tab, first and current
 // rows, column captions, first scrolled column, sort and list length, the quotes of its
 // first ten rows and the amounts and turnover of the rows shown.
@@ -731,6 +749,11 @@ void RegisterBoardProbeFields() {
     stateprobe::RegisterField("board.changes", [grid] {
         CVqGridTable* g = grid();
         return g ? FirstRowsTexts(g, 100, 10057, 10059) : std::string();  // 涨幅%, 昨收
+    });
+    // The day of each row shown: 开盘, 最高, 最低, 现价, 昨收, 金额.
+    stateprobe::RegisterField("board.day", [grid] {
+        CVqGridTable* g = grid();
+        return g ? RowsTexts(g, 100, {10048, 10053, 10054, 10049, 10059, 10067}) : std::string();
     });
     stateprobe::RegisterField("board.amounts", [grid] {
         CVqGridTable* g = grid();

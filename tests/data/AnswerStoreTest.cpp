@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/FormulaMonitorHook.h"
+#include "data/PriceRules.h"
 #include "data/QuoteCache.h"
 #include "platform/FileSystem.h"
 #include "tests/data/LocalChannelFixtures.h"
@@ -82,20 +83,22 @@ TEST_F(AnswerStoreTest, QuotesAreWrittenOnlyFromWholeAnswers) {
     for (int i = 0; i < 3; ++i) {
         char code[8];
         std::snprintf(code, sizeof code, "60000%d", i);
-        answer += QuoteRecord(Code(0x1101, code), 500 + i);
+        answer += QuoteRecord(Code(0x1101, code), 10050 + 100 * i);  // each stock's previous close + 50
     }
     Store(answer, static_cast<int>(answer.size()) - 1);  // lengths differ: nothing
     EXPECT_EQ(SlotLatest(kStock), 0);
     Store(answer.substr(0, answer.size() - 1));  // last record cut: nothing at all
     EXPECT_EQ(SlotLatest(kStock), 0);
     Store(answer);
-    EXPECT_EQ(SlotLatest(kStock), 500);
-    EXPECT_EQ(SlotLatest(Code(0x1101, "600002")), 502);
+    EXPECT_EQ(SlotLatest(kStock), 10050);
+    EXPECT_EQ(SlotLatest(Code(0x1101, "600002")), 10250);
 }
 
 TEST_F(AnswerStoreTest, PackedQuotesOverlayTheStoredSlot) {
-    Quote(kStock, 1000, 5000);
-    Quote(Code(0x1101, "600001"), 2000, 7000);
+    // Around the previous closes 10000 and 10100; the slots' highs and lows
+    // are 10 away.
+    Quote(kStock, 10000, 5000);
+    Quote(Code(0x1101, "600001"), 10100, 7000);
     // Latest price (body field 3) and the common record's first word.
     auto packed = [&](std::vector<std::pair<StockCode, int32_t>> records, int cut = 0) {
         std::string a = Head(0x0202, kStock);
@@ -118,13 +121,13 @@ TEST_F(AnswerStoreTest, PackedQuotesOverlayTheStoredSlot) {
         return v;
     };
     // A record cut short drops the whole answer.
-    Store(packed({{kStock, 1100}, {Code(0x1101, "600001"), 2100}}, 4));
-    EXPECT_EQ(SlotLatest(kStock), 1000);
+    Store(packed({{kStock, 10005}, {Code(0x1101, "600001"), 10105}}, 4));
+    EXPECT_EQ(SlotLatest(kStock), 10000);
     // An index record and an unknown stock are stepped over.
-    Store(packed({{Code(0x1100, "000001"), 9}, {kStock, 1100}, {Code(0x1101, "688888"), 7},
-                  {Code(0x1101, "600001"), 2100}}));
-    EXPECT_EQ(SlotLatest(kStock), 1100);
-    EXPECT_EQ(SlotLatest(Code(0x1101, "600001")), 2100);
+    Store(packed({{Code(0x1100, "000001"), 9}, {kStock, 10005}, {Code(0x1101, "688888"), 7},
+                  {Code(0x1101, "600001"), 10105}}));
+    EXPECT_EQ(SlotLatest(kStock), 10005);
+    EXPECT_EQ(SlotLatest(Code(0x1101, "600001")), 10105);
     EXPECT_EQ(volume(kStock), 5000u);  // not sent: kept
     uint8_t slot[310];
     CVqDisk::ReadFenRecord(&kStock, slot);
@@ -282,7 +285,7 @@ TEST_F(AnswerStoreTest, PushedQuotesUpdateTheCachedSeries) {
     day.m_nKind = kDataDayBars;
     day.m_code = kStock;
     auto bars = storefixtures::BarsOn({20240104, 20240105});
-    for (BarRecord& b : bars) b.m_nOpen = b.m_nHigh = b.m_nLow = b.m_nClose = 1000;
+    for (BarRecord& b : bars) b.m_nOpen = b.m_nHigh = b.m_nLow = b.m_nClose = 10000;
     GetQuoteCache(4)->StoreSeries(&kStock, &day, bars.data(), 2);
     auto lastBar = [&] {
         std::vector<BarRecord> out;
@@ -295,18 +298,19 @@ TEST_F(AnswerStoreTest, PushedQuotesUpdateTheCachedSeries) {
     std::string compact = Head(0x0A10, kStock, 4);
     const int32_t n = 2;
     std::memcpy(compact.data() + 16, &n, 4);
-    for (const int32_t latest : {1010, 1050}) {
+    for (const int32_t latest : {10010, 10050}) {
         Append(compact, int16_t{10});
         Append(compact, int16_t{0});
         Append(compact, int32_t{0});
         Append(compact, latest);
-        Append(compact, latest * 100);
-        Append(compact, latest * 1000);
+        // 10 shares a price unit, at the latest price.
+        Append(compact, latest * 10);
+        Append(compact, static_cast<int32_t>(int64_t{latest} * 10 * latest / GetPriceUnitOfCode(&kStock)));
     }
     Store(compact);
-    EXPECT_EQ(lastBar().m_nClose, 1050);
-    EXPECT_EQ(lastBar().m_nHigh, 1050);
-    EXPECT_EQ(lastBar().m_nLow, 1000);
+    EXPECT_EQ(lastBar().m_nClose, 10050);
+    EXPECT_EQ(lastBar().m_nHigh, 10050);
+    EXPECT_EQ(lastBar().m_nLow, 10000);
     EXPECT_EQ(Notices(), std::vector<int>{1});
 
     // Field masks: latest and volume after each code (16-byte records).
@@ -320,17 +324,20 @@ TEST_F(AnswerStoreTest, PushedQuotesUpdateTheCachedSeries) {
         for (const int32_t v : latest) {
             Append(a, kStock);
             Append(a, v);
-            Append(a, v * 200);
+            Append(a, v * 20);
         }
         return a;
     };
     Notices().clear();
-    Store(masked(0x18, {990, 1020}));
-    EXPECT_EQ(lastBar().m_nClose, 1020);
-    EXPECT_EQ(lastBar().m_nLow, 990);
+    Store(masked(0x18, {9900, 10200}));
+    EXPECT_EQ(lastBar().m_nClose, 10200);
+    EXPECT_EQ(lastBar().m_nLow, 9900);
     // Undecodable records, and a byte length past the answer, change nothing.
     Store(masked(0, {900}));
-    Store(masked(0x18, {900}, 32));
-    EXPECT_EQ(lastBar().m_nClose, 1020);
+    Store(masked(0x18, {9000}, 32));
+    EXPECT_EQ(lastBar().m_nClose, 10200);
+    // A pushed price twice the previous close is no price of the day.
+    Store(masked(0x18, {20000}));
+    EXPECT_EQ(lastBar().m_nClose, 10200);
     EXPECT_EQ(Notices(), (std::vector<int>{1, 1}));
 }

@@ -96,6 +96,9 @@ std::string CommentaryAnswer(uint16_t key, const std::vector<std::string>& items
     return a;
 }
 
+// The keys of the items as the server sends them: the day and the time.
+constexpr int32_t kDay1 = 20241230, kDay2 = 20241231, kDay3 = 20250102, kTime1 = 93000, kTime2 = 93500;
+
 class CommentaryTest : public DeliveredFilesTest {
 protected:
     void SetUp() override {
@@ -111,56 +114,68 @@ protected:
 };
 
 TEST_F(CommentaryTest, ShortItemsKeepTheirTextInTheRecord) {
-    Store({Item(1, 2, "标题", 1, std::string(100, 'x'))});
+    Store({Item(kDay1, kTime2, "标题", 1, std::string(100, 'x'))});
     const std::string index = Index();
     ASSERT_EQ(index.size(), 520u);
     EXPECT_EQ(index[1], 1);
-    EXPECT_EQ(LoadUnaligned<int32_t>(index.data() + 3), 1);
-    EXPECT_EQ(LoadUnaligned<int32_t>(index.data() + 7), 2);
+    EXPECT_EQ(LoadUnaligned<int32_t>(index.data() + 3), kDay1);
+    EXPECT_EQ(LoadUnaligned<int32_t>(index.data() + 7), kTime2);
     EXPECT_EQ(std::string(index.data() + 75, 81), std::string(80, 'x') + '\0');
     EXPECT_EQ(LoadUnaligned<uint16_t>(index.data() + 254), 264);
     EXPECT_EQ(std::string(index.data() + 260), "%sF10资讯路径;实时解盘;早盘; ");
-    EXPECT_FALSE(files::Exists((Folder() + "12.cnt").view()));
+    EXPECT_FALSE(files::Exists((Folder() + "2024123093500.cnt").view()));
 }
 
 TEST_F(CommentaryTest, OtherItemsWriteATextFileAndTakeATitleFromIt) {
     const std::string text(70, 'y');
-    Store({Item(1, 2, "", 2, text)});
-    EXPECT_EQ(Read(Folder() + "12.cnt"), text);
+    Store({Item(kDay1, kTime2, "", 2, text)});
+    EXPECT_EQ(Read(Folder() + "2024123093500.cnt"), text);
     const std::string index = Index();
     ASSERT_EQ(index.size(), 520u);
     EXPECT_EQ(std::string(index.data() + 11, 64), std::string(64, 'y'));
-    EXPECT_EQ(std::string(index.data() + 75), "12.cnt");
+    EXPECT_EQ(std::string(index.data() + 75), "2024123093500.cnt");
 }
 
 TEST_F(CommentaryTest, TheIndexHoldsOneId0AndEachItemOnce) {
-    Store({Item(1, 1, "a", 2, "one"), Item(1, 2, "b", 2, "two")});
+    Store({Item(kDay1, kTime1, "a", 2, "one"), Item(kDay1, kTime2, "b", 2, "two")});
     EXPECT_EQ(Index().size(), 1040u);
-    Store({Item(2, 1, "c", 2, "three")});
+    Store({Item(kDay2, kTime1, "c", 2, "three")});
     EXPECT_EQ(Index().size(), 520u);
-    EXPECT_EQ(LoadUnaligned<int32_t>(Index().data() + 3), 2);
+    EXPECT_EQ(LoadUnaligned<int32_t>(Index().data() + 3), kDay2);
     // The same item again: indexed once, its text written again.
-    Store({Item(2, 1, "c", 2, "THREE")});
+    Store({Item(kDay2, kTime1, "c", 2, "THREE")});
     EXPECT_EQ(Index().size(), 520u);
-    EXPECT_EQ(Read(Folder() + "21.cnt"), "THREE");
+    EXPECT_EQ(Read(Folder() + "2024123193000.cnt"), "THREE");
 }
 
 TEST_F(CommentaryTest, UnknownOrUnsafeSettingsFileUnderNone) {
-    Store({Item(1, 1, "a", 2, "x")}, 9);
+    Store({Item(kDay1, kTime1, "a", 2, "x")}, 9);
     EXPECT_EQ(Index("none").size(), 520u);
     WriteSetting("serversetting.ini", "[实时解盘-264]\r\n4=..\\..\\evil\r\n");
-    Store({Item(3, 1, "b", 2, "y")}, 4);
-    EXPECT_EQ(LoadUnaligned<int32_t>(Index("none").data() + 3), 3);
+    Store({Item(kDay3, kTime1, "b", 2, "y")}, 4);
+    EXPECT_EQ(LoadUnaligned<int32_t>(Index("none").data() + 3), kDay3);
     EXPECT_FALSE(files::Exists((GetDirectory(DIR_INFO_DATA) + "evil.fav").view()));
 }
 
 TEST_F(CommentaryTest, ItemsPastTheAnswerEndTheWalk) {
-    std::string a = CommentaryAnswer(3, {Item(1, 1, "a", 2, "one"), Item(1, 2, "b", 2, "two")});
+    std::string a = CommentaryAnswer(3, {Item(kDay1, kTime1, "a", 2, "one"), Item(kDay1, kTime2, "b", 2, "two")});
     // The second item claims more text than the answer holds.
     StoreUnaligned<uint16_t>(a.data() + 20 + 79 + 74, 500);
     disk.StoreAnswer(reinterpret_cast<const uint8_t*>(a.data()), static_cast<int>(a.size()));
     EXPECT_EQ(Index().size(), 520u);
-    EXPECT_FALSE(files::Exists((Folder() + "12.cnt").view()));
+    EXPECT_FALSE(files::Exists((Folder() + "2024123093500.cnt").view()));
+}
+
+TEST_F(CommentaryTest, KeysThatAreNoDateAndTimeNameNoFile) {
+    // The keys name the text file and the index entry's date and time.
+    const std::string before = Index();
+    Store({Item(-2017181486, -2104021345, "", 2, "a"), Item(153188819, 1618655884, "", 2, "b"),
+           Item(kDay1, 246000, "", 2, "c")});
+    Store({Item(20241232, kTime1, "", 2, "d")}, 9);
+    EXPECT_EQ(Index(), before);
+    EXPECT_FALSE(files::Exists(Folder().view()));
+    EXPECT_FALSE(files::Exists((GetInfoSubFolder("实时解盘") + "none.fav").view()));
+    EXPECT_FALSE(files::Exists((GetInfoSubFolder("实时解盘") + "none").view()));
 }
 
 // ---- The system block package ----

@@ -123,6 +123,9 @@ TEST_F(PlausibleRecordsTest, ADayAnswerRewritesNoStoredBarWithAnImplausibleOne) 
              b.m_dwDate = 20240109;
              b.m_nOpen = b.m_nHigh = 10000, b.m_nLow = b.m_nClose = 8400;
          })},
+        {"a new day wholly a fifth lower without ex-rights", DayBar(20240109, 7960, 8040, 7880, 8000)},
+        {"an extra field of 1,900,671,690", With(week[3], [](BarRecord& b) { b.m_nExtra = 1900671690; })},
+        {"a negative extra field", With(week[3], [](BarRecord& b) { b.m_nExtra = -5; })},
         // Within the band of the close before, but the next stored bar's
         // low (9850) lies beyond the band of its close.
         {"a stored day the next stored bar could not follow", With(week[3], [](BarRecord& b) {
@@ -151,14 +154,17 @@ TEST_F(PlausibleRecordsTest, PlausibleBarsStillCorrectAndExtendTheFile) {
     ASSERT_TRUE(atomicfile::WriteFile(path.view(), BarBytes(week)));
     // A corrected close of a stored day, the next day, a day after a long
     // suspension far from the last close, an ex-rights day of ten bonus
-    // shares for a hundred whose low lies below the band (the event is
-    // known), and one of ten for ten, wholly at half the price (known or not).
+    // shares for a hundred whose low lies below the band, and one of ten
+    // for ten, wholly at half the price (both events known), with a fund's
+    // net value in its extra field.
     const BarRecord corrected = With(week[3], [](BarRecord& b) { b.m_nClose = 9950; });
     const BarRecord next = DayBar(20240109, 10000, 10500, 9950, 10400);
     const BarRecord resumed = DayBar(20240401, 14000, 15000, 13800, 14900);
     const BarRecord smallBonus = DayBar(20240402, 13500, 14000, 12200, 12300);
-    const BarRecord halved = DayBar(20240403, 6100, 6300, 6000, 6200);
-    ReplaceExRightsMap({{kStock, {ExRightsRecord{1, 20240402, 1.1f, 0, 0.1f, 0, 0, 0}}}});
+    const BarRecord halved = With(DayBar(20240403, 6100, 6300, 6000, 6200), [](BarRecord& b) { b.m_nExtra = 6150; });
+    ReplaceExRightsMap({{kStock,
+                         {ExRightsRecord{1, 20240402, 1.1f, 0, 0.1f, 0, 0, 0},
+                          ExRightsRecord{1, 20240403, 2.0f, 0, 1.0f, 0, 0, 0}}}});
     ASSERT_EQ(SaveDays({corrected, next, resumed, smallBonus, halved}), 1);
     week[3] = corrected;
     week.insert(week.end(), {next, resumed, smallBonus, halved});
@@ -173,6 +179,37 @@ TEST_F(PlausibleRecordsTest, PlausibleBarsStillCorrectAndExtendTheFile) {
     ClearExRightsMap(false);
     EXPECT_EQ(SaveDays({lowFall}), 1);
     EXPECT_EQ(Read(path), before + BarBytes({lowFall}));
+}
+
+TEST_F(PlausibleRecordsTest, AStretchOfHistoryAtAnotherLevelIsRefusedWhole) {
+    const std::vector<BarRecord> week = StoredWeek();
+    const CString path = BuildDataFilePath(&kStock, kDataDayBars, 0, "", nullptr);
+    CreateDirectoryForFile(path, TRUE);
+    ASSERT_TRUE(atomicfile::WriteFile(path.view(), BarBytes(week)));
+    ReplaceExRightsMap({{kStock, {kOldEvent}}});
+    auto scaled = [](BarRecord b, double factor) {
+        for (int32_t* price : {&b.m_nOpen, &b.m_nHigh, &b.m_nLow, &b.m_nClose})
+            *price = static_cast<int32_t>(*price * factor);
+        b.m_nAmount = static_cast<int32_t>(b.m_nAmount * factor);
+        return b;
+    };
+    // Every stored day and the day after at 0.8: none of them is taken, not
+    // even the ones that would follow each other.
+    std::vector<BarRecord> answer;
+    for (const BarRecord& b : week) answer.push_back(scaled(b, 0.8));
+    answer.push_back(scaled(DayBar(20240109, 10000, 10100, 9900, 10050), 0.8));
+    EXPECT_EQ(SaveDays(answer), 1);
+    EXPECT_EQ(Read(path), BarBytes(week));
+    EXPECT_NE(RunLogText().find("丢弃不合理的记录6条"), std::string::npos);
+    // The last two stored days alone at 0.9 (each within the band of the
+    // moved day before it) are a stretch too.
+    EXPECT_EQ(SaveDays({scaled(week[3], 0.9), scaled(week[4], 0.9)}), 1);
+    EXPECT_EQ(Read(path), BarBytes(week));
+    // Corrections of their own amounts are no stretch: each is taken.
+    const BarRecord fixedA = With(week[3], [](BarRecord& b) { b.m_nClose = 9950; });
+    const BarRecord fixedB = With(week[4], [](BarRecord& b) { b.m_nHigh = 10080; });
+    EXPECT_EQ(SaveDays({fixedA, fixedB}), 1);
+    EXPECT_EQ(Read(path), BarBytes({week[0], week[1], week[2], fixedA, fixedB}));
 }
 
 TEST_F(PlausibleRecordsTest, ImplausibleBarsOfAnAnswerAreLeftOutOneByOne) {
@@ -254,6 +291,8 @@ TEST_F(PlausibleRecordsTest, FinanceAnswersNeverShortenTheStoredHistory) {
         {"a count past the answer", answer(all, 30000)},
         {"a record on no day", answer({record(20221232, 2.0f)}, 1)},
         {"a value that is no number", answer({record(20230331, std::numeric_limits<float>::quiet_NaN())}, 1)},
+        {"1e30 in every value", answer({record(20221231, 1e30f)}, 1)},
+        {"-3.0e9 in every value", answer({record(20220331, -3.0e9f)}, 1)},
     };
     for (const Case& c : cases) {
         Store(c.answer);
@@ -262,6 +301,24 @@ TEST_F(PlausibleRecordsTest, FinanceAnswersNeverShortenTheStoredHistory) {
     // A corrected report replaces its record, a new one is added.
     Store(answer({record(20221231, 2.5f), record(20230331, 3.0f)}, 2));
     EXPECT_EQ(Read(path), all[0] + all[1] + all[2] + record(20221231, 2.5f) + record(20230331, 3.0f));
+}
+
+TEST(PlausibleFinanceTest, EachValueStaysWithinWhatItsKindCounts) {
+    struct Case {
+        int index;
+        float value;
+        bool taken;
+    } cases[] = {
+        {2, 1.2e6f, true},    {2, -1.0f, false},   {8, 3.6e11f, true},  {8, 2e12f, false},   // share counts
+        {5, -3.6e-12f, true},  // a total less its tradable part, rounded
+        {11, 4.5e10f, true},  {11, -1.0f, false},  {17, 0.0f, true},                         // holdings
+        {20, -3.0e9f, true},  {30, -8.0e8f, true}, {31, 2e15f, false},                       // equity, profits
+        {34, -2.5f, true},    {35, 10500.0f, true}, {34, 2e5f, false}, {19, -2e5f, false},  // per share
+        {37, 55.0f, true},    {38, -350.0f, true}, {38, 3e4f, false},                        // percentages
+        {0, 1e14f, true},     {1, 1e30f, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPlausibleFinanceValue(c.index, c.value), c.taken) << c.index << " " << c.value;
+    EXPECT_FALSE(IsPlausibleFinanceValue(5, std::numeric_limits<float>::infinity()));
 }
 
 TEST_F(PlausibleRecordsTest, StatisticsOfAMarketTheFolderDoesNotKnowMakeNoFolder) {
@@ -282,6 +339,9 @@ TEST_F(PlausibleRecordsTest, StatisticsOfAMarketTheFolderDoesNotKnowMakeNoFolder
     const auto before = folders();
     for (const std::string& a : {gen(0x0000, 5), gen(0x003F, 26670), gen(0x7700, 1), gen(0x1101, -17174)}) Store(a);
     EXPECT_EQ(folders(), before);
+    // A number no ranking carries names no file.
+    Store(gen(0x1101, 14860));
+    EXPECT_FALSE(files::Exists((BuildOtherFilePath(0x1101, 0x0205) + "14860").view()));
     EXPECT_TRUE(BuildOtherFilePath(0x003F, 0x0205).IsEmpty());
     // A known market's answer is filed.
     Store(gen(0x1101, 3));

@@ -251,6 +251,8 @@ TEST(PlausiblePriceTest, DailyLimitsFollowTheMarketKindCodeAndName) {
         {0x1101, "688001", "华兴", 20},     {0x120B, "300001", "特锐", 20},     {0x1201, "301001", "新股", 20},
         {0x1100, "1A0001", "上证指数", 0},  {0x1400, "880001", "板块", 0},      {0x1103, "110001", "转债", 0},
         {0x4101, "IF01", "股指", 0},        {0x2101, "00700", "腾讯", 0},
+        // A new listing's first days: N on the first, C after it.
+        {0x1101, "603001", "N新股", 0},     {0x120B, "300999", "C新股", 0},
     };
     for (const Case& c : cases) {
         const StockInfo stock = MakeStock(c.type, c.code, c.name);

@@ -32,6 +32,7 @@ foreach(part BoardMenus1 BoardMenus2 BoardMenus3To5 BoardMenus6AndUp KLineMenus1
 endforeach()
 list(APPEND corvel_long_scenarios
   "FaultMixScenario.TheTerminalOutlastsTwoMinutesOfAHostileServer"
+  "DamagedQuotesScenario.TheBoardsCellsStayWithinTheDayForTwoMinutesOfRandomRecords"
   "IndexPageScenario.TheIndexMenuOpensTheTrendTheAdlAndTheCombinedPages"
   "TraderDataScenario.AStartAndAnExitThatChangeNothingWriteNoFile"
   "BrowserPageScenario.TheRightClickMenuZoomsAndPrintsAndTheKeysCloseATab"

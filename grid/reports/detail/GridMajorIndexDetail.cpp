@@ -149,10 +149,10 @@ int CGridMajorIndexDetail::FillDetailRow(int row, int number, CPageHostFrame*, L
     time.Format("%02d:%02d", m / 60, m % 60);
     SetDetailCell(row, kColTime, time);
     SetDetailCell(row, kColValue, FormatSignedLongText(r.value, d, unit, decimals, 0));
-    SetDetailCell(row, kColChange, FormatSignedLongText(r.value ? r.value - d : 0, 0, unit, decimals, 0));
+    SetDetailCell(row, kColChange, FormatSignedWideText(r.value ? int64_t{r.value} - d : 0, 0, unit, decimals, 0));
     if (r.value != 0 && d != 0)
         SetDetailCell(row, kColPercent,
-                      FormatSignedLongText(static_cast<LONG>((static_cast<int64_t>(r.value) - d) * 100), 0, d, decimals, 0));
+                      FormatSignedWideText((static_cast<int64_t>(r.value) - d) * 100, 0, d, decimals, 0));
     else
         SetDetailCell(row, kColPercent, FormatSignedLongText(0, 0, unit, decimals, 0));
     SetDetailCell(row, kColRising, FormatSignedLongText(r.rising, 0, 1, 0, 0));
@@ -172,8 +172,8 @@ void CGridMajorIndexDetail::SortDetailRows(int columnId) {
         switch (columnId) {
         case kColTime: keys[i] = r.minute; break;
         case kColValue: keys[i] = r.value; break;
-        case kColChange: keys[i] = r.value - d; break;
-        case kColPercent: keys[i] = (r.value - d) * 100; break;
+        case kColChange: keys[i] = static_cast<double>(r.value) - d; break;
+        case kColPercent: keys[i] = (static_cast<double>(r.value) - d) * 100; break;
         case kColRising: keys[i] = r.rising; break;
         case kColFalling: keys[i] = r.falling; break;
         case kColAmount: keys[i] = r.amount; break;

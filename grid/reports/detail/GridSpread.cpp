@@ -241,13 +241,17 @@ void CGridSpread::SplitPush(SpreadLevel& level, const BYTE* body, int bodySize) 
     const int32_t bid = LoadUnaligned<int32_t>(body + kBodyBid);
     const int64_t a = std::llabs(static_cast<int64_t>(price) - ask);
     const int64_t b = std::llabs(static_cast<int64_t>(price) - bid);
+    // Summed wide and held at the largest count: pushed volumes are the server's.
+    const auto add = [](int32_t& to, int64_t by) {
+        to = static_cast<int32_t>(std::clamp<int64_t>(to + by, INT32_MIN, INT32_MAX));
+    };
     if (a == b) {
-        level.inner += d / 2;
-        level.outer += d - d / 2;
+        add(level.inner, d / 2);
+        add(level.outer, d - d / 2);
     } else if (a < b) {
-        level.outer += d;
+        add(level.outer, d);
     } else {
-        level.inner += d;
+        add(level.inner, d);
     }
     // The class's body only: a shorter body leaves the rest zero.
     std::memset(m_lastQuoteBody, 0, sizeof m_lastQuoteBody);

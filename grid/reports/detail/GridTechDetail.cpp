@@ -226,7 +226,7 @@ int CGridTechDetail::FillDetailRow(int row, int number, CPageHostFrame*, LONG un
     const DailyRow& r = m_rows[static_cast<size_t>(index)];
     const BarRecord& b = r.bar;
     SetDetailCell(row, kColTime, DateText(b.m_dwDate, m_period));
-    SetDetailCell(row, kColChange, FormatSignedLongText(b.m_nClose - b.m_nOpen, 0, unit, decimals, 0));
+    SetDetailCell(row, kColChange, FormatSignedWideText(int64_t{b.m_nClose} - b.m_nOpen, 0, unit, decimals, 0));
     SetDetailCell(row, kColOpen, FormatSignedLongText(b.m_nOpen, prevClose, unit, decimals, 0));
     SetDetailCell(row, kColHigh, FormatSignedLongText(b.m_nHigh, prevClose, unit, decimals, 0));
     SetDetailCell(row, kColLow, FormatSignedLongText(b.m_nLow, prevClose, unit, decimals, 0));

@@ -228,7 +228,7 @@ int CGridTrendDetail::FillDetailRow(int row, int number, CPageHostFrame*, LONG u
     SetDetailCell(row, kColTime, text);
     if (t.price == 0) t.price = q ? q->price : prevClose;
     SetDetailCell(row, kColPrice, FormatSignedLongText(t.price, prevClose, unit, decimals, 0));
-    SetDetailCell(row, kColChange, FormatSignedLongText(t.price ? t.price - prevClose : 0, 0, unit, decimals, 0));
+    SetDetailCell(row, kColChange, FormatSignedWideText(t.price ? int64_t{t.price} - prevClose : 0, 0, unit, decimals, 0));
     if (FindColumnIndex(kColBid) >= 0) {
         SetDetailCell(row, kColBid, FormatSignedLongText(t.bid, prevClose, unit, decimals, 0));
         SetDetailCell(row, kColAsk, FormatSignedLongText(t.ask, prevClose, unit, decimals, 0));

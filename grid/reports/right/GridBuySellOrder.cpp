@@ -58,7 +58,7 @@ CString Join(const CString& a, const CString& b, const CString& c, const CString
     return a + "\r\n" + b + "\r\n" + c + "\r\n" + d;
 }
 
-CString Plain(LONG value) { return FormatSignedLongText(value, 0, 1, 0, 0); }
+CString Plain(int64_t value) { return FormatSignedWideText(value, 0, 1, 0, 0); }
 
 // The colour item of a line by its first character.
 SHORT LineColour(const CString& line) {
@@ -241,7 +241,7 @@ void CGridBuySellOrder::ShowStockOrderRows(const BYTE* records, int count) {
     DeleteNonFixedRows();
     const auto first = LoadUnaligned<StockOrderTick>(records);
     c.lot = std::max(1, GetLotSizeOfCode(&c.stock->m_code, first.lot));
-    const auto price = [&](int32_t p) { return FormatSignedLongText(p, c.prevClose, c.unit, c.decimals, 0); };
+    const auto price = [&](int64_t p) { return FormatSignedWideText(p, c.prevClose, c.unit, c.decimals, 0); };
     const auto volume = [&](uint32_t v) { return Marked(FormatSignedLongText(static_cast<LONG>(v), 0, c.lot, 0, 0), '?'); };
     const int row = ForEachOrderTick<StockOrderTick>(records, count, [&](int i, const StockOrderTick& tick, uint32_t traded) {
         const CString trade =
@@ -265,7 +265,7 @@ void CGridBuySellOrder::ShowHKOrderRows(const BYTE* records, int count) {
     const WORD market = c.stock->m_code.m_wMarket;
     const auto first = LoadUnaligned<HKOrderTick>(records);
     c.lot = std::max(1, GetLotSizeOfCode(&c.stock->m_code, first.lot));
-    const auto price = [&](int32_t p) { return FormatSignedLongText(p, c.prevClose, c.unit, c.decimals, 0); };
+    const auto price = [&](int64_t p) { return FormatSignedWideText(p, c.prevClose, c.unit, c.decimals, 0); };
     const auto volume = [&](uint32_t v) { return Marked(FormatSignedLongText(static_cast<LONG>(v), 0, c.lot, 0, 0), '?'); };
     const int row = ForEachOrderTick<HKOrderTick>(records, count, [&](int i, const HKOrderTick& tick, uint32_t traded) {
         const CString trade =
@@ -276,7 +276,7 @@ void CGridBuySellOrder::ShowHKOrderRows(const BYTE* records, int count) {
         const LONG askStep = RawStep(tick.ask1, c.unit, market), bidStep = RawStep(tick.bid1, c.unit, market);
         for (int n = 0; n < 5; ++n)
             PutLevelCell(put, n + 1,
-                         Join(price(tick.ask1 + n * askStep), volume(tick.askVolume[n]), price(tick.bid1 - n * bidStep),
+                         Join(price(int64_t{tick.ask1} + int64_t{n} * askStep), volume(tick.askVolume[n]), price(int64_t{tick.bid1} - int64_t{n} * bidStep),
                               volume(tick.bidVolume[n])));
         return put;
     });
@@ -287,7 +287,7 @@ void CGridBuySellOrder::ShowFuturesOrderRows(const BYTE* records, int count) {
     RowContext c;
     if (!records || count <= 0 || !MakeContext(c)) return;
     DeleteNonFixedRows();
-    const auto price = [&](int32_t p) { return FormatSignedLongText(p, c.prevClose, c.unit, c.decimals, 0); };
+    const auto price = [&](int64_t p) { return FormatSignedWideText(p, c.prevClose, c.unit, c.decimals, 0); };
     const auto volume = [&](uint32_t v) { return Marked(FormatSignedLongText(static_cast<LONG>(v), 0, 1, 0, 0), '?'); };
     const CString empty = GetEmptyValueText();
     const CString placeholders = Join(empty, Marked(empty, '?'), empty, Marked(empty, '?'));
@@ -300,9 +300,9 @@ void CGridBuySellOrder::ShowFuturesOrderRows(const BYTE* records, int count) {
         const int row = PutTradeCell(GetFixedRowCount() + i, trade);
         if (row < 0) return row;
         PutLevelCell(row, 1, Join(price(tick.ask1), volume(tick.askVolume1), price(tick.bid1), volume(tick.bidVolume1)));
-        int32_t change = tick.openInterest - tick.dayOpenInterest;
+        int64_t change = int64_t{tick.openInterest} - tick.dayOpenInterest;
         if (i > 0 && tick.openInterest > previousInterest) {
-            change = tick.openInterest - previousInterest;
+            change = int64_t{tick.openInterest} - previousInterest;
             m_lastOpenInterest = tick.openInterest;
         }
         previousInterest = tick.openInterest;
@@ -343,7 +343,7 @@ void CGridBuySellOrder::TakePushRecord(const BYTE* record, int length) {
     const int row = PutTradeCell(rows, trade);
     if (row < 0) return;
 
-    const auto price = [&](int32_t p) { return FormatSignedLongText(p, c.prevClose, c.unit, c.decimals, 0); };
+    const auto price = [&](int64_t p) { return FormatSignedWideText(p, c.prevClose, c.unit, c.decimals, 0); };
     if (cls == 0x1000) {
         const auto volume = [&](uint32_t v) { return Marked(FormatSignedDoubleText(v, 0, c.lot, 0, 0), '?'); };
         for (int n = 0; n < 5; ++n) {
@@ -359,8 +359,8 @@ void CGridBuySellOrder::TakePushRecord(const BYTE* record, int length) {
         const LONG askStep = RawStep(ask1, c.unit, market), bidStep = RawStep(bid1, c.unit, market);
         for (int n = 0; n < 5; ++n)
             PutLevelCell(row, n + 1,
-                         Join(price(ask1 + n * askStep), volume(LoadUnaligned<uint32_t>(body + kHkAskVolumes + 4 * n)),
-                              price(bid1 - n * bidStep), volume(LoadUnaligned<uint32_t>(body + kHkBidVolumes + 4 * n))));
+                         Join(price(int64_t{ask1} + int64_t{n} * askStep), volume(LoadUnaligned<uint32_t>(body + kHkAskVolumes + 4 * n)),
+                              price(int64_t{bid1} - int64_t{n} * bidStep), volume(LoadUnaligned<uint32_t>(body + kHkBidVolumes + 4 * n))));
     } else {
         const auto volume = [&](uint32_t v) { return Marked(FormatSignedLongText(static_cast<LONG>(v), 0, 1, 0, 0), '?'); };
         const CString empty = GetEmptyValueText();
@@ -369,7 +369,7 @@ void CGridBuySellOrder::TakePushRecord(const BYTE* record, int length) {
                           volume(LoadUnaligned<uint32_t>(body + kFuturesAskVolume1)), price(bid1),
                           volume(LoadUnaligned<uint32_t>(body + kFuturesBidVolume1))));
         const int32_t interest = LoadUnaligned<int32_t>(body + kFuturesInterest);
-        const CString rise = interest > m_lastOpenInterest ? Plain(interest - m_lastOpenInterest) : empty;
+        const CString rise = interest > m_lastOpenInterest ? Plain(int64_t{interest} - m_lastOpenInterest) : empty;
         m_lastOpenInterest = interest;
         PutLevelCell(row, 2, Join(Plain(interest), Marked(rise, '?'), empty, Marked(empty, '?')));
         PutLevelCell(row, 3,

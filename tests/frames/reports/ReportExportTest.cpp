@@ -128,7 +128,7 @@ TEST_F(ReportExportTest, AnUnsortedBoardAsksForEveryListedStockAndNumbersTheRows
         std::vector<Record> quotes;
         for (int i = 0; i < count; ++i) {
             const StockCode code = At<StockCode>(request, 20 + 8 * static_cast<size_t>(i));
-            quotes.push_back(Record(code).Body(kPrice, 3000 + i));
+            quotes.push_back(Record(code).Body(kPrice, 1050 + i));  // 5 % above each previous close
         }
         return Answer(0x0E05, serial, At<uint32_t>(request, 4), quotes);
     };
@@ -141,7 +141,7 @@ TEST_F(ReportExportTest, AnUnsortedBoardAsksForEveryListedStockAndNumbersTheRows
         const std::vector<std::string>::value_type& line = lines[static_cast<size_t>(i)];
         EXPECT_EQ(line.rfind(std::to_string(i) + "\t" + CString::Formatted("%06d", 600000 + i - 1).GetString(), 0), 0u)
             << line;
-        EXPECT_NE(line.find(CString::Formatted("%d.00", 3000 + i - 1).GetString()), std::string::npos)
+        EXPECT_NE(line.find(CString::Formatted("%d.00", 1050 + i - 1).GetString()), std::string::npos)
             << "the row's quote: " << line;
     }
 }
