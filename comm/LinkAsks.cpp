@@ -25,10 +25,15 @@ struct Link {
     std::deque<std::set<WORD>> batches{std::set<WORD>{}};
 };
 
-std::mutex g_lock;
+// Kept for the whole run, never destroyed: connections end (and forget
+// their asks) while the program's statics are torn down at exit.
+std::mutex& Lock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 std::map<DWORD, Link>& Links() {
-    static std::map<DWORD, Link> links;
-    return links;
+    static auto* links = new std::map<DWORD, Link>;
+    return *links;
 }
 
 WORD TypeAt(const BYTE* bytes, size_t length) { return length >= 2 ? LoadUnaligned<WORD>(bytes) : 0; }
@@ -65,7 +70,7 @@ std::set<WORD> TypesOf(const BYTE* bytes, size_t length) {
 void NoteSent(DWORD link, const void* data, size_t length) {
     if (!link || !data) return;
     const auto* bytes = static_cast<const BYTE*>(data);
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(Lock());
     Link& entry = Links()[link];
     if (length == kBatchEndSize && TypeAt(bytes, length) == kBatchEndType) {
         entry.batches.emplace_back();
@@ -77,19 +82,19 @@ void NoteSent(DWORD link, const void* data, size_t length) {
 }
 
 void NoteBatchAnswered(DWORD link) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(Lock());
     const auto it = Links().find(link);
     if (it == Links().end() || it->second.batches.size() < 2) return;
     it->second.batches.pop_front();
 }
 
 void Forget(DWORD link) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(Lock());
     Links().erase(link);
 }
 
 bool Asked(DWORD link, WORD type) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(Lock());
     const auto it = Links().find(link);
     if (it == Links().end()) return false;
     return std::any_of(it->second.batches.begin(), it->second.batches.end(),

@@ -85,6 +85,7 @@ void CPushCodeList::Clear() {
 }
 
 CPushCodeList& CPushCodeList::Program() {
-    static CPushCodeList list;
-    return list;
+    // Never destroyed: a pane may ask while the program's statics go at exit.
+    static auto* list = new CPushCodeList;
+    return *list;
 }
