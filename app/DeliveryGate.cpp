@@ -131,13 +131,18 @@ bool OutsideInstallFolders(int answerType, const std::vector<std::string>& parts
     return true;
 }
 
-// The upgrade's own files, each as it was before an answer first replaced
-// it this run (no value: there was none).
+// The upgrade's own files. What each was before a server's answer first
+// replaced it is kept in Setting\UpgradeUndo\, across runs, until the
+// trader answers the upgrade: "<name>.orig" holds its bytes, "<name>.none"
+// says there was none. The first replacement is recorded; later ones keep
+// that record, so a no in a later run still restores the trader's file.
 constexpr std::string_view kUpgradeFiles[] = {"FilterMenu.cfg", "clientversion.ini", "UpdateConfig.ini"};
+constexpr std::string_view kKeptSuffix = ".orig";
+constexpr std::string_view kNoneSuffix = ".none";
 std::mutex g_upgradeLock;
-std::map<std::string, std::optional<std::string>>& UpgradeOriginals() {
-    static std::map<std::string, std::optional<std::string>> originals;
-    return originals;
+
+std::string UndoFolderOf(std::string_view settingFolder) {
+    return path::Join(path::WithoutTrailingSeparator(settingFolder), kUpgradeUndoFolder);
 }
 
 void KeepUpgradeOriginal(const std::vector<std::string>& parts, const CString& path) {
@@ -146,10 +151,34 @@ void KeepUpgradeOriginal(const std::vector<std::string>& parts, const CString& p
                      [&](std::string_view name) { return EqualNoCase(parts[1], name); }))
         return;
     std::lock_guard<std::mutex> guard(g_upgradeLock);
-    if (UpgradeOriginals().count(path.str())) return;
+    const std::string undo = UndoFolderOf(path::Folder(path.view()));
+    const std::string name = path::FileName(path.view());
+    const std::string kept = path::Join(undo, name + std::string(kKeptSuffix));
+    const std::string none = path::Join(undo, name + std::string(kNoneSuffix));
+    if (files::Exists(kept) || files::Exists(none)) return;
+    files::CreateFolderTree(undo);
     std::string old;
-    if (files::IsFile(path.view()) && files::ReadAll(path.view(), old)) UpgradeOriginals()[path.str()] = old;
-    else UpgradeOriginals()[path.str()] = std::nullopt;
+    if (files::IsFile(path.view()) && files::ReadAll(path.view(), old)) atomicfile::WritePrivateFile(kept, old);
+    else atomicfile::WritePrivateFile(none, "");
+}
+
+// Calls done(name, kept bytes or none) for every record of the undo folder
+// and removes it.
+template <typename Done>
+void TakeUpgradeRecords(Done done) {
+    std::lock_guard<std::mutex> guard(g_upgradeLock);
+    const std::string undo = UndoFolderOf(GetDirectory(DIR_SETTING).view());
+    for (const files::Entry& entry : files::List(undo)) {
+        if (entry.isFolder || entry.isLink) continue;
+        const std::string record = path::Join(undo, entry.name);
+        const bool kept = EndsWithNoCase(entry.name, kKeptSuffix);
+        if (!kept && !EndsWithNoCase(entry.name, kNoneSuffix)) continue;
+        const std::string name = entry.name.substr(0, entry.name.size() - kKeptSuffix.size());
+        std::string bytes;
+        if (kept && !files::ReadAll(record, bytes)) continue;
+        done(name, kept ? std::optional<std::string>(bytes) : std::nullopt);
+        files::DeleteFile(record);
+    }
 }
 
 // A name the library loader would open ("x.so", "libx.so.1").
@@ -294,17 +323,17 @@ Verdict Judge(int answerType, const CString& folder, std::string_view name, std:
 }  // namespace
 
 void DiscardUpgradeFiles() {
-    std::map<std::string, std::optional<std::string>> originals;
-    {
-        std::lock_guard<std::mutex> guard(g_upgradeLock);
-        originals.swap(UpgradeOriginals());
-    }
-    const std::string app = GetAppDirectory().str();
-    for (const auto& [file, bytes] : originals) {
-        const bool done = bytes ? atomicfile::WritePrivateFile(file, *bytes) : files::DeleteFile(file);
-        const std::string shown = file.rfind(app, 0) == 0 ? file.substr(app.size()) : file;
-        AppendRunLog(((done ? "upgrade declined, server's file undone: " : "upgrade declined, cannot undo: ") + shown).c_str());
-    }
+    const CString setting = GetDirectory(DIR_SETTING);
+    TakeUpgradeRecords([&](const std::string& name, const std::optional<std::string>& bytes) {
+        const std::string file = path::Join(path::WithoutTrailingSeparator(setting.view()), name);
+        const bool done = bytes ? atomicfile::WritePrivateFile(file, *bytes) : (!files::Exists(file) || files::DeleteFile(file));
+        AppendRunLog(((done ? "upgrade declined, server's file undone: Setting\\" : "upgrade declined, cannot undo: Setting\\") +
+                      name).c_str());
+    });
+}
+
+void KeepUpgradeFiles() {
+    TakeUpgradeRecords([](const std::string&, const std::optional<std::string>&) {});
 }
 
 bool Write(int answerType, const CString& folder, std::string_view name, std::string_view bytes, CString* written) {

@@ -62,10 +62,15 @@ bool IsShowable(std::string_view name, std::string_view bytes);
 bool NormaliseName(std::string_view name, std::vector<std::string>* parts);
 
 // The upgrade's own files (Setting\FilterMenu.cfg, clientversion.ini,
-// UpdateConfig.ini) as they were before an answer first replaced them this
-// run: put back (or removed, when there was none) after the trader said no
-// to the upgrade. The run-log line names each.
+// UpdateConfig.ini) as they were before an answer first replaced them, in
+// this run or an earlier one (the gate keeps the first version in
+// Setting\UpgradeUndo\, which no answer reaches): put back (or removed,
+// when there was none) after the trader said no to the upgrade. The
+// run-log line names each.
 void DiscardUpgradeFiles();
+// After the trader's yes to an update: the server's upgrade files stay,
+// and the kept versions are dropped.
+void KeepUpgradeFiles();
 
 // The run-log line of a refusal (also used by roads that refuse before a
 // write, such as an archive that cannot be read).

@@ -59,6 +59,11 @@ const std::vector<Row>& Rows() {
         for (std::string_view picture : {"*.bmp", "*.gif", "*.jpg", "*.png", "*.ico"})
             r.push_back({2056, "Face", picture, F::Picture});
         r.push_back({2056, "Sound", "*.wav", F::Sound});
+        // The system blocks' index folder: its block lists, member files and
+        // settings, each of its kind.
+        r.push_back({2056, "板块指数", "*.def", F::BlockList});
+        r.push_back({2056, "板块指数", "*.blk", F::BlockMembers});
+        r.push_back({2056, "板块指数", "*.ini", F::Ini});
         for (std::string_view folder :
              {"SelfMenu", "html", "DownloadDataTemp", "Default", "InfoData", "FinancialData", "RSSItemData", "TempData"})
             r.push_back({2056, folder, "*", F::Data, kAnyDepth});
@@ -278,6 +283,10 @@ bool IsNeverDelivered(const std::vector<std::string>& parts, std::string* reason
             if (reason) *reason = "the formula library";
             return true;
         }
+    if (parts.size() >= 2 && EqualNoCase(top, "Setting") && EqualNoCase(parts[1], kUpgradeUndoFolder)) {
+        if (reason) *reason = "the upgrade's undo records";
+        return true;
+    }
     if (parts.size() == 2 && EqualNoCase(top, "Setting") && EndsWithNoCase(parts.back(), ".exp")) {
         if (reason) *reason = "the formula library";
         return true;

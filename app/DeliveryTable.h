@@ -83,6 +83,10 @@ bool IsNamedByTable(std::string_view relative);
 // data\) and the formula library (Setting\CompileFile.exp and every
 // formula file) : no file answer writes them. reason says which.
 bool IsNeverDelivered(const std::vector<std::string>& parts, std::string* reason);
+// The folder below Setting where the gate keeps, across runs, what the
+// upgrade's files were before a server first replaced them (never
+// delivered; DeliveryGate.h).
+constexpr std::string_view kUpgradeUndoFolder = "UpgradeUndo";
 
 // Whether bytes stored under name read as format; why gets the reason
 // when not.

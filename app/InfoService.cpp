@@ -4,11 +4,6 @@
 
 #include "app/OutDataDll.h"
 
-BYTE& InfoRequestSerial() {
-    static BYTE serial = 0;
-    return serial;
-}
-
 COutDataDll& GetInfoDll() {
     static COutDataDll library("infoDll.dll");
     return library;

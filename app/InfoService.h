@@ -1,8 +1,7 @@
-// The program's side of the information service: the one-byte serial of
-// information requests (information answers carrying another serial are
-// stale), the information plug-in "infoDll.dll" that reads information
-// answers into item lists, and the road by which chart pages ask the
-// information window to open an item.
+// The program's side of the information service: the information plug-in
+// "infoDll.dll" that reads information answers into item lists, and the
+// road by which chart pages ask the information window to open an item.
+// (Which information answers a page takes: chart/framework/InfoServiceRequests.h.)
 #pragma once
 
 #include <vector>
@@ -13,10 +12,6 @@
 class COutDataDll;
 struct HWND__;
 struct StockInfo;
-
-// The serial of the latest information request (GUI thread). Request
-// builders raise it before each request; answer handlers only compare.
-BYTE& InfoRequestSerial();
 
 // The information plug-in, loaded on first use and kept for the run.
 COutDataDll& GetInfoDll();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "comm/LinkAsks.h"
 #include "platform/HandleRegistry.h"
 
 CCommConnection::CCommConnection(std::unique_ptr<CCommDll> dll) : m_pDll(std::move(dll)) {
@@ -30,6 +31,7 @@ int CCommConnection::IsConnected() { return HasDll() && m_hHandle ? m_pDll->IsCo
 
 int CCommConnection::Disconnect() {
     if (!HasDll()) return 0;
+    linkasks::Forget(m_hHandle);
     const int result = m_pDll->Disconnect(m_hHandle);
     m_hHandle = 0;
     return result;
@@ -39,6 +41,7 @@ int CCommConnection::GetStatus() { return HasDll() ? m_pDll->GetConnectStatus(m_
 
 int CCommConnection::Send(const void* data, DWORD length) {
     if (!HasDll() || !m_hHandle) return 0;
+    linkasks::NoteSent(m_hHandle, data, length);
     SendBlock block;
     block.m_pData = data;
     block.m_dwLength = length;
@@ -63,6 +66,7 @@ int CCommConnection::ShowOptions(int mode, intptr_t window, void* parameter) {
 
 int CCommConnection::Release() {
     if (!HasDll()) return 0;
+    linkasks::Forget(m_hHandle);
     const int result = m_pDll->SendFile(m_hHandle);
     m_hHandle = 0;
     return result;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/DeliveryQuota.h"
+#include "comm/LinkAsks.h"
 #include "app/DeliveryTable.h"
 #include "app/DirectoryTable.h"
 #include "app/ProfileIni.h"
@@ -420,6 +421,7 @@ LRESULT CCommManager::OnCommData(IConnectionEvents* sink, WPARAM wParam, LPARAM 
     // with each connection to it.
     if (record->m_dwEvent == kCommEventConnected || record->m_dwEvent == kCommEventDisconnected) {
         delivery::ResetQuota(serverClass);
+        linkasks::Forget(record->m_hConnection);
         if (record->m_dwEvent == kCommEventDisconnected) delivery::ForgetAsked();
     }
     const delivery::QuotaScope scope(serverClass);

@@ -115,6 +115,7 @@ int CUpdateProgramThread::InitInstance()
             Decline();
             return 1;
         }
+        delivery::KeepUpgradeFiles();
         StartUpdater("ConfigUpdate.exe", {"/" + m_setup.programName, "/1"});
         m_outcome = Outcome::ConfigUpdater;
         return 1;
@@ -123,6 +124,7 @@ int CUpdateProgramThread::InitInstance()
         Decline();
         return 1;
     }
+    delivery::KeepUpgradeFiles();
     if (!StartUpdater("AutoUpdate.exe", {"/" + m_setup.programName + "/" + m_setup.versionText})) {
         AppendRunLog("自动升级: AutoUpdate.exe 无法启动");
         m_outcome = Outcome::UpdaterMissing;

@@ -5,6 +5,7 @@
 
 #include "chart/framework/RequestPackets.h"
 #include "comm/CommConnection.h"
+#include "comm/LinkAsks.h"
 #include "dialogs/DownloadSchedule.h"
 #include "platform/GuiTask.h"
 #include "platform/HandleRegistry.h"
@@ -257,6 +258,7 @@ void CDataDownloadTempl::OnDataEvent(CommNotify* record) {
     if (data && copy.m_dwTotal >= sizeof type) std::memcpy(&type, data, sizeof type);
     if (data && type == kTemplateEndMarkerType && copy.m_dwTotal == kTemplateEndMarkerSize) {
         --m_outstanding;
+        linkasks::NoteBatchAnswered(record->m_hConnection);
         if (m_idleMs > 0) StartTimer(kIdleTimer, static_cast<UINT>(m_idleMs));
     }
     if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->GetSafeHwnd()))

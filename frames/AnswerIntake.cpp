@@ -5,6 +5,7 @@
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "comm/LinkAsks.h"
 #include "controls/DlgWaitProgress.h"
 #include "data/NegativeIndexTexts.h"
 #include "comm/RequestSending.h"
@@ -111,6 +112,9 @@ void CAnswerIntake::Route(CommNotify* record, const BYTE* answer, int length, in
         OnLoginAnswer(record);
         return;
     }
+    if (!IsLocalChannel(record) &&
+        !linkasks::MayTakeFileAnswer(record->m_hConnection, answer, static_cast<size_t>(length), IsLoginLink(record)))
+        return;
     DispatchServerAnswer(record, length, record->m_hConnection);
     if (!KeptFromLocalChannel(type) && !IsLocalChannel(record)) {
         ForwardToLocalChannel(answer, length);
@@ -164,6 +168,13 @@ int CAnswerIntake::TakePendingClass() { return GetCommManager()->TakePendingClas
 void CAnswerIntake::StartReconnectTimer(int serverType) { GetCommManager()->EnableReconnectTimers(true, serverType, true); }
 
 bool CAnswerIntake::IsLocalChannel(const CommNotify* record) { return IsAlternateChannel(record); }
+
+bool CAnswerIntake::IsLoginLink(const CommNotify* record) {
+    if (record->m_hConnection == 0) return true;
+    int serverClass = -1;
+    return GetCommManager()->FindConnectionByHandle(record->m_hConnection, &serverClass) &&
+           serverClass == kServerClassQuotes;
+}
 
 int CAnswerIntake::OnServerNotice(const BYTE* answer, int length, const CommNotify*) { return AnswerType(answer, length); }
 

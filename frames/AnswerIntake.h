@@ -1,7 +1,9 @@
 // The frame's intake of complete answers: it finishes the login wait dialog,
 // checks the answer type, inflates compressed answers, splits multi-answers
 // and routes each answer to the connection orders, login answers, server
-// notices, the dispatcher and the windows.
+// notices, the dispatcher and the windows. A file answer is taken only from
+// a link that may deliver it (comm/LinkAsks.h): a pushed file that a server
+// sends on each of its links is handled once.
 //
 // The routes are virtual so that the child frame supplies them; the
 // defaults reach the process-wide connection manager and the send path.
@@ -36,6 +38,10 @@ protected:
     virtual int TakePendingClass();
     virtual void StartReconnectTimer(int serverType);
     virtual bool IsLocalChannel(const CommNotify* record);
+    // Whether the answer came on the link of the server the trader logged
+    // in to (the quote class's connection), or on no link at all (handle
+    // 0: the program's own answers): such a link takes pushed files.
+    virtual bool IsLoginLink(const CommNotify* record);
 
     virtual int OnServerNotice(const BYTE* answer, int length, const CommNotify* record);
     virtual int OnLoginAnswer(CommNotify* record);

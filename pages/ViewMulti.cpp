@@ -291,9 +291,9 @@ void CViewMulti::SendRankingRequest() {
     ST_SplitterWnd* splitter = GetSplitter();
     auto* first = splitter ? dynamic_cast<IRankingPane*>(splitter->GetPane(0, 0)) : nullptr;
     if (!first) return;
-    m_rankingSerial = static_cast<BYTE>(NextRequestSerial(1));
-    std::vector<BYTE> request = first->MakeRankingRequest(m_rankingSerial, m_rankingMarket);
+    std::vector<BYTE> request = first->MakeRankingRequest(static_cast<BYTE>(NextRequestSerial(1)), m_rankingMarket);
     if (request.size() < kRankingNOffset + 2) return;
+    m_rankingRequests.Note(request);
     // The N of the fast rankings: the top byte of the description's options.
     const WORD minutes = static_cast<WORD>((static_cast<DWORD>(GetPageRequest().m_lKind) >> 24) & 0xFF);
     std::memcpy(request.data() + kRankingNOffset, &minutes, sizeof minutes);
@@ -309,7 +309,8 @@ int CViewMulti::OnRankingAnswer(const BYTE* answer, int length, BOOL alternateCh
     WORD type = 0, mask = 0;
     std::memcpy(&type, answer, sizeof type);
     std::memcpy(&mask, answer + kRankingMaskOffset, sizeof mask);
-    if (type != kRankingAnswerType || answer[2] != m_rankingSerial || mask == 0) return 0;
+    if (type != kRankingAnswerType || mask == 0 || !m_rankingRequests.Takes(answer, static_cast<size_t>(length)))
+        return 0;
     int filled = 0;
     for (IRankingPane* pane : GetRankingPanes())
         if (pane->TakeRankingAnswer(answer, length) >= 0) ++filled;

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "pages/ViewCutPage.h"
 
 constexpr int kMultiChartPageId = 29856;
@@ -112,7 +113,7 @@ private:
     int m_currentIndex = 0;
     std::vector<HWND> m_panes;
     UINT_PTR m_rankingTimer = 0;
-    BYTE m_rankingSerial = 0;
+    CPaneRequests m_rankingRequests;  // the page's own ranking requests
 };
 
 // The ranking grids of the report library become the panes of the 3 x 3

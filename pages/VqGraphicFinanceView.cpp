@@ -179,14 +179,14 @@ void CVqGraphicFinanceView::RequestData() {
     if (code.GetCode().IsEmpty()) return;
     std::vector<uint8_t> packet(kRequestSize, 0);
     StoreUnaligned<WORD>(packet.data(), kFinanceType);
-    // The serial is one byte (NextRequestSerial may give it signed).
-    m_sentSerial = static_cast<uint8_t>(NextRequestSerial(1));
-    m_requestSent = true;
-    packet[2] = m_sentSerial;
+    packet[2] = static_cast<uint8_t>(NextRequestSerial(1));
     StoreUnaligned<uint32_t>(packet.data() + 4, m_key);
     std::memcpy(packet.data() + 8, &code, sizeof code);
     StoreUnaligned<int16_t>(packet.data() + 16, 1);
     std::memcpy(packet.data() + 20, &code, sizeof code);
+    m_requests.Forget();
+    m_requests.Note(packet);
+    m_requestSent = true;
     SendRequestAuto(packet.data(), static_cast<int>(packet.size()), 0, -1);
 }
 
@@ -197,11 +197,11 @@ LRESULT CVqGraphicFinanceView::DispatchAnswer(WPARAM, LPARAM lParam) {
     const size_t length = notify->m_dwReceived;
     ByteReader head(data, length);
     const WORD type = head.U16();
-    const uint8_t serial = head.U8();
-    head.U8();
+    head.U16();
     const uint32_t key = head.U32();
     // Only the answer to the page's own last request.
-    if (!head.Ok() || type != kFinanceType || key != m_key || !m_requestSent || serial != m_sentSerial) return 0;
+    if (!head.Ok() || type != kFinanceType || key != m_key || !m_requestSent || !m_requests.Takes(data, length))
+        return 0;
     std::vector<FinanceFigureRecord> records = ParseFinanceAnswer(data, length);
     if (records.empty()) return 0;
     m_records = KeepYearEnds(std::move(records));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "chart/special/VqGraphicFinanceFigure.h"
 #include "data/StockInfo.h"
 #include "pages/ViewCutPage.h"
@@ -111,7 +112,7 @@ private:
     CString m_caption;
     int m_scroll = 0;
     int m_titleHeight = 30;
-    uint8_t m_sentSerial = 0;
+    CPaneRequests m_requests;  // the page's own last request
     bool m_requestSent = false;
     uint32_t m_key = 0;
 };

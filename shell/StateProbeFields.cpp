@@ -46,6 +46,7 @@
 #include "pages/ViewBlockPage.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/figures/ObjButtonBar.h"
+#include "chart/framework/PushCodeList.h"
 #include "chart/framework/VqView.h"
 #include "platform/GbkText.h"
 #include "chart/regions/CutBase.h"
@@ -1045,6 +1046,13 @@ std::string TitleToolBarText() {
 void InstallStateProbeFields() {
     using stateprobe::RegisterField;
     RegisterField("main.rect", [] { return WindowRectText(AfxGetMainWnd()); });
+    // The codes the server is asked to push, every pane's: "600000,1A0001,...".
+    RegisterField("push.codes", [] {
+        std::string text;
+        for (const StockCode& code : CPushCodeList::Program().Codes())
+            text += (text.empty() ? "" : ",") + code.GetCode().str();
+        return text;
+    });
     RegisterField("page.frame", [] {
         CVqChildFrame* frame = GetActiveChildFrame(nullptr);
         if (!frame || !frame->GetSafeHwnd()) return std::string();

@@ -94,7 +94,10 @@ void CPaneRequests::NoteFrom(const std::vector<std::vector<BYTE>>& packets, size
     for (size_t i = from; i < packets.size(); ++i) Note(packets[i]);
 }
 
-void CPaneRequests::Forget() { m_noted.clear(); }
+void CPaneRequests::Forget() {
+    m_noted.clear();
+    m_anyAnswerSerial.reset();
+}
 
 bool CPaneRequests::Takes(const void* answer, size_t length) {
     if (!answer || length < kHeadSize) return false;
@@ -103,7 +106,8 @@ bool CPaneRequests::Takes(const void* answer, size_t length) {
     std::memcpy(&type, bytes, sizeof type);
     if (IsPush(type)) return true;
     const uint8_t serial = bytes[2];
-    if (m_noted.empty()) return serial == static_cast<uint8_t>(NextRequestSerial(0));
+    if (m_anyAnswerSerial && *m_anyAnswerSerial == serial) return true;
+    if (m_noted.empty()) return !m_anyAnswerSerial && serial == static_cast<uint8_t>(NextRequestSerial(0));
     const StockCode code = Normal(bytes + 8);
     if (Noted* noted = Find(type, code)) {
         if (noted->serial != serial) return false;

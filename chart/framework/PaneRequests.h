@@ -17,6 +17,10 @@
 //   stock, when the pane's latest packet of its type did. A packet that
 //   names no stock (a list) takes the answers of its type that carry its
 //   serial, whatever stock they name.
+// - A request whose answers come in several types and name any stock (an
+//   information request answered by index, list and text answers) is
+//   noted as such (NoteAnyAnswer): every answer that carries its serial is
+//   taken while it is the pane's latest request of that sort.
 // - A pane that noted nothing yet (it asks by a road that does not note)
 //   takes, as before, the answers that carry the newest serial anybody
 //   issued.
@@ -35,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/RequestHeader.h"
@@ -63,6 +68,12 @@ public:
     void NoteBuilt(const std::vector<BYTE>& packet, const std::vector<std::vector<BYTE>>& packets, size_t from) {
         Note(packet);
         NoteFrom(packets, from);
+    }
+    // Notes a request whose answers may be of any type and name any stock;
+    // it replaces the pane's earlier request of that sort.
+    void NoteAnyAnswer(int serial) { m_anyAnswerSerial = static_cast<uint8_t>(serial); }
+    void NoteAnyAnswer(const std::vector<BYTE>& packet) {
+        if (packet.size() > 2) NoteAnyAnswer(packet[2]);
     }
     // Forgets every noted packet (a pane that changed what it shows).
     void Forget();
@@ -112,6 +123,7 @@ private:
     static int RunActions(const std::vector<CPaneRequests*>& panes, bool again);
 
     std::vector<Noted> m_noted;  // in the order noted
+    std::optional<uint8_t> m_anyAnswerSerial;  // the latest NoteAnyAnswer request's
     std::function<const void*()> m_group;
     std::function<void()> m_askAgain;
     std::function<bool()> m_shown;

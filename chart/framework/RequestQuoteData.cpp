@@ -9,6 +9,7 @@
 
 #include "app/PacketRecords.h"
 #include "chart/framework/PaneRequests.h"
+#include "chart/framework/PushCodeList.h"
 #include "chart/framework/VqBase.h"
 #include "data/StockInfo.h"
 #include "platform/HandleRegistry.h"
@@ -37,6 +38,9 @@ struct RequestGroup {
     int lowBits = 0;
     RequestStockList codes;
     std::vector<StockInfo> ownCodes;
+    // A code-list reset went out for this group: its class-1 code lists
+    // carry every pane's stocks (CPushCodeList), not only its own.
+    bool owesUnion = false;
 
     // A group that waits for the timer keeps copies of its stocks: the
     // caller's records (a page's own stock, a panel's list) may be gone
@@ -81,11 +85,36 @@ int OperatorValue(const RequestGroup& group) {
     return group.flags & kRequestOperatorOne ? 1 : group.lowBits;
 }
 
+// The code lists of every pane's stocks on class 1, after a reset whose
+// group carries none of its own there.
+void SendPushCodeList() {
+    const RequestStockList stocks = CPushCodeList::Program().Union();
+    if (stocks.empty()) return;
+    RequestPacketList none;
+    PackRequests(0, none, stocks, true, 0, 1, 0);
+}
+
+// Whether the group's class-1 multi-request will carry code lists.
+bool BuildsClassOneLists(const RequestGroup& group) {
+    const auto it = group.batches.find(1);
+    return !(group.flags & kRequestPlain) && it != group.batches.end() && it->second.build;
+}
+
+// The class-1 code lists of a group that owes the union: every pane's
+// stocks, then the group's own (those of a waiting group it took over).
+RequestStockList WithPushUnion(const RequestStockList& own) {
+    RequestStockList stocks = CPushCodeList::Program().Union();
+    stocks.insert(stocks.end(), own.begin(), own.end());
+    return stocks;
+}
+
 void Flush(RequestGroup& group) {
+    if (group.owesUnion && !BuildsClassOneLists(group)) SendPushCodeList();
     for (auto& [serverClass, batch] : group.batches) {
         const bool build = !(group.flags & kRequestPlain) && batch.build;
-        PackRequests(batch.key, batch.packets, group.codes, build, batch.flags, batch.serverClass,
-                     OperatorValue(group));
+        const bool unionHere = build && group.owesUnion && batch.serverClass == 1;
+        PackRequests(batch.key, batch.packets, unionHere ? WithPushUnion(group.codes) : group.codes, build,
+                     batch.flags, batch.serverClass, OperatorValue(group));
     }
     group.batches.clear();
 }
@@ -168,6 +197,7 @@ void TakeOverWaiting(RequestGroup& group, RequestGroup& waiting) {
         mine.insert(mine.begin(), std::make_move_iterator(packets.begin()), std::make_move_iterator(packets.end()));
     }
     if (!kept.empty()) group.lowBits |= waiting.lowBits;
+    group.owesUnion = group.owesUnion || waiting.owesUnion;
     for (StockInfo& stock : waiting.ownCodes) {
         const bool known = std::any_of(group.ownCodes.begin(), group.ownCodes.end(), [&](const StockInfo& mine) {
             return std::memcmp(&mine.m_code, &stock.m_code, sizeof stock.m_code) == 0;
@@ -198,13 +228,10 @@ void NoteSentPackets(const RequestPacketList& packets) {
     }
 }
 
-namespace {
-
-}  // namespace
-
 int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList& codes, int flags) {
     EnsureTimerWindow();
     NoteSentPackets(packets);
+    if (!(flags & kRequestPlain)) CPushCodeList::Program().Set(CPushCodeList::PanesOf(packets), codes);
     auto group = std::make_unique<RequestGroup>();
     group->flags = flags;
     group->codes = codes;
@@ -218,7 +245,16 @@ int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList
                 PackRequests(key, packets, codes, true, flags, serverClass, OperatorValue(*group));
             return 1;
         }
+        // The reset ends every pane's pushes: what follows it names the
+        // stocks of all of them, at once unless this group's own class-1
+        // lists will (it waits at most the coalescing time).
         SendCodeListReset();
+        group->owesUnion = true;
+        const bool kept = (flags & kRequestAtOnce) || (g_timerWindow && !group->batches.empty());
+        if (!kept || !BuildsClassOneLists(*group)) {
+            SendPushCodeList();
+            group->owesUnion = false;
+        }
     }
     if (flags & kRequestAtOnce) {
         Flush(*group);
@@ -227,7 +263,11 @@ int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList
     if (!g_timerWindow || group->batches.empty()) return 1;
     group->KeepOwnCodes();
     if (g_pendingId) {
-        if ((flags & kRequestKeepPending) && PendingHasKey(key)) return 1;
+        if ((flags & kRequestKeepPending) && PendingHasKey(key)) {
+            // Dropped, but its reset went out: the waiting group owes the union.
+            if (group->owesUnion) g_pendingGroups[g_pendingId]->owesUnion = true;
+            return 1;
+        }
         g_timerWindow->KillTimer(g_pendingId);
         if (const auto waiting = g_pendingGroups.find(g_pendingId); waiting != g_pendingGroups.end())
             TakeOverWaiting(*group, *waiting->second);
@@ -258,4 +298,5 @@ void DiscardPendingRequests() {
     if (g_timerWindow && g_pendingId) g_timerWindow->KillTimer(g_pendingId);
     g_pendingGroups.clear();
     g_pendingId = 0;
+    CPushCodeList::Program().Clear();
 }

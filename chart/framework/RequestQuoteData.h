@@ -11,7 +11,10 @@
 // waiting requests of other panes go with the newer group. Every packet is
 // noted as sent by the pane its key names (PaneRequests.h). When the timer fires, every
 // batch goes out as one multi-request packet (RequestPackets.h) with the
-// code-list requests of the caller's stocks.
+// code-list requests of the caller's stocks. A group that is not plain sends
+// the code-list reset first; its stocks replace only its panes' share of the
+// push list (PushCodeList.h), and the class-1 code lists after the reset
+// name every pane's stocks.
 //
 // The timer id is the group's 32-bit handle: a timer whose group is gone
 // finds nothing and does nothing. GUI thread only.

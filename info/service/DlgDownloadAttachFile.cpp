@@ -177,7 +177,8 @@ const char* CDlgDownloadAttachFile::KindExtension(int kind) {
 
 void CDlgDownloadAttachFile::SetRequest(std::vector<BYTE> request) {
     m_request = std::move(request);
-    m_requestSerial = m_request.size() > 2 ? m_request[2] : -1;
+    m_requests.Forget();
+    m_requests.NoteAnyAnswer(m_request);
 }
 
 void CDlgDownloadAttachFile::SetTexts(const char* title, const char* label, const char* fileName) {
@@ -357,7 +358,7 @@ void CDlgDownloadAttachFile::HandleAnswer(const CommNotify* record, const BYTE* 
         return;
     }
     // The title list: only the answer to this window's request is read.
-    if (type == kTitleListAnswer && answer[2] == m_requestSerial) {
+    if (type == kTitleListAnswer && m_requests.Takes(answer, length)) {
         CommNotify whole = *record;
         whole.m_pData = answer;
         whole.m_dwTotal = whole.m_dwReceived = static_cast<DWORD>(length);

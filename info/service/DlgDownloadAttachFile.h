@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "comm/CommManager.h"
 #include "comm/IConnectionEvents.h"
 #include "controls/LabelStatic.h"
@@ -137,7 +138,7 @@ private:
     CString m_targetPath;
     CPercentProgressCtrl m_progress;
     uint32_t m_key;
-    int m_requestSerial = -1;
+    CPaneRequests m_requests;  // the window's own request: its title list is taken
     bool m_closing = false;
 };
 

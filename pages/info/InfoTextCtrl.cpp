@@ -177,7 +177,7 @@ void CInfoTextCtrl::ShowText(const char* text) {
 int CInfoTextCtrl::OnAnswer(const CommNotify* answer) {
     if (!answer || answer->m_state != kCommDataComplete || !answer->m_pData) return 0;
     const size_t length = ReceivedLength(*answer);
-    if (length < 8 || answer->m_pData[2] != m_serial) return 0;
+    if (length < 8 || !m_requests.Takes(answer->m_pData, length)) return 0;
     const WORD type = LoadUnaligned<WORD>(answer->m_pData);
     if ((type & 0xFF00) != 0x0500) return 0;
     if (type == 0x0501 || type == 0x0502) {

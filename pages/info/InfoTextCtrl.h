@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/StockCode.h"
+#include "chart/framework/PaneRequests.h"
 #include "platform/CString.h"
 #include "platform/GdiObjects.h"
 #include "platform/ui/Controls.h"
@@ -93,9 +95,9 @@ public:
     COLORREF GetInfoPageColour(const char* key, const char* section, COLORREF fallback) const;
     // Sets the text (line breaks made "\r\n") with the caret at the start.
     void ShowText(const char* text);
-    // Answers carrying another serial are dropped.
-    void SetRequestSerial(int serial) { m_serial = serial & 0xFF; }
-    int GetRequestSerial() const { return m_serial; }
+    // The page's latest information request: the pane takes only its
+    // answers (the one answer rule, whatever their type or stock).
+    void NoteRequest(int serial) { m_requests.NoteAnyAnswer(serial); }
     const CString& GetTitle() const { return m_title; }
     const StockCode& GetStock() const { return m_stock; }
 
@@ -153,7 +155,7 @@ private:
     IInfoTextOwner* m_owner;
     CRect m_margins;
     CFindReplaceDialog* m_find = nullptr;
-    int m_serial = -1;
+    CPaneRequests m_requests;
     CString m_title;
     StockCode m_stock{};
     COLORREF m_textColour = RGB(255, 255, 0), m_backColour = RGB(0, 0, 0);

@@ -581,7 +581,7 @@ RequestPacket CViewInfo::BuildInfoRequest(int serial) {
 
 void CViewInfo::SendInfoRequest() {
     const int serial = NextRequestSerial(1);
-    if (m_textPane) m_textPane->SetRequestSerial(serial);
+    if (m_textPane) m_textPane->NoteRequest(serial);
     const RequestPacket packet = BuildInfoRequest(serial);
     if (!packet.empty()) {
         SendRequestAuto(packet.data(), static_cast<int>(packet.size()), kSendAlsoLocal, -1);
@@ -597,7 +597,7 @@ void CViewInfo::SendInfoRequest() {
 }
 
 RequestPacket CViewInfo::BuildRequests(int serial, RequestStockList&, RequestPacketList&) {
-    if (m_textPane) m_textPane->SetRequestSerial(serial);
+    if (m_textPane) m_textPane->NoteRequest(serial);
     return BuildInfoRequest(serial);
 }
 
@@ -659,7 +659,7 @@ void CViewInfo::RequestSelectedIndexItem() {
     if (!GetSelectedIndexRecord()) return;
     ClearInfo(TRUE);
     const int serial = NextRequestSerial(1);
-    if (m_textPane) m_textPane->SetRequestSerial(serial);
+    if (m_textPane) m_textPane->NoteRequest(serial);
     const RequestPacket packet = BuildInfoRequest(serial);
     if (!packet.empty()) SendRequestAuto(packet.data(), static_cast<int>(packet.size()), kSendAlsoLocal, -1);
 }

@@ -98,7 +98,10 @@ protected:
     bool Deliver(int type, const std::string& relative, const std::string& bytes) {
         return delivery::Write(type, GetAppDirectory(), relative, bytes);
     }
-    std::string Read(const std::string& relative) const { return testsupport::ReadFileBytes(home + relative); }
+    // relative as the program names it (GBK); the file system's names are UTF-8.
+    std::string Read(const std::string& relative) const {
+        return testsupport::ReadFileBytes(home + gbk::ToUtf8(relative));
+    }
     std::string RunLog() const { return Read("Setting/runlog.dat"); }
 
     static constexpr int kServer = 7;
@@ -180,7 +183,7 @@ TEST_F(DeliveryTableTest, StoresFormulaLibraryAndTradersFilesAreRefusedFromEvery
         for (const char* file : protectedFiles)
             for (Format format : {Format::Ini, Format::BlockMembers, Format::Data, Format::FormulaFile}) {
                 EXPECT_FALSE(Deliver(type, file, GoodBody(format))) << type << " " << gbk::ToUtf8(file);
-                EXPECT_EQ(Read(gbk::ToUtf8(file)), "mine") << type << " " << gbk::ToUtf8(file);
+                EXPECT_EQ(Read(file), "mine") << type << " " << gbk::ToUtf8(file);
             }
     const std::string log = RunLog();
     for (const char* reason : {": a store", ": the formula library", ": the trader's own file"})

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bars/IndexTickerTable.h"
 #include "chart/framework/FrameRoutes.h"
+#include "chart/framework/PaneRequests.h"
+#include "chart/framework/PushCodeList.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
 #include "chart/framework/FrameDataAccess.h"
@@ -361,6 +364,102 @@ TEST_F(RequestQuoteDataTest, OnlyUnroutablePacketsWithCodesSendCodeListsPerClass
         EXPECT_EQ(m.slots[lists].size(), i == 0 ? 36u : 28u);  // 600000 only on class 1
     }
     EXPECT_EQ(PendingRequestTimerId(), 0u);
+}
+
+// What a server of class 1 pushes after everything sent so far: an empty
+// code list forgets every stock, a code list adds its stocks.
+std::set<std::string> ServerPushes(const std::vector<Sent>& sent) {
+    std::set<std::string> pushed;
+    for (const Sent& s : sent) {
+        if (s.serverClass != 1) continue;
+        for (const auto& slot : Decode(s.bytes).slots) {
+            if (slot.size() < 20 || TypeOf(slot) != kCodeListRequestType) continue;
+            const int count = LoadUnaligned<int16_t>(slot.data() + 16);
+            if (count == 0) pushed.clear();
+            for (int i = 0; i < count && 28 + 8 * static_cast<size_t>(i) <= slot.size(); ++i)
+                pushed.insert(std::string(reinterpret_cast<const char*>(slot.data()) + 22 + 8 * i, 6));
+        }
+    }
+    return pushed;
+}
+
+RequestPacket PanePacket(WORD type, uint32_t pane) {
+    RequestPacket p = Packet(type, 28, 1);
+    StoreUnaligned<uint32_t>(p.data() + 4, pane);
+    return p;
+}
+
+// Panes that ask in turn, each request sent before the next: every request
+// resets the server's pushes, and what follows the reset names the stocks
+// of every pane, so one pane's request replaces only its own.
+TEST_F(RequestQuoteDataTest, APanesRequestReplacesOnlyItsOwnPushedStocks) {
+    CPaneRequests board, page, dialog;
+    board.SetOwnerKey(0x51);
+    page.SetOwnerKey(0x52);
+    StockInfo s1 = Stock(0x1101, "600001"), s2 = Stock(0x1101, "600002"), s3 = Stock(0x1101, "600003"),
+              s4 = Stock(0x1101, "600004");
+    using Codes = std::set<std::string>;
+    auto ask = [&](uint32_t pane, RequestStockList stocks, int flags) {
+        RequestPacketList packets;
+        packets.push_back(PanePacket(0x0301, pane));
+        RequestQuoteData(1, packets, stocks, flags);
+        if (PendingRequestTimerId()) OnRequestTimer(PendingRequestTimerId());
+    };
+
+    ask(0x51, {&s1, &s2}, 0);
+    EXPECT_EQ(ServerPushes(sent), (Codes{"600001", "600002"}));
+    ask(0x52, {&s3}, 0);
+    EXPECT_EQ(ServerPushes(sent), (Codes{"600001", "600002", "600003"})) << "the board's pushes stay";
+    ask(0x52, {&s4}, kRequestAtOnce);
+    EXPECT_EQ(ServerPushes(sent), (Codes{"600001", "600002", "600004"})) << "the page's own stock is replaced";
+    ask(0x52, {&s4}, kRequestPlain | kRequestAtOnce);
+    EXPECT_EQ(ServerPushes(sent), (Codes{"600001", "600002", "600004"})) << "a plain request resets nothing";
+
+    // A request that builds no code lists (the tickers') and one whose
+    // group names no class-1 packet still send every pane's stocks at once.
+    ask(0x53, {}, kRequestNoCodeLists | 1);
+    EXPECT_EQ(ServerPushes(sent), (Codes{"600001", "600002", "600004"}));
+    RequestPacketList other;
+    other.push_back(Packet(0x0703, 28, 2));
+    RequestQuoteData(1, other, {}, 0);
+    EXPECT_EQ(ServerPushes(sent), (Codes{"600001", "600002", "600004"}));
+    OnRequestTimer(PendingRequestTimerId());
+
+    // A pane that is gone leaves the list.
+    page.SetOwnerKey(0);
+    ask(0x51, {&s1}, 0);
+    EXPECT_EQ(ServerPushes(sent), (Codes{"600001"}));
+    EXPECT_EQ(CPushCodeList::Program().PaneCount(), 2u);  // the board and the nameless entry
+}
+
+// A request of one pane waits; another pane's request that builds no code
+// lists supersedes the group, or is dropped in favour of the waiting one:
+// either way the reset it sent is followed by every pane's stocks.
+TEST_F(RequestQuoteDataTest, EveryResetIsFollowedByThePushListWhateverTheGroupsBecome) {
+    CPaneRequests board, page;
+    board.SetOwnerKey(0x61);
+    page.SetOwnerKey(0x62);
+    StockInfo s1 = Stock(0x1101, "600001"), s2 = Stock(0x1101, "600002");
+    struct Case {
+        const char* name;
+        int secondFlags;
+    };
+    for (const Case& c : {Case{"superseded by a plain group", kRequestPlain},
+                          Case{"superseded by a group without lists", kRequestNoCodeLists},
+                          Case{"the second dropped for the waiting one", kRequestKeepPending}}) {
+        SCOPED_TRACE(c.name);
+        DiscardPendingRequests();
+        sent.clear();
+        RequestPacketList first, second;
+        first.push_back(PanePacket(0x0301, 0x61));
+        RequestQuoteData(7, first, {&s1}, kRequestAtOnce);
+        first.push_back(PanePacket(0x0301, 0x62));
+        RequestQuoteData(7, first, {&s2}, 0);
+        second.push_back(PanePacket(0x0305, 0x62));
+        RequestQuoteData(7, second, {&s2}, c.secondFlags);
+        OnRequestTimer(PendingRequestTimerId());
+        EXPECT_EQ(ServerPushes(sent), (std::set<std::string>{"600001", "600002"}));
+    }
 }
 
 }  // namespace

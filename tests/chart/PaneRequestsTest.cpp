@@ -128,6 +128,25 @@ TEST(PaneRequests, ShortOrMissingAnswersAreNotTaken) {
     EXPECT_EQ(pane.NotedCount(), 1u);
 }
 
+// A request answered in several types that name any stock (an information
+// request): every answer with its serial is taken while it is the latest;
+// the answers of the one before it, and the program's newest serial, are not.
+TEST(PaneRequests, ARequestOfAnyAnswerTakesEveryAnswerWithItsSerialWhileLatest) {
+    CPaneRequests pane;
+    pane.NoteAnyAnswer(Packet(0x0501, 9, ""));
+    for (const WORD type : {WORD{0x0501}, WORD{0x0502}, WORD{0x0504}})
+        for (const char* code : {"", kA, kB}) EXPECT_TRUE(pane.Takes(Packet(type, 9, code).data(), 28)) << type << code;
+    pane.NoteAnyAnswer(127);
+    pane.NoteAnyAnswer(-128);  // the serial wrapped: the same byte as 128
+    EXPECT_FALSE(pane.Takes(Packet(0x0503, 9, kA).data(), 28)) << "the earlier request's answer";
+    EXPECT_TRUE(pane.Takes(Packet(0x0503, 128, kA).data(), 28));
+    SetRequestSerialForTesting(40);
+    EXPECT_FALSE(pane.Takes(Packet(0x0503, 40, kA).data(), 28)) << "not the newest serial anybody issued";
+    pane.Forget();
+    EXPECT_TRUE(pane.Takes(Packet(0x0503, 40, kA).data(), 28)) << "a pane that noted nothing, as before";
+    SetRequestSerialForTesting(0);
+}
+
 TEST(PaneRequests, KeepsABoundedNumberOfRequests) {
     CPaneRequests pane;
     char code[7] = {};

@@ -206,4 +206,44 @@ TEST_F(UpdateProgramThreadTest, NoBeforeTheFetchAsksNothingOfTheServerAndUndoesI
     EXPECT_FALSE(files::IsFile(folder + "Setting/UpdateConfig.ini"));
 }
 
+// What the upgrade's files were before a server first replaced them is kept
+// across runs: a no in a later run puts back the trader's own file, not the
+// server's of the run before; a yes to an update keeps the server's files.
+TEST_F(UpdateProgramThreadTest, ANoUndoesUpgradeFilesOfEarlierRunsAndAYesKeepsThem) {
+    const std::string shipped = "[VersionInfo]\r\nVerURL=" + server.Url("/shipped.txt") + "\r\n";
+    testsupport::WriteFileBytes(folder + "Setting/FilterMenu.cfg", shipped);
+    const CString setting = setup.settingFolder;
+    const auto deliver = [&](const std::string& version) {
+        ASSERT_TRUE(delivery::Write(0x0505, setting, "FilterMenu.cfg",
+                                    "[VersionInfo]\r\nVerURL=" + server.Url("/u.txt") + "\r\n"));
+        ASSERT_TRUE(delivery::Write(0x0505, setting, "clientversion.ini", "[version]\r\ncorvelstar=" + version + "\r\n"));
+    };
+    deliver("9.00.00.00");
+    // The next start: nothing of the first run is in memory.
+    ResetDirectoryCachesForTesting();
+    SetProgramFolder(setup.programFolder.GetString());
+    deliver("10.00.00.00");
+    EXPECT_FALSE(delivery::Write(0x0505, setting, "UpgradeUndo\\FilterMenu.cfg.orig", "[a]\r\n"))
+        << "no answer reaches the kept versions";
+    boxes.QueueResult(IDCANCEL);
+    CUpdateProgramThread declined(setup);
+    EXPECT_EQ(Run(declined), CUpdateProgramThread::Outcome::Declined);
+    EXPECT_EQ(testsupport::ReadFileBytes(folder + "Setting/FilterMenu.cfg"), shipped);
+    EXPECT_FALSE(files::IsFile(folder + "Setting/clientversion.ini"));
+    EXPECT_TRUE(files::List(folder + "Setting/UpgradeUndo").empty());
+
+    // A yes to the configuration update keeps what the server delivered.
+    server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=8.00.03.20\r\n[FileConfig]\r\nTechList.ini=1\r\n"));
+    RecordingUpdater("ConfigUpdate.exe");
+    deliver("10.00.00.00");
+    boxes.QueueResult(IDOK);
+    boxes.QueueResult(IDOK);
+    CUpdateProgramThread accepted(setup);
+    EXPECT_EQ(Run(accepted), CUpdateProgramThread::Outcome::ConfigUpdater);
+    delivery::DiscardUpgradeFiles();  // a later no has nothing left to undo
+    EXPECT_NE(testsupport::ReadFileBytes(folder + "Setting/FilterMenu.cfg").find("/u.txt"), std::string::npos);
+    EXPECT_TRUE(files::IsFile(folder + "Setting/clientversion.ini"));
+    EXPECT_TRUE(files::IsFile(folder + "Setting/UpdateConfig.ini"));
+}
+
 }  // namespace

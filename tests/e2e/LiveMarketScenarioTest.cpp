@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -867,6 +868,12 @@ TEST_F(LiveMarketScenario, TheStripsIndexTabDrawsTheLiveDayToTheCurrentMinute) {
     session.Screenshot("strip-index-live-2");
     // The strip is headed with the index it draws, not the page's stock.
     EXPECT_EQ(session.ProbeField("right.title").rfind("1A0001", 0), 0u) << session.ProbeField("right.title");
+    // The server is asked to push what every pane shows: the page's stock
+    // and the strip's index both, whichever asked last.
+    const std::vector<std::string> pushed = e2e::Split(session.ProbeField("push.codes"), ',');
+    for (const char* code : {"600000", "1A0001"})
+        EXPECT_NE(std::find(pushed.begin(), pushed.end(), code), pushed.end())
+            << code << " not in " << session.ProbeField("push.codes");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

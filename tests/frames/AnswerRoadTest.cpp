@@ -27,6 +27,7 @@
 #include "app/ui/PluginRecords.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "comm/LinkAsks.h"
 #include "data/NegativeIndexTexts.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
@@ -108,6 +109,7 @@ public:
     std::vector<std::string> expressAnswers;  // what the answer handle gave during the call
     int pageRequests = 0, reportRefreshes = 0;
     bool mainClass = true, plugin = true;
+    bool loginLink = true;  // whether every answer comes on the link of the server logged in to
     bool realManager = false;  // the process-wide connection manager answers TakePendingClass
     ~RecordingIntake() override {
         for (RelayRecord* p : packages) {
@@ -130,6 +132,7 @@ protected:
     }
     void StartReconnectTimer(int type) override { reconnectTimers.push_back(type); }
     bool IsLocalChannel(const CommNotify* r) override { return r->m_hConnection == 99; }
+    bool IsLoginLink(const CommNotify*) override { return loginLink; }
     int OnServerNotice(const BYTE* a, int n, const CommNotify* r) override {
         notices.push_back(TypeOf(a));
         return CFrameAnswerRoad::OnServerNotice(a, n, r);
@@ -455,6 +458,42 @@ TEST_F(AnswerRoadTest, ProgramWideRowsReachTheirHandlers) {
     road.OnDataEvent(&record);
     ASSERT_NE(nullptr, testsupport::RecordingInfoPrompt::Current());
     EXPECT_EQ((std::vector<WORD>{2310, 2310}), testsupport::RecordingInfoPrompt::Current()->answers);
+}
+
+// A server pushes a file on every link it holds: the login link takes it,
+// another link only a file type it asked for while its answers are due,
+// alone or as a part of a multi-answer; an answer that is no file passes.
+TEST_F(AnswerRoadTest, AFileAnswerIsTakenOnlyFromTheLoginLinkOrTheLinkThatAskedForIt) {
+    constexpr DWORD kSideLink = 41;
+    road.loginLink = false;
+    const Bytes package = Answer(2056), settings = Answer(1285), quote = Answer(261);
+    const auto deliver = [&](const Bytes& answer) {
+        road.files.clear();
+        road.dispatched.clear();
+        road.local.clear();
+        CommNotify record = Event(answer, kSideLink);
+        road.OnDataEvent(&record);
+    };
+    deliver(package);
+    EXPECT_TRUE(road.files.empty()) << "pushed on a link that did not ask";
+    EXPECT_TRUE(road.local.empty());
+    deliver(MultiAnswer({quote, package}));
+    EXPECT_EQ((std::vector<WORD>{261}), road.dispatched) << "the file part is refused, the quote goes on";
+
+    std::vector<BYTE> request(284, 0);
+    StoreUnaligned<WORD>(request.data(), 2056);
+    linkasks::NoteSent(kSideLink, request.data(), request.size());
+    deliver(package);
+    EXPECT_EQ((std::vector<std::pair<WORD, WORD>>{{1, 2056}}), road.files) << "asked on this link";
+    deliver(settings);
+    EXPECT_TRUE(road.files.empty()) << "another file type was not asked";
+    linkasks::Forget(kSideLink);
+    deliver(package);
+    EXPECT_TRUE(road.files.empty()) << "the link ended";
+
+    road.loginLink = true;
+    deliver(settings);
+    EXPECT_EQ((std::vector<std::pair<WORD, WORD>>{{1, 1285}}), road.files) << "the login link takes pushes";
 }
 
 // An index reply of type 1282 with its path fields, code and items.

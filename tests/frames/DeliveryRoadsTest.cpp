@@ -379,3 +379,40 @@ TEST(DeliveryGateNames, NormalisedNamesAndTheTradersFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder package for the system blocks' index folder lands under that
+// folder's names when each entry reads as its kind; an entry that does not,
+// or a name the folder does not hold, is refused with its line.
+TEST_F(DeliveryRoadsTest, FolderPackagesReachTheBlockIndexFolderUnderItsNamesAndKinds) {
+    constexpr int kBlockIndexFolder = 22;
+    const std::string folder = Native("板块指数") + "/";
+    const std::string definition = "[行业指数]\r\n银行=0,1\r\n";
+    Dispatch(2056, FileAnswer(2056, "index1.zip", testsupport::OneEntryZip("hy001.blk", kMembers), kBlockIndexFolder));
+    Dispatch(2056, FileAnswer(2056, "index2.zip", testsupport::OneEntryZip("index.def", definition), kBlockIndexFolder));
+    EXPECT_EQ(testsupport::ReadFileBytes(home + folder + "hy001.blk"), kMembers) << RunLog();
+    EXPECT_EQ(testsupport::ReadFileBytes(home + folder + "index.def"), definition) << RunLog();
+    EXPECT_EQ(Refusals(), 0u) << RunLog();
+
+    std::string random(600, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const Hostile cases[] = {
+        {"members that do not read", 2056,
+         [&] { return FileAnswer(2056, "bad1.zip", testsupport::OneEntryZip("hy001.blk", random), kBlockIndexFolder); }},
+        {"a list that does not read", 2056,
+         [&] { return FileAnswer(2056, "bad2.zip", testsupport::OneEntryZip("index.def", random), kBlockIndexFolder); }},
+        {"a name the folder does not hold", 2056,
+         [&] { return FileAnswer(2056, "bad3.zip", testsupport::OneEntryZip("x.dat", "data"), kBlockIndexFolder); }},
+    };
+    for (const Hostile& c : cases) {
+        const size_t logged = Refusals();
+        Dispatch(c.type, c.answer());
+        EXPECT_EQ(Refusals(), logged + 1) << c.what << "\n" << RunLog();
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(home + folder + "hy001.blk"), kMembers);
+    EXPECT_EQ(testsupport::ReadFileBytes(home + folder + "index.def"), definition);
+    EXPECT_FALSE(fs::exists(home + folder + "x.dat"));
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "chart/framework/InfoServiceRequests.h"
+
+CPaneRequests& InfoServiceRequests() {
+    static CPaneRequests requests;
+    return requests;
+}
