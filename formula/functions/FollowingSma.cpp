@@ -176,14 +176,7 @@ bool FollowingEma::Prepare(CExpression* formula, const CArgumentList* const (&ow
     CExpression* nextFormula = FollowingCall(formula, EvalEma, 2, &args);
     int n = 0;
     if (!nextFormula || !ConstantIntArgument(nextFormula, args, 1, series, &n) || n <= 0) return false;
-    m_formula = nextFormula;
-    m_args = args;
-    m_n = n;
-    m_start = start;
-    m_count = count;
-    m_input.resize(static_cast<size_t>(count));
-    m_output.resize(static_cast<size_t>(count));
-    return true;
+    return Hold(nextFormula, args, n, start, count);
 }
 
 bool FollowingEma::PrepareSameSeries(CExpression* formula, const CArgumentList* own, FormulaSeries* series, int start,
@@ -204,6 +197,10 @@ bool FollowingEma::PrepareSameSeries(CExpression* formula, const CArgumentList* 
     int n = 0;
     if (!IsPlainNumber(args->GetAt(1), nextFormula) || !ConstantIntArgument(nextFormula, args, 1, series, &n) || n <= 0)
         return false;
+    return Hold(nextFormula, args, n, start, count);
+}
+
+bool FollowingEma::Hold(CExpression* nextFormula, CArgumentList* args, int n, int start, int count) {
     m_formula = nextFormula;
     m_args = args;
     m_n = n;

@@ -115,6 +115,9 @@ public:
     long Taken() const { return m_taken; }
 
 private:
+    // Notes the following EMA statement found by a Prepare and sizes the buffers.
+    bool Hold(CExpression* nextFormula, CArgumentList* args, int n, int start, int count);
+
     long m_taken = 0;
     const CExpression* m_formula = nullptr;
     const CArgumentList* m_args = nullptr;
