@@ -32,8 +32,7 @@ struct WalkPart {
 class MenuWalkScenario : public ::testing::TestWithParam<WalkPart> {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
 
     // 报价 → 沪深报价 brings the board back from any page.
