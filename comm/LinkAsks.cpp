@@ -101,16 +101,16 @@ bool Asked(DWORD link, WORD type) {
                        [type](const std::set<WORD>& batch) { return batch.count(type) != 0; });
 }
 
+bool IsFileAnswerType(WORD type) {
+    return std::find(std::begin(kFileAnswerTypes), std::end(kFileAnswerTypes), type) != std::end(kFileAnswerTypes);
+}
+
 bool IsFileAnswer(const void* answer, size_t length) {
     const auto* bytes = static_cast<const BYTE*>(answer);
     if (!bytes) return false;
-    switch (TypeAt(bytes, length)) {
-    case 0x0501: case 0x0502: case 0x0503: case 0x0504: case 0x0505: case 0x0506:
-    case 1029: case 1800: case 2049: case 2051: case 2054: case 2056: case 2065: case 2067: case 3082:
-        return true;
-    case 1032: return length >= 8 && LoadUnaligned<int32_t>(bytes + 4) == kBlockFileKey;
-    default: return false;
-    }
+    const WORD type = TypeAt(bytes, length);
+    if (!IsFileAnswerType(type)) return false;
+    return type != 1032 || (length >= 8 && LoadUnaligned<int32_t>(bytes + 4) == kBlockFileKey);
 }
 
 bool MayTakeFileAnswer(DWORD link, const void* answer, size_t length, bool loginLink) {

@@ -43,9 +43,19 @@ bool Asked(DWORD link, WORD type);
 // The key of the block file answer 1032 (at byte 4).
 constexpr int32_t kBlockFileKey = 27190;
 
-// Whether the answer carries a file the terminal writes or acts on (a
-// delivered file, a package, settings text, finance or ex-rights records,
-// a formula library, a block file, the information list page).
+// The answer types that carry a file the terminal writes or acts on: the
+// information service's files (0x0501-0x0506), the files received after
+// login (settings text 1029, formula files 1800, block and folder packages
+// 2054 and 2056, finance and ex-rights records and files 2049, 2051, 2065,
+// 2067), the information list page (3082), and 1032 when it carries
+// kBlockFileKey. The one list: the frame's received-file dispatch and the
+// delivery table name only types of it (their tests check that).
+constexpr WORD kFileAnswerTypes[] = {0x0501, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 1029, 1032,
+                                     1800,   2049,   2051,   2054,   2056,   2065,   2067,   3082};
+bool IsFileAnswerType(WORD type);
+
+// Whether the answer carries a file the terminal writes or acts on: a type
+// of kFileAnswerTypes (1032 only with its key).
 bool IsFileAnswer(const void* answer, size_t length);
 
 // The rule above: loginLink says whether link is the connection of the

@@ -56,7 +56,6 @@ constexpr int kTickerEntry = 32;
 constexpr const char* kReminderSection = "LastUpdated";
 constexpr const char* kReminderKey = "账户到期提醒";
 constexpr int64_t kSecondsPerDay = 86400;
-constexpr int32_t kBlockFileKey = 27190;
 constexpr WORD kCommentaryAnswerType = 2568;
 constexpr const char* kReportInfoKey = "%s报表资讯路径";
 constexpr int kInfoReplyBody = 420;  // after the i32 body length at 416
@@ -228,21 +227,16 @@ void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int receiv
                                                                          : static_cast<int>(record->m_dwReceived);
     if (length < 2) return;
     const WORD type = LoadUnaligned<WORD>(answer);
-    switch (type) {
-    case 2060: OnServerDisconnects(answer, length); break;
-    case 1032:
-        if (length >= 8 && LoadUnaligned<int32_t>(answer + 4) == kBlockFileKey) {
-            OnReceivedFileAnswer(type, record, answer, length);
-            HandleReceivedFile(m_frame, type, record, answer, length);
-        }
-        break;
-    case 1800: case 1029: case 1285: case 2065: case 2067: case 2054: case 2056: case 2049: case 2051:
+    if (IsReceivedFileAnswer(answer, length)) {
         OnReceivedFileAnswer(type, record, answer, length);
         HandleReceivedFile(m_frame, type, record, answer, length);
         // A downloaded file may be the bottom status page.
         if (type == 1285)
             if (CIndexStatusBar* bar = GetIndexStatusBar()) bar->NotifyBottomStatusPage();
-        break;
+        return;
+    }
+    switch (type) {
+    case 2060: OnServerDisconnects(answer, length); break;
     case 3332: case 3082:
         OnInfoTreeAnswer(type, record, answer, length);
         if (HandleInfoTreeAnswer(m_handle, type, record, answer, length))

@@ -1,5 +1,6 @@
 #include "frames/ReceivedFiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -19,6 +20,7 @@
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "comm/LinkAsks.h"
 #include "controls/OpenPrompt.h"
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
@@ -463,6 +465,14 @@ int ApplyServerConfigText(const BYTE* answer, int length) {
     delivery::Write(1029, setting, name, doc.Serialize());
     ini::ClearCache();
     return 0;
+}
+
+bool IsReceivedFileAnswer(const BYTE* answer, int length) {
+    if (!answer || length < 2) return false;
+    const WORD type = LoadUnaligned<WORD>(answer);
+    return std::find(std::begin(kReceivedFileTypes), std::end(kReceivedFileTypes), type) !=
+               std::end(kReceivedFileTypes) &&
+           linkasks::IsFileAnswer(answer, static_cast<size_t>(length));
 }
 
 void HandleReceivedFile(HWND frame, WORD type, const CommNotify* record, const BYTE* answer, int length) {

@@ -21,6 +21,12 @@ struct CommNotify;
 // frame with "Compile Drag Data" 0x1007.
 void HandleReceivedFile(HWND frame, WORD type, const CommNotify* record, const BYTE* answer, int length);
 
+// The types HandleReceivedFile handles (each a file answer of
+// linkasks::kFileAnswerTypes), and whether answer is one of them (1032 only
+// with its block file key).
+constexpr WORD kReceivedFileTypes[] = {1285, 2065, 2067, 2054, 2056, 2049, 2051, 1800, 1032, 1029};
+bool IsReceivedFileAnswer(const BYTE* answer, int length);
+
 // Answer 1800 (or a record built like it: stamp at 20, file name at 24 (256
 // bytes), body length at 280, body at 284): written to the ExternDll folder.
 // A ".fun" file is handed to the formula plug-in (code 0x910 with flags |

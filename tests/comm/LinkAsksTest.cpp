@@ -2,9 +2,11 @@
 // another link only the types it asked for while their answers are due.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/DeliveryTable.h"
 #include "app/DirectoryTable.h"
 #include "app/RunLog.h"
 #include "comm/LinkAsks.h"
@@ -119,3 +121,15 @@ TEST_F(LinkAsksTest, ARefusalWritesItsRunLogLine) {
 }
 
 }  // namespace
+
+// The table and the link rule name one family: every wire answer type that
+// may write a file is one the link rule treats as a file answer.
+TEST(LinkAsksTable, EveryAnswerTypeOfTheTableIsAFileAnswerOfTheLinkRule) {
+    const std::set<int> roads = {delivery::kUnpackedBlockPackage, delivery::kUpgradeDownload,
+                                 delivery::kPageDownload, delivery::kInfoPromptDownload};
+    for (const delivery::Row& row : delivery::Table()) {
+        if (roads.count(row.answerType)) continue;
+        EXPECT_TRUE(linkasks::IsFileAnswerType(static_cast<WORD>(row.answerType)))
+            << row.answerType << " " << row.folder << "\\" << row.pattern;
+    }
+}

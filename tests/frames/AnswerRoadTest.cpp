@@ -28,6 +28,7 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "comm/LinkAsks.h"
+#include "frames/ReceivedFiles.h"
 #include "data/NegativeIndexTexts.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
@@ -821,3 +822,14 @@ TEST_F(ServerNoticeTest, TextNoticesAndRedirects) {
 }
 
 }  // namespace
+
+// The frame's received files are file answers of the link rule, so none of
+// them is handled from a link that may not deliver it.
+TEST(ReceivedFileTypes, EveryReceivedFileTypeIsAFileAnswerOfTheLinkRule) {
+    for (WORD type : kReceivedFileTypes) EXPECT_TRUE(linkasks::IsFileAnswerType(type)) << type;
+    std::vector<BYTE> blockFile(8, 0);
+    StoreUnaligned<WORD>(blockFile.data(), 1032);
+    EXPECT_FALSE(IsReceivedFileAnswer(blockFile.data(), 8));
+    StoreUnaligned<int32_t>(blockFile.data() + 4, linkasks::kBlockFileKey);
+    EXPECT_TRUE(IsReceivedFileAnswer(blockFile.data(), 8));
+}
