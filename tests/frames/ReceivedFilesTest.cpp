@@ -138,7 +138,15 @@ TEST_F(ReceivedFilesTest, WelcomePageFromTheQuoteServerIsPrompted) {
     EXPECT_EQ("你好", GetOpenPrompt(1)->GetNotice());
     // A data event names no server type: the connection it came on does.
     CCommManager* manager = GetCommManager();
-    if (!manager->GetConnection(1)) manager->CreateChannel(1, 0x40009999, 0x102, nullptr, 0);
+    // A channel made here is closed again: a later case connects its own.
+    const bool made = !manager->GetConnection(1);
+    if (made) manager->CreateChannel(1, 0x40009999, 0x102, nullptr, 0);
+    struct CloseMade {
+        bool made;
+        ~CloseMade() {
+            if (made) DestroyCommManager();
+        }
+    } closeMade{made};
     CCommConnection* quotes = manager->GetConnection(1);
     if (!quotes) GTEST_SKIP() << "no communication plug-in beside the tests";
     const DWORD kept = quotes->m_hHandle;
