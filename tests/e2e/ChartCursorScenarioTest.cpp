@@ -103,8 +103,7 @@ bool ShowsPrice(const std::string& tag, const std::string& units) {
 class ChartCursorScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     // The keys go to the page, not to a window under the pointer.
     void PointerAside() { session.MoveMouse(60, 960); }

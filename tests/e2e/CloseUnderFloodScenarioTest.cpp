@@ -41,8 +41,7 @@ bool WrittenSince(const std::string& path, fs::file_time_type moment) {
 class CloseUnderFloodScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
         e2e::SessionOptions options;
         options.prepareHome = [&](const std::string& home) {
             ASSERT_TRUE(server.ServeSession(home, false,

@@ -49,8 +49,7 @@ std::string FindFile(const std::string& folder, const std::string& name) {
 class DownloadScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     e2e::LiveServer server;
     e2e::Session session;

@@ -32,8 +32,7 @@ bool FindToolBar(e2e::Session& session, e2e::Window& found) {
 class FrameMenusScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     e2e::Session session;
 };

@@ -56,8 +56,7 @@ unsigned long long FreeBytes(const std::string& folder) {
 class FullDiskScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
         char pattern[] = "/tmp/corvel-e2e-fulldisk.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         mountPoint = pattern;

@@ -53,8 +53,7 @@ protected:
         if (!opener.empty()) fs::remove_all(opener);
     }
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
         ASSERT_NE(web.Start(), 0);
         web.Script("/news/rss/400.xml", httpserver::Ok(Feed(web.HostPort())));
         web.Script("/clicked", httpserver::Ok("<html><body>web</body></html>"));

@@ -17,8 +17,7 @@ constexpr int kHelpTopicsX = 590, kHelpTopicsY = 31;
 class InfoMenuScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     bool BoxShows() {
         return session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"提示")); });

@@ -65,8 +65,7 @@ uint32_t BackgroundOf(const ImageData& shot, const CrossCursor& c) {
 class KLineCrossCursorScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     // The K-line page of the stock; typed keys lost under load are typed again.
     void OpenKLine(const char* code) {

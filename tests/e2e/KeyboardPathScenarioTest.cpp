@@ -18,8 +18,7 @@ int Period(const e2e::Session& session) {
 class KeyboardPathScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     // The pointer stays away from the windows the keys are for.
     void PointerAside() { session.MoveMouse(60, 960); }

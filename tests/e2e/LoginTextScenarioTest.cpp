@@ -71,8 +71,7 @@ std::string LoginAnswer(const std::string& text) {
 class LoginTextScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
         ASSERT_NE(web.Start(), 0);
         web.Script("/evil.htm", httpserver::Ok(CommandPage()));
     }

@@ -31,8 +31,7 @@ int Period(const e2e::Session& session) {
 class MainToolBarScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     // Opens 工具 and clicks 主工具条, at most three times, until the bar
     // is as wanted.

@@ -20,8 +20,7 @@ constexpr unsigned kQuoteBoard = 28768;  // 报价 → 沪深报价
 class MenuScanScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
 
     // Esc steps back until the page is the one wanted (at most three steps),

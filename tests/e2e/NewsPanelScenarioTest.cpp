@@ -27,8 +27,7 @@ const char8_t* const kFeed =
 class NewsPanelScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     e2e::Session session;
 };

@@ -38,8 +38,7 @@ bool CentreOf(const std::string& field, int part, const std::string& name, int& 
 class PocketBarScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     std::string Bar() { return session.ProbeField("pocket.bar"); }
     bool Shows(const std::string& text) {

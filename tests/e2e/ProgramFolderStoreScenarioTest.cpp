@@ -23,8 +23,7 @@ constexpr int kFloating = 0x4000;
 class ProgramFolderStoreScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
         char pattern[] = "/tmp/corvel-e2e-config.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         config = pattern;

@@ -39,8 +39,7 @@ std::string FormulaFileAnswer(const std::string& name, const std::string& body) 
 class ServerCodeScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
         char folder[] = "/tmp/corvel-e2e-opener.XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         opener = folder;

@@ -72,8 +72,7 @@ bool HasMessageBox(const e2e::Session& session) {
 class ServerFilesScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
         ASSERT_NE(web.Start(), 0);
         web.Script("/UpdateConfig.txt", httpserver::Ok("[UPDATE]\r\nVersion=99.00.00.00\r\n"));
     }

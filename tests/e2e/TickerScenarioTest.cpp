@@ -16,8 +16,7 @@ constexpr int kFloating = 0x4000, kMultiLine = 0x0001;
 class TickerScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     int Flags() const { return static_cast<int>(std::strtol(session.ProbeField("ticker.flags").c_str(), nullptr, 16)); }
     bool Rect(int& l, int& t, int& r, int& b) const {

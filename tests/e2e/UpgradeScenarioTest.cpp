@@ -17,8 +17,7 @@ constexpr int kUpgradeX = 134, kUpgradeY = 259;
 class UpgradeScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+        E2E_SKIP_UNLESS_AVAILABLE();
     }
     // Chooses 自动升级 and waits for the box of that title; closes it.
     bool UpgradeAnswers(const char8_t* title, const char* shot) {
