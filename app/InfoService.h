@@ -1,7 +1,7 @@
 // The program's side of the information service: the information plug-in
 // "infoDll.dll" that reads information answers into item lists, and the
 // road by which chart pages ask the information window to open an item.
-// (Which information answers a page takes: chart/framework/InfoServiceRequests.h.)
+// (Which information answers a page takes: CVqBase::InfoRequests.)
 #pragma once
 
 #include <vector>

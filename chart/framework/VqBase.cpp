@@ -78,6 +78,25 @@ bool CVqBase::TakesAnswer(const void* answer, size_t length) {
     return CPaneRequests().Takes(answer, length);
 }
 
+CPaneRequests& CVqBase::InfoRequests() {
+    if (!m_infoRequests) m_infoRequests = std::make_unique<CPaneRequests>();
+    return *m_infoRequests;
+}
+
+int CVqBase::BuildInfoRequest(CVqView* host, const StockInfo* stock, int serial, int pageKind,
+                              RequestPacketList& packets) {
+    if (!host) return 0;
+    const int built = host->BuildInfoPathRequest(stock, serial, pageKind, packets);
+    if (built) InfoRequests().NoteAnyAnswer(serial);
+    return built;
+}
+
+bool CVqBase::TakesInfoAnswer(const CommNotify* answer) {
+    if (!answer || !answer->m_pData) return false;
+    if (m_infoRequests) return m_infoRequests->Takes(answer);
+    return CPaneRequests().Takes(answer);
+}
+
 void CVqBase::Init() {
     m_dwId = ++g_idCounter;
     m_byMoveKind = kMoveBoth;

@@ -201,6 +201,15 @@ public:
     bool TakesAnswer(const CommNotify* answer);
     bool TakesAnswer(const void* answer, size_t length);
 
+    // The object's information-service requests (the strip's information
+    // index, answered on the information link by answers of several types):
+    // a request built through host's BuildInfoPathRequest is noted here, and
+    // the object takes an information answer only by this note's rule.
+    // Returns what BuildInfoPathRequest returns.
+    int BuildInfoRequest(CVqView* host, const StockInfo* stock, int serial, int pageKind, RequestPacketList& packets);
+    bool TakesInfoAnswer(const CommNotify* answer);
+    CPaneRequests& InfoRequests();
+
     // The counter's current value (the last id given).
     static DWORD CurrentIdCounter();
 
@@ -229,6 +238,7 @@ private:
     void Init();
     DWORD m_dwKeyHandle = 0;
     std::unique_ptr<CPaneRequests> m_requests;
+    std::unique_ptr<CPaneRequests> m_infoRequests;
 };
 
 // The data sink's host query for objects without a host of their own.

@@ -59,7 +59,7 @@ RequestPacket CCutMajorIndexTrend::BuildRequests(int serial, RequestStockList& c
     StockInfo* stock = GetStockRecord();
     if (!stock) return {};
     if (!m_bInfoReceived)
-        if (CVqView* host = GetOwnHost()) host->BuildInfoPathRequest(stock, serial, kInfoKind, packets);
+        BuildInfoRequest(GetOwnHost(), stock, serial, kInfoKind, packets);
     codes.push_back(stock);
     return MakeTrendRequest(serial, stock);
 }

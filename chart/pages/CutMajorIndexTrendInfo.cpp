@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "app/InfoService.h"
-#include "chart/framework/InfoServiceRequests.h"
 #include "app/PacketRecords.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
@@ -37,7 +36,7 @@ bool CCutMajorIndexTrend::TakeInfoIndex(const CommNotify* answer) {
 
 void CCutMajorIndexTrend::OnInfoAnswer(const CommNotify* answer, CVqView*) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || answer->m_dwTotal < 4) return;
-    if (!InfoServiceRequests().Takes(answer)) return;
+    if (!TakesInfoAnswer(answer)) return;
     std::vector<InfoItemGroup> groups;
     if (!ReadInfoServiceAnswer(answer, groups)) return;
     m_infoGroups = std::move(groups);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "app/InfoService.h"
-#include "chart/framework/InfoServiceRequests.h"
 #include "app/PacketRecords.h"
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
@@ -80,7 +79,7 @@ const InfoItemGroup* CCutStockTrend::InfoGroupOfSlot(int slot) const {
 
 void CCutStockTrend::OnInfoAnswer(const CommNotify* answer, CVqView* view) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || answer->m_dwTotal < 4) return;
-    if (!InfoServiceRequests().Takes(answer)) return;
+    if (!TakesInfoAnswer(answer)) return;
     CVqView* host = view ? view : GetOwnHost();
     if (!host || host->TestHostFlag(kHostEmbedded) || TestState(kNoInfoStates)) return;
     std::vector<InfoItemGroup> groups;

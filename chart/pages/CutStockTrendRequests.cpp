@@ -88,7 +88,7 @@ RequestPacket CCutStockTrend::MakePagePacket(int serial, const StockInfo* stock,
     }
     if (!m_bInfoLoaded && packets)
         if (CVqView* host = GetOwnHost(); host && !host->IsAlternateLayout())
-            host->BuildInfoPathRequest(stock, serial, 96, *packets);
+            BuildInfoRequest(host, stock, serial, 96, *packets);
     if (m_nSubMode == '4' && packets) {
         // The ETF lines: the values request goes with the lines request.
         int length = 0;

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "app/InfoService.h"
-#include "chart/framework/InfoServiceRequests.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
@@ -46,7 +45,7 @@ int CCutTechAnalysis::TakeInfoIndex(const CommNotify* notify, CVqView* view) {
 
 void CCutTechAnalysis::OnInfoAnswer(const CommNotify* notify, CVqView* view) {
     if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData || notify->m_dwTotal < 4) return;
-    if (!InfoServiceRequests().Takes(notify)) return;
+    if (!TakesInfoAnswer(notify)) return;
     CVqView* host = view ? view : GetOwnHost();
     if (!host || host->TestHostFlag(kNoInfoHostFlags)) return;
     WORD type = 0;

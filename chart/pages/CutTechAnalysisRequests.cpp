@@ -164,7 +164,7 @@ RequestPacket CCutTechAnalysis::MakePageRequests(int serial, RequestStockList& c
         // for the two composite indexes).
         StockInfo twin = *stock;
         GetIndexCodePair(&stock->m_code, &twin.m_code);
-        host->BuildInfoPathRequest(&twin, serial, 105, packets);
+        BuildInfoRequest(host, &twin, serial, 105, packets);
     }
     if (!stock) return {};
     RequestPacket main = MakeKLineRequest(&stock->m_code, serial, TRUE);

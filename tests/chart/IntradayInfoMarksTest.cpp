@@ -1,12 +1,12 @@
 // The intraday page's information marks: the intraday information index of
 // its stock marks the minutes its items fall on; the server's previous-close
 // option of the day's trend.
-#include "chart/framework/InfoServiceRequests.h"
 #include "IntradayPageFixture.h"
 
 #include "app/InfoIndexReply.h"
 #include "tests/chart/InfoIndexAnswer.h"
 #include "app/InfoService.h"
+#include "chart/framework/PaneRequests.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "app/ServerCapability.h"
@@ -209,7 +209,7 @@ TEST_F(IntradayInfoTips, TheInformationServiceAnswerReplacesTheListOnlyWhenItIsF
         b[2] = serial;
         return b;
     };
-    InfoServiceRequests().NoteAnyAnswer(5);  // the information request the answers carry
+    page->InfoRequests().NoteAnyAnswer(5);  // the information request the answers carry
     auto offer = [&](const std::vector<BYTE>& b, CVqView* view) {
         const CommNotify n = Notify(b);
         page->OnInfoAnswer(&n, view);
@@ -226,7 +226,6 @@ TEST_F(IntradayInfoTips, TheInformationServiceAnswerReplacesTheListOnlyWhenItIsF
     tipHost.ClearHostFlag(0x1000000, FALSE);
     EXPECT_EQ(offer(answer(0x0113, 5), &tipHost), 0u);
     EXPECT_EQ(page->InfoGroupOfSlot(m1031), nullptr) << "the marks went with the list";
-    InfoServiceRequests().Forget();
 }
 
 // Over three days each day's items mark that day's minutes and today's

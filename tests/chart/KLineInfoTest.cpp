@@ -1,7 +1,6 @@
 // The K-line page's information marks, memos and line orders, the stocks
 // its formulas quote, the panel count, bars changed outside the page and
 // the last-bar times the live bars count from.
-#include "chart/framework/InfoServiceRequests.h"
 #include "KLinePageFixture.h"
 
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "app/InfoService.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
+#include "chart/framework/PaneRequests.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/indicators/TechAnalysisObj.h"
 #include "chart/pages/ExchangeMarks.h"
@@ -124,7 +124,7 @@ TEST_F(KLineInfoTest, InformationServiceAnswersNeedTheSerialTheKindAndAFreeHost)
         b[2] = serial;
         return b;
     };
-    InfoServiceRequests().NoteAnyAnswer(7);  // the information request the answers carry
+    page->InfoRequests().NoteAnyAnswer(7);  // the information request the answers carry
     // Without the information plug-in an answer the page takes reads as an
     // empty list, which replaces the items the page had.
     auto offer = [&](const std::vector<BYTE>& b) {
@@ -141,7 +141,6 @@ TEST_F(KLineInfoTest, InformationServiceAnswersNeedTheSerialTheKindAndAFreeHost)
     host.ClearHostFlag(0x1000000, FALSE);
     EXPECT_EQ(offer(answer(0x0112, 7)), 0u);
     EXPECT_EQ(page->m_bInfoLoaded, 0) << "the after-hours index is still asked for";
-    InfoServiceRequests().Forget();
 }
 
 TEST_F(KLineInfoTest, MemosComeFromTheStocksMemoIndex) {

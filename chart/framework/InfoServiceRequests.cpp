@@ -1,6 +1,0 @@
-#include "chart/framework/InfoServiceRequests.h"
-
-CPaneRequests& InfoServiceRequests() {
-    static CPaneRequests requests;
-    return requests;
-}
