@@ -11,6 +11,7 @@
 
 #include "app/FormulaSeries.h"
 #include "formula/FormulaValues.h"
+#include "formula/OperatorTable.h"
 
 namespace operator_rules {
 
@@ -70,6 +71,13 @@ inline double ScalarResult(double x, double y) {
     return Result<Op>(x != InvalidValue && y != InvalidValue, x, y);
 }
 
+// SQRT: a root where the operand is at least 0 (a NaN is not), else the
+// fill value.
+struct SquareRoot {
+    static bool Allowed(double a) { return a >= 0; }
+    static double Apply(double a) { return std::sqrt(a); }
+};
+
 inline void FillValue(FormulaNumber* out, int from, int to) {
     for (int i = from; i < to; ++i) out[i].m_dValue = kFill;
 }
@@ -126,6 +134,31 @@ double Combine(FormulaSeries* context, const FormulaNumber* a, int countA, doubl
     }
     FillValue(out, 0, from);
     FillValue(out, to, count);
+    return SeriesMarker;
+}
+
+// A unary operator over its evaluated operand: `a` the per-bar values (null
+// for a scalar), `left` what the operand's evaluation returned. A scalar
+// outside the operator's domain is reported when kReportsDomain.
+template <typename Op, bool kReportsDomain = false>
+double CombineUnary(FormulaSeries* context, const FormulaNumber* a, int count, double left) {
+    if (!a) {
+        if (left == InvalidValue) return kFill;
+        if (!Op::Allowed(left)) {
+            if (kReportsDomain) ReportUnderRule(context, -1004);
+            return kFill;
+        }
+        return Op::Apply(left);
+    }
+    if (!context) return InvalidValue;
+    FormulaNumber* out = context->AllocForOverwrite(count);
+    if (!out) return InvalidValue;
+    const int start = std::min(std::max(StartIndex(context, 0), 0), count);
+    FillValue(out, 0, start);
+    for (int i = start; i < count; ++i) {
+        const double x = a[i].m_dValue;
+        out[i].m_dValue = x != InvalidValue && Op::Allowed(x) ? Op::Apply(x) : kFill;
+    }
     return SeriesMarker;
 }
 

@@ -100,6 +100,14 @@ TEST_F(ArithmeticChainTest, ChainsGiveTheValuesOfOneOperatorAtATime) {
          "A:=SMA(POW(C-10,0.5),3,1);B:=SMA(0-POW(C-12,0.5),5,2);R:A-B;"},
         {"R:SMA(C,3,1)+SMA(C,C,1);", "A:=SMA(C,3,1);B:=SMA(C,C,1);R:A+B;"},  // a per-bar period is refused
         {"R:SMA(C,2,3)+SMA(O,3,1);", "A:=SMA(C,2,3);B:=SMA(O,3,1);R:A+B;"},  // N below M is refused
+        // Square roots inside a chain: BOLL's band, operands below 0, NaN of
+        // both signs and bars without value, a root of a number.
+        {"input: N(20), P(2);\r\nMID:=MA(C,N);R:MID+P*SQRT(MA(C*C,N)-MID*MID);",
+         "input: N(20), P(2);\r\nMID:=MA(C,N);A:=C*C;B:=MA(A,N);D:=MID*MID;E:=B-D;F:=SQRT(E);G:=P*F;R:MID+G;"},
+        {"R:SQRT(C-11)*2-SQRT(POW(C-12,0.5)+0)/SQRT(0-POW(C-12,0.5));",
+         "A:=C-11;B:=SQRT(A);D:=B*2;E:=POW(C-12,0.5);F:=E+0;G:=SQRT(F);H1:=0-E;I:=SQRT(H1);J:=G/I;R:D-J;"},
+        {"R:SQRT(C+2147483647-C)+SQRT(REF(C,3)-9)*C;", "A:=C+2147483647;B:=A-C;D:=SQRT(B);E:=REF(C,3)-9;F:=SQRT(E);G:=F*C;R:D+G;"},
+        {"R:C+SQRT(0-4)*2;", "input: Z(0);\r\nR:C+Z*2;"},
     };
     UseMixedCloses(700);
     for (const Case& c : cases)
