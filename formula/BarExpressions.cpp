@@ -238,9 +238,13 @@ bool BarExpressions::Block(int i0, int len) {
         case Kind::kOperand: break;
         }
     }
-    // Every value of the block, operands and results (len rounded down to
-    // whole lanes, then the last bar).
+    // Every per-bar operand of the block (len rounded down to whole lanes,
+    // then the last bar). The results need no look: over operands without
+    // a NaN, an operation makes only the processor's one default NaN (the
+    // same bits in a lane and in a scalar register), so whichever of two
+    // such NaN an operation passes on, the bits are the same.
     for (size_t k = 0; k < m_Nodes.size(); ++k) {
+        if (m_Nodes[k].kind != Kind::kOperand || !m_Nodes[k].perBar) continue;
         const double* const r = m_Slots.data() + k * kBlock;
         int t = 0;
         for (; t + 2 <= len; t += 2) {

@@ -38,7 +38,7 @@ public:
     // Bars per block.
     static constexpr int kBlock = 256;
     // Computes bars [i0, i0 + len) (len up to kBlock) of every expression;
-    // false when a value of the block is a NaN. Which of two NaN operands
+    // false when a value of an operand in the block is a NaN. Which of two NaN operands
     // an operation passes on is up to the instructions the compiler chose,
     // which differ between a bar at a time and two: the caller then
     // evaluates the expressions as usual.

@@ -310,8 +310,8 @@ namespace {
 
 // Two SMAs side by side whose X are built of operators, MAX, MIN and ABS
 // (computed block by block inside the recursions' loop) against the same
-// X kept as statements of their own, bit for bit: gaps, NaN of both signs,
-// numbers on either side, a number without value, division by zero, over
+// X kept as statements of their own, bit for bit: gaps, NaN of both signs
+// read and NaN made, numbers on either side, a number without value, division by zero, over
 // the whole range and the last bars.
 TEST_F(ArithmeticChainTest, SmaPairsOfBarExpressionsGiveTheValuesOfTheirStatements) {
     struct Case {
@@ -328,6 +328,10 @@ TEST_F(ArithmeticChainTest, SmaPairsOfBarExpressionsGiveTheValuesOfTheirStatemen
         {"", "C+2147483647", "MIN(2147483647,C)"},
         {"", "MAX(C,1+2)", "ABS(C)"},  // a part of numbers alone: evaluated as usual
         {"", "C", "O"},                // no operator: evaluated as usual
+        // NaN made inside the expressions (infinity less infinity, over
+        // infinity) from operands without one: computed in the loop.
+        {"K:=C*0+POW(10,300);", "C*K*K-C*K*K", "ABS(C*K*K)/(O*K*K)"},
+        {"K:=C*0+POW(10,300);", "MAX(C*K*K-O*K*K,0)", "MIN(0-C*K*K+C*K*K,C)"},
     };
     for (int bars : {700, 1, 2, 3}) {
         UseMixedCloses(bars);
