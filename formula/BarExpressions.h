@@ -15,6 +15,7 @@
 
 class CExpToken;
 class CExpression;
+class FormulaNumber;
 class FormulaSeries;
 
 class BarExpressions {
@@ -58,6 +59,7 @@ private:
     std::vector<Operand> m_Operands;  // per node of kind operand
     std::vector<int> m_Roots;         // the node of each expression
     std::vector<double> m_Slots;      // each node's values of the block, kBlock each
+    std::vector<const FormulaNumber*> m_Direct;  // per node: its block read where it is, or null
     std::vector<FormulaSeries*> m_Contexts;
     int m_nCount = 0;
     int m_nWork = 0;  // nodes that compute
