@@ -111,14 +111,34 @@ inline Lanes LaneResult(Lanes a, Lanes b) {
     return ok ? v : Lanes{kFill, kFill};
 }
 
-// One operator over a whole block into r (every block is computed whole;
-// bars past the last hold earlier values and are never stored).
+// Where an operator's block goes: a block of its own, or (the chain's last
+// operator over a whole block) the result's values themselves.
+struct BlockTarget {
+    double* block = nullptr;
+    FormulaNumber* numbers = nullptr;
+    void Put(int t, Lanes v) const {
+        if (numbers) {
+            numbers[t].m_dValue = v[0];
+            numbers[t + 1].m_dValue = v[1];
+        } else {
+            StoreLanes(block + t, v);
+        }
+    }
+    BlockValue Value() const { return {0, block, numbers}; }
+};
+
+// One operator over a whole block (every block is computed whole; bars past
+// the last hold earlier values and are never stored).
 template <typename Op>
-void BlockOperator(const BlockValue& x, const BlockValue& y, double* r) {
+void BlockOperator(const BlockValue& x, const BlockValue& y, const BlockTarget& target) {
     static_assert(kBlock % 2 == 0);
     WithLanes(x, [&](auto a) {
         WithLanes(y, [&](auto b) {
-            for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(a.At(t), b.At(t)));
+            if (target.numbers) {
+                for (int t = 0; t < kBlock; t += 2) BlockTarget{nullptr, target.numbers}.Put(t, LaneResult<Op>(a.At(t), b.At(t)));
+            } else {
+                for (int t = 0; t < kBlock; t += 2) StoreLanes(target.block + t, LaneResult<Op>(a.At(t), b.At(t)));
+            }
         });
     });
 }
@@ -133,13 +153,13 @@ inline Lanes LaneRoot(Lanes a) {
     return Lanes{std::sqrt(a[0]), std::sqrt(a[1])};
 #endif
 }
-void BlockRoot(const BlockValue& x, double* r) {
+void BlockRoot(const BlockValue& x, const BlockTarget& target) {
     constexpr Lanes kNone = {InvalidValue, InvalidValue};
     WithLanes(x, [&](auto a) {
         for (int t = 0; t < kBlock; t += 2) {
             const Lanes v = a.At(t);
             const LaneMask ok = (v != kNone) & (v >= Lanes{0, 0});
-            StoreLanes(r + t, ok ? LaneRoot(v) : Lanes{kFill, kFill});
+            target.Put(t, ok ? LaneRoot(v) : Lanes{kFill, kFill});
         }
     });
 }
@@ -439,9 +459,12 @@ private:
                     stack.push_back(v);
                     continue;
                 }
+                // The last step over a whole block writes the result itself.
+                const BlockTarget target =
+                    s + 1 == m_Steps.size() && len == kBlock ? BlockTarget{nullptr, out + from} : BlockTarget{own, nullptr};
                 if (step.code == kSquareRootCode) {
-                    BlockRoot(stack.back(), own);
-                    stack.back() = {0, own, nullptr};
+                    BlockRoot(stack.back(), target);
+                    stack.back() = target.Value();
                     continue;
                 }
                 const BlockValue y = stack.back();
@@ -453,12 +476,12 @@ private:
                         x.scalar = ScalarResult<Rule>(x.scalar, y.scalar);
                         return 0;
                     }
-                    BlockOperator<Rule>(x, y, own);
-                    x = {0, own, nullptr};
+                    BlockOperator<Rule>(x, y, target);
+                    x = target.Value();
                     return 0;
                 });
             }
-            CopyOut(stack.back().bars, out + from, len);
+            if (stack.back().bars) CopyOut(stack.back().bars, out + from, len);
         }
         return SeriesMarker;
     }
