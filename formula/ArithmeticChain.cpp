@@ -34,11 +34,26 @@ constexpr int kMaxOperators = 64;
 // first-level cache.
 constexpr int kBlock = 256;
 
+// The arithmetic operators, the comparisons, AND and OR.
 bool IsChained(const CExpToken* node) {
     if (!node) return false;
-    const BYTE code = node->m_byCode;
-    return code == CExpToken::kPlus || code == CExpToken::kMinus || code == CExpToken::kMultiply ||
-           code == CExpToken::kDivide;
+    switch (node->m_byCode) {
+    case CExpToken::kPlus:
+    case CExpToken::kMinus:
+    case CExpToken::kMultiply:
+    case CExpToken::kDivide:
+    case CExpToken::kLess:
+    case CExpToken::kGreater:
+    case CExpToken::kEqual:
+    case CExpToken::kGreaterEqual:
+    case CExpToken::kLessEqual:
+    case CExpToken::kNotEqual:
+    case CExpToken::kAnd:
+    case CExpToken::kOr:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // SQRT over a part of the chain: one operand, taken into the pass as the
@@ -57,8 +72,24 @@ auto WithRule(BYTE code, F&& f) {
         return f(Minus{});
     case CExpToken::kMultiply:
         return f(Times{});
-    default:
+    case CExpToken::kDivide:
         return f(Divide{});
+    case CExpToken::kLess:
+        return f(Less{});
+    case CExpToken::kGreater:
+        return f(Greater{});
+    case CExpToken::kEqual:
+        return f(Equal{});
+    case CExpToken::kGreaterEqual:
+        return f(GreaterEqual{});
+    case CExpToken::kLessEqual:
+        return f(LessEqual{});
+    case CExpToken::kNotEqual:
+        return f(NotEqual{});
+    case CExpToken::kAnd:
+        return f(And{});
+    default:
+        return f(Or{});
     }
 }
 
@@ -93,20 +124,35 @@ void WithLanes(const BlockValue& v, F&& f) {
     else f(ScalarLanes{BothLanes(v.scalar)});
 }
 
+// 1 where a lane's test holds, else 0 (a comparison's value).
+inline Lanes OneWhere(LaneMask test) { return test ? Lanes{1, 1} : Lanes{0, 0}; }
+
 // Two bars of an operator as Result gives them: the operation is made on
 // both and kept where both operands have a value and the rule allows it.
+// A comparison of lanes is what the scalar comparison is on each (one
+// with a NaN is false, != true).
 template <typename Op>
 inline Lanes LaneResult(Lanes a, Lanes b) {
     constexpr Lanes kNone = {InvalidValue, InvalidValue};
+    constexpr Lanes kZero = {0, 0};
     Lanes v;
     LaneMask ok = (a != kNone) & (b != kNone);
     if constexpr (std::is_same_v<Op, Plus>) v = a + b;
     else if constexpr (std::is_same_v<Op, Minus>) v = a - b;
     else if constexpr (std::is_same_v<Op, Times>) v = a * b;
-    else {
-        static_assert(std::is_same_v<Op, Divide>);
+    else if constexpr (std::is_same_v<Op, Divide>) {
         v = a / b;
-        ok &= b != Lanes{0, 0};
+        ok &= b != kZero;
+    } else if constexpr (std::is_same_v<Op, Less>) v = OneWhere(a < b);
+    else if constexpr (std::is_same_v<Op, Greater>) v = OneWhere(a > b);
+    else if constexpr (std::is_same_v<Op, Equal>) v = OneWhere(a == b);
+    else if constexpr (std::is_same_v<Op, GreaterEqual>) v = OneWhere(a >= b);
+    else if constexpr (std::is_same_v<Op, LessEqual>) v = OneWhere(a <= b);
+    else if constexpr (std::is_same_v<Op, NotEqual>) v = OneWhere(a != b);
+    else if constexpr (std::is_same_v<Op, And>) v = OneWhere((a != kZero) & (b != kZero));
+    else {
+        static_assert(std::is_same_v<Op, Or>);
+        v = OneWhere((a != kZero) | (b != kZero));
     }
     return ok ? v : Lanes{kFill, kFill};
 }

@@ -52,10 +52,10 @@ CORVEL_COMPARISON(Or, a != 0 || b != 0)
 CORVEL_COMPARISON(And, a != 0 && b != 0)
 #undef CORVEL_COMPARISON
 
-// The operators that a chain of them evaluates in one pass (ArithmeticChain.h).
+// The operators that a chain of them evaluates in one pass (ArithmeticChain.h):
+// all but the power.
 template <typename Op>
-inline constexpr bool kChainedOperator = std::is_same_v<Op, Plus> || std::is_same_v<Op, Minus> ||
-                                         std::is_same_v<Op, Times> || std::is_same_v<Op, Divide>;
+inline constexpr bool kChainedOperator = !std::is_same_v<Op, Power>;
 
 // One bar of a binary operator: the operation where both operands have a
 // value and it is allowed, else the fill value. Written as one store per
