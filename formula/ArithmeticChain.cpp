@@ -157,34 +157,14 @@ inline Lanes LaneResult(Lanes a, Lanes b) {
     return ok ? v : Lanes{kFill, kFill};
 }
 
-// Where an operator's block goes: a block of its own, or (the chain's last
-// operator over a whole block) the result's values themselves.
-struct BlockTarget {
-    double* block = nullptr;
-    FormulaNumber* numbers = nullptr;
-    void Put(int t, Lanes v) const {
-        if (numbers) {
-            numbers[t].m_dValue = v[0];
-            numbers[t + 1].m_dValue = v[1];
-        } else {
-            StoreLanes(block + t, v);
-        }
-    }
-    BlockValue Value() const { return {0, block, numbers}; }
-};
-
-// One operator over a whole block (every block is computed whole; bars past
-// the last hold earlier values and are never stored).
+// One operator over a whole block into r (every block is computed whole;
+// bars past the last hold earlier values and are never stored).
 template <typename Op>
-void BlockOperator(const BlockValue& x, const BlockValue& y, const BlockTarget& target) {
+void BlockOperator(const BlockValue& x, const BlockValue& y, double* r) {
     static_assert(kBlock % 2 == 0);
     WithLanes(x, [&](auto a) {
         WithLanes(y, [&](auto b) {
-            if (target.numbers) {
-                for (int t = 0; t < kBlock; t += 2) BlockTarget{nullptr, target.numbers}.Put(t, LaneResult<Op>(a.At(t), b.At(t)));
-            } else {
-                for (int t = 0; t < kBlock; t += 2) StoreLanes(target.block + t, LaneResult<Op>(a.At(t), b.At(t)));
-            }
+            for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(a.At(t), b.At(t)));
         });
     });
 }
@@ -199,13 +179,13 @@ inline Lanes LaneRoot(Lanes a) {
     return Lanes{std::sqrt(a[0]), std::sqrt(a[1])};
 #endif
 }
-void BlockRoot(const BlockValue& x, const BlockTarget& target) {
+void BlockRoot(const BlockValue& x, double* r) {
     constexpr Lanes kNone = {InvalidValue, InvalidValue};
     WithLanes(x, [&](auto a) {
         for (int t = 0; t < kBlock; t += 2) {
             const Lanes v = a.At(t);
             const LaneMask ok = (v != kNone) & (v >= Lanes{0, 0});
-            target.Put(t, ok ? LaneRoot(v) : Lanes{kFill, kFill});
+            StoreLanes(r + t, ok ? LaneRoot(v) : Lanes{kFill, kFill});
         }
     });
 }
@@ -505,12 +485,9 @@ private:
                     stack.push_back(v);
                     continue;
                 }
-                // The last step over a whole block writes the result itself.
-                const BlockTarget target =
-                    s + 1 == m_Steps.size() && len == kBlock ? BlockTarget{nullptr, out + from} : BlockTarget{own, nullptr};
                 if (step.code == kSquareRootCode) {
-                    BlockRoot(stack.back(), target);
-                    stack.back() = target.Value();
+                    BlockRoot(stack.back(), own);
+                    stack.back() = {0, own, nullptr};
                     continue;
                 }
                 const BlockValue y = stack.back();
@@ -522,12 +499,12 @@ private:
                         x.scalar = ScalarResult<Rule>(x.scalar, y.scalar);
                         return 0;
                     }
-                    BlockOperator<Rule>(x, y, target);
-                    x = target.Value();
+                    BlockOperator<Rule>(x, y, own);
+                    x = {0, own, nullptr};
                     return 0;
                 });
             }
-            if (stack.back().bars) CopyOut(stack.back().bars, out + from, len);
+            CopyOut(stack.back().bars, out + from, len);
         }
         return SeriesMarker;
     }
