@@ -39,10 +39,10 @@ public:
     // Bars per block.
     static constexpr int kBlock = 256;
     // Computes bars [i0, i0 + len) (len up to kBlock) of every expression;
-    // false when a value of an operand in the block is a NaN. Which of two NaN operands
-    // an operation passes on is up to the instructions the compiler chose,
-    // which differ between a bar at a time and two: the caller then
-    // evaluates the expressions as usual.
+    // false when a value of an operand in the block is a NaN. Which of two
+    // NaN operands an operation passes on is up to the instructions the
+    // compiler chose, which differ between a bar at a time and two: the
+    // caller then evaluates the expressions as usual.
     bool Block(int i0, int len);
     // Expression k's values of the block computed last.
     const double* Values(int k) const {
