@@ -1,6 +1,7 @@
 #include "formula/ArithmeticChain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -19,6 +20,10 @@
 #include "formula/functions/MovingAverages.h"
 #include "formula/functions/ReferenceFunctions.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using namespace operator_rules;
@@ -29,12 +34,31 @@ constexpr int kMaxOperators = 64;
 // first-level cache.
 constexpr int kBlock = 256;
 
+// The arithmetic operators, the comparisons, AND and OR.
 bool IsChained(const CExpToken* node) {
     if (!node) return false;
-    const BYTE code = node->m_byCode;
-    return code == CExpToken::kPlus || code == CExpToken::kMinus || code == CExpToken::kMultiply ||
-           code == CExpToken::kDivide;
+    switch (node->m_byCode) {
+    case CExpToken::kPlus:
+    case CExpToken::kMinus:
+    case CExpToken::kMultiply:
+    case CExpToken::kDivide:
+    case CExpToken::kLess:
+    case CExpToken::kGreater:
+    case CExpToken::kEqual:
+    case CExpToken::kGreaterEqual:
+    case CExpToken::kLessEqual:
+    case CExpToken::kNotEqual:
+    case CExpToken::kAnd:
+    case CExpToken::kOr:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// SQRT over a part of the chain: one operand, taken into the pass as the
+// operators are (its operand the left child).
+bool IsChainedRoot(const CExpToken* node) { return node && node->m_byCode == kSquareRootCode && node->m_pLeft; }
 
 bool IsCall(const CExpToken* node) { return node && node->m_byCode == CExpToken::kCall; }
 
@@ -48,8 +72,24 @@ auto WithRule(BYTE code, F&& f) {
         return f(Minus{});
     case CExpToken::kMultiply:
         return f(Times{});
-    default:
+    case CExpToken::kDivide:
         return f(Divide{});
+    case CExpToken::kLess:
+        return f(Less{});
+    case CExpToken::kGreater:
+        return f(Greater{});
+    case CExpToken::kEqual:
+        return f(Equal{});
+    case CExpToken::kGreaterEqual:
+        return f(GreaterEqual{});
+    case CExpToken::kLessEqual:
+        return f(LessEqual{});
+    case CExpToken::kNotEqual:
+        return f(NotEqual{});
+    case CExpToken::kAnd:
+        return f(And{});
+    default:
+        return f(Or{});
     }
 }
 
@@ -84,20 +124,35 @@ void WithLanes(const BlockValue& v, F&& f) {
     else f(ScalarLanes{BothLanes(v.scalar)});
 }
 
+// 1 where a lane's test holds, else 0 (a comparison's value).
+inline Lanes OneWhere(LaneMask test) { return test ? Lanes{1, 1} : Lanes{0, 0}; }
+
 // Two bars of an operator as Result gives them: the operation is made on
 // both and kept where both operands have a value and the rule allows it.
+// A comparison of lanes is what the scalar comparison is on each (one
+// with a NaN is false, != true).
 template <typename Op>
 inline Lanes LaneResult(Lanes a, Lanes b) {
     constexpr Lanes kNone = {InvalidValue, InvalidValue};
+    constexpr Lanes kZero = {0, 0};
     Lanes v;
     LaneMask ok = (a != kNone) & (b != kNone);
     if constexpr (std::is_same_v<Op, Plus>) v = a + b;
     else if constexpr (std::is_same_v<Op, Minus>) v = a - b;
     else if constexpr (std::is_same_v<Op, Times>) v = a * b;
-    else {
-        static_assert(std::is_same_v<Op, Divide>);
+    else if constexpr (std::is_same_v<Op, Divide>) {
         v = a / b;
-        ok &= b != Lanes{0, 0};
+        ok &= b != kZero;
+    } else if constexpr (std::is_same_v<Op, Less>) v = OneWhere(a < b);
+    else if constexpr (std::is_same_v<Op, Greater>) v = OneWhere(a > b);
+    else if constexpr (std::is_same_v<Op, Equal>) v = OneWhere(a == b);
+    else if constexpr (std::is_same_v<Op, GreaterEqual>) v = OneWhere(a >= b);
+    else if constexpr (std::is_same_v<Op, LessEqual>) v = OneWhere(a <= b);
+    else if constexpr (std::is_same_v<Op, NotEqual>) v = OneWhere(a != b);
+    else if constexpr (std::is_same_v<Op, And>) v = OneWhere((a != kZero) & (b != kZero));
+    else {
+        static_assert(std::is_same_v<Op, Or>);
+        v = OneWhere((a != kZero) | (b != kZero));
     }
     return ok ? v : Lanes{kFill, kFill};
 }
@@ -111,6 +166,27 @@ void BlockOperator(const BlockValue& x, const BlockValue& y, double* r) {
         WithLanes(y, [&](auto b) {
             for (int t = 0; t < kBlock; t += 2) StoreLanes(r + t, LaneResult<Op>(a.At(t), b.At(t)));
         });
+    });
+}
+
+// SQRT over a whole block into r, as CombineUnary<SquareRoot> gives each
+// bar: the correctly rounded root (one instruction, scalar or two lanes,
+// the same bits) where the operand has a value of at least 0.
+inline Lanes LaneRoot(Lanes a) {
+#if defined(__SSE2__)
+    return _mm_sqrt_pd(a);
+#else
+    return Lanes{std::sqrt(a[0]), std::sqrt(a[1])};
+#endif
+}
+void BlockRoot(const BlockValue& x, double* r) {
+    constexpr Lanes kNone = {InvalidValue, InvalidValue};
+    WithLanes(x, [&](auto a) {
+        for (int t = 0; t < kBlock; t += 2) {
+            const Lanes v = a.At(t);
+            const LaneMask ok = (v != kNone) & (v >= Lanes{0, 0});
+            StoreLanes(r + t, ok ? LaneRoot(v) : Lanes{kFill, kFill});
+        }
     });
 }
 
@@ -176,6 +252,13 @@ public:
 
 private:
     bool Collect(CExpToken* node, int level) {
+        if (IsChainedRoot(node)) {
+            if (++m_nOperators > kMaxOperators) return false;
+            m_nDeepestOperator = std::max(m_nDeepestOperator, level);
+            if (!Collect(node->m_pLeft, level + 1)) return false;
+            m_Steps.push_back({node->m_byCode, -1});
+            return true;
+        }
         if (!IsChained(node)) {
             m_Steps.push_back({0, static_cast<int>(m_Operands.size())});
             m_Operands.emplace_back();
@@ -335,6 +418,12 @@ private:
                 stack.push_back({operand.value, perBar ? &mark : nullptr});
                 continue;
             }
+            // A root of a scalar (which may report its domain) is left to
+            // the operator by operator way.
+            if (step.code == kSquareRootCode) {
+                if (!stack.back().bars) return false;
+                continue;
+            }
             const BlockValue y = stack.back();
             stack.pop_back();
             BlockValue& x = stack.back();
@@ -396,6 +485,11 @@ private:
                     stack.push_back(v);
                     continue;
                 }
+                if (step.code == kSquareRootCode) {
+                    BlockRoot(stack.back(), own);
+                    stack.back() = {0, own, nullptr};
+                    continue;
+                }
                 const BlockValue y = stack.back();
                 stack.pop_back();
                 BlockValue& x = stack.back();
@@ -431,15 +525,22 @@ private:
                 stack.push_back({operand.series.get(), operand.value});
                 continue;
             }
-            const Slot y = stack.back();
-            stack.pop_back();
-            Slot& x = stack.back();
             FormulaSeries* target = m_pContext;
             if (s + 1 < m_Steps.size()) {
                 results.push_back(std::make_unique<FormulaSeries>());
                 target = results.back().get();
                 target->Init(m_pContext);
             }
+            if (step.code == kSquareRootCode) {
+                Slot& x = stack.back();
+                const double value =
+                    CombineUnary<SquareRoot, true>(target, x.series->GetValues(), x.series->GetCount(), x.value);
+                x = {target, value};
+                continue;
+            }
+            const Slot y = stack.back();
+            stack.pop_back();
+            Slot& x = stack.back();
             const double value = WithRule(step.code, [&](auto rule) {
                 return Combine<decltype(rule)>(target, x.series->GetValues(), x.series->GetCount(), x.value,
                                                y.series->GetValues(), y.series->GetCount(), y.value);
@@ -464,8 +565,8 @@ private:
 bool EvaluateArithmeticChain(CExpToken* node, FormulaSeries* context, CExpression* formula, double* value) {
     if (!IsChained(node) || !formula) return false;
     // One operator alone is worth it only over two averages side by side.
-    if (!IsChained(node->m_pLeft) && !IsChained(node->m_pRight) &&
-        !(IsCall(node->m_pLeft) && IsCall(node->m_pRight)))
+    if (!IsChained(node->m_pLeft) && !IsChained(node->m_pRight) && !IsChainedRoot(node->m_pLeft) &&
+        !IsChainedRoot(node->m_pRight) && !(IsCall(node->m_pLeft) && IsCall(node->m_pRight)))
         return false;
     Chain chain(node, context, formula);
     if (!chain.Worth()) return false;

@@ -1,5 +1,6 @@
-// A chain of arithmetic operators (+ - * / nested in each other, as in
-// (C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100) evaluated in one pass over the bars:
+// A chain of operators (+ - * /, the comparisons, AND, OR and SQRT nested in
+// each other, as in (C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100 or HD>0 AND HD>LD)
+// evaluated in one pass over the bars:
 // its operands first, left to right as the nested evaluation takes them, a
 // repeated operand that is the same calculation (SameCalculation.h) once,
 // two EMAs of one series side by side, a short HHV or LLV read block by

@@ -56,6 +56,7 @@ struct BarExpressions::Node {
     int operand = -1;           // kOperand: its entry in m_Operands
     int context = 0;            // the expression it belongs to
     bool perBar = false;        // it reads a per-bar operand
+    bool root = false;          // an expression's value (read from its block)
 };
 
 struct BarExpressions::Operand {
@@ -112,6 +113,7 @@ bool BarExpressions::Prepare(CExpToken* const* roots, int count, FormulaSeries* 
             return false;
         const int root = Collect(roots[k], 0, k);
         if (root < 0) return false;
+        m_Nodes[static_cast<size_t>(root)].root = true;
         m_Roots.push_back(root);
     }
     for (const Node& n : m_Nodes) m_nWork += n.kind != Kind::kOperand;
@@ -147,6 +149,7 @@ bool BarExpressions::Prepare(CExpToken* const* roots, int count, FormulaSeries* 
     for (int root : m_Roots)
         if (!m_Nodes[static_cast<size_t>(root)].perBar) return false;
     m_Slots.assign(m_Nodes.size() * kBlock, 0);
+    m_Direct.assign(m_Nodes.size(), nullptr);
     // Numbers are the same at every bar.
     for (const Node& n : m_Nodes)
         if (n.kind == Kind::kOperand && !n.perBar) {
@@ -177,18 +180,36 @@ inline Lanes Operator(Lanes a, Lanes b) {
     return ok ? v : BothLanes(operator_rules::kFill);
 }
 
-template <Kind kind>
-void OperatorBlock(const double* x, const double* y, double* r) {
-    for (int t = 0; t < BarExpressions::kBlock; t += 2) StoreLanes(r + t, Operator<kind>(LoadLanes(x + t), LoadLanes(y + t)));
+// Two bars of a block operand from bar t on: a node's block, or (a whole
+// block of an operand) the operand's values where they are.
+struct SlotLanes {
+    const double* p;
+    Lanes At(int t) const { return LoadLanes(p + t); }
+};
+struct NumberLanes {
+    const FormulaNumber* p;
+    Lanes At(int t) const { return Lanes{p[t].m_dValue, p[t + 1].m_dValue}; }
+};
+
+// Calls f with the lane reader of a node's values.
+template <typename F>
+void WithLanes(const double* slot, const FormulaNumber* numbers, F&& f) {
+    if (numbers) f(NumberLanes{numbers});
+    else f(SlotLanes{slot});
+}
+
+template <Kind kind, typename X, typename Y>
+void OperatorBlock(X x, Y y, double* r) {
+    for (int t = 0; t < BarExpressions::kBlock; t += 2) StoreLanes(r + t, Operator<kind>(x.At(t), y.At(t)));
 }
 
 // MAX or MIN: the first operand where it is strictly greater (smaller);
 // no value where a per-bar operand has none (a number is taken as it is).
-template <bool kHigh>
-void ChooseBlock(const double* x, const double* y, bool xBar, bool yBar, double* r) {
+template <bool kHigh, typename X, typename Y>
+void ChooseBlock(X x, Y y, bool xBar, bool yBar, double* r) {
     const LaneMask all = {-1, -1};
     for (int t = 0; t < BarExpressions::kBlock; t += 2) {
-        const Lanes a = LoadLanes(x + t), b = LoadLanes(y + t);
+        const Lanes a = x.At(t), b = y.At(t);
         const LaneMask valid = (xBar ? LaneMask(a != kNoneLanes) : all) & (yBar ? LaneMask(b != kNoneLanes) : all);
         const LaneMask first = kHigh ? LaneMask(a > b) : LaneMask(a < b);
         StoreLanes(r + t, valid ? (first ? a : b) : kNoneLanes);
@@ -196,10 +217,11 @@ void ChooseBlock(const double* x, const double* y, bool xBar, bool yBar, double*
 }
 
 // ABS: the sign bit cleared, as fabs does; no value stays none.
-void AbsBlock(const double* x, double* r) {
+template <typename X>
+void AbsBlock(X x, double* r) {
     const LaneMask magnitude = {INT64_MAX, INT64_MAX};
     for (int t = 0; t < BarExpressions::kBlock; t += 2) {
-        const Lanes a = LoadLanes(x + t);
+        const Lanes a = x.At(t);
         const Lanes abs = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(a) & magnitude);
         StoreLanes(r + t, a != kNoneLanes ? abs : kNoneLanes);
     }
@@ -207,47 +229,67 @@ void AbsBlock(const double* x, double* r) {
 
 }  // namespace
 
-// Whole blocks are computed (values past len are never read).
+// Whole blocks are computed (values past len are never read). A whole
+// block of an operand that is no expression's value is read where it is;
+// the last bars, fewer than a block, are copied into the operand's block.
+// Every per-bar operand is looked at for a NaN (the last bar of an odd
+// count alone). The results need no look: over operands without a NaN, an
+// operation makes only the processor's one default NaN (the same bits in a
+// lane and in a scalar register), so whichever of two such NaN an
+// operation passes on, the bits are the same.
 bool BarExpressions::Block(int i0, int len) {
     LaneMask nan = {0, 0};
+    bool lastNaN = false;
     for (size_t k = 0; k < m_Nodes.size(); ++k) {
         const Node& n = m_Nodes[k];
         double* const r = m_Slots.data() + k * kBlock;
+        m_Direct[k] = nullptr;
         if (n.kind == Kind::kOperand) {
             if (!n.perBar) continue;
             const FormulaNumber* const values = m_Operands[static_cast<size_t>(n.operand)].values + i0;
-            for (int t = 0; t < len; ++t) r[t] = values[t].m_dValue;
+            int t = 0;
+            if (len == kBlock && !n.root) {
+                m_Direct[k] = values;
+                for (; t < kBlock; t += 2) {
+                    const Lanes v = NumberLanes{values}.At(t);
+                    nan |= v != v;
+                }
+                continue;
+            }
+            for (int j = 0; j < len; ++j) r[j] = values[j].m_dValue;
+            for (; t + 2 <= len; t += 2) {
+                const Lanes v = LoadLanes(r + t);
+                nan |= v != v;
+            }
+            if (t < len) lastNaN |= r[t] != r[t];
             continue;
         }
-        const double* const x = m_Slots.data() + static_cast<size_t>(n.left) * kBlock;
-        const double* const y = n.right >= 0 ? m_Slots.data() + static_cast<size_t>(n.right) * kBlock : x;
-        switch (n.kind) {
-        case Kind::kPlus: OperatorBlock<Kind::kPlus>(x, y, r); break;
-        case Kind::kMinus: OperatorBlock<Kind::kMinus>(x, y, r); break;
-        case Kind::kTimes: OperatorBlock<Kind::kTimes>(x, y, r); break;
-        case Kind::kDivide: OperatorBlock<Kind::kDivide>(x, y, r); break;
-        case Kind::kMax:
-        case Kind::kMin: {
-            const bool xBar = m_Nodes[static_cast<size_t>(n.left)].perBar;
-            const bool yBar = m_Nodes[static_cast<size_t>(n.right)].perBar;
-            if (n.kind == Kind::kMax) ChooseBlock<true>(x, y, xBar, yBar, r);
-            else ChooseBlock<false>(x, y, xBar, yBar, r);
-            break;
-        }
-        case Kind::kAbs: AbsBlock(x, r); break;
-        case Kind::kOperand: break;
-        }
+        const size_t left = static_cast<size_t>(n.left), right = static_cast<size_t>(n.right >= 0 ? n.right : n.left);
+        const double* const x = m_Slots.data() + left * kBlock;
+        const double* const y = m_Slots.data() + right * kBlock;
+        WithLanes(x, m_Direct[left], [&](auto a) {
+            if (n.kind == Kind::kAbs) {
+                AbsBlock(a, r);
+                return;
+            }
+            WithLanes(y, m_Direct[right], [&](auto b) {
+                switch (n.kind) {
+                case Kind::kPlus: OperatorBlock<Kind::kPlus>(a, b, r); break;
+                case Kind::kMinus: OperatorBlock<Kind::kMinus>(a, b, r); break;
+                case Kind::kTimes: OperatorBlock<Kind::kTimes>(a, b, r); break;
+                case Kind::kDivide: OperatorBlock<Kind::kDivide>(a, b, r); break;
+                case Kind::kMax:
+                case Kind::kMin: {
+                    const bool xBar = m_Nodes[left].perBar, yBar = m_Nodes[right].perBar;
+                    if (n.kind == Kind::kMax) ChooseBlock<true>(a, b, xBar, yBar, r);
+                    else ChooseBlock<false>(a, b, xBar, yBar, r);
+                    break;
+                }
+                case Kind::kAbs:
+                case Kind::kOperand: break;
+                }
+            });
+        });
     }
-    // Every value of the block, operands and results (len rounded down to
-    // whole lanes, then the last bar).
-    for (size_t k = 0; k < m_Nodes.size(); ++k) {
-        const double* const r = m_Slots.data() + k * kBlock;
-        int t = 0;
-        for (; t + 2 <= len; t += 2) {
-            const Lanes v = LoadLanes(r + t);
-            nan |= v != v;
-        }
-        if (t < len && r[t] != r[t]) return false;
-    }
-    return !(nan[0] | nan[1]);
+    return !(nan[0] | nan[1]) && !lastNaN;
 }

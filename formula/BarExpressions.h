@@ -15,6 +15,7 @@
 
 class CExpToken;
 class CExpression;
+class FormulaNumber;
 class FormulaSeries;
 
 class BarExpressions {
@@ -38,10 +39,10 @@ public:
     // Bars per block.
     static constexpr int kBlock = 256;
     // Computes bars [i0, i0 + len) (len up to kBlock) of every expression;
-    // false when a value of the block is a NaN. Which of two NaN operands
-    // an operation passes on is up to the instructions the compiler chose,
-    // which differ between a bar at a time and two: the caller then
-    // evaluates the expressions as usual.
+    // false when a value of an operand in the block is a NaN. Which of two
+    // NaN operands an operation passes on is up to the instructions the
+    // compiler chose, which differ between a bar at a time and two: the
+    // caller then evaluates the expressions as usual.
     bool Block(int i0, int len);
     // Expression k's values of the block computed last.
     const double* Values(int k) const {
@@ -58,6 +59,7 @@ private:
     std::vector<Operand> m_Operands;  // per node of kind operand
     std::vector<int> m_Roots;         // the node of each expression
     std::vector<double> m_Slots;      // each node's values of the block, kBlock each
+    std::vector<const FormulaNumber*> m_Direct;  // per node: its block read where it is, or null
     std::vector<FormulaSeries*> m_Contexts;
     int m_nCount = 0;
     int m_nWork = 0;  // nodes that compute

@@ -505,7 +505,7 @@ struct MathFunction {
     BYTE code;
 };
 constexpr MathFunction kMathFunctions[] = {
-    {"SIN", 151}, {"COS", 152}, {"EXP", 153}, {"SQRT", 154}, {"LOGX", 155}, {"TG", 156},
+    {"SIN", 151}, {"COS", 152}, {"EXP", 153}, {"SQRT", kSquareRootCode}, {"LOGX", 155}, {"TG", 156},
     {"CTG", 157}, {"ASIN", 158}, {"ACOS", 159}, {"ATG", 160}, {"ATAN", 160},
 };
 }  // namespace

@@ -48,7 +48,6 @@ struct Not {
 CORVEL_MATH(Sin, std::sin(a), ((void)a, true))
 CORVEL_MATH(Cos, std::cos(a), ((void)a, true))
 CORVEL_MATH(Exp, std::exp(a), ((void)a, true))
-CORVEL_MATH(Sqrt, std::sqrt(a), a >= 0)
 CORVEL_MATH(Logx, std::log(a), a > 0)
 CORVEL_MATH(Tg, std::tan(a), ((void)a, true))
 CORVEL_MATH(Ctg, 1 / std::tan(a), ((void)a, true))
@@ -62,26 +61,7 @@ double UnaryOperator(CExpToken* node, FormulaSeries* context, CExpression* formu
                      FormulaSeries* leftContext, FormulaSeries*) {
     CExpToken* operand = node->m_byCode == CExpToken::kNot ? node->m_pRight : node->m_pLeft;
     *left = formula->Evaluate(operand, leftContext);
-    const FormulaNumber* a = leftContext->GetValues();
-    if (!a) {
-        if (*left == InvalidValue) return kFill;
-        if (!Op::Allowed(*left)) {
-            if (kReportsDomain) ReportUnderRule(context, -1004);
-            return kFill;
-        }
-        return Op::Apply(*left);
-    }
-    if (!context) return InvalidValue;
-    const int count = leftContext->GetCount();
-    FormulaNumber* out = context->AllocForOverwrite(count);
-    if (!out) return InvalidValue;
-    const int start = std::min(std::max(StartIndex(context, 0), 0), count);
-    FillValue(out, 0, start);
-    for (int i = start; i < count; ++i) {
-        const double x = a[i].m_dValue;
-        out[i].m_dValue = x != InvalidValue && Op::Allowed(x) ? Op::Apply(x) : kFill;
-    }
-    return SeriesMarker;
+    return CombineUnary<Op, kReportsDomain>(context, leftContext->GetValues(), leftContext->GetCount(), *left);
 }
 
 double NumberConstant(CExpToken* node, FormulaSeries*, CExpression*, double*, double*, FormulaSeries*, FormulaSeries*) {
@@ -109,7 +89,7 @@ void RegisterArithmeticOperators(OperatorEvaluator* table) {
     table[151] = UnaryOperator<Sin>;
     table[152] = UnaryOperator<Cos>;
     table[153] = UnaryOperator<Exp>;
-    table[154] = UnaryOperator<Sqrt, true>;
+    table[kSquareRootCode] = UnaryOperator<SquareRoot, true>;
     table[155] = UnaryOperator<Logx, true>;
     table[156] = UnaryOperator<Tg>;
     table[157] = UnaryOperator<Ctg>;

@@ -11,6 +11,7 @@
 
 #include "app/FormulaSeries.h"
 #include "formula/FormulaValues.h"
+#include "formula/OperatorTable.h"
 
 namespace operator_rules {
 
@@ -51,10 +52,10 @@ CORVEL_COMPARISON(Or, a != 0 || b != 0)
 CORVEL_COMPARISON(And, a != 0 && b != 0)
 #undef CORVEL_COMPARISON
 
-// The operators that a chain of them evaluates in one pass (ArithmeticChain.h).
+// The operators that a chain of them evaluates in one pass (ArithmeticChain.h):
+// all but the power.
 template <typename Op>
-inline constexpr bool kChainedOperator = std::is_same_v<Op, Plus> || std::is_same_v<Op, Minus> ||
-                                         std::is_same_v<Op, Times> || std::is_same_v<Op, Divide>;
+inline constexpr bool kChainedOperator = !std::is_same_v<Op, Power>;
 
 // One bar of a binary operator: the operation where both operands have a
 // value and it is allowed, else the fill value. Written as one store per
@@ -69,6 +70,13 @@ template <typename Op>
 inline double ScalarResult(double x, double y) {
     return Result<Op>(x != InvalidValue && y != InvalidValue, x, y);
 }
+
+// SQRT: a root where the operand is at least 0 (a NaN is not), else the
+// fill value.
+struct SquareRoot {
+    static bool Allowed(double a) { return a >= 0; }
+    static double Apply(double a) { return std::sqrt(a); }
+};
 
 inline void FillValue(FormulaNumber* out, int from, int to) {
     for (int i = from; i < to; ++i) out[i].m_dValue = kFill;
@@ -126,6 +134,31 @@ double Combine(FormulaSeries* context, const FormulaNumber* a, int countA, doubl
     }
     FillValue(out, 0, from);
     FillValue(out, to, count);
+    return SeriesMarker;
+}
+
+// A unary operator over its evaluated operand: `a` the per-bar values (null
+// for a scalar), `left` what the operand's evaluation returned. A scalar
+// outside the operator's domain is reported when kReportsDomain.
+template <typename Op, bool kReportsDomain = false>
+double CombineUnary(FormulaSeries* context, const FormulaNumber* a, int count, double left) {
+    if (!a) {
+        if (left == InvalidValue) return kFill;
+        if (!Op::Allowed(left)) {
+            if (kReportsDomain) ReportUnderRule(context, -1004);
+            return kFill;
+        }
+        return Op::Apply(left);
+    }
+    if (!context) return InvalidValue;
+    FormulaNumber* out = context->AllocForOverwrite(count);
+    if (!out) return InvalidValue;
+    const int start = std::min(std::max(StartIndex(context, 0), 0), count);
+    FillValue(out, 0, start);
+    for (int i = start; i < count; ++i) {
+        const double x = a[i].m_dValue;
+        out[i].m_dValue = x != InvalidValue && Op::Allowed(x) ? Op::Apply(x) : kFill;
+    }
     return SeriesMarker;
 }
 

@@ -13,6 +13,9 @@ class FormulaSeries;
 using OperatorEvaluator = double (*)(CExpToken* node, FormulaSeries* context, CExpression* formula, double* left,
                                      double* right, FormulaSeries* leftContext, FormulaSeries* rightContext);
 
+// The operator code the parser gives SQRT(X) (its operand the left child).
+constexpr uint8_t kSquareRootCode = 154;
+
 // Fills the table once (thread-safe); later calls do nothing.
 void InitOperatorTable();
 OperatorEvaluator GetOperator(uint16_t code);

@@ -59,7 +59,8 @@ void ExpectSameBits(const std::vector<double>& actual, const std::vector<double>
 }
 
 // Each chain beside the same operators written one per statement (single
-// operators are evaluated alone, two averages side by side excepted): gaps,
+// operators are evaluated alone, two averages side by side excepted),
+// arithmetic, comparisons, AND, OR and square roots: gaps,
 // division by zero, scalar parts, a scalar without value (the number
 // 2147483647) and one that reads as the series mark (1610612735, which an
 // operator takes for a missing series), over the whole range and the last
@@ -100,6 +101,23 @@ TEST_F(ArithmeticChainTest, ChainsGiveTheValuesOfOneOperatorAtATime) {
          "A:=SMA(POW(C-10,0.5),3,1);B:=SMA(0-POW(C-12,0.5),5,2);R:A-B;"},
         {"R:SMA(C,3,1)+SMA(C,C,1);", "A:=SMA(C,3,1);B:=SMA(C,C,1);R:A+B;"},  // a per-bar period is refused
         {"R:SMA(C,2,3)+SMA(O,3,1);", "A:=SMA(C,2,3);B:=SMA(O,3,1);R:A+B;"},  // N below M is refused
+        // Square roots inside a chain: BOLL's band, operands below 0, NaN of
+        // both signs and bars without value, a root of a number.
+        {"input: N(20), P(2);\r\nMID:=MA(C,N);R:MID+P*SQRT(MA(C*C,N)-MID*MID);",
+         "input: N(20), P(2);\r\nMID:=MA(C,N);A:=C*C;B:=MA(A,N);D:=MID*MID;E:=B-D;F:=SQRT(E);G:=P*F;R:MID+G;"},
+        {"R:SQRT(C-11)*2-SQRT(POW(C-12,0.5)+0)/SQRT(0-POW(C-12,0.5));",
+         "A:=C-11;B:=SQRT(A);D:=B*2;E:=POW(C-12,0.5);F:=E+0;G:=SQRT(F);H1:=0-E;I:=SQRT(H1);J:=G/I;R:D-J;"},
+        {"R:SQRT(C+2147483647-C)+SQRT(REF(C,3)-9)*C;", "A:=C+2147483647;B:=A-C;D:=SQRT(B);E:=REF(C,3)-9;F:=SQRT(E);G:=F*C;R:D+G;"},
+        {"R:C+SQRT(0-4)*2;", "input: Z(0);\r\nR:C+Z*2;"},
+        // Comparisons, AND and OR: bars without value, NaN of both signs
+        // (no comparison holds, != does), signed zeros, numbers.
+        {"R:H-L>C-O AND C>=O;", "A:=H-L;B:=C-O;P:=A>B;Q:=C>=O;R:P AND Q;"},
+        {"X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));R:(X<>X+0)*2+(X>0 OR X<=C);",
+         "X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));D:=X+0;E:=X<>D;F:=E*2;A:=X>0;B:=X<=C;G:=A OR B;R:F+G;"},
+        {"X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));R:(X=X)+(X<X)*2+(X>=0-X)*4;",
+         "X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));A:=X=X;B:=X<X;D:=B*2;E:=A+D;F:=0-X;G:=X>=F;H1:=G*4;R:E+H1;"},
+        {"R:(0-C*0)=C*0 OR C<0-1;", "A:=C*0;B:=0-A;P:=B=A;Q:=0-1;T:=C<Q;R:P OR T;"},
+        {"R:(C>1610612735)+(2147483647<>C)-(0 AND C);", "A:=C>1610612735;B:=2147483647<>C;D:=0 AND C;E:=A+B;R:E-D;"},
     };
     UseMixedCloses(700);
     for (const Case& c : cases)
@@ -302,8 +320,8 @@ namespace {
 
 // Two SMAs side by side whose X are built of operators, MAX, MIN and ABS
 // (computed block by block inside the recursions' loop) against the same
-// X kept as statements of their own, bit for bit: gaps, NaN of both signs,
-// numbers on either side, a number without value, division by zero, over
+// X kept as statements of their own, bit for bit: gaps, NaN of both signs
+// read and NaN made, numbers on either side, a number without value, division by zero, over
 // the whole range and the last bars.
 TEST_F(ArithmeticChainTest, SmaPairsOfBarExpressionsGiveTheValuesOfTheirStatements) {
     struct Case {
@@ -320,6 +338,10 @@ TEST_F(ArithmeticChainTest, SmaPairsOfBarExpressionsGiveTheValuesOfTheirStatemen
         {"", "C+2147483647", "MIN(2147483647,C)"},
         {"", "MAX(C,1+2)", "ABS(C)"},  // a part of numbers alone: evaluated as usual
         {"", "C", "O"},                // no operator: evaluated as usual
+        // NaN made inside the expressions (infinity less infinity, over
+        // infinity) from operands without one: computed in the loop.
+        {"K:=C*0+POW(10,300);", "C*K*K-C*K*K", "ABS(C*K*K)/(O*K*K)"},
+        {"K:=C*0+POW(10,300);", "MAX(C*K*K-O*K*K,0)", "MIN(0-C*K*K+C*K*K,C)"},
     };
     for (int bars : {700, 1, 2, 3}) {
         UseMixedCloses(bars);
