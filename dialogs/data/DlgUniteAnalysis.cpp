@@ -230,6 +230,8 @@ void CDlgUniteAnalysis::RequestQuotes() {
     for (const UniteAnalysisRow& row : m_rows)
         for (int side = 0; side < 3; ++side, at += 8)
             if (const StockInfo* stock = Side(row, side)) std::memcpy(at, &stock->m_code, 8);
+    m_requests.Forget();
+    m_requests.Note(packet);
     SendServerRequest(packet.data(), static_cast<int>(packet.size()), 0, 1);
 }
 
@@ -302,7 +304,7 @@ void CDlgUniteAnalysis::OnQuoteAnswer(const CommNotify* record) {
     if (length < static_cast<int>(sizeof(RequestHeader))) return;
     RequestHeader head{};
     std::memcpy(&head, record->m_pData, sizeof head);
-    if (head.m_wType != kQuoteType || head.m_byIndex != static_cast<uint8_t>(m_serial)) return;
+    if (head.m_wType != kQuoteType || !m_requests.Takes(record->m_pData, static_cast<size_t>(length))) return;
     const BYTE* end = record->m_pData + length;
     const BYTE* at = record->m_pData + sizeof head;
     for (int i = 0; i < head.m_nCount && at + kRealtimeRecordHead <= end; ++i) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "controls/NuvBaseDialog.h"
 #include "platform/CString.h"
 #include "platform/ui/ListCtrl.h"
@@ -89,4 +90,5 @@ private:
     int m_sortDirection = 0;
     CListCtrl m_list;
     uint16_t m_serial = 0;
+    CPaneRequests m_requests;  // the quote request sent; an answer is taken only for it
 };

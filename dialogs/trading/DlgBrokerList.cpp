@@ -252,6 +252,8 @@ void CDlgBrokerList::SendRequest() {
     } else {
         std::memcpy(seats, m_seat, 4);
     }
+    m_requests.Forget();
+    m_requests.Note(packet);
     SendRequestAuto(packet.data(), static_cast<int>(packet.size()), 2, kHongKongServer);
 }
 
@@ -260,6 +262,9 @@ LRESULT CDlgBrokerList::OnAnswer(const CommNotify* record) {
     const uint16_t type = Read<uint16_t>(record->m_pData);
     if (type == 0x0A05) return 1;
     if (type != kRequestType) return 0;
+    // Only the answer to the dialog's latest request (not a late answer to
+    // one it replaced, nor another window's).
+    if (!m_requests.Takes(record->m_pData, record->m_dwReceived)) return 1;
     m_answer.assign(record->m_pData, record->m_pData + record->m_dwReceived);
     ShowAnswer();
     return 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/framework/PaneRequests.h"
 #include "controls/NuvBaseDialog.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ListCtrl.h"
@@ -76,6 +77,7 @@ private:
     bool m_bAllSeats = false;
     const BrokerRecord* m_pBroker = nullptr;
     uint8_t m_bySerial = 0;
+    CPaneRequests m_requests;  // the queue request sent; an answer is taken only for it
     std::vector<uint8_t> m_answer;
     CListBox m_seats;
     CListCtrl m_buy, m_sell;

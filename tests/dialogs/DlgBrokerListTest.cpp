@@ -80,7 +80,10 @@ protected:
         }
         return bytes;
     }
-    static LRESULT Deliver(CDlgBrokerList& d, const std::vector<uint8_t>& bytes) {
+    // An answer carries the serial of the dialog's latest request unless
+    // serial names another.
+    static LRESULT Deliver(CDlgBrokerList& d, std::vector<uint8_t> bytes, int serial = -1) {
+        if (bytes.size() > 2) bytes[2] = static_cast<uint8_t>(serial < 0 ? d.Serial() : serial);
         CommNotify record;
         record.m_state = kCommDataComplete;
         record.m_dwReceived = static_cast<DWORD>(bytes.size());
@@ -174,8 +177,11 @@ TEST_F(DlgBrokerListTest, TheAnswerListsTheSeatsBlockAndSkipsEmptyCodes) {
     EXPECT_EQ(Deliver(*d, cut), 1);
     EXPECT_EQ(d->BuyList().GetItemCount(), 0);
 
-    // Every seat of the broker counts with All.
+    // Every seat of the broker counts with All; a late answer to the
+    // request All replaced changes nothing.
     Choose(*d, 0);
+    EXPECT_EQ(Deliver(*d, cut, d->Serial() - 1), 1);
+    EXPECT_EQ(d->BuyList().GetItemCount(), 0) << "the replaced request's answer is dropped";
     EXPECT_EQ(Deliver(*d, answer), 1);
     EXPECT_EQ(d->BuyList().GetItemCount(), 2);
 }

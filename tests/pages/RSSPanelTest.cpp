@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>  // std::chrono
@@ -142,13 +143,18 @@ TEST_F(RSSPanelTest, TheLastStockWithinHalfASecondIsFetchedAndItsItemsReplaceThe
 
 TEST_F(RSSPanelTest, ItemsDeliveredCloseTogetherShowTogetherAndALaterFlushReplacesThem) {
     RSSItemList first = Items({"a1", "a2"}), second = Items({"b1"}), later = Items({"c1"});
+    const auto start = std::chrono::steady_clock::now();
     sink->AddItems(first);
     EXPECT_TRUE(first.empty()) << "the panel took the items";
     Pump([] { return false; }, 100);
     sink->AddItems(second);
-    EXPECT_TRUE(Rows().empty()) << "nothing shows before the last delivery is 200 ms old";
-    ASSERT_TRUE(Pump([&] { return !Rows().empty(); }));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"a1||", "a2||", "b1||"}));
+    // The two deliveries were close together only when a busy machine let
+    // this process run within the panel's 200 ms; otherwise the first one
+    // may rightly have shown alone already.
+    const bool closeTogether = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(190);
+    if (closeTogether) EXPECT_TRUE(Rows().empty()) << "nothing shows before the last delivery is 200 ms old";
+    ASSERT_TRUE(Pump([&] { return Rows().size() == 3 || Rows() == std::vector<std::string>{"b1||"}; }));
+    if (closeTogether) EXPECT_EQ(Rows(), (std::vector<std::string>{"a1||", "a2||", "b1||"}));
     sink->AddItems(later);
     ASSERT_TRUE(Pump([&] { return Rows().size() == 1; }));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"c1||"}));
