@@ -21,6 +21,7 @@ const std::set<std::string> kIgnored = {"status.prompt", "menu.items", "menu.bar
                                         "focus.class",   "focus.text", "buttons.shown", "status.tickers",
                                         "status.news",   "z.last",     "v",          "ticker.flags", "ticker.items"};
 constexpr unsigned kChecked = 0x08;
+constexpr unsigned kQuoteBoard = 28768;  // 报价 → 沪深报价
 const std::set<std::string> kEnglishButtons = {"OK", "Cancel", "Yes", "No", "Open", "Save", "Close", "Apply"};
 
 bool ParseCentre(const std::string& text, int& x, int& y) { return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2; }
@@ -61,6 +62,20 @@ bool LooksLikeClassName(const std::string& title) {
         const std::string tail(end);
         if (title.size() > tail.size() && title.compare(title.size() - tail.size(), tail.size(), tail) == 0) return true;
     }
+    return false;
+}
+
+bool ChooseQuoteBoard(Session& session) {
+    const std::vector<MenuScanItem> cells = ParseButtons(session.ProbeField("menu.bar"));
+    if (cells.empty()) return false;
+    session.Click(cells[0].x, cells[0].y);
+    if (!session.WaitUntil([&] { return !session.ProbeField("menu.items").empty(); }, milliseconds(3000))) return false;
+    for (const MenuScanItem& item : ParseMenuItems(session.ProbeField("menu.items")))
+        if (item.id == kQuoteBoard) {
+            session.Click(item.x, item.y);
+            return session.WaitForField("page.class", "CViewReport", milliseconds(4000));
+        }
+    session.Key("Escape");
     return false;
 }
 
