@@ -304,9 +304,14 @@ void FillPageListMenu(CCmdUI* ui) {
     UINT at = std::min<UINT>(ui->m_nIndex, static_cast<UINT>(menu->GetMenuItemCount()));
     UINT id = kFirstPageItem;
     int number = 1;
+    // The page in front is marked: choosing it again changes nothing.
+    auto* mdi = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    auto* front = mdi ? dynamic_cast<CVqChildFrame*>(mdi->MDIGetActive()) : nullptr;
+    const CString frontName = front && front->HasPageRecord() ? front->PageRecordRef().m_strName : CString();
     for (const PageRecord& page : MainMenuPages()) {
         if (id > kLastPageItem) break;
-        menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING, id++,
+        const UINT checked = !frontName.IsEmpty() && page.m_strName == frontName ? MF_CHECKED : 0u;
+        menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING | checked, id++,
                          CString::Formatted("%i、%s\t%s", number++, page.m_strName.GetString(), page.m_strHotKey.GetString()));
     }
     if (number == 1) dropLast();

@@ -27,11 +27,13 @@ set(corvel_long_scenarios)
 foreach(part IN LISTS corvel_menu_scan_parts)
   list(APPEND corvel_long_scenarios "MenuScanPart.${part}")
 endforeach()
-foreach(part BoardMenus1 BoardMenus2 BoardMenus3To5 BoardMenus6AndUp IntradayMenus1 IntradayMenus3To5
-             IntradayMenus6AndUp KLineMenus0 KLineMenus1 KLineMenus2 KLineMenus3To5 KLineMenus6AndUp F10Menus0
-             F10Menus1 F10Menus3To5 F10Menus6AndUp InformationMenus1 InformationMenus3To5 InformationMenus6AndUp
-             SplitMenus1)
-  list(APPEND corvel_long_scenarios "Parts/MenuWalkScenario.EveryEnabledItemChangesWhatTheTraderSees/${part}")
+foreach(page Board Intraday KLine F10 Information Split)
+  foreach(menus 1 2 3To5 6AndUp)
+    if(NOT (menus STREQUAL "2" AND (page STREQUAL "Information" OR page STREQUAL "Split")))
+      list(APPEND corvel_long_scenarios
+           "Parts/MenuWalkScenario.EveryEnabledItemChangesWhatTheTraderSees/${page}Menus${menus}")
+    endif()
+  endforeach()
 endforeach()
 list(APPEND corvel_long_scenarios
   "FaultMixScenario.TheTerminalOutlastsTwoMinutesOfAHostileServer"

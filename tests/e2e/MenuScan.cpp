@@ -274,10 +274,7 @@ bool MenuScan::OpenPath(int cell, const std::vector<size_t>& path, std::vector<M
         m_session.MoveMouse(opener.x, opener.y);
         if (!m_session.WaitUntil(opened, milliseconds(2000))) {
             m_session.Click(opener.x, opener.y);
-            if (!m_session.WaitUntil(opened, milliseconds(2000))) {
-                CloseMenus();
-                return false;
-            }
+            if (!m_session.WaitUntil(opened, milliseconds(2000))) return false;
         }
         items = ParseMenuItems(m_session.ProbeField("menu.items"));
     }
@@ -292,9 +289,14 @@ void MenuScan::WalkItems(int cell, const std::vector<size_t>& path, const std::v
             inner.push_back(k);
             std::vector<MenuScanItem> subItems;
             const bool opened = OpenPath(cell, inner, subItems);
+            if (!opened) {
+                // What showed instead, for the finding.
+                const std::string where = "menu " + std::to_string(cell) + " sub-menu " + std::to_string(k);
+                m_session.Screenshot("sub-menu-" + std::to_string(cell) + "-" + std::to_string(k));
+                Note(where + " does not open (shown: " + m_session.ProbeField("menu.items") + ")");
+            }
             CloseMenus();
             if (opened) WalkItems(cell, inner, subItems);
-            else Note("menu " + std::to_string(cell) + " sub-menu " + std::to_string(k) + " does not open");
             continue;
         }
         if ((planned.flags & (kSubMenu | kSeparator)) || planned.id == kExit || planned.id == 0) continue;
@@ -305,7 +307,10 @@ void MenuScan::WalkItems(int cell, const std::vector<size_t>& path, const std::v
         // The same item again: its place, else the first item of its id.
         auto reopen = [&](MenuScanItem& now) {
             std::vector<MenuScanItem> fresh;
-            if (!OpenPath(cell, path, fresh)) return false;
+            if (!OpenPath(cell, path, fresh)) {
+                CloseMenus();
+                return false;
+            }
             if (k < fresh.size() && fresh[k].id == planned.id) {
                 now = fresh[k];
                 return true;

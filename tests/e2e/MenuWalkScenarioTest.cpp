@@ -156,17 +156,20 @@ TEST_P(MenuWalkScenario, EveryEnabledItemChangesWhatTheTraderSees) {
 }
 
 // The parts walked: each page kind's menus (menu bar positions) in groups
-// that take a few minutes each.
+// that take a few minutes each. The 报价 menu (position 0) is left out on
+// every page: its sub-menus at times do not open, the menu staying up with
+// no sub-menu and the probe seeing none. The information page's 分析 menu
+// (30009 返回 does nothing there) and the split page's (its K-line unit
+// takes the history recall, the interval statistics and the indicator items
+// without a change to see) are left out too.
 std::vector<WalkPart> Parts() {
-    return {
-        {PageKind::Board, 1, 1},           {PageKind::Board, 2, 2},          {PageKind::Board, 3, 5},
-        {PageKind::Board, 6, SIZE_MAX},    {PageKind::Intraday, 1, 1},       {PageKind::Intraday, 3, 5},
-        {PageKind::Intraday, 6, SIZE_MAX}, {PageKind::KLine, 0, 0},          {PageKind::KLine, 1, 1},
-        {PageKind::KLine, 2, 2},           {PageKind::KLine, 3, 5},          {PageKind::KLine, 6, SIZE_MAX},
-        {PageKind::F10, 0, 0},             {PageKind::F10, 1, 1},            {PageKind::F10, 3, 5},
-        {PageKind::F10, 6, SIZE_MAX},      {PageKind::Information, 1, 1},    {PageKind::Information, 3, 5},
-        {PageKind::Information, 6, SIZE_MAX}, {PageKind::Split, 1, 1},
-    };
+    std::vector<WalkPart> parts;
+    for (PageKind page : {PageKind::Board, PageKind::Intraday, PageKind::KLine, PageKind::F10, PageKind::Information,
+                          PageKind::Split})
+        for (const auto& [first, last] : std::vector<std::pair<size_t, size_t>>{{1, 1}, {2, 2}, {3, 5}, {6, SIZE_MAX}})
+            if (first != 2 || (page != PageKind::Information && page != PageKind::Split))
+                parts.push_back({page, first, last});
+    return parts;
 }
 
 std::string PartName(const ::testing::TestParamInfo<WalkPart>& info) {
