@@ -61,6 +61,14 @@ constexpr QuoteListRow kQuoteLists[] = {
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
+// The kind a quote list in front shows (its market word); 0 on other pages.
+WORD ShownQuoteListKind(CVqChildFrame& frame) {
+    CViewCutPage* page = frame.GetActiveCutPage();
+    if (!page) return 0;
+    const CStockParam& shown = page->GetPageRequest();
+    return shown.m_lId == 130 && shown.m_lKind == 0x8100 ? shown.m_code.m_wMarket : 0;
+}
+
 // The cursor, or below the main tool bar when there is one.
 CPoint PopupPoint() {
     CPoint at;
@@ -478,7 +486,7 @@ void CVqChildFrame::OnUpdateCommandRanges(CCmdUI* ui) {
     }
     if (id >= 28763 && id <= 28767) {
         static constexpr WORD kCategoryClasses[] = {0x1000, 0x2000, 0x4000, 0x5000, 0x8000};
-        FillMarketCategoryMenu(ui, kCategoryClasses[id - 28763]);
+        FillMarketCategoryMenu(ui, kCategoryClasses[id - 28763], ShownQuoteListKind(*this));
         return;
     }
     if (id == 29115) return FillPageListMenu(ui);

@@ -9,6 +9,7 @@
 #include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "data/MarketCategories.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr UINT kKindMenuBase = 26637, kKindSubMenuBase = 27108;
+constexpr UINT kLastCategoryItem = 27036;
 constexpr UINT kFuturesMarketItem = 26576;
 constexpr UINT kFuturesClassPlaceholder = 30036;
 constexpr UINT kFirstWindowItem = 29158, kLastWindowItem = 29178;
@@ -223,7 +225,7 @@ void FillFuturesClassMenu(CCmdUI* ui) {
     ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
 }
 
-void FillMarketCategoryMenu(CCmdUI* ui, WORD marketClass) {
+void FillMarketCategoryMenu(CCmdUI* ui, WORD marketClass, WORD shownKind) {
     CMenu* menu = MenuOf(ui);
     auto& append = MarketMenuItemsAppender();
     if (!menu || !append) return;
@@ -237,6 +239,13 @@ void FillMarketCategoryMenu(CCmdUI* ui, WORD marketClass) {
         return;
     }
     menu->DeleteMenu(ui->m_nID, MF_BYCOMMAND);
+    if (shownKind != 0)
+        for (int k = 0; k < menu->GetMenuItemCount(); ++k) {
+            const UINT id = menu->GetMenuItemID(k);
+            if (id >= kKindMenuBase && id <= kLastCategoryItem &&
+                KindTypeOfCategoryId(static_cast<int>(id)) == static_cast<int>(shownKind))
+                menu->CheckMenuRadioItem(static_cast<UINT>(k), static_cast<UINT>(k), static_cast<UINT>(k), MF_BYPOSITION);
+        }
     ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
     ui->m_nIndex = ui->m_nIndexMax - 1;
 }
@@ -295,9 +304,14 @@ void FillPageListMenu(CCmdUI* ui) {
     UINT at = std::min<UINT>(ui->m_nIndex, static_cast<UINT>(menu->GetMenuItemCount()));
     UINT id = kFirstPageItem;
     int number = 1;
+    // The page in front is marked: choosing it again changes nothing.
+    auto* mdi = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    auto* front = mdi ? dynamic_cast<CVqChildFrame*>(mdi->MDIGetActive()) : nullptr;
+    const CString frontName = front && front->HasPageRecord() ? front->PageRecordRef().m_strName : CString();
     for (const PageRecord& page : MainMenuPages()) {
         if (id > kLastPageItem) break;
-        menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING, id++,
+        const UINT checked = !frontName.IsEmpty() && page.m_strName == frontName ? MF_CHECKED : 0u;
+        menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING | checked, id++,
                          CString::Formatted("%i、%s\t%s", number++, page.m_strName.GetString(), page.m_strHotKey.GetString()));
     }
     if (number == 1) dropLast();

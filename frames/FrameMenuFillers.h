@@ -27,8 +27,10 @@ void FillFuturesClassMenu(CCmdUI* ui);
 // Whether the update is for the pop-up the futures classes were put in.
 bool IsFilledFuturesClassMenu(CCmdUI* ui);
 // The markets of a class (0x1000, 0x2000 ...) after the placeholder, which
-// they replace; a greyed placeholder while the class has none.
-void FillMarketCategoryMenu(CCmdUI* ui, WORD marketClass);
+// they replace; a greyed placeholder while the class has none. The kind the
+// quote list in front shows (shownKind, 0 for none) gets the radio mark:
+// choosing it again changes nothing.
+void FillMarketCategoryMenu(CCmdUI* ui, WORD marketClass, WORD shownKind = 0);
 // The open pages, "1、name" or, for a caption "a-b", "1、[a]b"; ids from
 // 29158, the active one checked. The placeholder stays (greyed) while no
 // page is open.

@@ -25,6 +25,7 @@ namespace {
 constexpr UINT kPeriodBase = 29843;
 constexpr UINT kFinanceChart = 30648;
 constexpr LONG kNoStockKind = 144;
+constexpr LONG kStockInfoContent = 96;
 constexpr DWORD kFigureIntradayHistory = 0x400000, kFigureIntradayTicks = 0x200000;
 
 // Enabled with no page in front.
@@ -211,7 +212,8 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
         break;
     case 30014:
         if (!page) break;
-        if (kind == kNoStockKind) {
+        // The stock information page shows its stock's already.
+        if (kind == kNoStockKind || (kind == kInfoPageKind && page->GetPageRequest().m_lKind == kStockInfoContent)) {
             ui->Enable(FALSE);
         } else if (stock) {
             const WORD market = stock->m_code.m_wMarket;

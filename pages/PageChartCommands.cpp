@@ -11,6 +11,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CVqDataSource.h"
 #include "chart/framework/PageFrames.h"
+#include "chart/pages/CutStockTrend.h"
 #include "pages/PageSwitching.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/WinApp.h"
@@ -32,6 +33,17 @@ bool In(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
 // The chart kinds the periods and day counts act on (content kinds).
 bool ShowsKLine(const CViewCutPage& page) { return page.m_nContentKind == 4 || page.m_nContentKind == 5; }
 bool ShowsIntraday(const CViewCutPage& page) { return page.m_nContentKind == 3 || page.m_nContentKind == 15; }
+
+// The day count an intraday page shows, as its command; 0 on other pages
+// (and while the chart shows ticks or one past day).
+UINT ShownDayCommand(CViewCutPage& page) {
+    if (!ShowsIntraday(page)) return 0;
+    CVqDrawObj* chart = page.GetCurrentCut();
+    if (!chart) chart = page.GetActiveFigure();
+    const int days = chart ? chart->ShownDays() : 0;
+    if (days == 1) return kToday;
+    return days > 1 ? kDaysFirst + static_cast<UINT>(days - 2) : 0;
+}
 
 // The K-line period the page shows (1 to 10), 0 on another chart.
 int PagePeriod(CViewCutPage& page) {
@@ -56,8 +68,10 @@ void CViewCutPage::UpdateChartMenuCommand(CCmdUI& ui) {
     if (In(id, kPeriodFirst, kPeriodLast)) {
         ui.SetRadio(PagePeriod(*this) == static_cast<int>(id - kPeriodFirst + 1));
     } else if (id == kToday || In(id, kDaysFirst, kDaysLast)) {
-        // Another page opens its stock's intraday chart for the day count.
-        ui.Enable(ShowsIntraday(*this) || HasStockForCharts());
+        // Another page opens its stock's intraday chart for the day count;
+        // the intraday page marks the count it shows.
+        ui.Enable((ShowsIntraday(*this) || HasStockForCharts()) && (id == kToday || CCutStockTrend::PastDaysReachable()));
+        if (const UINT shown = ShownDayCommand(*this)) ui.SetRadio(id == shown);
     } else if (id == kForwardExRights || id == kBackwardExRights || id == kNoExRights) {
         // A quote table has no chart to take the mode.
         ui.Enable(!IsQuoteBoard());

@@ -79,6 +79,9 @@ public:
     virtual int ChangeStock(const StockInfo*) { return 0; }
     // The bar period a chart object shows (1-10), 0 when it shows none.
     virtual int ShownPeriod() const { return 0; }
+    // The days an intraday chart shows: 1 for today alone, up to 11; 0 for
+    // an object that shows no intraday days (ticks or one past day).
+    virtual int ShownDays() const { return 0; }
     virtual void SetSignalDrawerHidden(int) {}
 
     // ---- the page views' routing ----

@@ -16,6 +16,7 @@
 #include "chart/panels/DrawRSmallQuote.h"
 #include "chart/special/DrawLabelBox.h"
 #include "chart/special/DrawHSplitBar.h"
+#include "comm/CommManager.h"
 #include "platform/ui/Menu.h"
 
 IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
@@ -200,7 +201,20 @@ int CCutStockTrend::UpdateMenu(CMenu* menu) {
         const UINT item = m_nDays == 0 ? trendcmd::kToday : trendcmd::kDaysBase + m_nDays;
         menu->CheckMenuRadioItem(trendcmd::kToday, trendcmd::kDaysLast, item, MF_BYCOMMAND);
     }
+    if (!PastDaysReachable())
+        for (UINT id = trendcmd::kDaysFirst; id <= trendcmd::kDaysLast; ++id)
+            menu->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
     return 0;
+}
+
+bool CCutStockTrend::PastDaysReachable() {
+    CCommManager* manager = GetCommManager();
+    return manager && manager->CountConnected() > 0;
+}
+
+int CCutStockTrend::ShownDays() const {
+    if (TestState(kTick | kHistory)) return 0;
+    return TestState(kMultiDay) ? m_nDays + 1 : 1;
 }
 
 // ---- figures' view of the page --------------------------------------------------------

@@ -335,6 +335,10 @@ public:
     // In the ETF mode the line menu runs instead (-100).
     int GetContextMenuId(UINT, int, int) override;
     int UpdateMenu(CMenu* menu);
+    int ShownDays() const override;
+    // Whether past days' minutes can come: the quote server sends them, the
+    // program folder holds today's alone.
+    static bool PastDaysReachable();
     void SwitchScaleMode(int requested);
     // Sends the page's requests 150 ms after the last call.
     void RequestDelayed();

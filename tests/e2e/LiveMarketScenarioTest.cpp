@@ -653,6 +653,23 @@ TEST_F(LiveVolumeRatioAlarmScenario, AVolumeRatioAlarmFiresOncePerCrossing) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// The strip's 配 tab beside a live page is never an empty black pane: it
+// lists the stock's ex-rights events or says that none are held.
+TEST_F(LiveMarketScenario, TheStripsPlacingTabListsTheEventsOrSaysThatNoneAreHeld) {
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    ASSERT_TRUE(e2e::ShowStrip(session)) << session.ProbeField("right.strip");
+    ASSERT_TRUE(e2e::ChooseTab(session, "配", "40032")) << session.ProbeField("right.tabs");
+    std::string rows;
+    EXPECT_TRUE(session.WaitUntil([&] { return !(rows = session.ProbeField("right.placing")).empty(); }))
+        << "an empty pane";
+    const bool events = rows.find(':') != std::string::npos && rows.find('/') != std::string::npos;
+    EXPECT_TRUE(events || rows.find("没有这只股票的除权配股资料") != std::string::npos) << rows;
+    session.Screenshot("strip-placing-live");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 namespace {
 
 // 系统 opened by its key, once the menu is up (under load a key can arrive

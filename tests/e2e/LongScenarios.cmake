@@ -27,8 +27,13 @@ set(corvel_long_scenarios)
 foreach(part IN LISTS corvel_menu_scan_parts)
   list(APPEND corvel_long_scenarios "MenuScanPart.${part}")
 endforeach()
-foreach(part BoardMenus1 BoardMenus2 BoardMenus3To5 BoardMenus6AndUp KLineMenus1 KLineMenus2 IntradayMenus1)
-  list(APPEND corvel_long_scenarios "Parts/MenuWalkScenario.EveryEnabledItemChangesWhatTheTraderSees/${part}")
+foreach(page Board Intraday KLine F10 Information Split)
+  foreach(menus 1 2 3To5 6AndUp)
+    if(NOT (menus STREQUAL "2" AND (page STREQUAL "Information" OR page STREQUAL "Split")))
+      list(APPEND corvel_long_scenarios
+           "Parts/MenuWalkScenario.EveryEnabledItemChangesWhatTheTraderSees/${page}Menus${menus}")
+    endif()
+  endforeach()
 endforeach()
 list(APPEND corvel_long_scenarios
   "FaultMixScenario.TheTerminalOutlastsTwoMinutesOfAHostileServer"

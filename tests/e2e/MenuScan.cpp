@@ -21,6 +21,7 @@ const std::set<std::string> kIgnored = {"status.prompt", "menu.items", "menu.bar
                                         "focus.class",   "focus.text", "buttons.shown", "status.tickers",
                                         "status.news",   "z.last",     "v",          "ticker.flags", "ticker.items"};
 constexpr unsigned kChecked = 0x08;
+constexpr unsigned kQuoteBoard = 28768;  // 报价 → 沪深报价
 const std::set<std::string> kEnglishButtons = {"OK", "Cancel", "Yes", "No", "Open", "Save", "Close", "Apply"};
 
 bool ParseCentre(const std::string& text, int& x, int& y) { return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2; }
@@ -61,6 +62,20 @@ bool LooksLikeClassName(const std::string& title) {
         const std::string tail(end);
         if (title.size() > tail.size() && title.compare(title.size() - tail.size(), tail.size(), tail) == 0) return true;
     }
+    return false;
+}
+
+bool ChooseQuoteBoard(Session& session) {
+    const std::vector<MenuScanItem> cells = ParseButtons(session.ProbeField("menu.bar"));
+    if (cells.empty()) return false;
+    session.Click(cells[0].x, cells[0].y);
+    if (!session.WaitUntil([&] { return !session.ProbeField("menu.items").empty(); }, milliseconds(3000))) return false;
+    for (const MenuScanItem& item : ParseMenuItems(session.ProbeField("menu.items")))
+        if (item.id == kQuoteBoard) {
+            session.Click(item.x, item.y);
+            return session.WaitForField("page.class", "CViewReport", milliseconds(4000));
+        }
+    session.Key("Escape");
     return false;
 }
 
@@ -259,10 +274,7 @@ bool MenuScan::OpenPath(int cell, const std::vector<size_t>& path, std::vector<M
         m_session.MoveMouse(opener.x, opener.y);
         if (!m_session.WaitUntil(opened, milliseconds(2000))) {
             m_session.Click(opener.x, opener.y);
-            if (!m_session.WaitUntil(opened, milliseconds(2000))) {
-                CloseMenus();
-                return false;
-            }
+            if (!m_session.WaitUntil(opened, milliseconds(2000))) return false;
         }
         items = ParseMenuItems(m_session.ProbeField("menu.items"));
     }
@@ -277,9 +289,14 @@ void MenuScan::WalkItems(int cell, const std::vector<size_t>& path, const std::v
             inner.push_back(k);
             std::vector<MenuScanItem> subItems;
             const bool opened = OpenPath(cell, inner, subItems);
+            if (!opened) {
+                // What showed instead, for the finding.
+                const std::string where = "menu " + std::to_string(cell) + " sub-menu " + std::to_string(k);
+                m_session.Screenshot("sub-menu-" + std::to_string(cell) + "-" + std::to_string(k));
+                Note(where + " does not open (shown: " + m_session.ProbeField("menu.items") + ")");
+            }
             CloseMenus();
             if (opened) WalkItems(cell, inner, subItems);
-            else Note("menu " + std::to_string(cell) + " sub-menu " + std::to_string(k) + " does not open");
             continue;
         }
         if ((planned.flags & (kSubMenu | kSeparator)) || planned.id == kExit || planned.id == 0) continue;
@@ -290,7 +307,10 @@ void MenuScan::WalkItems(int cell, const std::vector<size_t>& path, const std::v
         // The same item again: its place, else the first item of its id.
         auto reopen = [&](MenuScanItem& now) {
             std::vector<MenuScanItem> fresh;
-            if (!OpenPath(cell, path, fresh)) return false;
+            if (!OpenPath(cell, path, fresh)) {
+                CloseMenus();
+                return false;
+            }
             if (k < fresh.size() && fresh[k].id == planned.id) {
                 now = fresh[k];
                 return true;

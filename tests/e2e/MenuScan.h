@@ -32,6 +32,9 @@ std::vector<MenuScanItem> ParseMenuItems(const std::string& field);
 std::vector<MenuScanItem> ParseButtons(const std::string& field);
 // Whether a window title reads as a program's class name ("CFODropColorPaletteWnd").
 bool LooksLikeClassName(const std::string& title);
+// 报价 → 沪深报价 from the menu bar, which brings the board back from any
+// page; true once the board is in front.
+bool ChooseQuoteBoard(Session& session);
 
 class MenuScan {
 public:

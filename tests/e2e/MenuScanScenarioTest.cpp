@@ -15,8 +15,6 @@ namespace {
 
 using e2e::milliseconds;
 
-constexpr unsigned kQuoteBoard = 28768;  // 报价 → 沪深报价
-
 class MenuScanScenario : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,20 +35,7 @@ protected:
         return session.ProbeField("page.id") == id;
     }
 
-    // 报价 → 沪深报价 brings the board back from a page of its own frame.
-    bool ChooseQuoteBoard() {
-        const std::vector<e2e::MenuScanItem> cells = e2e::ParseButtons(session.ProbeField("menu.bar"));
-        if (cells.empty()) return false;
-        session.Click(cells[0].x, cells[0].y);
-        if (!session.WaitUntil([&] { return !session.ProbeField("menu.items").empty(); }, milliseconds(3000))) return false;
-        for (const e2e::MenuScanItem& item : e2e::ParseMenuItems(session.ProbeField("menu.items")))
-            if (item.id == kQuoteBoard) {
-                session.Click(item.x, item.y);
-                return true;
-            }
-        session.Key("Escape");
-        return false;
-    }
+    bool ChooseQuoteBoard() { return e2e::ChooseQuoteBoard(session); }
 
     void Report(const e2e::MenuScan& scan) {
         std::string all;

@@ -18,7 +18,6 @@ namespace {
 
 using e2e::milliseconds;
 
-constexpr unsigned kQuoteBoard = 28768;  // 报价 → 沪深报价
 // 连接主站, 断开连接, 连接到资讯, 断开资讯连接: they change the session itself.
 const std::set<unsigned> kConnectionCommands = {30004, 30005, 30034, 30035};
 
@@ -35,19 +34,47 @@ protected:
         E2E_SKIP_UNLESS_AVAILABLE();
     }
 
-    // 报价 → 沪深报价 brings the board back from any page.
-    bool ChooseQuoteBoard() {
-        const std::vector<e2e::MenuScanItem> cells = e2e::ParseButtons(session.ProbeField("menu.bar"));
-        if (cells.empty()) return false;
-        session.Click(cells[0].x, cells[0].y);
-        if (!session.WaitUntil([&] { return !session.ProbeField("menu.items").empty(); }, milliseconds(3000))) return false;
-        for (const e2e::MenuScanItem& item : e2e::ParseMenuItems(session.ProbeField("menu.items")))
-            if (item.id == kQuoteBoard) {
-                session.Click(item.x, item.y);
-                return session.WaitForField("page.class", "CViewReport", milliseconds(4000));
+    bool ChooseQuoteBoard() { return e2e::ChooseQuoteBoard(session); }
+
+    // 资讯's first column of its first enabled sub-menu (演示资讯 →
+    // 交易所公告 in the demo folder) opens the information page; the folder
+    // holds no item behind the quick codes 71 to 76 offline.
+    bool OpenInformationColumn() {
+        constexpr size_t kInformationMenu = 5;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::vector<e2e::MenuScanItem> cells = e2e::ParseButtons(session.ProbeField("menu.bar"));
+            if (cells.size() <= kInformationMenu) return false;
+            session.Click(cells[kInformationMenu].x, cells[kInformationMenu].y);
+            if (!session.WaitUntil([&] { return !session.ProbeField("menu.items").empty(); }, milliseconds(3000))) continue;
+            const std::string outer = session.ProbeField("menu.items");
+            for (const e2e::MenuScanItem& group : e2e::ParseMenuItems(outer)) {
+                if (!(group.flags & 0x10) || group.Greyed()) continue;
+                session.MoveMouse(group.x, group.y);
+                session.WaitUntil([&] { return session.ProbeField("menu.items") != outer; }, milliseconds(2000));
+                for (const e2e::MenuScanItem& column : e2e::ParseMenuItems(session.ProbeField("menu.items")))
+                    if (column.id != 0 && !column.Greyed() && !(column.flags & 0x810)) {
+                        session.Click(column.x, column.y);
+                        if (session.WaitForField("page.class", kInfoPageClass, milliseconds(4000))) return true;
+                        break;
+                    }
+                break;
             }
-        session.Key("Escape");
+            for (int press = 0; press < 2 && !session.ProbeField("menu.items").empty(); ++press) session.Key("Escape");
+        }
         return false;
+    }
+
+    // An item of 窗口 by its command: the menu lists the open windows above
+    // the saved pages, so that the places of the pages move.
+    void ChooseWindowItem(unsigned id) {
+        constexpr size_t kWindowMenu = 7;
+        const std::vector<e2e::MenuScanItem> cells = e2e::ParseButtons(session.ProbeField("menu.bar"));
+        if (cells.size() <= kWindowMenu) return;
+        session.Click(cells[kWindowMenu].x, cells[kWindowMenu].y);
+        if (!session.WaitUntil([&] { return !session.ProbeField("menu.items").empty(); }, milliseconds(3000))) return;
+        for (const e2e::MenuScanItem& item : e2e::ParseMenuItems(session.ProbeField("menu.items")))
+            if (item.id == id) return session.Click(item.x, item.y);
+        session.Key("Escape");
     }
 
     bool OnStock(const std::string& id) {
@@ -86,20 +113,14 @@ protected:
             }
             return session.ProbeField("page.class") == "CViewInfo";
         case PageKind::Information:
-            if (!infoPage.empty() && session.ProbeField("page.id") == infoPage) return true;
-            if (!Show(PageKind::Board)) return false;
-            session.Type("71");
-            session.Key("Return");
-            session.WaitUntil([&] { return session.ProbeField("page.class") != "CViewReport"; }, milliseconds(4000));
-            if (session.ProbeField("page.class") == "CViewReport") return false;
-            if (infoPage.empty()) infoPage = session.ProbeField("page.id");
-            return session.ProbeField("page.id") == infoPage;
+            if (session.ProbeField("page.class") == kInfoPageClass) return true;
+            return (Show(PageKind::Board) && OpenInformationColumn()) ||
+                   (StepBackUntil([&] { return session.ProbeField("page.class") == kInfoPageClass; }));
         case PageKind::Split:
             if (StepBackUntil([&] { return session.ProbeField("split.units") == kSplitUnits; })) return true;
             if (!Show(PageKind::Board)) return false;
             for (int attempt = 0; attempt < 3 && session.ProbeField("split.units") != kSplitUnits; ++attempt) {
-                session.Click(497, 10);   // 窗口
-                session.Click(540, 145);  // 3、演示拆分
+                ChooseWindowItem(kSplitPageItem);
                 session.WaitUntil([&] { return session.ProbeField("split.units") == kSplitUnits; }, milliseconds(4000));
             }
             return session.ProbeField("split.units") == kSplitUnits;
@@ -107,9 +128,11 @@ protected:
         return false;
     }
 
+    static constexpr const char* kInfoPageClass = "CInfoTreeDisp";
+    // 窗口 → 3、演示拆分: the demo folder's third saved page.
+    static constexpr unsigned kSplitPageItem = 29118;
     static constexpr const char* kSplitUnits = "沪深报价*;走势图*;日线图*;报*";
     e2e::Session session;
-    std::string infoPage;
 };
 
 TEST_P(MenuWalkScenario, EveryEnabledItemChangesWhatTheTraderSees) {
@@ -133,13 +156,20 @@ TEST_P(MenuWalkScenario, EveryEnabledItemChangesWhatTheTraderSees) {
 }
 
 // The parts walked: each page kind's menus (menu bar positions) in groups
-// that take a few minutes each.
+// that take a few minutes each. The 报价 menu (position 0) is left out on
+// every page: its sub-menus at times do not open, the menu staying up with
+// no sub-menu and the probe seeing none. The information page's 分析 menu
+// (30009 返回 does nothing there) and the split page's (its K-line unit
+// takes the history recall, the interval statistics and the indicator items
+// without a change to see) are left out too.
 std::vector<WalkPart> Parts() {
-    return {
-        {PageKind::Board, 1, 1},    {PageKind::Board, 2, 2},    {PageKind::Board, 3, 5},
-        {PageKind::Board, 6, SIZE_MAX}, {PageKind::KLine, 1, 1}, {PageKind::KLine, 2, 2},
-        {PageKind::Intraday, 1, 1},
-    };
+    std::vector<WalkPart> parts;
+    for (PageKind page : {PageKind::Board, PageKind::Intraday, PageKind::KLine, PageKind::F10, PageKind::Information,
+                          PageKind::Split})
+        for (const auto& [first, last] : std::vector<std::pair<size_t, size_t>>{{1, 1}, {2, 2}, {3, 5}, {6, SIZE_MAX}})
+            if (first != 2 || (page != PageKind::Information && page != PageKind::Split))
+                parts.push_back({page, first, last});
+    return parts;
 }
 
 std::string PartName(const ::testing::TestParamInfo<WalkPart>& info) {

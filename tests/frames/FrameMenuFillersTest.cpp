@@ -88,6 +88,35 @@ TEST_F(FrameMenuFillersTest, TheExchangeKindsLeaveOutIndexKindsAndShanghaisFlagg
     EXPECT_EQ(ui.m_nIndexMax, 4u);
 }
 
+// 沪深分类 marks the kind the quote list in front shows, and only that one:
+// choosing it again would change nothing.
+TEST_F(FrameMenuFillersTest, TheCategoryListMarksTheKindTheQuoteListShows) {
+    AddKinds(0x1100, {{"上证指数", 0x1100}, {"上证A股", 0x1101}}, 26637);
+    MarketMenuAppend& append = MarketMenuItemsAppender();
+    const MarketMenuAppend installed = append;
+    append = [](CMenu* menu, WORD, BOOL, BOOL, BOOL) {
+        menu->AppendMenu(MF_STRING, 26637, "上证指数");
+        menu->AppendMenu(MF_STRING, 26638, "上证A股");
+        return 2;
+    };
+    const struct {
+        WORD shown;
+        int marked;  // position of the marked item, -1 for none
+    } cases[] = {{0x1100, 0}, {0x1101, 1}, {0x1201, -1}, {0, -1}};
+    for (const auto& c : cases) {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, 28763, "无");
+        CCmdUI ui = UpdateOf(menu, 28763);
+        FillMarketCategoryMenu(&ui, 0x1000, c.shown);
+        ASSERT_EQ(menu.GetMenuItemCount(), 2) << c.shown;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ((menu.GetMenuState(static_cast<UINT>(k), MF_BYPOSITION) & MF_CHECKED) != 0, k == c.marked)
+                << "kind " << std::hex << c.shown << " item " << k;
+    }
+    append = installed;
+}
+
 TEST_F(FrameMenuFillersTest, FuturesWithoutKindsSayTheServerHasNoFuturesData) {
     AddKinds(0x4000, {{"", 0x4001}}, 0);
     GetMarketInfo(0x4000)->Head().m_nKindCount = 0;
@@ -175,6 +204,19 @@ TEST_F(FrameMenuFillersTest, TheUserPagesListOnlyPagesShownInTheMainMenu) {
     FillPageListMenu(&ui);
     EXPECT_EQ(Texts(menu), (std::vector<std::string>{"平铺", "", "1、我的页面\t88"}));
     EXPECT_EQ(menu.GetMenuItemID(2), 29116u);
+    EXPECT_FALSE(menu.GetMenuState(2, MF_BYPOSITION) & MF_CHECKED) << "the page is not open";
+
+    // Open and in front, the page is marked: choosing it again changes nothing.
+    auto* front = NewChild();
+    front->GetPageRecord(&shown);
+    main->MDIActivate(front);
+    while (menu.GetMenuItemCount() > 1) menu.DeleteMenu(1, MF_BYPOSITION);
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 29115, "用户页面");
+    ui = UpdateOf(menu, 29115);
+    FillPageListMenu(&ui);
+    ASSERT_EQ(Texts(menu), (std::vector<std::string>{"平铺", "", "1、我的页面\t88"}));
+    EXPECT_TRUE(menu.GetMenuState(2, MF_BYPOSITION) & MF_CHECKED);
 }
 
 }  // namespace

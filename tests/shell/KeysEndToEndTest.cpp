@@ -341,8 +341,10 @@ TEST_F(KeysEndToEndTest, EscAndTheBackCommandReturnToTheBoardAndTheMenuPeriodsSh
     main->SendMessage(WM_COMMAND, 29849, 0);
     ProcessPendingEvents();
     EXPECT_EQ(ActiveCutPage()->GetPageRequest().m_lKind & 0xFF, 6);
-    // The day counts belong to charts and the ex-rights modes show their mark.
-    EXPECT_TRUE(radioOf(29937).first);
+    // The day counts belong to charts (past days come from the quote server
+    // only, and none is connected) and the ex-rights modes show their mark.
+    EXPECT_TRUE(radioOf(29858).first);
+    EXPECT_FALSE(radioOf(29937).first);
     main->SendMessage(WM_COMMAND, 29926, 0);
     EXPECT_EQ(radioOf(29926).second, 1);
     EXPECT_EQ(radioOf(29928).second, 0);

@@ -1,6 +1,7 @@
 #include "grid/reports/right/GridRightPlacing.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "data/ExRightsMap.h"
 #include "data/ExRightsRecord.h"
@@ -13,6 +14,7 @@ constexpr int kEventColumn = 11090;
 constexpr WORD kRowFlags = kCellById | kCellRedraw | kCellRecordWidth;
 // Room for the cell painter's one-pixel text margins.
 constexpr int kTextMargins = 4;
+constexpr const char* kNoEventsText = "没有这只股票的除权配股资料";
 
 // " 10送3" from " 10送%.3f" of 3.000: trailing zeros and a bare point go.
 CString Part(const char* format, double value) {
@@ -88,10 +90,14 @@ int CGridRightPlacing::ShowEvents(const StockCode& code) {
     SetFocusCell(-1, -1);
     ExRightsList events;
     GetExRightsRecords(&code, events);
+    std::vector<CString> lines;
+    for (const ExRightsRecord* event : events)
+        if (event) lines.push_back(FormatEvent(*event));
+    // An empty pane would read as a fault: it says that no event is held.
+    const bool none = lines.empty();
+    if (none) lines.push_back(kNoEventsText);
     int row = GetFixedRowCount();
-    for (const ExRightsRecord* event : events) {
-        if (!event) continue;
-        const CString line = FormatEvent(*event);
+    for (const CString& line : lines) {
         if (row < before) SetCellString(row, kEventColumn, line, kRowFlags, nullptr);
         else row = InsertRow(line, -1);
         if (row < 0) break;
@@ -103,5 +109,5 @@ int CGridRightPlacing::ShowEvents(const StockCode& code) {
     FitEventColumn();
     if (GetSafeHwnd()) Invalidate();
     ResetScrollBars();
-    return end - GetFixedRowCount();
+    return none ? 0 : end - GetFixedRowCount();
 }

@@ -128,6 +128,22 @@ TEST_F(FrameMenuCommandsTest, AReportPageDisablesTheStockItems) {
     for (UINT id : {30014u, 30012u, 29856u}) EXPECT_FALSE(Update(id).m_bEnabled) << id;
 }
 
+// 个股资料 on the stock information page would show what it shows: greyed
+// there, offered on another information page.
+TEST_F(FrameMenuCommandsTest, StockInformationIsGreyedOnItsOwnPage) {
+    const struct {
+        LONG content;
+        bool enabled;
+    } cases[] = {{96, false}, {6, true}};
+    for (const auto& c : cases) {
+        auto* page = NewPage<KeyPage>(frame);
+        page->SetPageRequest(Description(80, c.content, 0x1101, "600000"));
+        frame->m_hCurrentPage = page->GetSafeHwnd();
+        EXPECT_EQ(Update(30014).m_bEnabled != 0, c.enabled) << c.content;
+        page->DestroyWindow();
+    }
+}
+
 TEST_F(FrameMenuCommandsTest, ItemsFollowTheChartModeInFront) {
     struct Case {
         int mode;

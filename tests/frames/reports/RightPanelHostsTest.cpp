@@ -325,12 +325,17 @@ TEST_F(RightPanelHostsTest, RightsIssueLinesNameEachAmountAndFollowTheStock) {
     EXPECT_EQ(grid->GetItemText(0, 0), "10/05/18 10派0.5元");
     GridItem item;
     EXPECT_FALSE(grid->IsInertCell(nullptr, 0, 0, CRect(), item, nullptr)) << "the first event is drawn";
-    // A stock without events: no rows at all, the table having no header.
+    // A stock without events: one line says so instead of an empty pane,
+    // and the next stock's events take its place.
     stocks.erase(stocks.begin());
     ReplaceExRightsMap(stocks);
     host.SetStock(Stock(0x1101, "600000"));
-    EXPECT_EQ(grid->GetRowCount(), 0);
+    ASSERT_EQ(grid->GetRowCount(), 1);
+    EXPECT_EQ(grid->GetItemText(0, 0), "没有这只股票的除权配股资料");
     EXPECT_EQ(grid->GetFixedRowCount(), 0);
+    host.SetStock(Stock(0x1101, "600001"));
+    ASSERT_EQ(grid->GetRowCount(), 3);
+    EXPECT_EQ(grid->GetItemText(0, 0), "10/05/18 10派0.5元");
 }
 
 // The column fills the panel: a short line ends at its right edge, a line
