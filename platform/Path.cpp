@@ -94,6 +94,12 @@ std::string ToNative(std::string_view systemPath) {
     std::string slashed = Normalize(systemPath, '/');
     const std::string native = gbk::ToUtf8(slashed);
     if (native.empty() || EntryExists(native)) return native;
+    // A missing name in a folder this process made for a new tree is taken
+    // as written, with no walk over the folders above it.
+    const size_t lastSlash = native.rfind('/');
+    if (lastSlash != std::string::npos && lastSlash + 1 < native.size() &&
+        NewTreeWriting::IsOwnFolder(native.substr(0, lastSlash + 1)))
+        return native;
 
     // Walk the components, replacing any that exists only in another case.
     const bool absolute = native[0] == '/';
