@@ -11,12 +11,24 @@ set(CORVEL_UNITY_BATCH 10 CACHE STRING "Average number of sources in one batch")
 set(CORVEL_UNITY_SINGLE_FILES ${CMAKE_CURRENT_LIST_DIR}/unity-single-files.txt)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-# Marks a target for batching: when the whole project is read (after every
-# target's sources, path definitions and source properties are set), its
-# .cpp files under the project root are replaced by batch files. One run of
-# the script batches every target.
+# The standard headers most sources read (directly or through the platform
+# headers), compiled once a target instead of once a unit. Only standard
+# headers: a source sees nothing of the project it did not include, and the
+# list is the same text in every clone (the compiler cache keeps hitting).
+# <chrono> stays out: its "µs" has no GBK form (see docs/build.md).
+option(CORVEL_PCH "Precompile the common standard headers once a target" OFF)
+set(CORVEL_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+    <map> <memory> <mutex> <optional> <set> <string> <string_view> <unordered_map> <utility> <vector>)
+# A target with fewer compile units than this reads the headers itself: the
+# precompiled header costs about as much as two units save.
+set(CORVEL_PCH_MIN_UNITS 3 CACHE STRING "Fewest compile units of a target that gets a precompiled header")
+
+# Marks a target for batching and the precompiled header: when the whole
+# project is read (after every target's sources, path definitions and source
+# properties are set), its .cpp files under the project root are replaced by
+# batch files. One run of the script batches every target.
 function(corvel_unity target)
-  if(NOT CORVEL_UNITY)
+  if(NOT CORVEL_UNITY AND NOT CORVEL_PCH)
     return()
   endif()
   set_property(GLOBAL APPEND PROPERTY CORVEL_UNITY_TARGETS ${target})
@@ -62,6 +74,38 @@ endfunction()
 
 function(corvel_unity_write_batches)
   get_property(targets GLOBAL PROPERTY CORVEL_UNITY_TARGETS)
+  if(CORVEL_UNITY)
+    corvel_unity_batch_targets("${targets}")
+  endif()
+  if(CORVEL_PCH)
+    foreach(target IN LISTS targets)
+      corvel_precompile_headers(${target})
+    endforeach()
+  endif()
+endfunction()
+
+# Gives target the precompiled standard headers when it has enough units.
+# The compiler cache takes a precompiled header when it is named by -include
+# (as CMake does) and it may ignore the header's macros and time stamps;
+# -fpch-preprocess keeps the header's use in the preprocessed text it hashes.
+function(corvel_precompile_headers target)
+  get_target_property(sources ${target} SOURCES)
+  set(units 0)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.(cpp|cc|cxx)$")
+      math(EXPR units "${units} + 1")
+    endif()
+  endforeach()
+  if(units LESS CORVEL_PCH_MIN_UNITS)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${CORVEL_PCH_HEADERS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
+function(corvel_unity_batch_targets targets)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CORVEL_UNITY_SINGLE_FILES}
                ${PROJECT_SOURCE_DIR}/scripts/unity-batches.py)
   file(STRINGS ${CORVEL_UNITY_SINGLE_FILES} singles REGEX "^[^#]")

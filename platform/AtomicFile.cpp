@@ -74,8 +74,6 @@ bool WriteAllFd(int fd, const char* data, size_t size) {
     return true;
 }
 
-std::atomic<bool> g_syncEachReplace{true};
-
 void SyncFolder(const std::string& folder) {
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -87,7 +85,7 @@ void SyncFolder(const std::string& folder) {
 // Flushes and closes fd, then renames temp over target; the temp file is
 // removed on any failure.
 bool FinishReplace(int fd, const std::string& temp, const std::string& target, bool ok) {
-    const bool sync = g_syncEachReplace.load(std::memory_order_relaxed);
+    const bool sync = !NewTreeWriting::Active();
     if (ok && sync && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
@@ -121,8 +119,6 @@ bool WriteFile(std::string_view systemPath, std::string_view bytes) {
     if (fd < 0) return false;
     return FinishReplace(fd, temp, target, WriteAllFd(fd, bytes.data(), bytes.size()));
 }
-
-void SetSyncEachReplace(bool on) { g_syncEachReplace = on; }
 
 bool SyncFileSystem(std::string_view systemFolder) {
     const std::string native = path::ToNative(systemFolder);

@@ -195,7 +195,7 @@ bool SetReadOnly(std::string_view systemPath, bool readOnly) {
 bool CreateFolder(std::string_view systemPath) {
     const std::string native = path::ToNative(path::WithoutTrailingSeparator(systemPath));
     if (native.empty() || ::mkdir(native.c_str(), 0755) != 0) return false;
-    path::NoteFolderMade(native);
+    NewTreeWriting::NoteFolderMade(native);
     return true;
 }
 

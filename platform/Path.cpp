@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <mutex>
-#include <set>
 #include <vector>
 
 #include "platform/GbkText.h"
@@ -54,40 +51,7 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
     return best;
 }
 
-// The folders this process made while SetOwnFoldersExact was on, native,
-// each with a trailing '/'.
-struct OwnFolders {
-    std::atomic<bool> on{false};
-    std::mutex lock;
-    std::set<std::string> made;
-};
-OwnFolders& Own() {
-    static OwnFolders own;
-    return own;
-}
-
-bool IsOwnFolder(const std::string& folderWithSlash) {
-    OwnFolders& own = Own();
-    if (!own.on.load(std::memory_order_relaxed)) return false;
-    std::lock_guard<std::mutex> hold(own.lock);
-    return own.made.count(folderWithSlash) != 0;
-}
-
 }  // namespace
-
-void SetOwnFoldersExact(bool on) {
-    OwnFolders& own = Own();
-    std::lock_guard<std::mutex> hold(own.lock);
-    own.on = on;
-    if (!on) own.made.clear();
-}
-
-void NoteFolderMade(const std::string& nativeFolder) {
-    OwnFolders& own = Own();
-    if (!own.on.load(std::memory_order_relaxed) || nativeFolder.empty()) return;
-    std::lock_guard<std::mutex> hold(own.lock);
-    own.made.insert(nativeFolder.back() == '/' ? nativeFolder : nativeFolder + '/');
-}
 
 bool IsSeparatorAt(std::string_view s, size_t i) {
     if (i >= s.size() || !IsSepChar(s[i])) return false;
@@ -130,6 +94,12 @@ std::string ToNative(std::string_view systemPath) {
     std::string slashed = Normalize(systemPath, '/');
     const std::string native = gbk::ToUtf8(slashed);
     if (native.empty() || EntryExists(native)) return native;
+    // A missing name in a folder this process made for a new tree is taken
+    // as written, with no walk over the folders above it.
+    const size_t lastSlash = native.rfind('/');
+    if (lastSlash != std::string::npos && lastSlash + 1 < native.size() &&
+        NewTreeWriting::IsOwnFolder(native.substr(0, lastSlash + 1)))
+        return native;
 
     // Walk the components, replacing any that exists only in another case.
     const bool absolute = native[0] == '/';
@@ -144,7 +114,7 @@ std::string ToNative(std::string_view systemPath) {
         pos = end + 1;
         if (part.empty()) continue;
         if (!missing && part != "." && part != ".." && !EntryExists(cur + part)) {
-            std::string other = IsOwnFolder(cur) ? std::string() : FindNoCase(cur, part);
+            std::string other = NewTreeWriting::IsOwnFolder(cur) ? std::string() : FindNoCase(cur, part);
             if (other.empty()) missing = true;
             else part = std::move(other);
         }

@@ -247,9 +247,13 @@ TEST(AtomicFileTest, ReplaceKeepsModeAndLeavesNoTemp) {
 TEST(AtomicFileTest, ReplaceWithoutSyncsThenOneSync) {
     const std::string dir = MakeScratchDir("atomic-nosync");
     WriteFileBytes(dir + "f.cfg", "old");
-    atomicfile::SetSyncEachReplace(false);
-    const bool replaced = atomicfile::WriteFile(dir + "f.cfg", "new");
-    atomicfile::SetSyncEachReplace(true);
+    bool replaced = false;
+    {
+        NewTreeWriting scope;
+        EXPECT_TRUE(NewTreeWriting::Active());
+        replaced = atomicfile::WriteFile(dir + "f.cfg", "new");
+    }
+    EXPECT_FALSE(NewTreeWriting::Active());  // the scope's end restores the syncs
     EXPECT_TRUE(replaced);
     EXPECT_EQ(ReadFileBytes(dir + "f.cfg"), "new");
     EXPECT_EQ(Names(files::List(dir)), std::vector<std::string>{"f.cfg"});

@@ -93,25 +93,39 @@ TEST(PathTest, MissingNameFindsEntryDifferingOnlyInCase) {
     EXPECT_EQ(f.Read(buf, 8), 4u);
 }
 
-// A folder made while own folders are exact takes a missing name as written
+// A folder made while a new tree is written takes a missing name as written
 // (it is never listed for another case); a folder that was there before,
-// and every folder once the mode is off again, still finds the other case.
+// and every folder once the last scope has ended, still finds the other
+// case. A scope nested in another one ends without ending the outer one.
 TEST(PathTest, OwnFoldersTakeMissingNamesAsWritten) {
     const std::string dir = testsupport::MakeScratchDir("path-own");
     testsupport::WriteFileBytes(dir + "Old/Day.dat", "x");
-    path::SetOwnFoldersExact(true);
-    ASSERT_TRUE(files::CreateFolder(dir + "New"));
-    testsupport::WriteFileBytes(dir + "New/Day.dat", "y");
-    EXPECT_EQ(path::ToNative(dir + "New\\day.dat"), dir + "New/day.dat");
-    EXPECT_EQ(path::ToNative(dir + "New\\Day.dat"), dir + "New/Day.dat");
-    EXPECT_EQ(path::ToNative(dir + "Old\\day.dat"), dir + "Old/Day.dat");
-    // A folder made through the tree maker counts as well.
-    ASSERT_TRUE(files::CreateFolderTree(dir + "Tree\\Sub"));
-    testsupport::WriteFileBytes(dir + "Tree/Sub/A.dat", "z");
-    EXPECT_EQ(path::ToNative(dir + "Tree\\Sub\\a.dat"), dir + "Tree/Sub/a.dat");
-    path::SetOwnFoldersExact(false);
+    {
+        NewTreeWriting scope;
+        ASSERT_TRUE(files::CreateFolder(dir + "New"));
+        testsupport::WriteFileBytes(dir + "New/Day.dat", "y");
+        EXPECT_EQ(path::ToNative(dir + "New\\day.dat"), dir + "New/day.dat");
+        EXPECT_EQ(path::ToNative(dir + "New\\Day.dat"), dir + "New/Day.dat");
+        EXPECT_EQ(path::ToNative(dir + "Old\\day.dat"), dir + "Old/Day.dat");
+        {
+            NewTreeWriting inner;
+            // A folder made through the tree maker counts as well.
+            ASSERT_TRUE(files::CreateFolderTree(dir + "Tree\\Sub"));
+        }
+        EXPECT_TRUE(NewTreeWriting::Active());
+        testsupport::WriteFileBytes(dir + "Tree/Sub/A.dat", "z");
+        EXPECT_EQ(path::ToNative(dir + "Tree\\Sub\\a.dat"), dir + "Tree/Sub/a.dat");
+    }
+    EXPECT_FALSE(NewTreeWriting::Active());
     EXPECT_EQ(path::ToNative(dir + "New\\day.dat"), dir + "New/Day.dat");
     EXPECT_EQ(path::ToNative(dir + "Tree\\Sub\\a.dat"), dir + "Tree/Sub/A.dat");
+    // A folder made after the scopes ended is not taken as the process's own.
+    ASSERT_TRUE(files::CreateFolder(dir + "Later"));
+    testsupport::WriteFileBytes(dir + "Later/B.dat", "w");
+    {
+        NewTreeWriting again;
+        EXPECT_EQ(path::ToNative(dir + "Later\\b.dat"), dir + "Later/B.dat");
+    }
 }
 
 TEST(PathTest, GbkNamesAreUtf8OnDisk) {

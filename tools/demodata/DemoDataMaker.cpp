@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,25 +72,20 @@ private:
 // that says the folder is whole.
 class NewFolderWriting {
 public:
-    explicit NewFolderWriting(std::string home) : m_home(std::move(home)) {
-        atomicfile::SetSyncEachReplace(false);
-        path::SetOwnFoldersExact(true);
-    }
+    explicit NewFolderWriting(std::string home) : m_home(std::move(home)) { m_scope.emplace(); }
     ~NewFolderWriting() { Finish(); }
     NewFolderWriting(const NewFolderWriting&) = delete;
     NewFolderWriting& operator=(const NewFolderWriting&) = delete;
     // False when the written files could not be flushed to disk.
     bool Finish() {
-        if (m_done) return true;
-        m_done = true;
-        path::SetOwnFoldersExact(false);
-        atomicfile::SetSyncEachReplace(true);
+        if (!m_scope) return true;
+        m_scope.reset();
         return atomicfile::SyncFileSystem(m_home);
     }
 
 private:
     std::string m_home;
-    bool m_done = false;
+    std::optional<NewTreeWriting> m_scope;
 };
 
 constexpr int kPriceUnit = 1000;  // prices in thousandths of a yuan
