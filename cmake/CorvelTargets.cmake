@@ -239,7 +239,11 @@ function(corvel_test_folder name)
     if(ARG_TIMEOUT)
       set(timeout_property TIMEOUT ${ARG_TIMEOUT})
     endif()
+    # NO_PRETTY_VALUES: a parameterised case keeps the name its generator
+    # gives, without the printed parameter, so lists such as
+    # tests/e2e/LongScenarios.cmake can name it.
     gtest_discover_tests(${name}
+      NO_PRETTY_VALUES
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       # One variable only: discovery splits a list into property names. The
       # rest of the test environment is set by tests/support/TestEnvironment.cpp.

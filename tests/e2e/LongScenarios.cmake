@@ -31,7 +31,7 @@ foreach(page Board Intraday KLine F10 Information Split)
   foreach(menus 1 2 3To5 6AndUp)
     if(NOT (menus STREQUAL "2" AND (page STREQUAL "Information" OR page STREQUAL "Split")))
       list(APPEND corvel_long_scenarios
-           "Parts/MenuWalkScenario.EveryEnabledItemChangesWhatTheTraderSees/${page}Menus${menus}")
+           "Walk/MenuWalkScenario.EveryEnabledItemChangesWhatTheTraderSees/${page}Menus${menus}")
     endif()
   endforeach()
 endforeach()

@@ -179,6 +179,6 @@ std::string PartName(const ::testing::TestParamInfo<WalkPart>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, MenuWalkScenario, ::testing::ValuesIn(Parts()), PartName);
+INSTANTIATE_TEST_SUITE_P(Walk, MenuWalkScenario, ::testing::ValuesIn(Parts()), PartName);
 
 }  // namespace
