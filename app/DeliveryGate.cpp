@@ -145,25 +145,31 @@ std::string UndoFolderOf(std::string_view settingFolder) {
     return path::Join(path::WithoutTrailingSeparator(settingFolder), kUpgradeUndoFolder);
 }
 
-void KeepUpgradeOriginal(const std::vector<std::string>& parts, const CString& path) {
-    if (parts.size() != 2 || !EqualNoCase(parts[0], "Setting")) return;
-    if (std::none_of(std::begin(kUpgradeFiles), std::end(kUpgradeFiles),
-                     [&](std::string_view name) { return EqualNoCase(parts[1], name); }))
-        return;
+bool IsUpgradeFileName(std::string_view name) {
+    return std::any_of(std::begin(kUpgradeFiles), std::end(kUpgradeFiles),
+                       [&](std::string_view file) { return EqualNoCase(name, file); });
+}
+
+// Records what path held before its first replacement; false when it must
+// not be replaced: the record could not be made (a file that exists but
+// cannot be read is no "none").
+bool KeepUpgradeOriginal(const std::vector<std::string>& parts, const CString& path) {
+    if (parts.size() != 2 || !EqualNoCase(parts[0], "Setting") || !IsUpgradeFileName(parts[1])) return true;
     std::lock_guard<std::mutex> guard(g_upgradeLock);
     const std::string undo = UndoFolderOf(path::Folder(path.view()));
     const std::string name = path::FileName(path.view());
     const std::string kept = path::Join(undo, name + std::string(kKeptSuffix));
     const std::string none = path::Join(undo, name + std::string(kNoneSuffix));
-    if (files::Exists(kept) || files::Exists(none)) return;
-    files::CreateFolderTree(undo);
+    if (files::IsFile(kept) || files::IsFile(none)) return true;
+    if (!files::CreateFolderTree(undo) || !files::IsFolder(undo)) return false;
+    if (!files::Exists(path.view())) return atomicfile::WritePrivateFile(none, "");
     std::string old;
-    if (files::IsFile(path.view()) && files::ReadAll(path.view(), old)) atomicfile::WritePrivateFile(kept, old);
-    else atomicfile::WritePrivateFile(none, "");
+    return files::IsFile(path.view()) && files::ReadAll(path.view(), old) && atomicfile::WritePrivateFile(kept, old);
 }
 
 // Calls done(name, kept bytes or none) for every record of the undo folder
-// and removes it.
+// that names one of the upgrade's files, and removes the record when done
+// says it was dealt with.
 template <typename Done>
 void TakeUpgradeRecords(Done done) {
     std::lock_guard<std::mutex> guard(g_upgradeLock);
@@ -172,12 +178,13 @@ void TakeUpgradeRecords(Done done) {
         if (entry.isFolder || entry.isLink) continue;
         const std::string record = path::Join(undo, entry.name);
         const bool kept = EndsWithNoCase(entry.name, kKeptSuffix);
+        const std::string_view suffix = kept ? kKeptSuffix : kNoneSuffix;
         if (!kept && !EndsWithNoCase(entry.name, kNoneSuffix)) continue;
-        const std::string name = entry.name.substr(0, entry.name.size() - kKeptSuffix.size());
+        const std::string name = entry.name.substr(0, entry.name.size() - suffix.size());
+        if (!IsUpgradeFileName(name)) continue;
         std::string bytes;
         if (kept && !files::ReadAll(record, bytes)) continue;
-        done(name, kept ? std::optional<std::string>(bytes) : std::nullopt);
-        files::DeleteFile(record);
+        if (done(name, kept ? std::optional<std::string>(bytes) : std::nullopt)) files::DeleteFile(record);
     }
 }
 
@@ -327,13 +334,15 @@ void DiscardUpgradeFiles() {
     TakeUpgradeRecords([&](const std::string& name, const std::optional<std::string>& bytes) {
         const std::string file = path::Join(path::WithoutTrailingSeparator(setting.view()), name);
         const bool done = bytes ? atomicfile::WritePrivateFile(file, *bytes) : (!files::Exists(file) || files::DeleteFile(file));
+        // An undo that failed keeps its record for the next no.
         AppendRunLog(((done ? "upgrade declined, server's file undone: Setting\\" : "upgrade declined, cannot undo: Setting\\") +
                       name).c_str());
+        return done;
     });
 }
 
 void KeepUpgradeFiles() {
-    TakeUpgradeRecords([](const std::string&, const std::optional<std::string>&) {});
+    TakeUpgradeRecords([](const std::string&, const std::optional<std::string>&) { return true; });
 }
 
 bool Write(int answerType, const CString& folder, std::string_view name, std::string_view bytes, CString* written) {
@@ -356,7 +365,11 @@ bool Write(int answerType, const CString& folder, std::string_view name, std::st
     }
     std::vector<std::string> parts;
     NormaliseName(verdict.relative.view(), &parts);
-    KeepUpgradeOriginal(parts, verdict.path);
+    // An upgrade file is replaced only once what it was is kept for a no.
+    if (!KeepUpgradeOriginal(parts, verdict.path)) {
+        LogRefusal(answerType, shown.view(), "its original could not be kept");
+        return false;
+    }
     const bool page = IsShowable(verdict.path.view(), bytes);
     const std::string marked = page ? foreignpage::Mark(bytes, !IsPageName(verdict.path.view())) : std::string();
     if (!atomicfile::WritePrivateFile(verdict.path.view(), page ? std::string_view(marked) : bytes)) {

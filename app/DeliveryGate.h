@@ -45,7 +45,8 @@ Verdict Check(int answerType, const CString& folder, std::string_view name);
 
 // Checks and writes (folders made as needed); false, with one run-log line
 // when refused, when the delivery may not be written or the write failed.
-// written receives the system path on success.
+// An upgrade file (DiscardUpgradeFiles) is refused when what it held
+// cannot be kept first. written receives the system path on success.
 bool Write(int answerType, const CString& folder, std::string_view name, std::string_view bytes,
            CString* written = nullptr);
 

@@ -115,8 +115,10 @@ int CUpdateProgramThread::InitInstance()
             Decline();
             return 1;
         }
-        delivery::KeepUpgradeFiles();
-        StartUpdater("ConfigUpdate.exe", {"/" + m_setup.programName, "/1"});
+        // The kept originals go only once the updater runs: until then a
+        // later no can still put them back.
+        if (StartUpdater("ConfigUpdate.exe", {"/" + m_setup.programName, "/1"})) delivery::KeepUpgradeFiles();
+        else AppendRunLog("自动升级: ConfigUpdate.exe 无法启动");
         m_outcome = Outcome::ConfigUpdater;
         return 1;
     }
@@ -124,12 +126,12 @@ int CUpdateProgramThread::InitInstance()
         Decline();
         return 1;
     }
-    delivery::KeepUpgradeFiles();
     if (!StartUpdater("AutoUpdate.exe", {"/" + m_setup.programName + "/" + m_setup.versionText})) {
         AppendRunLog("自动升级: AutoUpdate.exe 无法启动");
         m_outcome = Outcome::UpdaterMissing;
         return 1;
     }
+    delivery::KeepUpgradeFiles();
     m_outcome = Outcome::Updating;
     CloseProgramNow();
     return 1;

@@ -2,6 +2,7 @@
 // is filed into the snapshot files, the data files and the quote caches.
 // Answers come from the network: every read is bounded by the answer's
 // length, and a bad answer is dropped whole with one run-log line.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "data/SnapshotFiles.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
+#include "platform/Time.h"
 
 namespace {
 
@@ -136,20 +138,52 @@ const StockInfo* CVqDisk::GetAnswerStock(const uint8_t* answer, int length) {
     return FindStock(&code, false);
 }
 
+namespace {
+// The bars of an answer the quote cache may take: those the bar rules
+// accept, as a chart takes them (each on its own and after the one before).
+// False when none is left.
+bool KeepCacheBars(const BarRequestHead& request, std::vector<BarRecord>& bars) {
+    const StockInfo* stock = FindStock(&request.m_code, false);
+    BarFileRules rules;
+    rules.kind = static_cast<uint16_t>(request.m_nKind);
+    rules.period = request.m_nPeriod;
+    rules.stock = stock;
+    const int given = static_cast<int>(bars.size());
+    const int kept = KeepPlausibleAnswerBars(
+        bars.data(), KeepPlausibleBars(bars.data(), given, stock ? stock->m_lPrevClose : 0), rules);
+    if (kept < given) AppendRunLog(("K线数据:丢弃价格不合理的记录" + std::to_string(given - kept) + "条").c_str());
+    bars.resize(static_cast<size_t>(kept));
+    return kept > 0;
+}
+
+}  // namespace
+
+// A write is of the market's day; a quote's own time may name a later one
+// (quotes of a new day that come before its code table).
 int CVqDisk::WriteFenSlotPart(const StockCode* code, const void* data, int offset, int length) {
     if (!code || !data) return 0;
     const std::shared_ptr<CFenFile> file = GetFenFileOfStock(code);
-    return file && file->WriteSlotPart(code, data, offset, length) ? 1 : 0;
+    if (!file) return 0;
+    file->KeepDayBefore(MarketDate(*code));
+    return file->WriteSlotPart(code, data, offset, length) ? 1 : 0;
 }
 
 int CVqDisk::WriteFenBlock(const StockCode* code, const void* block, int length, int capacity) {
-    const std::shared_ptr<CFenFile> file = GetFenFileOfStock(code);
-    return file && file->WriteBlock(code, block, length, capacity) ? 1 : 0;
+    const std::shared_ptr<CFenFile> file = code ? GetFenFileOfStock(code) : nullptr;
+    if (!file) return 0;
+    file->KeepDayBefore(MarketDate(*code));
+    return file->WriteBlock(code, block, length, capacity) ? 1 : 0;
 }
 
 bool CVqDisk::WriteFenQuote(const StockCode* code, const uint8_t* common, const uint8_t* body, int bodyLength) {
     const StockInfo* stock = code ? FindStock(code, false) : nullptr;
     if (!stock || !body || !IsPlausibleQuote(*stock, common, body, bodyLength)) return false;
+    if (common) {
+        if (const std::shared_ptr<CFenFile> file = GetFenFileOfStock(code))
+            // A time past today names no day: a wild one keeps nothing early.
+            file->KeepDayBefore(std::min(timeutil::LocalDateNumber(LoadUnaligned<int32_t>(common + 20)),
+                                         timeutil::LocalDateNumber(timeutil::NowSeconds())));
+    }
     WriteFenSlotPart(code, body, 24, std::min(bodyLength, 270));
     if (common) WriteFenSlotPart(code, common, 0, 24);
     return true;
@@ -273,8 +307,9 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         const BarRequestHead request = LoadUnaligned<BarRequestHead>(data + 16);
         std::vector<BarRecord> bars(static_cast<size_t>(count));
         std::memcpy(bars.data(), data + 40, bars.size() * sizeof(BarRecord));
+        if (!KeepCacheBars(request, bars)) return;
         const StockCode code = LoadUnaligned<StockCode>(data + 28);
-        GetQuoteCache(LoadUnaligned<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(count));
+        GetQuoteCache(LoadUnaligned<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(bars.size()));
         NotifyFormulaMonitors(1, data);
         return;
     }
@@ -317,8 +352,9 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         const BarRequestHead request = LoadUnaligned<BarRequestHead>(data + 16);
         std::vector<BarRecord> bars(static_cast<size_t>(count));
         std::memcpy(bars.data(), data + 44, bars.size() * sizeof(BarRecord));
+        if (!KeepCacheBars(request, bars)) return;
         const StockCode code = LoadUnaligned<StockCode>(data + 28);
-        GetQuoteCache(LoadUnaligned<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(count));
+        GetQuoteCache(LoadUnaligned<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(bars.size()));
         NotifyFormulaMonitors(2, data);
         return;
     }
@@ -350,7 +386,8 @@ bool CVqDisk::StoreCompactPushes(const uint8_t* data, int length) {
         std::memcpy(body + 12, r + 8, 8);  // latest price and total volume
         const float amount = static_cast<float>(LoadUnaligned<int32_t>(r + 16));
         std::memcpy(body + 20, &amount, 4);
-        if (stock && !IsPlausibleQuote(*stock, common, body, static_cast<int>(sizeof body))) {
+        // A stock the tables do not know has no day to hold the quote to.
+        if (!stock || !IsPlausibleQuote(*stock, common, body, static_cast<int>(sizeof body))) {
             ++refused;
             continue;
         }
@@ -393,7 +430,7 @@ bool CVqDisk::StoreMaskedPushes(const uint8_t* data, int length) {
         int32_t checked[28];
         std::memcpy(checked, body, sizeof checked);
         if (!(mask1 & (1u << 4)) && std::bit_cast<float>(checked[5]) >= 0) checked[5] = 0;
-        if (stock && !IsPlausibleQuote(*stock, reinterpret_cast<const uint8_t*>(common),
+        if (!stock || !IsPlausibleQuote(*stock, reinterpret_cast<const uint8_t*>(common),
                                        reinterpret_cast<const uint8_t*>(checked), static_cast<int>(sizeof checked))) {
             ++refused;
             continue;
@@ -433,7 +470,7 @@ bool CVqDisk::StorePackedRealtime(const uint8_t* data, int length) {
         records.push_back(p);
         p = next;
     }
-    int refused = 0;
+    int refused = 0, taken = 0;
     for (const uint8_t* record : records) {
         const StockCode code = LoadUnaligned<StockCode>(record);
         const uint16_t market = code.m_wMarket;
@@ -448,9 +485,11 @@ bool CVqDisk::StorePackedRealtime(const uint8_t* data, int length) {
         if (!WriteFenQuote(&code, reinterpret_cast<const uint8_t*>(common), reinterpret_cast<const uint8_t*>(body),
                            static_cast<int>(sizeof body)))
             ++refused;
+        else
+            ++taken;
     }
     ReportDroppedQuotes("实时数据保存", refused);
-    return true;
+    return taken > 0 || refused == 0;
 }
 
 // Downloaded files and commentary items are filed by their own parts; until

@@ -48,7 +48,7 @@ bool CFenFileBase::OpenDataFile(const char* path, bool truncate) {
         if (opened) {
             m_pDataFile = std::move(file);
             m_path = path ? path : "";
-            m_dayKept = false;
+            m_keptDate = 0;
         }
     }
     return m_pDataFile && m_pIndexMap && !m_pIndexMap->empty();
@@ -110,12 +110,16 @@ bool CFenFileBase::WriteImageTo(const std::string& path) {
     return atomicfile::WriteFile(path, bytes);
 }
 
-void CFenFileBase::KeepDayOnce() {
+bool CFenFileBase::KeepDayBefore(int32_t laterDate) {
     Guard guard(m_lock);
-    if (m_dayKept || !m_pDataFile || m_path.empty()) return;
-    m_dayKept = true;
+    if (!m_pDataFile || m_path.empty()) return false;
     FenFileHead head;
-    if (ReadHead(&head) && head.IsValid() && head.m_lDate > 0) WriteImageTo(m_path + ".last");
+    if (!ReadHead(&head) || !head.IsValid() || head.m_lDate <= 0 || head.m_lDate >= laterDate ||
+        head.m_lDate == m_keptDate)
+        return false;
+    if (!WriteImageTo(m_path + ".last")) return false;
+    m_keptDate = head.m_lDate;
+    return true;
 }
 
 bool CFenFileBase::LoadStoredIndex(int count) {
@@ -249,7 +253,6 @@ bool CFenFileBase::WriteBlock(const StockCode* code, const void* data, int len, 
     if (!m_pDataFile || !data || len <= 0) return false;
     FenSlotHead* record = FindRecordByKey(key);
     if (!record) return false;
-    KeepDayOnce();
     const bool fresh = record->m_lBlockOffset == 0;
     const int64_t room = fresh ? capacity : BlockRoom(*record);
     if (!fresh && m_carried.erase(key) != 0) {
@@ -290,7 +293,6 @@ bool CFenFileBase::WriteSlotPart(const StockCode* code, const void* data, int pa
     if (!m_pDataFile || !data || len < 0) return false;
     FenSlotHead* record = FindRecordByKey(key);
     if (!record) return false;
-    KeepDayOnce();
     return record->WriteAt(*m_pDataFile, data, payloadOffset, len);
 }
 

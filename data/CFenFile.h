@@ -82,11 +82,13 @@ public:
     // The file's bytes as they stand in memory, written to path whole
     // (atomic replace); false without a file or when it was not written.
     bool WriteImageTo(const std::string& path);
-    // Once per opened file, before its first slot or block write or its move
-    // to a later day, whichever comes first: the day it holds is kept
-    // beside it as the last finished day (FinishedDayFiles.h), free of any
-    // quote of a later day.
-    void KeepDayOnce();
+    // Before the file takes anything of laterDate (its move to that day, or
+    // a write of that day's quotes): when the file holds an earlier day not
+    // yet kept by this object, that day is kept beside it as the last
+    // finished day (FinishedDayFiles.h), free of any quote of a later day.
+    // Each day the file moves past is kept once; a write of the file's own
+    // day keeps nothing. True when a day was kept now.
+    bool KeepDayBefore(int32_t laterDate);
     FenSlotHead* FindRecord(const StockCode* code);
     // A carried block's first write starts it over: none of the last day's
     // ticks or minutes stays beside the new day's.
@@ -125,7 +127,7 @@ protected:
     std::set<int32_t> m_blockOffsets;  // every block's offset, for the room of each
     std::set<std::string> m_carried;   // keys whose block holds the day before the file's date
     std::string m_path;                // the file's path, for the kept day
-    bool m_dayKept = false;            // KeepDayOnce ran for this opening
+    int32_t m_keptDate = 0;            // the file's day last kept beside it (0: none)
 };
 
 class CFenFile : public CFenFileBase {

@@ -93,11 +93,13 @@ public:
     static int WriteFenTrend(const StockCode* code, const uint8_t* body, const uint8_t* common, const uint8_t* ticks,
                              int tickCount, const uint8_t* minutes, int minuteCount);
     // Pushed quotes into the quote caches; false when the answer carries
-    // none (or is dropped as bad), or the quote rule refused all it carried.
+    // none (or is dropped as bad), or the quote rule refused all it carried
+    // (a stock the tables do not know is refused).
     static bool StoreCompactPushes(const uint8_t* answer, int length);
     static bool StoreMaskedPushes(const uint8_t* answer, int length);
     // Packed quotes laid over the stocks' snapshot slots (A-share class
-    // only; indexes and kind 14 of an exchange are stepped over).
+    // only; indexes and kind 14 of an exchange are stepped over); false
+    // when the answer is dropped or the quote rule refused all it carried.
     static bool StorePackedRealtime(const uint8_t* answer, int length);
     // Files answers 0x0501-0x0505 (DownloadedFiles.cpp).
     virtual void StoreDownloadedFile(const uint8_t* answer, int length);

@@ -62,9 +62,7 @@ int MarketInfo::OpenFenFile(MarketInfo* market, bool rebuild) {
     if (stocks.empty()) return 0;
     // A later day takes the file over: the day it holds is kept aside as
     // the last finished day (FinishedDayFiles.h).
-    FenFileHead stored;
-    if (file->ReadHead(&stored) && stored.IsValid() && stored.m_lDate > 0 && stored.m_lDate < head.m_lDate)
-        file->KeepDayOnce();
+    file->KeepDayBefore(head.m_lDate);
     return file->BuildIndex(&head, stocks, rebuild) == 1 ? 1 : 0;
 }
 

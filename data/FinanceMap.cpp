@@ -30,27 +30,50 @@ std::string Trimmed(std::string_view text) {
 }
 
 // Owns its records; keeps them in load order, which is also save order.
+// A record with a value its kind never takes is refused: it stays out of
+// the look-up. A refused stored record is still saved as it was read, and
+// a refused delivered record gives way to the stored record of its code,
+// so a check never deletes what the file held.
 class FinanceTable : public FinanceRecordSink {
 public:
+    // Records read while stored is set are a delivery: a refused one gives
+    // way to stored's record of its code (or is left out when it has none).
+    void SetStored(const FinanceTable* stored) { m_stored = stored; }
+
     bool Add(const std::string& code, const FinanceRecord& record) override {
         const std::string key = Trimmed(code);
-        if (key.empty() || byCode.count(key)) return false;
-        // A record with a value its kind never takes is left out, counted.
-        if (!IsPlausibleFinanceValues(record.m_fValues)) {
-            ++dropped;
-            return false;
-        }
-        auto owned = std::make_unique<FinanceRecord>(record);
-        byCode.emplace(key, owned.get());
-        indexOf.emplace(key, records.size());
-        records.emplace_back(key, std::move(owned));
-        return true;
+        if (key.empty() || indexOf.count(key)) return false;
+        if (IsPlausibleFinanceValues(record.m_fValues)) return Keep(key, record, true);
+        ++dropped;
+        if (!m_stored) return Keep(key, record, false);  // the stored file itself
+        const auto it = m_stored->indexOf.find(key);
+        if (it == m_stored->indexOf.end()) return false;
+        const Entry& old = m_stored->records[it->second];
+        return Keep(key, *old.record, old.shown);
     }
 
-    std::vector<std::pair<std::string, std::unique_ptr<FinanceRecord>>> records;
-    std::unordered_map<std::string, const FinanceRecord*> byCode;
-    std::unordered_map<std::string, size_t> indexOf;  // into records
+    // Puts the record in (its code present or not), shown in the look-up or
+    // kept for the file only.
+    bool Keep(const std::string& key, const FinanceRecord& record, bool shown) {
+        auto owned = std::make_unique<FinanceRecord>(record);
+        if (shown) byCode.emplace(key, owned.get());
+        indexOf.emplace(key, records.size());
+        records.push_back(Entry{key, std::move(owned), shown});
+        return shown;
+    }
+
+    struct Entry {
+        std::string key;
+        std::unique_ptr<FinanceRecord> record;
+        bool shown = true;  // false: refused, kept only so the file keeps it
+    };
+    std::vector<Entry> records;
+    std::unordered_map<std::string, const FinanceRecord*> byCode;  // shown records only
+    std::unordered_map<std::string, size_t> indexOf;               // into records
     int dropped = 0;  // records refused by the finance rule
+
+private:
+    const FinanceTable* m_stored = nullptr;
 };
 
 std::shared_mutex g_lock;
@@ -68,9 +91,8 @@ std::unique_ptr<FinanceTable> NewTable() {
 
 CString DefaultPath() { return GetDirectory(DIR_SETTING) + "curfinance.fin"; }
 
-std::unique_ptr<FinanceTable> Parse(const std::string& bytes) {
-    auto table = NewTable();
-    if (bytes.size() < kHeadSize) return table;
+void Parse(const std::string& bytes, FinanceTable& table) {
+    if (bytes.size() < kHeadSize) return;
     const std::string_view body(bytes.data() + kHeadSize, bytes.size() - kHeadSize);
     if (body.size() % kRecordSize == 0) {
         for (size_t pos = 0; pos < body.size(); pos += kRecordSize) {
@@ -78,19 +100,30 @@ std::unique_ptr<FinanceTable> Parse(const std::string& bytes) {
             FinanceRecord record{};
             record.m_nFlag = 1;
             std::memcpy(record.m_fValues, body.data() + pos + 10, kValueBytes);
-            table->Add(std::string(code, strnlen(code, 6)), record);
+            table.Add(std::string(code, strnlen(code, 6)), record);
         }
     } else if (body.size() % kFinanceRecord216Size == 0) {
-        ConvertFinanceRecords216(body.data(), static_cast<int>(body.size()), *table);
+        ConvertFinanceRecords216(body.data(), static_cast<int>(body.size()), table);
     }
-    if (table->dropped > 0)
-        AppendRunLog(("财务数据:丢弃不合理的财务记录" + std::to_string(table->dropped) + "条").c_str());
-    return table;
+}
+
+void LogRefused(int refused) {
+    if (refused > 0)
+        AppendRunLog(("财务数据:丢弃不合理的财务记录" + std::to_string(refused) + "条(文件保留原记录)").c_str());
+}
+
+// Makes table the map (the lock held exclusively).
+void Install(std::unique_ptr<FinanceTable> table) {
+    table->SetStored(nullptr);
+    if (g_map) g_retired.push_back(std::move(g_map));
+    g_map = std::move(table);
+    // Quote columns and formulas read records through the shared lookup.
+    SetFinanceRecordLookup([](const StockCode& code) { return GetFinanceRecord(&code); });
 }
 
 std::string Serialize(const FinanceTable& table) {
     std::string out(kHeadSize, '\0');
-    for (const auto& [key, record] : table.records) {
+    for (const auto& [key, record, shown] : table.records) {
         char lead[10] = {};
         std::memcpy(lead + 4, key.data(), std::min<size_t>(key.size(), 6));
         out.append(lead, sizeof lead);
@@ -111,15 +144,24 @@ int LoadFinanceFile(const char* path) {
     }
     std::string bytes;
     if (!ReadReferenceFile(given.IsEmpty() ? defaultPath : given, &bytes)) return 0;
-    std::unique_ptr<FinanceTable> table = Parse(bytes);
-    if (table->records.empty()) return 0;
-    if (!given.IsEmpty() && !atomicfile::WriteFile(defaultPath.str(), bytes)) return 0;
-    std::unique_lock lock(g_lock);
-    if (g_map) g_retired.push_back(std::move(g_map));
-    g_map = std::move(table);
-    // Quote columns and formulas read records through the shared lookup.
-    SetFinanceRecordLookup([](const StockCode& code) { return GetFinanceRecord(&code); });
-    return static_cast<int>(g_map->records.size());
+    std::unique_ptr<FinanceTable> table = NewTable();
+    int refused = 0, stocks = 0;
+    {
+        std::unique_lock lock(g_lock);
+        // An imported file is a delivery; the stored file is read as it is.
+        if (!given.IsEmpty()) table->SetStored(g_map.get());
+        Parse(bytes, *table);
+        refused = table->dropped;
+        stocks = static_cast<int>(table->byCode.size());
+        // What is saved is the table: a refused record of the import keeps
+        // the stored one in the file too.
+        if (stocks > 0 && (given.IsEmpty() || atomicfile::WriteFile(defaultPath.str(), Serialize(*table))))
+            Install(std::move(table));
+        else
+            stocks = 0;
+    }
+    LogRefused(refused);
+    return stocks;
 }
 
 const FinanceRecord* GetFinanceRecord(const StockCode* code) {
@@ -143,15 +185,20 @@ std::shared_mutex& GetFinanceMapLock() { return g_lock; }
 
 int ReplaceFinanceMap(const std::vector<std::pair<std::string, FinanceRecord>>& records) {
     std::unique_ptr<FinanceTable> table = NewTable();
-    for (const auto& [code, record] : records) table->Add(code, record);
-    std::unique_lock lock(g_lock);
-    if (g_map) g_retired.push_back(std::move(g_map));
-    g_map = std::move(table);
-    SetFinanceRecordLookup([](const StockCode& code) { return GetFinanceRecord(&code); });
-    // As every save: an empty map leaves the file alone, so a short delivery
-    // never wipes the stored finance values.
-    if (!g_map->records.empty()) atomicfile::WriteFile(DefaultPath().str(), Serialize(*g_map));
-    return static_cast<int>(g_map->records.size());
+    int refused = 0, stocks = 0;
+    {
+        std::unique_lock lock(g_lock);
+        table->SetStored(g_map.get());
+        for (const auto& [code, record] : records) table->Add(code, record);
+        refused = table->dropped;
+        stocks = static_cast<int>(table->byCode.size());
+        Install(std::move(table));
+        // As every save: an empty map leaves the file alone, so a short
+        // delivery never wipes the stored finance values.
+        if (!g_map->records.empty()) atomicfile::WriteFile(DefaultPath().str(), Serialize(*g_map));
+    }
+    LogRefused(refused);
+    return stocks;
 }
 
 bool MergeFinanceRecord(const std::string& code, int32_t lead, const float* values) {
@@ -160,13 +207,14 @@ bool MergeFinanceRecord(const std::string& code, int32_t lead, const float* valu
     FinanceRecord record{};
     record.m_nFlag = lead;
     std::memcpy(record.m_fValues, values, kValueBytes);
-    const auto it = g_map->byCode.find(key);
-    if (it == g_map->byCode.end()) return g_map->Add(key, record);
+    const auto it = g_map->indexOf.find(key);
+    if (it == g_map->indexOf.end()) return g_map->Add(key, record);
     // A worker may still read the old record: it is retired, not changed.
-    std::unique_ptr<FinanceRecord>& held = g_map->records[g_map->indexOf.at(key)].second;
+    FinanceTable::Entry& held = g_map->records[it->second];
     auto fresh = std::make_unique<FinanceRecord>(record);
-    it->second = fresh.get();
-    g_retiredRecords.push_back(std::move(held));
-    held = std::move(fresh);
+    g_map->byCode[key] = fresh.get();
+    g_retiredRecords.push_back(std::move(held.record));
+    held.record = std::move(fresh);
+    held.shown = true;
     return true;
 }

@@ -10,6 +10,13 @@
 // Formula workers read records while the user interface reloads the map:
 // look-ups hold the map's lock shared, loads, saves and clears hold it
 // exclusively, and replaced records are retired until the process ends.
+//
+// A record with a value its kind never takes (IsPlausibleFinanceValues) is
+// refused: the look-up does not answer it, but no check loses a stored
+// record. A refused record of curfinance.fin is saved back as it was read;
+// a refused record of an import or a delivery gives way to the stored
+// record of its code, in the look-up and in the file. Refusals are counted
+// in a run-log line.
 #pragma once
 
 #include <shared_mutex>
@@ -23,9 +30,9 @@
 // With the default path (Setting folder + "curfinance.fin", any letter
 // case) saves the map in load order and returns 0. With another path
 // (empty: the default file) parses it; when it yields at least one record
-// the file is copied over curfinance.fin (for a non-empty path), the map
-// replaced and the number of stocks returned; otherwise 0, and the file
-// and the map stay as they were.
+// the look-up answers, the map is replaced (for a non-empty path also saved
+// to curfinance.fin) and the number of stocks the look-up answers returned;
+// otherwise 0, and the file and the map stay as they were.
 int LoadFinanceFile(const char* path);
 
 // The stock's record (stocks class only), or null. The record stays owned
@@ -39,8 +46,8 @@ int ClearFinanceMap(bool deleteMap);
 std::shared_mutex& GetFinanceMapLock();
 
 // Replaces the whole map (held exclusively) with the records given (the
-// first record of a code wins) and saves it to curfinance.fin, also when
-// empty. The number of stocks.
+// first record of a code wins) and saves it to curfinance.fin unless it is
+// empty. The number of stocks the look-up answers.
 int ReplaceFinanceMap(const std::vector<std::pair<std::string, FinanceRecord>>& records);
 
 // The map being built by a load: the 216-byte converter adds its records

@@ -117,6 +117,16 @@ int RestoreAfterPartDays() {
         if (number == 0) continue;
         if (RestoreMarket(static_cast<MarketType>(number))) ++restored;
     }
+    // A kept snapshot without its table (a run that stopped between the two,
+    // or a start on the snapshot's own day) is half a day: it goes.
+    const std::string snapshots = GetDirectory(DIR_FENSHI_DAT).str();
+    for (const files::Entry& entry : files::List(snapshots, std::string("*.fen") + kKeptSuffix)) {
+        const long number = std::strtol(entry.name.c_str(), nullptr, 10);
+        if (entry.isFolder || number == 0) continue;
+        const auto type = static_cast<MarketType>(number);
+        if (!files::Exists(MarketFile(DIR_INIT_DAT, type, "int") + kKeptSuffix))
+            files::DeleteFile(MarketFile(DIR_FENSHI_DAT, type, "fen") + kKeptSuffix);
+    }
     return restored;
 }
 

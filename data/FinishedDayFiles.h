@@ -3,9 +3,10 @@
 // When a market's code table moves on to a later trading day (a login's
 // new table), the table of the day before is kept beside it
 // ("<type>.int.last" in InitDat); the snapshot file is kept
-// ("<type>.fen.last" in FenshiDat) once a process, before its first write
-// or its move to the later day (CFenFileBase::KeepDayOnce), so that no
-// quote of the new day is in it. A start
+// ("<type>.fen.last" in FenshiDat) before the file takes anything of the
+// later day: its move to that day or a quote of it, whichever comes first
+// (CFenFileBase::KeepDayBefore), so that no quote of the new day is in it;
+// each later day keeps again. A start
 // whose snapshot file holds a day that did not run to the close (the live
 // session ended before it) puts both back, so that the part day's quotes,
 // minutes and base go together and every page shows the last finished day
@@ -34,8 +35,9 @@ bool ReadTableDay(std::string_view bytes, int32_t& date, int& tradingMinutes);
 bool SnapshotRanToClose(std::string_view bytes, int32_t date, int tradingMinutes);
 // Before the code tables are read at start: every market whose snapshot
 // holds a part day later than its kept day gets the kept day back (with a
-// run-log line); a kept day older than a finished one is removed. The
-// number of markets given their kept day back.
+// run-log line); a kept day older than a finished one is removed, and so
+// is a kept snapshot without its kept table. The number of markets given
+// their kept day back.
 int RestoreAfterPartDays();
 
 }  // namespace finishedday

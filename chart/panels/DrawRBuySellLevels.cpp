@@ -8,10 +8,12 @@
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "app/NumberFormat.h"
+#include "app/NumericUtil.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/HistoryPrevClose.h"
 #include "chart/panels/HostHistoryDay.h"
+#include "chart/panels/PanelTexts.h"
 #include "data/FinanceRecord.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
@@ -43,15 +45,8 @@ int32_t I32(const BYTE* p, int offset) { return LoadUnaligned<int32_t>(p + offse
 
 CString Text(const char* s) { return CString(s); }
 
-CString Price(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
-    char out[64];
-    return Text(CVqDrawObj::FormatPrice(value, reference, unit, decimals, out, sizeof(out), flags));
-}
-
-// A price computed wide from answer fields, never a wrapped figure.
-CString WidePrice(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
-    return FormatSignedWideText(value, reference, unit, decimals, flags);
-}
+using paneltext::Price;
+using paneltext::WidePrice;
 
 // Above 10^8 in 亿, above 10^4 in 万 (two decimals), else whole; a leading
 // blank is the flat colour code.
@@ -206,7 +201,7 @@ void CDrawRBuySellLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode
         b += levels.buyVolume[i];
         s += levels.sellVolume[i];
     }
-    put(0, (b + s != 0 && b - s != 0) ? Price(static_cast<LONG>(std::lround((b - s) * 10000.0 / (b + s))), 0, 100, 2,
+    put(0, (b + s != 0 && b - s != 0) ? WidePrice(TruncateToInt64(std::round((b - s) * 10000.0 / (b + s))), 0, 100, 2,
                                               kFmtPercent)
                                       : empty);
     for (int i = 0; i < 5; ++i) put(1 + i, Price(levels.sellPrice[4 - i], prevClose, unit, decimals));
@@ -215,7 +210,7 @@ void CDrawRBuySellLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode
     const bool noChange = price < 1 || prevClose < 1;
     put(12, noChange ? empty : WidePrice(int64_t{price} - prevClose, 0, unit, decimals, kFmtZeroDecimal));
     put(13, noChange ? empty
-                     : WidePrice(std::llround((static_cast<double>(price) - prevClose) * 10000.0 / prevClose), 0,
+                     : WidePrice(TruncateToInt64(std::round((static_cast<double>(price) - prevClose) * 10000.0 / prevClose)), 0,
                                  100, 2, kFmtPercent | kFmtZeroPercent));
     put(14, LargeCount(std::floor(volume / lot)));
     if (fund) {
@@ -254,20 +249,20 @@ void CDrawRBuySellLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode
     };
     for (int i = 0; i < 5; ++i) put(half + 1 + i, levelVolume(levels.sellVolume[4 - i]));
     for (int i = 0; i < 5; ++i) put(half + 6 + i, levelVolume(levels.buyVolume[i]));
-    LONG average = 0;
+    int64_t average = 0;
     if (volume != 0) {
-        average = static_cast<LONG>(amount * unit / (volume * 100.0 / lot));
+        average = TruncateToInt64(amount * unit / (volume * 100.0 / lot));
         if (MarketClassOf(type) == kMarketClassStocks && KindOf(type) == 3) average *= 10;
     }
-    put(half + 11, Price(average, prevClose, unit, decimals));
+    put(half + 11, WidePrice(average, prevClose, unit, decimals));
     put(half + 12, Price(open, prevClose, unit, decimals));
     put(half + 13, Price(high, prevClose, unit, decimals));
     put(half + 14, Price(low, prevClose, unit, decimals));
     if (stock->m_lAvgVolume5 != 0) {
         const double slots = GetMinuteSlotCount(type);
-        const LONG ratio = static_cast<LONG>(
-            std::lround(volume * (slots + 1) / (static_cast<double>(stock->m_lAvgVolume5) * (minutes + 1))));
-        put(half + 15, Price(ratio, 0, 100, 2));
+        const int64_t ratio = TruncateToInt64(
+            std::round(volume * (slots + 1) / (static_cast<double>(stock->m_lAvgVolume5) * (minutes + 1))));
+        put(half + 15, WidePrice(ratio, 0, 100, 2));
     } else {
         put(half + 15, empty);
     }

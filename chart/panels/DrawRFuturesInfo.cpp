@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Environment.h"
+#include "app/NumericUtil.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/panels/PanelTexts.h"
 #include "data/MarketType.h"
@@ -149,11 +150,11 @@ void CDrawRFuturesInfo::FillFromRecord(const BYTE* body, const BYTE* head, CDC* 
     // The record's average when sent, else the mean of the day's four prices;
     // the answer itself stays as received.
     const LONG average = sentAverage != 0 ? sentAverage
-                                          : static_cast<LONG>(std::trunc(
-                                                (static_cast<double>(open) + high + low + last) / 4.0));
+                                          : TruncateToInt32(
+                                                (static_cast<double>(open) + high + low + last) / 4.0);
     Put(kAverage, price(average), dc);
     const double b = bidVolume, a = askVolume;
-    Put(kRatio, b + a != 0 && b != a ? Price(static_cast<LONG>(std::trunc((b - a) * 10000 / (b + a))), 0, 100, 2,
+    Put(kRatio, b + a != 0 && b != a ? WidePrice(TruncateToInt64((b - a) * 10000 / (b + a)), 0, 100, 2,
                                              kFmtPercent)
                                      : Empty(),
         dc);

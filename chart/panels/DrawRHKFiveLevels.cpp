@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/MarketWords.h"
+#include "app/NumericUtil.h"
 #include "chart/panels/PanelTexts.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
@@ -96,8 +97,8 @@ void CDrawRHKFiveLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode,
     const LONG bid = I32(body, 24), ask = I32(body, 28);
     auto price = [&](LONG v) { return Price(v, prevClose, unit, decimals); };
     auto tick = [&](LONG p) {
-        return static_cast<LONG>(GetPriceTick(static_cast<float>(p) / static_cast<float>(unit ? unit : 1), type) *
-                                 static_cast<float>(unit));
+        return TruncateToInt32(GetPriceTick(static_cast<float>(p) / static_cast<float>(unit ? unit : 1), type) *
+                               static_cast<float>(unit));
     };
     const LONG bidTick = tick(bid), askTick = tick(ask);
     double bidSum = 0, askSum = 0;
@@ -110,7 +111,7 @@ void CDrawRHKFiveLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode,
     auto put = [&](int cell, const CString& text) { SetCellText(0, cell, text.GetString(), dc); };
 
     put(0, total != 0 && difference != 0
-               ? Price(static_cast<LONG>(std::lround(difference * 10000.0 / total)), 0, 100, 2, kFmtPercent)
+               ? WidePrice(TruncateToInt64(std::round(difference * 10000.0 / total)), 0, 100, 2, kFmtPercent)
                : Empty());
     // The levels stepped from the best prices, wide: a step never wraps.
     auto level = [&](int64_t value) { return WidePrice(value, prevClose, unit, decimals); };
@@ -130,9 +131,9 @@ void CDrawRHKFiveLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode,
         put(half + 6 + i, FormatQueue(I32(body, 36 + 4 * i), LoadUnaligned<uint16_t>(body + 86 + 2 * i), 1));
     }
     if (volume != 0) {
-        LONG average = static_cast<LONG>(turnover * unit / volume);
+        int64_t average = TruncateToInt64(turnover * unit / volume);
         if (MarketClassOf(type) == kMarketClassStocks && KindOf(type) == 3) average *= 10;
-        put(half + 11, price(average));
+        put(half + 11, WidePrice(average, prevClose, unit, decimals));
     } else {
         put(half + 11, Empty());
     }
@@ -143,7 +144,7 @@ void CDrawRHKFiveLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode,
         const double minutes = LoadUnaligned<uint16_t>(afterCode);
         const double ratio =
             volume * 100.0 * GetMinuteSlotCount(type) / (static_cast<double>(stock->m_lAvgVolume5) * (minutes + 1));
-        put(half + 15, Price(static_cast<LONG>(std::lround(ratio)), 0, 100, 2));
+        put(half + 15, WidePrice(TruncateToInt64(std::round(ratio)), 0, 100, 2));
     } else {
         put(half + 15, Empty());
     }

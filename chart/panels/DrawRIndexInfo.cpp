@@ -7,9 +7,11 @@
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "app/NumberFormat.h"
+#include "app/NumericUtil.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/HostHistoryDay.h"
+#include "chart/panels/PanelTexts.h"
 #include "data/PriceRules.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
@@ -28,15 +30,8 @@ constexpr WORD kValueRow = kCellEqualShare | kCellValue;
 
 int32_t I32(const BYTE* p, int offset) { return LoadUnaligned<int32_t>(p + offset); }
 
-CString Price(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
-    char out[64];
-    return CString(CVqDrawObj::FormatPrice(value, reference, unit, decimals, out, sizeof(out), flags));
-}
-
-// A price computed wide from answer fields, never a wrapped figure.
-CString WidePrice(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
-    return FormatSignedWideText(value, reference, unit, decimals, flags);
-}
+using paneltext::Price;
+using paneltext::WidePrice;
 
 // A stock count as "% -3d", " -- " for none.
 CString CountText(int count) {
@@ -110,9 +105,9 @@ void CDrawRIndexInfo::FillIndexRecord(const BYTE* body, CDC* dc, LONG prevClose)
     if (prevClose != 0) {
         double scale = 1;
         for (int i = 0; i < decimals; ++i) scale *= 10;
-        const LONG change =
-            static_cast<LONG>(std::lround((static_cast<double>(price) - prevClose) * 100.0 * scale / prevClose));
-        put(2, Price(change, 0, static_cast<LONG>(scale), decimals, kFmtPercent | kFmtZeroPercent));
+        const int64_t change =
+            TruncateToInt64(std::round((static_cast<double>(price) - prevClose) * 100.0 * scale / prevClose));
+        put(2, WidePrice(change, 0, static_cast<LONG>(scale), decimals, kFmtPercent | kFmtZeroPercent));
     } else {
         put(2, empty);
     }
@@ -126,7 +121,7 @@ void CDrawRIndexInfo::FillIndexRecord(const BYTE* body, CDC* dc, LONG prevClose)
     else if (amount > 100.0) text.Format("%c%.0f万", code, std::floor(amount / 100.0));
     else text.Format("%c%.0f", code, amount * 100.0);
     put(4, text);
-    put(5, (b + s != 0 && b - s != 0) ? Price(static_cast<LONG>((b - s) * 10000.0 / (b + s)), 0, 100, 2, kFmtPercent)
+    put(5, (b + s != 0 && b - s != 0) ? WidePrice(TruncateToInt64((b - s) * 10000.0 / (b + s)), 0, 100, 2, kFmtPercent)
                                       : empty);
     for (int row = 6; row <= 11; ++row) put(row, CString(" "));
     char out[64];
@@ -141,7 +136,7 @@ void CDrawRIndexInfo::FillIndexRecord(const BYTE* body, CDC* dc, LONG prevClose)
     put(12, Price(open, prevClose, unit, decimals));
     put(13, Price(high, prevClose, unit, decimals));
     put(14, Price(low, prevClose, unit, decimals));
-    put(15, prevClose > 0 ? WidePrice(std::llround((static_cast<double>(high) - low) * 10000.0 / prevClose), 0, 100, 2,
+    put(15, prevClose > 0 ? WidePrice(TruncateToInt64(std::round((static_cast<double>(high) - low) * 10000.0 / prevClose)), 0, 100, 2,
                                       kFmtPercent | kFmtZeroPercent)
                           : empty);
     if (b == s) text = " 0";

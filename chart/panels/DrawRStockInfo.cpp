@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/NumberFormat.h"
+#include "app/NumericUtil.h"
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "controls/EnvironmentPainting.h"
@@ -12,6 +13,7 @@
 #include "chart/panels/DrawRStockBSTen.h"
 #include "chart/panels/HistoryPrevClose.h"
 #include "chart/panels/HostHistoryDay.h"
+#include "chart/panels/PanelTexts.h"
 #include "data/FinanceRecord.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
@@ -31,15 +33,8 @@ constexpr int kBodySize = 112;
 
 int32_t I32(const BYTE* p, int offset) { return LoadUnaligned<int32_t>(p + offset); }
 
-CString Price(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
-    char out[64];
-    return CString(CVqDrawObj::FormatPrice(value, reference, unit, decimals, out, sizeof(out), flags));
-}
-
-// A price computed wide from answer fields, never a wrapped figure.
-CString WidePrice(int64_t value, LONG reference, LONG unit, SHORT decimals, WORD flags = 0) {
-    return FormatSignedWideText(value, reference, unit, decimals, flags);
-}
+using paneltext::Price;
+using paneltext::WidePrice;
 
 CString Count(LONG value) { return Price(value, 0, 1, 0); }
 
@@ -104,15 +99,15 @@ void CDrawRStockInfo::FillFromRecord(const BYTE* body, const BYTE* head, CDC* dc
     put(5, Magnitude(amount));
     // 0 (shown as for no price) for a code without a daily limit.
     const DailyLimitPrices limits = StockLimitPrices(*stock, reference);
-    put(6, Price(static_cast<LONG>(limits.up), reference, unit, decimals));
-    put(19, Price(static_cast<LONG>(limits.down), reference, unit, decimals));
+    put(6, WidePrice(limits.up, reference, unit, decimals));
+    put(19, WidePrice(limits.down, reference, unit, decimals));
     m_nVolume = volume;
     put(3, Magnitude(static_cast<double>(volume / static_cast<DWORD>(lot))));
     PutPerTrade(dc);
     if (volume != 0) {
-        LONG average = static_cast<LONG>(amount * unit / (static_cast<double>(volume) * 100.0 / lot));
+        int64_t average = TruncateToInt64(amount * unit / (static_cast<double>(volume) * 100.0 / lot));
         if (MarketClassOf(code.m_wMarket) == kMarketClassStocks && KindOf(code.m_wMarket) == 3) average *= 10;
-        put(13, Price(average, reference, unit, decimals));
+        put(13, WidePrice(average, reference, unit, decimals));
     } else {
         put(13, Price(0, reference, unit, decimals));
     }
@@ -135,7 +130,7 @@ void CDrawRStockInfo::FillFromRecord(const BYTE* body, const BYTE* head, CDC* dc
     if (stock->m_lAvgVolume5 > 0) {
         const double r = static_cast<double>(volume) * GetMinuteSlotCount(code.m_wMarket) /
                          (static_cast<double>(stock->m_lAvgVolume5) * (minutes + 1));
-        put(18, Price(static_cast<LONG>(std::lround(r)), 0, 100, 2));
+        put(18, WidePrice(TruncateToInt64(std::round(r)), 0, 100, 2));
     } else {
         put(18, Count(0));
     }
@@ -171,8 +166,8 @@ void CDrawRStockInfo::DrawContent(CDC* dc, int mode) {
     CDrawRTable::DrawContent(dc, mode);
     if (m_fTotalBid == 0 && m_fTotalAsk == 0) return;
     int bidPercent = 100, askPercent = 100;
-    if (m_fTotalBid > m_fTotalAsk && m_fTotalBid != 0) askPercent = static_cast<int>(m_fTotalAsk * 100 / m_fTotalBid);
-    else if (m_fTotalBid < m_fTotalAsk && m_fTotalAsk != 0) bidPercent = static_cast<int>(m_fTotalBid * 100 / m_fTotalAsk);
+    if (m_fTotalBid > m_fTotalAsk && m_fTotalBid != 0) askPercent = TruncateToInt32(m_fTotalAsk * 100.0 / m_fTotalBid);
+    else if (m_fTotalBid < m_fTotalAsk && m_fTotalAsk != 0) bidPercent = TruncateToInt32(m_fTotalBid * 100.0 / m_fTotalAsk);
     auto bar = [&](int row, int topInset, int bottomInset, int percent, COLORREF outer, COLORREF inner) {
         CRect cell;
         const CPoint at = IndexToCell(CellToIndex(0, row));

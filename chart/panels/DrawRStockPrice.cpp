@@ -6,6 +6,7 @@
 
 #include "app/DataRequest.h"
 #include "app/Environment.h"
+#include "app/NumericUtil.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/HistoryPrevClose.h"
@@ -138,9 +139,9 @@ void CDrawRStockPrice::AccumulateTicks(const BYTE* ticks, int count, bool full, 
     LONG minimum = 0;
     if (m_nDecimals > 0) {
         const double step = static_cast<double>(m_nPriceUnit) / std::pow(10.0, m_nDecimals);
-        minimum = static_cast<LONG>(m_nRefPrice + (m_nRows / 2) * step + 0.5) - m_nRefPrice;
+        minimum = TruncateToInt32(m_nRefPrice + (m_nRows / 2) * step + 0.5) - m_nRefPrice;
     } else {
-        minimum = static_cast<LONG>(m_nRefPrice + m_nRows / 2 + 0.5) - m_nRefPrice;
+        minimum = TruncateToInt32(m_nRefPrice + m_nRows / 2 + 0.5) - m_nRefPrice;
     }
     m_nMaxDeviation = std::max(deviation, minimum);
     if (CVqView* view = host ? host : m_pHost) {

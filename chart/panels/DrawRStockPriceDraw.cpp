@@ -6,6 +6,7 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
+#include "app/NumericUtil.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/DrawRStockPrice.h"
 #include "chart/panels/DrawRTable.h"
@@ -172,8 +173,8 @@ void CDrawRStockPrice::DrawContent(CDC* dc, int) {
     m_rcPrev = m_rect;
     const double step = static_cast<double>(m_nPriceUnit) / Pow10(std::max(m_nDecimals, 0));
     m_dPricePerRow = std::max(2.0 * m_nMaxDeviation / m_nRows, step);
-    m_nTopPrice = static_cast<LONG>(m_nRefPrice + (m_nRows / 2) * m_dPricePerRow + 0.5);
-    m_nBottomPrice = static_cast<LONG>(m_nRefPrice - (m_nRows / 2) * m_dPricePerRow + 0.5);
+    m_nTopPrice = TruncateToInt32(m_nRefPrice + (m_nRows / 2) * m_dPricePerRow + 0.5);
+    m_nBottomPrice = TruncateToInt32(m_nRefPrice - (m_nRows / 2) * m_dPricePerRow + 0.5);
     m_nBarHeight = std::max(m_rcInner.Height() / 140, 1);
     for (int h : {1, 2, 3, 5, 7}) {
         if (m_nBarHeight <= h) {
@@ -185,7 +186,7 @@ void CDrawRStockPrice::DrawContent(CDC* dc, int) {
     // The price at each grid line, bottom first.
     m_rowPrices.clear();
     const double lowest = m_nRefPrice - m_nRows * m_dPricePerRow / 2;
-    for (int i = 0; i <= m_nRows; ++i) m_rowPrices.push_back(static_cast<LONG>(lowest + i * m_dPricePerRow + 0.5));
+    for (int i = 0; i <= m_nRows; ++i) m_rowPrices.push_back(TruncateToInt32(lowest + i * m_dPricePerRow + 0.5));
 
     DrawGrid(dc);
     CFont* oldFont = nullptr;
@@ -287,7 +288,7 @@ void CDrawRStockPrice::DrawBars(CDC* dc) {
         // Without volume there is nothing to scale the bars by.
         if (m_nMaxVolume <= 0) continue;
         auto bar = [&](LONG volume, bool right, COLORREF colour) {
-            const int length = static_cast<int>(static_cast<double>(m_rcInner.Width()) * volume / (2.0 * m_nMaxVolume));
+            const int length = TruncateToInt32(static_cast<double>(m_rcInner.Width()) * volume / (2.0 * m_nMaxVolume));
             if (length <= 0) return;
             const int top = y - m_nBarHeight / 2;
             CRect rect = right ? CRect(centre + 2, top, std::max(centre + 3, centre + length), top + m_nBarHeight)
@@ -382,8 +383,8 @@ int CDrawRStockPrice::MouseHit(CPoint point, CVqView* host, int mode, UINT) {
         if (square.PtInRect(device)) return handle;
     }
     if (mode == 0 || !m_rect.PtInRect(point) || m_barPrice.empty() || m_rcInner.Height() <= 0) return 0;
-    const LONG price = static_cast<LONG>(m_nBottomPrice + static_cast<double>(m_rcInner.bottom - point.y) /
-                                                              m_rcInner.Height() * (m_nTopPrice - m_nBottomPrice));
+    const LONG price = TruncateToInt32(m_nBottomPrice + static_cast<double>(m_rcInner.bottom - point.y) /
+                                                            m_rcInner.Height() * (static_cast<double>(m_nTopPrice) - m_nBottomPrice));
     // Bar prices fall from the first to the last level.
     if (price > m_barPrice.front()) return 0;
     int pick = static_cast<int>(m_barPrice.size()) - 1;

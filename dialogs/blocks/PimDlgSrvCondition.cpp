@@ -15,6 +15,7 @@
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/PriceRules.h"
+#include "data/QuoteRecordIntake.h"
 #include "data/StockInfo.h"
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/ConditionStockRequest.h"
@@ -320,7 +321,7 @@ void PimDlgSrvCondition::ApplyQuoteRecords(const BYTE* packet, size_t length) {
         if (body == 0) body = RealtimeBodySize(head.m_code);
         const BYTE* next = NextAnswerRecord(at, end, nullptr, nullptr, body);
         if (next == at) break;
-        if (body >= kBodyPriceOffset + 4) {
+        if (body >= kBodyPriceOffset + 4 && TakeQuoteRecord(at, next)) {
             const int32_t open = LoadUnaligned<int32_t>(at + kRealtimeRecordHead + kBodyOpenOffset);
             UpdateRow(code, LoadUnaligned<int32_t>(at + kRealtimeRecordHead + kBodyPriceOffset), &open);
         }

@@ -14,6 +14,7 @@
 #include "data/FinanceRecord.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
+#include "data/QuoteRecordIntake.h"
 #include "data/StockInfo.h"
 #include "dialogs/AnalysisDialogOpeners.h"
 #include "chart/framework/PageHostFrame.h"
@@ -314,7 +315,7 @@ void CDlgUniteAnalysis::OnQuoteAnswer(const CommNotify* record) {
         if (body == 0) body = RealtimeBodySize(head.m_code);
         const BYTE* next = NextAnswerRecord(at, end, nullptr, nullptr, body);
         if (next == at) break;
-        if (body >= 16) {
+        if (body >= 16 && TakeQuoteRecord(at, next)) {
             const int32_t latest = LoadUnaligned<int32_t>(at + kRealtimeRecordHead + 12);
             const int unit = std::max(GetPriceUnitOfCode(&code), 1);
             for (size_t r = 0; r < m_rows.size(); ++r)

@@ -12,6 +12,7 @@
 #include "controls/NuvFileDialogBase.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
+#include "data/QuoteRecordIntake.h"
 #include "data/StockInfo.h"
 #include "dialogs/common/FloatExchange.h"
 #include "dialogs/tools/TaxDlg.h"
@@ -382,7 +383,7 @@ void CDlgProfitLossCalc::ApplyQuoteAnswer(const BYTE* packet, int length) {
         if (body == 0) body = RealtimeBodySize(head.m_code);
         const BYTE* next = NextAnswerRecord(at, end, nullptr, nullptr, body);
         if (next == at) break;
-        if (body >= 16) UpdateFloatingProfit(code, at + kRealtimeRecordHead);
+        if (body >= 16 && TakeQuoteRecord(at, next)) UpdateFloatingProfit(code, at + kRealtimeRecordHead);
         at = next;
     }
     ShowSums();

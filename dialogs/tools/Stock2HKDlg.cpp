@@ -15,6 +15,7 @@
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
+#include "data/QuoteRecordIntake.h"
 #include "comm/RequestSending.h"
 #include "bars/StockListRequests.h"
 #include "grid/reports/VqGridTable.h"
@@ -206,7 +207,7 @@ void CStock2HKDlg::ApplyQuoteRecords(const BYTE* packet, int length) {
         if (body == 0) body = RealtimeBodySize(head.m_code);
         const BYTE* next = NextAnswerRecord(at, end, nullptr, nullptr, body);
         if (next == at) break;
-        if (body >= kBodyPriceOffset + 4) UpdatePrice(code, LoadUnaligned<int32_t>(at + kRealtimeRecordHead + kBodyPriceOffset));
+        if (body >= kBodyPriceOffset + 4 && TakeQuoteRecord(at, next)) UpdatePrice(code, LoadUnaligned<int32_t>(at + kRealtimeRecordHead + kBodyPriceOffset));
         at = next;
     }
     UpdateDifferences();

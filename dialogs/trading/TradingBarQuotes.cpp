@@ -8,6 +8,7 @@
 #include "app/ProfileHelpers.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
+#include "data/QuoteRecordIntake.h"
 #include "data/StockInfo.h"
 #include "dialogs/trading/TradingInterface.h"
 
@@ -90,7 +91,7 @@ LRESULT CTradingBarQuotes::ForwardQuotes(const CommNotify* record) {
         int body = 0;
         const BYTE* next = NextAnswerRecord(at, end, &body, nullptr);
         if (next == at) break;
-        if (window && body >= 36 && ListedIndex(at) >= 0) {
+        if (window && body >= 36 && ListedIndex(at) >= 0 && TakeQuoteRecord(at, next)) {
             TradeQuoteRecord quote{};
             std::memcpy(quote.m_code, at + 2, sizeof quote.m_code);
             const BYTE* values = at + kRealtimeRecordHead;

@@ -6,6 +6,7 @@
 #include "app/PacketRecords.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
+#include "data/QuoteRecordIntake.h"
 #include "data/StockInfo.h"
 #include "data/TradingSessions.h"
 #include "chart/framework/FrameDataAccess.h"
@@ -238,7 +239,8 @@ int CHqAlarmStore::ProcessAnswer(const BYTE* answer, int length) {
         int bodySize = 0;
         const BYTE* next = NextAnswerRecord(position, end, &bodySize, nullptr);
         if (next == position) break;  // no whole record left in the answer
-        if (Evaluate(position, bodySize, &working) && AddHit(std::make_unique<HqAlarmHit>(working))) result = 1;
+        // A record the quote rule refuses raises nothing and moves no mark.
+        if (TakeQuoteRecord(position, next) && Evaluate(position, bodySize, &working) && AddHit(std::make_unique<HqAlarmHit>(working))) result = 1;
         position = next;
     }
     return result;

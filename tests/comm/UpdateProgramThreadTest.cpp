@@ -124,6 +124,8 @@ TEST_F(UpdateProgramThreadTest, WithoutTheUpdaterTheProgramRunsOn) {
     EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::UpdaterMissing);
     EXPECT_TRUE(main.commands.empty());
     EXPECT_EQ(GetEnvironment()->FindOptionByKey(26211)->value, "1");
+    // Nothing was updated: a later no can still undo the fetched description.
+    EXPECT_TRUE(files::IsFile(folder + "Setting/UpgradeUndo/UpdateConfig.ini.none"));
 
     boxes.QueueResult(IDOK);
     boxes.QueueResult(IDCANCEL);
@@ -244,6 +246,32 @@ TEST_F(UpdateProgramThreadTest, ANoUndoesUpgradeFilesOfEarlierRunsAndAYesKeepsTh
     EXPECT_NE(testsupport::ReadFileBytes(folder + "Setting/FilterMenu.cfg").find("/u.txt"), std::string::npos);
     EXPECT_TRUE(files::IsFile(folder + "Setting/clientversion.ini"));
     EXPECT_TRUE(files::IsFile(folder + "Setting/UpdateConfig.ini"));
+}
+
+// An upgrade file is replaced only when what it held is kept first; an undo
+// that fails keeps its record; records of other names are no upgrade's.
+TEST_F(UpdateProgramThreadTest, TheTradersUpgradeFileIsNeverLostWithoutAWord) {
+    const std::string shipped = "[VersionInfo]\r\nVerURL=" + server.Url("/shipped.txt") + "\r\n";
+    const std::string delivered = "[VersionInfo]\r\nVerURL=" + server.Url("/u.txt") + "\r\n";
+    testsupport::WriteFileBytes(folder + "Setting/FilterMenu.cfg", shipped);
+    const CString setting = setup.settingFolder;
+    const std::string undo = folder + "Setting/UpgradeUndo";
+    testsupport::WriteFileBytes(undo, "not a folder");
+    EXPECT_FALSE(delivery::Write(0x0505, setting, "FilterMenu.cfg", delivered));
+    EXPECT_EQ(testsupport::ReadFileBytes(folder + "Setting/FilterMenu.cfg"), shipped);
+    ASSERT_TRUE(files::DeleteFile(undo));
+
+    ASSERT_TRUE(delivery::Write(0x0505, setting, "FilterMenu.cfg", delivered));
+    testsupport::WriteFileBytes(undo + "/Other.ini.orig", "[x]\r\n");
+    // The undo cannot write where a folder now stands: the record stays.
+    ASSERT_TRUE(files::DeleteFile(folder + "Setting/FilterMenu.cfg"));
+    ASSERT_TRUE(files::CreateFolder(folder + "Setting/FilterMenu.cfg"));
+    delivery::DiscardUpgradeFiles();
+    EXPECT_TRUE(files::IsFile(undo + "/FilterMenu.cfg.orig"));
+    ASSERT_TRUE(files::DeleteFolder(folder + "Setting/FilterMenu.cfg"));
+    delivery::DiscardUpgradeFiles();
+    EXPECT_EQ(testsupport::ReadFileBytes(folder + "Setting/FilterMenu.cfg"), shipped);
+    EXPECT_FALSE(files::Exists(folder + "Setting/Other.ini"));
 }
 
 }  // namespace

@@ -224,14 +224,44 @@ TEST_F(AnswerStoreTest, BarSeriesFillTheKeysCache) {
     Append(answer, request);
     Append(answer, uint32_t{0});  // the request's last word
     Append(answer, int32_t{2});
-    const auto bars = storefixtures::BarsOn({20240102, 20240103});
+    // Two days of the stock (previous close 10.000) and a wild one: only
+    // bars the bar rules take reach the cache.
+    const std::vector<BarRecord> bars = {storefixtures::Bar(20240102, 10000, 10100, 9950, 10050, 1000, 10050),
+                                         storefixtures::Bar(20240103, 10050, 10200, 10000, 10100, 1000, 10100),
+                                         storefixtures::Bar(20240104, 10100, 619187050, 1003823350, 1669104990)};
+    answer.resize(40);
+    Append(answer, static_cast<int32_t>(bars.size()));
     answer += storefixtures::BarBytes(bars);
     Store(answer);
     std::vector<BarRecord> out;
     ASSERT_TRUE(GetQuoteCache(4)->CopySeries(&kStock, &request, out));
-    EXPECT_EQ(out.size(), 2u);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out.back().m_nClose, 10100);
     EXPECT_FALSE(GetQuoteCache(3)->CopySeries(&kStock, &request, out));
     EXPECT_EQ(Notices(), std::vector<int>{2});
+}
+
+// A stock the tables do not know has no day to hold a quote to: its pushes
+// are refused as the day's slots refuse them.
+TEST_F(AnswerStoreTest, PushesOfAStockTheTablesDoNotKnowAreRefused) {
+    const StockCode unknown = Code(0x1101, "699999");
+    std::string compact = Head(0x0A10, unknown, 4);
+    const int32_t n = 1, latest = 10010;
+    std::memcpy(compact.data() + 16, &n, 4);
+    Append(compact, int16_t{10});
+    Append(compact, int16_t{0});
+    Append(compact, int32_t{0});
+    Append(compact, latest);
+    Append(compact, latest * 10);
+    Append(compact, static_cast<int32_t>(int64_t{latest} * 10 * latest / GetPriceUnitOfCode(&kStock)));
+    EXPECT_FALSE(CVqDisk::StoreCompactPushes(reinterpret_cast<const uint8_t*>(compact.data()),
+                                             static_cast<int>(compact.size())));
+    Store(compact);
+    EXPECT_TRUE(Notices().empty());
+    // The same push of a known stock is taken.
+    std::memcpy(compact.data() + 8, &kStock, 8);
+    EXPECT_TRUE(CVqDisk::StoreCompactPushes(reinterpret_cast<const uint8_t*>(compact.data()),
+                                            static_cast<int>(compact.size())));
 }
 
 TEST_F(AnswerStoreTest, TrendAnswersMergeIntoTheBlock) {

@@ -16,6 +16,7 @@
 #include "data/MarketRegistry.h"
 #include "data/PartDayBars.h"
 #include "data/SnapshotFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "tests/data/StoreFixtures.h"
@@ -113,14 +114,53 @@ TEST_F(FinishedDayTest, TheKeptDayHoldsNoQuoteOfTheNewDay) {
     CloseAllFenFiles();
     ASSERT_EQ(MarketInfo::OpenFenFile(market, false), 1);
     const int32_t live = 24060;
-    uint8_t body[16] = {};
+    // A write of the stored day's own keeps nothing; the new day's quote
+    // (its time names the day) keeps the stored day before it is filed.
+    uint8_t stored[16] = {};
+    std::memcpy(stored + 12, &live, sizeof live);
+    ASSERT_TRUE(CVqDisk::WriteFenSlotPart(&kStock, stored, 24, sizeof stored));
+    EXPECT_FALSE(Kept());
+    const int32_t prior = 23480;
+    std::memcpy(stored + 12, &prior, sizeof prior);
+    ASSERT_TRUE(CVqDisk::WriteFenSlotPart(&kStock, stored, 24, sizeof stored));
+    uint8_t common[24] = {}, body[112] = {};
+    const int16_t minutes = 20;
+    const int32_t time = QuoteTime(kLiveDay, minutes);
+    std::memcpy(common, &minutes, sizeof minutes);
+    std::memcpy(common + 20, &time, sizeof time);
     std::memcpy(body + 12, &live, sizeof live);
-    ASSERT_TRUE(CVqDisk::WriteFenSlotPart(&kStock, body, 24, sizeof body));
+    ASSERT_TRUE(CVqDisk::WriteFenQuote(&kStock, common, body, sizeof body));
     Trade(kLiveDay, 20, live);
     CloseAllFenFiles();
     EXPECT_EQ(SnapshotDayAndLast(Read(market->GetFenPath("fen").str() + ".last")), std::make_pair(kStoredDay, 23480));
     EXPECT_EQ(finishedday::RestoreAfterPartDays(), 1);
     EXPECT_EQ(SnapshotDayAndLast(Snapshot()), std::make_pair(kStoredDay, 23480));
+}
+
+// Each day the snapshot moves past in one run is kept again, so the kept
+// snapshot and the kept table are of one day; a start on the snapshot's own
+// day keeps nothing, and a kept snapshot left without its table goes.
+TEST_F(FinishedDayTest, EveryDayMoveOfARunKeepsTheDayItLeaves) {
+    constexpr int32_t kThirdDay = 20250103;
+    Trade(kStoredDay, 240, 23480);
+    Trade(kLiveDay, 240, 24060);
+    Trade(kThirdDay, 30, 24100);
+    const std::string keptTable = Read(market->GetCachePath("int").str() + ".last");
+    EXPECT_EQ(TableDay(keptTable), kLiveDay);
+    EXPECT_EQ(SnapshotDayAndLast(Read(market->GetFenPath("fen").str() + ".last")), std::make_pair(kLiveDay, 24060));
+    CloseAllFenFiles();
+    EXPECT_EQ(finishedday::RestoreAfterPartDays(), 1);
+    EXPECT_EQ(SnapshotDayAndLast(Snapshot()), std::make_pair(kLiveDay, 24060));
+
+    // A start after the close on the snapshot's day, with writes.
+    Trade(kLiveDay, 240, 24070);
+    CloseAllFenFiles();
+    EXPECT_FALSE(Kept());
+
+    const std::string strayFen = market->GetFenPath("fen").str() + ".last";
+    ASSERT_TRUE(atomicfile::WriteFile(strayFen, Snapshot()));
+    EXPECT_EQ(finishedday::RestoreAfterPartDays(), 0);
+    EXPECT_FALSE(files::Exists(strayFen));
 }
 
 // A live day that ran to the close is the last finished day itself.

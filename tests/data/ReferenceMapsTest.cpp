@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <string>
 
 #include "app/DirectoryTable.h"
@@ -9,6 +11,7 @@
 #include "data/FinanceFieldTable.h"
 #include "data/FinanceHistory.h"
 #include "data/FinanceMap.h"
+#include "data/FinanceMerge.h"
 #include "data/FinanceRecords216.h"
 #include "platform/Time.h"
 #include "tests/support/TestSupport.h"
@@ -134,6 +137,83 @@ TEST_F(ReferenceMapsTest, FinanceImportOfABadFileKeepsFileAndMap) {
     EXPECT_EQ(testsupport::ReadFileBytes(Setting("curfinance.fin")).size(), 8u + 166);
     ClearFinanceMap(false);
     EXPECT_EQ(GetFinanceRecord(&code), nullptr);
+}
+
+// A record with a value no finance field takes (an endless share count).
+std::string RefusedFinanceRecordBytes(const char* code, float first) {
+    std::string out = FinanceRecordBytes(code, first);
+    const float endless = std::numeric_limits<float>::infinity();
+    std::memcpy(&out[10 + 5 * 4], &endless, 4);
+    return out;
+}
+
+FinanceRecord RecordOf(const std::string& bytes) {
+    FinanceRecord record{};
+    record.m_nFlag = 1;
+    std::memcpy(record.m_fValues, bytes.data() + 10, sizeof record.m_fValues);
+    return record;
+}
+
+// The check keeps refused records out of the look-up; the file keeps every
+// stored record: a refused stored one as it was, and the stored one of a
+// code whose delivered record is refused.
+TEST_F(ReferenceMapsTest, RefusedFinanceRecordsNeverCostAStoredRecord) {
+    const std::string head(8, '\0');
+    const std::string good1 = FinanceRecordBytes("600001", 1), bad2 = RefusedFinanceRecordBytes("600002", 2),
+                      good3 = FinanceRecordBytes("600003", 3);
+    testsupport::WriteFileBytes(Setting("curfinance.fin"), head + good1 + bad2 + good3);
+    ASSERT_EQ(LoadFinanceFile(""), 2);
+    const StockCode c1 = Code(0x1101, "600001"), c2 = Code(0x1101, "600002"), c3 = Code(0x1101, "600003"),
+                    c4 = Code(0x1101, "600004");
+    EXPECT_EQ(GetFinanceRecord(&c2), nullptr);
+    // A save writes the refused stored record back.
+    const std::string defaultPath = GetDirectory(DIR_SETTING).str() + "curfinance.fin";
+    LoadFinanceFile(defaultPath.c_str());
+    EXPECT_EQ(testsupport::ReadFileBytes(Setting("curfinance.fin")), head + good1 + bad2 + good3);
+
+    // A full delivery: refused records of 600001 and 600002 keep the stored
+    // ones, a refused new stock is left out, a good one replaces.
+    const std::string good3b = FinanceRecordBytes("600003", 30);
+    EXPECT_EQ(ReplaceFinanceMap({{"600001", RecordOf(RefusedFinanceRecordBytes("600001", 10))},
+                                 {"600002", RecordOf(RefusedFinanceRecordBytes("600002", 20))},
+                                 {"600003", RecordOf(good3b)},
+                                 {"600004", RecordOf(RefusedFinanceRecordBytes("600004", 40))}}),
+              2);
+    ASSERT_NE(GetFinanceRecord(&c1), nullptr);
+    EXPECT_EQ(GetFinanceRecord(&c1)->m_fValues[0], 1.0f);
+    EXPECT_EQ(GetFinanceRecord(&c2), nullptr);
+    EXPECT_EQ(GetFinanceRecord(&c3)->m_fValues[0], 30.0f);
+    EXPECT_EQ(GetFinanceRecord(&c4), nullptr);
+    EXPECT_EQ(testsupport::ReadFileBytes(Setting("curfinance.fin")), head + good1 + bad2 + good3b);
+
+    // An imported file is read the same way.
+    testsupport::WriteFileBytes(dir + "import.fin", head + RefusedFinanceRecordBytes("600003", 50) + good1);
+    EXPECT_EQ(LoadFinanceFile((dir + "import.fin").c_str()), 2);
+    EXPECT_EQ(GetFinanceRecord(&c3)->m_fValues[0], 30.0f);
+    EXPECT_EQ(testsupport::ReadFileBytes(Setting("curfinance.fin")), head + good3b + good1);
+
+    // An import of nothing but refused records changes nothing.
+    testsupport::WriteFileBytes(dir + "import.fin", head + RefusedFinanceRecordBytes("600004", 60));
+    EXPECT_EQ(LoadFinanceFile((dir + "import.fin").c_str()), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(Setting("curfinance.fin")), head + good3b + good1);
+}
+
+// A merged record replaces a refused stored one in the look-up and the file.
+TEST_F(ReferenceMapsTest, AGoodMergedRecordTakesTheRefusedOnesPlace) {
+    const std::string head(8, '\0');
+    testsupport::WriteFileBytes(Setting("curfinance.fin"),
+                                head + FinanceRecordBytes("600001", 1) + RefusedFinanceRecordBytes("600002", 2));
+    ASSERT_EQ(LoadFinanceFile(""), 1);
+    const std::string fresh = FinanceRecordBytes("600002", 7);
+    {
+        std::unique_lock lock(GetFinanceMapLock());
+        EXPECT_TRUE(MergeFinanceRecord("600002", 1, RecordOf(fresh).m_fValues));
+    }
+    const StockCode c2 = Code(0x1101, "600002");
+    ASSERT_NE(GetFinanceRecord(&c2), nullptr);
+    EXPECT_EQ(GetFinanceRecord(&c2)->m_fValues[0], 7.0f);
+    LoadFinanceFile((GetDirectory(DIR_SETTING).str() + "curfinance.fin").c_str());
+    EXPECT_EQ(testsupport::ReadFileBytes(Setting("curfinance.fin")), head + FinanceRecordBytes("600001", 1) + fresh);
 }
 
 TEST_F(ReferenceMapsTest, FinanceRecordsOfThe216Layout) {

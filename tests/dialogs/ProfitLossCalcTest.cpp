@@ -78,7 +78,7 @@ protected:
         MarketKindInfo stocks = MakeKind("A股", 0x1101, 0, 2);
         stocks.m_nPriceUnit = 1000;
         Apply(BuildSection(0x1100, 20240105, {stocks},
-                           {MakeCode(0x1101, "600000", "浦发银行", 10000), MakeCode(0x1101, "600036", "招商银行", 10000)}),
+                           {MakeCode(0x1101, "600000", "浦发银行", 11000), MakeCode(0x1101, "600036", "招商银行", 10000)}),
               2);
         MarketKindInfo futures = MakeKind("期货", 0x4101, 0, 1);
         futures.m_nPriceUnit = 1;
@@ -259,6 +259,9 @@ TEST_F(ProfitLossCalcTest, AQuoteAnswerSetsTheFloatingProfitInTheStocksPriceUnit
         cut.resize(cut.size() - 10);
         EXPECT_EQ(Answer(d, cut), 1);
         EXPECT_EQ(Cell(d, 0, 8), "1200.00") << "a record cut short is not read";
+        // A price the quote rule refuses (past the 10 % limit of 11.000) is not taken.
+        EXPECT_EQ(Answer(d, QuoteAnswer({{Code(0x1101, "600000"), 13000}})), 1);
+        EXPECT_EQ(Cell(d, 0, 8), "1200.00") << "a refused price";
         // Other answers are not the dialog's.
         std::string other = QuoteAnswer({{Code(0x1101, "600000"), 13000}});
         other[2] = 0x66;

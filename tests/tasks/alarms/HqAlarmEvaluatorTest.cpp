@@ -80,6 +80,19 @@ TEST_F(HqAlarmEvaluatorTest, NewHighMovesTheMarkSoTheSameRecordFiresOnce) {
     EXPECT_EQ(Reason(AlarmNewHigh, record), "");
 }
 
+// A record the quote rule refuses (a wild latest price, a stock the tables
+// do not know) raises no alarm and moves no mark.
+TEST_F(HqAlarmEvaluatorTest, ARefusedRecordRaisesNothing) {
+    store->SetKindMask(AlarmNewHigh);
+    const std::vector<BYTE> wild = Answer({Record(Code("600000")).Trading(1669104990)});
+    EXPECT_EQ(store->ProcessAnswer(wild.data(), static_cast<int>(wild.size())), 0);
+    EXPECT_TRUE(store->GetHits().empty());
+    EXPECT_EQ(store->GetCondition(0)->m_lHighMark, 10000);
+    const std::vector<BYTE> good = Answer({Record(Code("600000")).Trading(10010)});
+    EXPECT_EQ(store->ProcessAnswer(good.data(), static_cast<int>(good.size())), 1);
+    EXPECT_EQ(store->GetCondition(0)->m_lHighMark, 10010);
+}
+
 // 量比 and new highs are states of the stock: each fires when it becomes
 // true and again only after a record found it false (every trade of a stock
 // above its 量比 added a row). 600000 trades 1,000,000 lots on an average
@@ -161,7 +174,7 @@ TEST_F(HqAlarmEvaluatorTest, AnswersAreWalkedWithinTheirLength) {
     store->SetKindMask(0);
     const Record above = Record(Code("600000")).Trading(10600).Minute(1);
     const Record unwatched = Record(Code("600001")).Trading(10600);
-    const Record later = Record(Code("600000")).Trading(9400).Minute(2);  // crosses the lower level
+    const Record later = Record(Code("600000")).Trading(9400).Low(9400).Minute(2);  // crosses the lower level
     std::vector<BYTE> answer = Answer({above, unwatched, later});
     EXPECT_EQ(store->ProcessAnswer(answer.data(), static_cast<int>(answer.size())), 1);
     EXPECT_EQ(store->GetHits().size(), 2u);
