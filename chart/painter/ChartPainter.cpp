@@ -428,6 +428,7 @@ int CChartPainter::TitleLine(const std::vector<const LabelValueItem*>& items, bo
         Selected<CFont> font(dc, GetFont(11));
         const RECT title = GetTitleRect();
         int x = m_nLeft + 1;
+        if (!TitleRowFits(dc)) return x;
         const int y = (m_rcArea.top + m_nTop) / 2 + 1;
         SetTextAlign(0, 4);
         // Each entry's label and value, measured, so that the line fits its
@@ -483,6 +484,10 @@ int CChartPainter::TitleLine(const std::vector<const LabelValueItem*>& items, bo
     } catch (...) {
         return 0;
     }
+}
+
+bool CChartPainter::TitleRowFits(CDC* dc) const {
+    return dc && m_rcArea.bottom - m_rcArea.top >= dc->GetTextExtent("0").cy;
 }
 
 void CChartPainter::DrawLegendItem(COLORREF color, int row, const char* text) {

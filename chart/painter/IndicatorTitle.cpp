@@ -102,6 +102,10 @@ int CChartPainterEx::DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTi
         }
         const int selectionStart = x - 1;
         x += 1;
+        if (!TitleRowFits(dc)) {
+            dc->SelectObject(oldFont);
+            return x;
+        }
         CImageList* list = chartenv::ImageList();
         auto drawChainIcon = [&](UINT style) {
             if (!list) return;

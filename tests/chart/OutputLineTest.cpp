@@ -626,6 +626,17 @@ TEST_F(LineTest, TitleFitsEveryPaneWidthWithWholeItems) {
     EXPECT_TRUE(sawFull);
     EXPECT_TRUE(sawCompact);
     EXPECT_TRUE(sawFewer);
+    // A pane lower than the text draws no title: it would lie over the next one.
+    Begin(540);
+    dc->SelectObject(owner.painter.GetFont(11));
+    const int textHeight = dc->GetTextExtent("0").cy;
+    for (int height : {4, textHeight - 1}) {
+        Layout(RECT{0, 0, 520, height}, 0x20000);
+        Begin(540);
+        owner.painter.DrawIndicatorTitle(&owner, record, &lines, 0, 2, 0, 0, 0, 0);
+        EXPECT_TRUE(dc->CallsOf("TextOut").empty()) << height;
+        dc->ClearRecords();
+    }
 }
 
 }  // namespace
