@@ -257,6 +257,15 @@ void CVqChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     if (PublishMainWindowInRegistry(AfxGetMainWnd(), title.GetString())) s_published = title;
 }
 
+CString CVqChildFrame::ViewTitle() {
+    auto* view = dynamic_cast<CViewCutPage*>(GetActiveView());
+    if (!view) return CString();
+    const CString title = view->GetPageTitle();
+    CString mainText;
+    if (CWnd* main = AfxGetMainWnd()) main->GetWindowText(mainText);
+    return title == mainText ? CString() : title;
+}
+
 LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTEXT) return 0;
     if (message == WM_TIMER && HandleFrameTimer(this, wParam)) return 0;
@@ -268,11 +277,15 @@ LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (message == CaptionTextMessage()) {
             // A page window's caption band shows its page: the caption the
-            // page gave it, else the page's name.
+            // page gave it, else the page's name; a window opened without a
+            // page description (财务图示) by its view's title.
             auto* text = reinterpret_cast<CString*>(lParam);
-            if (!text || !HasPageRecord()) return 0;
-            const PageRecord& record = PageRecordRef();
-            *text = record.m_strPageCaption.IsEmpty() ? record.m_strName : record.m_strPageCaption;
+            if (!text) return 0;
+            if (HasPageRecord()) {
+                const PageRecord& record = PageRecordRef();
+                *text = record.m_strPageCaption.IsEmpty() ? record.m_strName : record.m_strPageCaption;
+            }
+            if (text->IsEmpty()) *text = ViewTitle();
             return text->IsEmpty() ? 0 : 1;
         }
         if (message == g_uMsgCommData) return OnCommData(wParam, lParam);

@@ -448,6 +448,9 @@ protected:
     const StockInfo* GetActiveStock() const override { return m_pCurrentStock; }
 
 private:
+    // The title of the page view in the window (empty when it has none of
+    // its own, only the main window's text).
+    CString ViewTitle();
     // The rows of the menu dispatch; each true when it took the command.
     void RunBarCommand(UINT id);
     void RunWindowCommand(UINT id, CViewCutPage* page);

@@ -80,6 +80,14 @@ CellId CVqGridCtrl::GetTopLeftNonFixedCell() {
         width += GetColumnWidth(cell.col);
         if (width > horizontal) break;
     }
+    // Scrolled to the end, the last columns come in whole: the first shown
+    // moves on until the rest fit.
+    if (m_columnBlocks <= 1 && horizontal > 0 && horizontal >= HorzScrollLimit()) {
+        const int room = GetScrollableArea().Width();
+        int rest = 0;
+        for (int column = cell.col; column < m_columnCount; ++column) rest += GetColumnWidth(column);
+        while (cell.col < m_columnCount - 1 && rest > room) rest -= GetColumnWidth(cell.col++);
+    }
     const int height = GetRowHeight(m_fixedRows);
     if (m_fixedRows < m_rowCount - 1 && height > 0) {
         const int vertical = GetScrollPos32(SB_VERT);
@@ -95,10 +103,16 @@ CellRange CVqGridCtrl::GetVisibleCellRange(CRect* rect) {
     const int rowHeight = std::max(1, GetRowHeight(topLeft.row));
     int lastRow = topLeft.row + (area.bottom - fixedHeight - rowHeight) / rowHeight;
     lastRow = std::min(lastRow, m_rowCount - 1);
+    // Only whole columns: one that would be cut at the right edge is left
+    // for the scroll bar (the first one is shown whatever its width). Side
+    // by side blocks of rows end their last column at the block's edge.
+    const bool wholeColumns = m_columnBlocks <= 1;
     int used = GetFixedColumnsWidth();
     int lastColumn = topLeft.col - 1;
     for (int column = topLeft.col; column < m_columnCount && used < area.right; ++column) {
-        used += GetColumnWidth(column);
+        const int width = GetColumnWidth(column);
+        if (wholeColumns && column > topLeft.col && used + width > area.right) break;
+        used += width;
         lastColumn = column;
     }
     used = std::min(used, static_cast<int>(area.right));

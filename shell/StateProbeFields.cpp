@@ -99,6 +99,8 @@
 #include "frames/MenuBarCaption.h"
 #include "platform/ui/InputSync.h"
 #include "platform/ui/MenuPrompt.h"
+#include "platform/SysColors.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/ShownButtons.h"
 #include "frames/VqChildFrame.h"
 #include "info/VqBrowseWnd.h"
@@ -1400,6 +1402,21 @@ void InstallStateProbeFields() {
         }
         return text;
     });
+    // The page frames shown and not minimised: each one's caption text (what
+    // its caption band shows) and its window rectangle ("text@l,t,r,b;...").
+    RegisterField("pages.shown", [] {
+        auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        CWnd* client = main ? main->GetMDIClient() : nullptr;
+        std::string text;
+        for (CWnd* child = client ? client->GetWindow(GW_CHILD) : nullptr; child; child = child->GetNextWindow()) {
+            if (!dynamic_cast<CVqChildFrame*>(child) || child->IsIconic() || !child->IsWindowVisible()) continue;
+            CString caption;
+            child->SendMessage(CaptionTextMessage(), 0, reinterpret_cast<LPARAM>(&caption));
+            if (!text.empty()) text += ';';
+            text += std::string(caption.GetString()) + "@" + WindowRectText(child);
+        }
+        return text;
+    });
     // The visible child windows of the page in front: class and window
     // rectangle in the page ("class@l,t,r,b;...").
     RegisterField("page.children", [] {
@@ -1632,16 +1649,16 @@ void InstallStateProbeFields() {
         if (!field || !field->m_pTimeLabel || !field->m_pPriceLabel) return std::string();
         return std::string(field->m_pTimeLabel->m_strText.GetString()) + "|" + field->m_pPriceLabel->m_strText.GetString();
     });
-    // The strip's 财 table: "fits" when every name is as narrow as the
-    // names column in the font it is drawn in, else "cut:" and the first
-    // name that is not; empty while the table is not shown.
+    // The strip's 财 table: "fits" when every name and value is as narrow as
+    // its column in the font it is drawn in, else "cut:" and the first text
+    // that is not; empty while the table is not shown.
     RegisterField("right.finance", [] {
         CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
         CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
         auto* host = view ? dynamic_cast<CDefFinance*>(view->GetPanelWindow(40030)) : nullptr;
         CGridFinance* grid = host && host->IsWindowVisible() ? host->GetFinanceGrid() : nullptr;
         if (!grid || grid->GetRowCount() == 0) return std::string();
-        const CString cut = FirstCutFinanceName(grid);
+        const CString cut = FirstCutFinanceText(grid);
         return cut.IsEmpty() ? std::string("fits") : "cut:" + std::string(cut.GetString());
     });
     // The right-hand panel's cost-distribution chart: empty when no tab
@@ -2138,6 +2155,23 @@ void InstallStateProbeFields() {
         std::string text;
         for (int i = 0; list && i < list->GetItemCount(); ++i) text += (i ? "," : "") + std::string(list->GetItemText(i, 0).GetString());
         return text;
+    });
+    // Its formula box (3401): "whole" while the chosen formula's text fits
+    // the box beside the box's arrow, else "cut:" and the text.
+    RegisterField("select.formula", [] {
+        HWND window = SelectionWindowSlot();
+        CWnd* box = window && ::IsWindow(window) ? CWnd::FromHandle(::GetDlgItem(window, 3401)) : nullptr;
+        if (!box || !box->IsWindowVisible()) return std::string();
+        CString text;
+        box->GetWindowText(text);
+        CClientDC dc(box);
+        CFont* old = dc.SelectObject(box->GetFont());
+        const int width = dc.GetTextExtent(text).cx;
+        if (old) dc.SelectObject(old);
+        CRect client;
+        box->GetClientRect(&client);
+        const int room = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - 8;
+        return width <= room ? std::string("whole") : "cut:" + std::string(text.GetString());
     });
     // 1 while the window's run goes on (its 停止, 3429, is enabled).
     RegisterField("select.running", [] {

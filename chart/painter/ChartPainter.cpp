@@ -9,6 +9,7 @@
 #include "chart/painter/ChartEnvironment.h"
 #include "controls/EnvironmentPainting.h"
 #include "chart/painter/PixelMath.h"
+#include "chart/painter/TitleFit.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ImageList.h"
 
@@ -427,24 +428,46 @@ int CChartPainter::TitleLine(const std::vector<const LabelValueItem*>& items, bo
         Selected<CFont> font(dc, GetFont(11));
         const RECT title = GetTitleRect();
         int x = m_nLeft + 1;
+        if (!TitleRowFits(dc)) return x;
         const int y = (m_rcArea.top + m_nTop) / 2 + 1;
         SetTextAlign(0, 4);
+        // Each entry's label and value, measured, so that the line fits its
+        // pane whole (chart/painter/TitleFit.h).
+        std::vector<const LabelValueItem*> shown;
+        std::vector<CString> values, compactValues;
+        std::vector<TitleItemWidth> widths;
         for (const LabelValueItem* item : items) {
             if (!item) continue;
+            TitleItemWidth w;
+            w.label = dc->GetTextExtent(item->m_strLabel).cx + 4;
+            CString value, compact;
+            if (item->m_dValue != 0.0) {
+                FormatValue(item->m_nDecimals, value, item->m_dValue);
+                FormatValue(CompactDecimals(item->m_dValue, item->m_nDecimals), compact, item->m_dValue);
+                const int arrow = item->HasArrow() ? 12 : 0;
+                w.value = dc->GetTextExtent(value).cx + 4 + arrow;
+                w.compactValue = dc->GetTextExtent(compact).cx + 4 + arrow;
+            }
+            shown.push_back(item);
+            values.push_back(value);
+            compactValues.push_back(compact);
+            widths.push_back(w);
+        }
+        const TitleFit fit = FitTitle(title.right - 16 - x, 0, widths, 0);
+        for (size_t i = 0; i < fit.items; ++i) {
+            const LabelValueItem* item = shown[i];
             dc->SetTextColor(item->m_crColor);
-            const CSize label = dc->GetTextExtent(item->m_strLabel);
-            const int w = label.cx + 4;
-            if (x + w + 16 > title.right) break;
+            const int w = widths[i].label;
             if (item->HasBox()) {
-                const RECT box = arrayForm ? RECT{x, m_rcArea.top, x + w, m_rcArea.top + label.cy}
+                const int height = dc->GetTextExtent(item->m_strLabel).cy;
+                const RECT box = arrayForm ? RECT{x, m_rcArea.top, x + w, m_rcArea.top + height}
                                            : RECT{x, title.top, x + w, title.bottom};
                 dc->FillSolidRect(&box, chartenv::ColorValue(chartenv::kHighlightBack));
             }
             DrawText(x, y, 0, item->m_strLabel.GetString());
             x += w;
             if (item->m_dValue == 0.0) continue;
-            CString text;
-            FormatValue(item->m_nDecimals, text, item->m_dValue);
+            const CString& text = fit.compact ? compactValues[i] : values[i];
             if (item->HasArrow()) {
                 CBrush brush(item->m_crColor);
                 CPen pen(PS_SOLID, 1, item->m_crColor);
@@ -454,15 +477,17 @@ int CChartPainter::TitleLine(const std::vector<const LabelValueItem*>& items, bo
                 DrawShape(x, y, text.GetLength() > 0 && text[0] == '-' ? 4096 : 256, 6);
                 x += 8;
             }
-            const int w2 = dc->GetTextExtent(text).cx + 4;
-            if (arrayForm && x + w2 + 16 > title.right) break;
             DrawText(x, y, 0, text.GetString());
-            x += w2;
+            x += dc->GetTextExtent(text).cx + 4;
         }
         return x;
     } catch (...) {
         return 0;
     }
+}
+
+bool CChartPainter::TitleRowFits(CDC* dc) const {
+    return dc && m_rcArea.bottom - m_rcArea.top >= dc->GetTextExtent("0").cy;
 }
 
 void CChartPainter::DrawLegendItem(COLORREF color, int row, const char* text) {

@@ -246,6 +246,9 @@ protected:
     int UnitScaleFactor(double& lo, double& hi, int allowed) const;
     void DrawUnitSuffix(int factor, int x, int y);
     int TitleLine(const std::vector<const LabelValueItem*>& items, bool arrayForm);
+    // Whether the figure is tall enough for a title row in the DC's font: a
+    // shorter one draws no title, which would lie over the figure below.
+    bool TitleRowFits(CDC* dc) const;
     int RowOf(double value);
 
 public:

@@ -8,6 +8,7 @@
 #include "app/ui/ImageListItem.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
+#include "chart/painter/TitleFit.h"
 #include "chart/painter/TitleParameters.h"
 #include "chart/painter/TitleValues.h"
 #include "formula/FormulaText.h"
@@ -22,6 +23,60 @@ constexpr DWORD kMarkerArrows = 0x2;  // bit 1: a triangle before each value
 bool EndsWith(const CString& text, const CString& tail) {
     return !tail.IsEmpty() && text.GetLength() >= tail.GetLength() &&
            text.Right(tail.GetLength()) == tail;
+}
+
+
+// The space between two title items, the margin kept at the line's end and
+// the room of a value's marker triangle.
+constexpr int kTitleItemGap = 8;
+constexpr int kTitleEndMargin = 16;
+constexpr int kArrowWidth = 12;
+
+// One shown output line of the title: its label and its value at the bar.
+struct TitleLineItem {
+    const COutputLine* line = nullptr;
+    CString label;
+    bool hasValue = false;
+    CString value;
+    CString compactValue;
+};
+
+std::vector<TitleLineItem> TitleItems(const std::vector<COutputLine*>& lines,
+                                      const std::vector<TitleParameter>& parameters, int bar, int defaultDecimals) {
+    std::vector<TitleLineItem> items;
+    const std::vector<const COutputLine*> shownLines(lines.begin(), lines.end());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const COutputLine* line = lines[i];
+        if (!line || !line->TestFlags(linestyle::kShown) || line->TestFlags(linestyle::kNotDrawText) ||
+            line->m_strName.Left(15) == "DEFAULTDRAWLINE")
+            continue;
+        TitleLineItem item;
+        item.line = line;
+        if (!line->m_strName.IsEmpty()) {
+            item.label.Format("%s:", line->m_strName.GetString());
+            for (const TitleParameter& parameter : parameters) {
+                if (!(parameter.flags & kReplacesName) || !EndsWith(line->m_strName, parameter.name)) continue;
+                CString number;
+                number.Format("%f", parameter.value);
+                item.label.Format(
+                    "%s%s:",
+                    line->m_strName.Left(line->m_strName.GetLength() - parameter.name.GetLength()).GetString(),
+                    TrimTrailingZeros(number.GetString()).GetString());
+                break;
+            }
+        }
+        double value = 0;
+        if (TitleValueAt(shownLines, i, bar, value)) {
+            const LineExtra* decimals = line->FindExtra(kDecimalsAttribute);
+            const int places = decimals ? static_cast<int>(decimals->m_dValue) : defaultDecimals;
+            item.hasValue = true;
+            CChartPainter::FormatValue(places, item.value, value);
+            CChartPainter::FormatValue(CompactDecimals(value, places), item.compactValue, value);
+        }
+        if (item.label.IsEmpty() && !item.hasValue) continue;
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 }  // namespace
@@ -47,6 +102,10 @@ int CChartPainterEx::DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTi
         }
         const int selectionStart = x - 1;
         x += 1;
+        if (!TitleRowFits(dc)) {
+            dc->SelectObject(oldFont);
+            return x;
+        }
         CImageList* list = chartenv::ImageList();
         auto drawChainIcon = [&](UINT style) {
             if (!list) return;
@@ -77,76 +136,65 @@ int CChartPainterEx::DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTi
                 return x;
             }
         }
-        if (!(record.flags & titleflag::kParametersHidden) && !record.parameterText.IsEmpty()) {
-            if (chainIcon) drawChainIcon(1);
-            const int w = dc->GetTextExtent(record.parameterText).cx;
-            if (x + w + 10 <= R) {
-                if (figure && figure->IsActiveInHost() && (record.flags & titleflag::kNameHidden)) {
-                    RECT box{m_rcArea.left + x, title.top, m_rcArea.left + x + w, title.bottom};
-                    dc->FillSolidRect(&box, chartenv::ColorValue(chartenv::kHighlightBack));
-                }
-                DrawText(x, y, 0, record.parameterText.GetString());
-                x += w + 4;
-            }
-        } else if (!(record.flags & titleflag::kNameHidden) && lines) {
-            x += 4;  // the gap between the name and the lines, with no parameters between them
-        }
         // The formula's parameters from the library, unless the caller gave them.
         const std::vector<TitleParameter> parameters =
             !record.parameters.empty() || !lines ? record.parameters
                                                   : FindTitleParameters(record.name.GetString(), record.flags & 0xFF);
-        if (lines) {
-            const std::vector<const COutputLine*> shownLines(lines->begin(), lines->end());
-            const int count = static_cast<int>(lines->size());
-            for (int i = 0; i < count; ++i) {
-                const COutputLine* line = (*lines)[static_cast<size_t>(i)];
-                if (!line || !line->TestFlags(linestyle::kShown) || line->TestFlags(linestyle::kNotDrawText) ||
-                    line->m_strName.Left(15) == "DEFAULTDRAWLINE")
-                    continue;
-                dc->SetTextColor(line->m_LineAttr.color);
-                CString label;
-                if (!line->m_strName.IsEmpty()) {
-                    label.Format("%s:", line->m_strName.GetString());
-                    for (const TitleParameter& parameter : parameters) {
-                        if (!(parameter.flags & kReplacesName) || !EndsWith(line->m_strName, parameter.name)) continue;
-                        CString number;
-                        number.Format("%f", parameter.value);
-                        label.Format("%s%s:",
-                                     line->m_strName.Left(line->m_strName.GetLength() - parameter.name.GetLength())
-                                         .GetString(),
-                                     TrimTrailingZeros(number.GetString()).GetString());
-                        break;
-                    }
-                    const int w = dc->GetTextExtent(label).cx;
-                    if (x + w + 10 > R) break;
-                    DrawText(x, y, 0, label.GetString());
-                    x += w;
-                }
-                double value = 0;
-                if (TitleValueAt(shownLines, static_cast<size_t>(i), bar, value)) {
-                    const LineExtra* decimals = line->FindExtra(kDecimalsAttribute);
-                    CString text;
-                    FormatValue(decimals ? static_cast<int>(decimals->m_dValue) : defaultDecimals, text, value);
-                    if (markerFlags & kMarkerArrows) {
-                        if (x + 4 > R) break;
-                        x += 4;
-                        CBrush brush(line->m_LineAttr.color);
-                        CPen pen;
-                        MakePen(pen, &line->m_LineAttr);
-                        CBrush* ob = dc->SelectObject(&brush);
-                        CPen* op = dc->SelectObject(&pen);
-                        DrawShape(x, y, text.Left(1) == "-" ? 4096 : 256, 6);
-                        dc->SelectObject(ob);
-                        dc->SelectObject(op);
-                        x += 8;
-                    }
-                    const int w = dc->GetTextExtent(text).cx;
-                    if (x + w + 16 > R) break;
-                    DrawText(x, y, 0, text.GetString());
-                    x += w;
-                }
-                if (i != count - 1) x += 8;
+        const std::vector<TitleLineItem> items =
+            lines ? TitleItems(*lines, parameters, bar, defaultDecimals) : std::vector<TitleLineItem>{};
+        const bool arrows = (markerFlags & kMarkerArrows) != 0;
+        std::vector<TitleItemWidth> widths;
+        for (const TitleLineItem& item : items) {
+            TitleItemWidth w;
+            w.label = item.label.IsEmpty() ? 0 : dc->GetTextExtent(item.label).cx;
+            if (item.hasValue) {
+                w.value = dc->GetTextExtent(item.value).cx + (arrows ? kArrowWidth : 0);
+                w.compactValue = dc->GetTextExtent(item.compactValue).cx + (arrows ? kArrowWidth : 0);
             }
+            widths.push_back(w);
+        }
+        // With no parameter text the lines keep a gap from the name.
+        const int nameGap = !(record.flags & titleflag::kNameHidden) && lines ? 4 : 0;
+        const bool hasParameters =
+            !(record.flags & titleflag::kParametersHidden) && !record.parameterText.IsEmpty();
+        if (hasParameters && chainIcon) drawChainIcon(1);
+        const int parametersWidth = hasParameters ? dc->GetTextExtent(record.parameterText).cx + 4 - nameGap : 0;
+        const TitleFit fit = FitTitle(R - kTitleEndMargin - x - nameGap, parametersWidth, widths, kTitleItemGap);
+        if (hasParameters && fit.parameters) {
+            const int w = dc->GetTextExtent(record.parameterText).cx;
+            if (figure && figure->IsActiveInHost() && (record.flags & titleflag::kNameHidden)) {
+                RECT box{m_rcArea.left + x, title.top, m_rcArea.left + x + w, title.bottom};
+                dc->FillSolidRect(&box, chartenv::ColorValue(chartenv::kHighlightBack));
+            }
+            DrawText(x, y, 0, record.parameterText.GetString());
+            x += w + 4;
+        } else {
+            x += nameGap;
+        }
+        for (size_t i = 0; i < fit.items; ++i) {
+            const TitleLineItem& item = items[i];
+            if (i > 0) x += kTitleItemGap;
+            dc->SetTextColor(item.line->m_LineAttr.color);
+            if (!item.label.IsEmpty()) {
+                DrawText(x, y, 0, item.label.GetString());
+                x += widths[i].label;
+            }
+            if (!item.hasValue) continue;
+            const CString& text = fit.compact ? item.compactValue : item.value;
+            if (arrows) {
+                x += 4;
+                CBrush brush(item.line->m_LineAttr.color);
+                CPen pen;
+                MakePen(pen, &item.line->m_LineAttr);
+                CBrush* ob = dc->SelectObject(&brush);
+                CPen* op = dc->SelectObject(&pen);
+                DrawShape(x, y, text.Left(1) == "-" ? 4096 : 256, 6);
+                dc->SelectObject(ob);
+                dc->SelectObject(op);
+                x += 8;
+            }
+            DrawText(x, y, 0, text.GetString());
+            x += dc->GetTextExtent(text).cx;
         }
         dc->SelectObject(oldFont);
         if ((iconFlags & 0x800) && list) {

@@ -24,7 +24,8 @@ namespace {
 
 // What the shown page of a unit is, in the words a trader uses for it: the
 // quote tables, the day-bar charts, the intraday charts and the information
-// pages by their kind, any other page by its caption in the unit's strip.
+// pages by their kind, a content by its menu text, any other page by its
+// caption in the unit's strip.
 CString ShownContentName(CViewCutPage* shown, const CVqTabManagerView& unit) {
     if (!shown) return CString();
     if (auto* page = dynamic_cast<CVqView*>(shown)) {
@@ -36,6 +37,10 @@ CString ShownContentName(CViewCutPage* shown, const CVqTabManagerView& unit) {
         default: break;
         }
     }
+    // A page put in from the content menu: the menu's words for it, not the
+    // strip's short caption ("报" of a right-hand panel).
+    if (const int id = unit.GetContentIdOf(shown))
+        if (const ContentEntry* entry = FindContentEntry(id); entry && !entry->name.IsEmpty()) return entry->name;
     for (int index = 0; index < unit.GetSubPageCount(); ++index)
         if (unit.GetSubPageAt(index) == shown) return unit.GetTabCaption(index);
     return CString();
@@ -212,6 +217,12 @@ void CVqSplitViewBase::EditLinkage() {
         entry.number = view->GetLinkNumber();
         entry.linked = std::any_of(linked.begin(), linked.end(),
                                    [&](const CString& n) { return std::atoi(n.GetString()) == entry.number; });
+        // A divided unit shows no page of its own, only the units it holds:
+        // it is offered only when a stored link names it, so as not to lose it.
+        if (unit && unit->GetSplitter()) {
+            if (!entry.linked) continue;
+            entry.title += "（已拆分）";
+        }
         dialog.m_pages.push_back(entry);
     }
     if (dialog.DoModal() == IDOK) {

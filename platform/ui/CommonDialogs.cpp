@@ -87,15 +87,45 @@ QString StartPath(const QString& dir, const QString& file) {
     return dir.isEmpty() ? folder : dir;
 }
 
-// Pixels beside a date in the file list's date column.
-constexpr int kDateColumnMargin = 24;
+// The width a file dialog opens with at least (where the screen has it):
+// room for the names beside whole sizes, kinds and dates.
+constexpr int kFileDialogWidth = 760;
+
+// Every column of the file list shows its texts whole: size, kind and date
+// as wide as their widest text, the names taking the rest of the list (a
+// column cut at the list's edge, behind a scroll bar, hid the dates' minutes).
+void FitFileColumns(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    if (header->count() > 0) header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QScreen* screen = dialog.screen();
+    const int room = screen ? screen->availableGeometry().width() : kFileDialogWidth;
+    if (dialog.width() < kFileDialogWidth) dialog.resize(std::min(kFileDialogWidth, room), dialog.height());
+}
+
+// Whether every column of the open file dialog's list shows whole: inside
+// the list and as wide as its widest text.
+bool FileColumnsWhole(QFileDialog* dialog) {
+    auto* list = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    if (!list) return false;
+    const QHeaderView* header = list->header();
+    if (header->length() > list->viewport()->width()) return false;
+    for (int column = 1; column < header->count(); ++column)
+        if (header->sectionSize(column) < static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column)) return false;
+    return true;
+}
 
 // The file dialog open now, for the state probe.
 QFileDialog* g_openFileDialog = nullptr;
 
 // "file.dialog" for the end-to-end tests: the open file dialog's folder, the
-// name in its field and the date text of its list's first entry,
-// "|"-separated; empty while none is open.
+// name in its field, the date text of its list's first entry and "whole"
+// while every column of its list shows whole (else "cut"), "|"-separated;
+// empty while none is open.
 void RegisterFileDialogField() {
     static bool registered = false;
     if (registered || stateprobe::PathFromEnvironment().empty()) return;
@@ -114,7 +144,7 @@ void RegisterFileDialogField() {
         const QStringList chosen = dialog->selectedFiles();
         const QString name = chosen.isEmpty() ? QString() : QFileInfo(chosen.constFirst()).fileName();
         return std::string(FromQt(dialog->directory().absolutePath()).GetString()) + "|" + FromQt(name).GetString() +
-               "|" + FromQt(date).GetString();
+               "|" + FromQt(date).GetString() + "|" + (FileColumnsWhole(dialog) ? "whole" : "cut");
     });
 }
 
@@ -162,11 +192,7 @@ public:
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setProxyModel(new DateColumnModel(&dialog));
-        // The date column as wide as its dates, so none is cut.
-        if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
-            list->header()->resizeSection(DateColumnModel::kDateColumn,
-                                          list->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-17 14:44")) +
-                                              kDateColumnMargin);
+        FitFileColumns(dialog);
         RegisterFileDialogField();
         QFileDialog* const outer = g_openFileDialog;
         g_openFileDialog = &dialog;

@@ -9,6 +9,7 @@
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/MenuPrompt.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/TileLayout.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -16,7 +17,8 @@ const CRect rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 namespace {
 
-// WM_MDITILE's wParam: windows one above the other (else side by side).
+// WM_MDITILE's wParam: windows one above the other (else side by side);
+// many windows make a grid (platform/ui/TileLayout.h).
 constexpr WPARAM kTileHorizontal = 0x0001;
 
 CString FirstField(UINT id) {
@@ -184,18 +186,17 @@ void ArrangeChildren(CWnd* client, MdiClientState& st, UINT message, WPARAM wPar
     st.maximized = false;
     const CRect rc = ChildArea(client);
     int i = 0;
-    const int n = static_cast<int>(st.order.size());
     const std::vector<HWND> order = st.order;
+    const std::vector<CRect> tiles =
+        TileRects(rc, static_cast<int>(order.size()), (wParam & kTileHorizontal) != 0);
     for (auto it = order.rbegin(); it != order.rend(); ++it, ++i) {
         CWnd* c = CWnd::FromHandle(*it);
         if (!c) continue;
         c->ModifyStyle(WS_MAXIMIZE, 0);
         if (message == WM_MDICASCADE)
             c->MoveWindow(rc.left + i * 24, rc.top + i * 24, rc.Width() * 3 / 4, rc.Height() * 3 / 4);
-        else if (wParam & kTileHorizontal)  // one above the other
-            c->MoveWindow(rc.left, rc.top + rc.Height() * i / n, rc.Width(), rc.Height() / n);
-        else  // side by side
-            c->MoveWindow(rc.left + rc.Width() * i / n, rc.top, rc.Width() / n, rc.Height());
+        else
+            c->MoveWindow(&tiles[static_cast<size_t>(i)]);
     }
 }
 

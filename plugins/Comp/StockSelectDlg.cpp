@@ -173,7 +173,25 @@ void CStockSelectDlg::ShowPage(int page) {
         show(id, indicator);
     for (UINT id : {UINT(IDC_ITEMS), UINT(IDC_REMOVE_ITEM), UINT(IDC_ALL_ITEMS)}) show(id, page == kCustomPage);
     SetDlgItemText(IDC_LABEL_FORMULA, indicator ? "技术指标" : "条件公式");
+    FitFormulaBox(indicator);
     if (item) FillFormulas();
+}
+
+// The formula box reaches as far as its page leaves room: to the indicator
+// line's label on the indicator page, to 加入定制 on the condition page,
+// where the formulas' descriptions would otherwise be cut.
+void CStockSelectDlg::FitFormulaBox(bool indicator) {
+    CWnd* box = GetDlgItem(IDC_FORMULA);
+    CWnd* next = GetDlgItem(indicator ? IDC_LABEL_LINE : IDC_ADD_ITEM);
+    if (!box || !next) return;
+    CRect boxRect, nextRect;
+    box->GetWindowRect(&boxRect);
+    next->GetWindowRect(&nextRect);
+    ScreenToClient(&boxRect);
+    ScreenToClient(&nextRect);
+    constexpr int kGap = 8;
+    const int right = nextRect.left - kGap;
+    if (right > boxRect.left) box->MoveWindow(boxRect.left, boxRect.top, right - boxRect.left, boxRect.Height());
 }
 
 void CStockSelectDlg::FillFormulas() {

@@ -74,6 +74,8 @@ public:
     void OnDestroy() override;
 
     void ShowPage(int page);
+    // Widens the formula box to the room its page leaves.
+    void FitFormulaBox(bool indicator);
     int CurrentPage() const { return m_page; }
     // Chooses a listed formula of the page by name; false when not listed.
     bool ChooseFormula(const char* name);

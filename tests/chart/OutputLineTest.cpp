@@ -1,5 +1,7 @@
 // Indicator output lines, their hit test, formula drawing records and the
 // indicator title line.
+#include <algorithm>
+
 #include "app/FormulaNumber.h"
 #include "chart/painter/ChartImageList.h"
 #include "tests/chart/PainterFixture.h"
@@ -569,3 +571,72 @@ TEST_F(LineTest, TitleArrowsBeforeValues) {
     EXPECT_GT(arrows[0].args[1], arrows[0].args[3]);  // pointing down: the tip (first) lies below the base
     EXPECT_EQ(line.m_LineAttr.color, arrows[0].brush.lbColor);
 }
+
+namespace {
+
+// MA's four lines in panes from wide to narrow: each title keeps the
+// parameters only while everything fits, shows each value it keeps with its
+// label (never "MA2:" without a number), and ends inside the pane.
+TEST_F(LineTest, TitleFitsEveryPaneWidthWithWholeItems) {
+    std::vector<std::unique_ptr<COutputLine>> owned;
+    std::vector<COutputLine*> lines;
+    const double values[] = {24.04, 24.355, 10025.5, 23.9};
+    for (int i = 0; i < 4; ++i) {
+        auto l = std::make_unique<COutputLine>();
+        l->Reserve(1, 0);
+        l->m_nCount = 1;
+        l->GetValues()[0] = values[i];
+        l->m_strName.Format("MA%d", i + 1);
+        l->SetFlags(linestyle::kShown);
+        lines.push_back(l.get());
+        owned.push_back(std::move(l));
+    }
+    IndicatorTitleRecord record;
+    record.name = "MA";
+    record.parameterText = "(5,10,20,60)";
+    bool sawFull = false, sawCompact = false, sawFewer = false;
+    for (int width = 520; width >= 90; width -= 10) {
+        Layout(RECT{0, 0, width, 200}, 0x20000);
+        Begin(width + 20);
+        owner.painter.DrawIndicatorTitle(&owner, record, &lines, 0, 2, 0, 0, 0, 0);
+        const auto calls = dc->CallsOf("TextOut");
+        std::vector<CString> texts;
+        for (const DcRecord& r : calls) texts.push_back(r.text);
+        ASSERT_FALSE(texts.empty()) << width;
+        EXPECT_EQ(CString("MA"), texts[0]) << width;
+        const bool parameters = texts.size() > 1 && texts[1] == "(5,10,20,60)";
+        const size_t first = parameters ? 2 : 1;
+        EXPECT_EQ(0u, (texts.size() - first) % 2) << width << ": a label without its value";
+        for (size_t i = first; i + 1 < texts.size(); i += 2) {
+            EXPECT_EQ(':', texts[i][texts[i].GetLength() - 1]) << width;
+            EXPECT_NE(':', texts[i + 1][texts[i + 1].GetLength() - 1]) << width;
+        }
+        const DcRecord& last = calls.back();
+        const RECT title = owner.painter.GetTitleRect();
+        EXPECT_LE(last.args.at(0) + dc->GetTextExtent(last.text).cx, title.right) << width;
+        const size_t items = (texts.size() - first) / 2;
+        if (parameters) {
+            EXPECT_EQ(4u, items) << width;
+            sawFull = true;
+        }
+        if (std::find(texts.begin(), texts.end(), CString("10026")) != texts.end()) sawCompact = true;
+        if (items < 4) sawFewer = true;
+        dc->ClearRecords();
+    }
+    EXPECT_TRUE(sawFull);
+    EXPECT_TRUE(sawCompact);
+    EXPECT_TRUE(sawFewer);
+    // A pane lower than the text draws no title: it would lie over the next one.
+    Begin(540);
+    dc->SelectObject(owner.painter.GetFont(11));
+    const int textHeight = dc->GetTextExtent("0").cy;
+    for (int height : {4, textHeight - 1}) {
+        Layout(RECT{0, 0, 520, height}, 0x20000);
+        Begin(540);
+        owner.painter.DrawIndicatorTitle(&owner, record, &lines, 0, 2, 0, 0, 0, 0);
+        EXPECT_TRUE(dc->CallsOf("TextOut").empty()) << height;
+        dc->ClearRecords();
+    }
+}
+
+}  // namespace

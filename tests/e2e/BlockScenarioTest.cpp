@@ -384,10 +384,15 @@ TEST(BlockMenuScenario, TheOwnBlocksMenuRemovesTheMarkedRowAndExportsTheBlock) {
     }
     ASSERT_TRUE(session.HasWindow(saveAs)) << session.Log();
     // Given a bare name, the dialog opens in the program folder, and its
-    // list's dates read 2026-12-17 14:44.
+    // list's dates read 2026-12-17 14:44, every column whole (the minutes
+    // were once cut at the list's edge).
     ASSERT_TRUE(session.WaitUntil([&] {
         const std::vector<std::string> parts = e2e::Split(session.ProbeField("file.dialog"), '|');
-        return parts.size() == 3 && !parts[2].empty();
+        return parts.size() == 4 && !parts[2].empty();
+    })) << session.ProbeField("file.dialog");
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const std::vector<std::string> parts = e2e::Split(session.ProbeField("file.dialog"), '|');
+        return parts.size() == 4 && parts[3] == "whole";
     })) << session.ProbeField("file.dialog");
     const std::vector<std::string> dialogState = e2e::Split(session.ProbeField("file.dialog"), '|');
     EXPECT_EQ(dialogState[0], session.Home());

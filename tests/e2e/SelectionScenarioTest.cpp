@@ -41,6 +41,8 @@ TEST_F(SelectionScenario, ConditionSelectionOverTheMarketListsItsHits) {
     session.Click(kFormulaMenuX, kMenuBarY);
     session.Click(kSelectItemX, kSelectItemY);
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(title); })) << session.Log();
+    // The formula box shows the chosen formula's name and description whole.
+    EXPECT_TRUE(session.WaitForField("select.formula", "whole")) << session.ProbeField("select.formula");
     session.Screenshot("selection-window");
     int x = 0, y = 0;
     ASSERT_TRUE(session.WindowAt(title, x, y));

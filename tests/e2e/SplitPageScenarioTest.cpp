@@ -340,6 +340,14 @@ TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
     EXPECT_NE(caption.find(e2e::Utf8(u8"（报价表）”")), std::string::npos) << caption;
     for (const char8_t* shows : {u8"（分时）", u8"（K线）"})
         EXPECT_NE(lists.find(e2e::Utf8(shows)), std::string::npos) << e2e::Utf8(shows) << " " << lists;
+    // Every unit is named by what it shows, a right-hand panel by its whole
+    // name rather than its tab's one character ("报").
+    for (const std::string& list : e2e::Split(lists.substr(lists.find('|') + 1), '|'))
+        for (const std::string& row : e2e::Split(list, ';')) {
+            if (row.find(e2e::Utf8(u8"分析单元：")) == std::string::npos) continue;
+            EXPECT_NE(row.find(e2e::Utf8(u8"（")), std::string::npos) << "a unit without a name: " << row;
+            EXPECT_EQ(row.find(e2e::Utf8(u8"（报）")), std::string::npos) << row;
+        }
     session.Click(dialog.x + 52, dialog.y + 35);   // the first other unit
     session.Click(dialog.x + 238, dialog.y + 43);  // 添加 ->
     session.Screenshot("linked-pages");

@@ -154,6 +154,38 @@ TEST_F(GridScrollingTest, ColumnsScrollByTheirWidths) {
     EXPECT_EQ(Top(), 18);
 }
 
+// A column that would be cut at the right edge is not shown; scrolled to
+// the end, the last columns come in whole.
+TEST_F(GridScrollingTest, AColumnThatDoesNotFitWaitsWholeForTheScrollBar) {
+    Make(400, 227, 5);
+    m_grid->SetColumnCount(7);
+    for (size_t column = 1; column < 7; ++column) m_grid->m_columnWidths[column] = 130;
+    m_grid->ResetScrollBars();
+    const int fixed = m_grid->GetFixedColumnsWidth();
+    const int edge = m_grid->GetGridClientRect().right;
+    ASSERT_GT(edge, fixed + 130);
+    auto shownRight = [&] {
+        CRect used;
+        m_grid->GetVisibleCellRange(&used);
+        return used.right;
+    };
+    auto wholeColumnsEnd = [&] {
+        const CellRange range = m_grid->GetVisibleCellRange();
+        int right = fixed;
+        for (int column = range.minCol; column <= range.maxCol; ++column) right += m_grid->GetColumnWidth(column);
+        return right;
+    };
+    // Only the columns of 130 that fit beside the fixed one.
+    EXPECT_EQ(m_grid->GetVisibleCellRange().maxCol, (edge - fixed) / 130);
+    EXPECT_LE(wholeColumnsEnd(), edge);
+    EXPECT_EQ(shownRight(), wholeColumnsEnd());
+    for (UINT code : {UINT{SB_LINERIGHT}, UINT{SB_PAGERIGHT}, UINT{SB_RIGHT}}) {
+        m_grid->SendMessage(WM_HSCROLL, code, 0);
+        EXPECT_LE(wholeColumnsEnd(), edge) << code;
+    }
+    EXPECT_EQ(m_grid->GetVisibleCellRange().maxCol, 6) << "the last column is reached";
+}
+
 TEST_F(GridScrollingTest, PagedBarsCountPages) {
     Make(400, 227, 20);
     m_grid->m_pagedRows = TRUE;

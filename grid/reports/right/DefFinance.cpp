@@ -25,9 +25,9 @@ CString FieldName(int fieldId) {
     return text;
 }
 
-// The width each name of the names column is drawn at, in row order, and
-// the width of a digit in the same font.
-std::vector<int> DrawnNameWidths(CGridFinance* grid, int column, int* digitWidth = nullptr) {
+// The width each text of a column is drawn at, in row order, and the width
+// of a digit in the same font.
+std::vector<int> DrawnWidths(CGridFinance* grid, int column, int* digitWidth = nullptr) {
     std::vector<int> widths;
     CClientDC dc(grid);
     CFont* font = grid->GetCellFont(0, column);
@@ -39,29 +39,41 @@ std::vector<int> DrawnNameWidths(CGridFinance* grid, int column, int* digitWidth
     return widths;
 }
 
-// The names column as wide as its longest name drawn ("调整每股净资(元)" is
-// wider than the column's default), the values the rest of the grid.
-void FitNameColumn(CGridFinance* grid) {
+// The width a column needs for its widest text ("调整每股净资(元)" is wider
+// than the names column's default, "3508.63万" than the values' rest once).
+int NeededWidth(CGridFinance* grid, int column) {
+    int digit = 0;
+    const std::vector<int> widths = DrawnWidths(grid, column, &digit);
+    return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end()) + digit / 2 + 2;
+}
+
+// Both columns as wide as their widest text, the values taking the rest of
+// the grid. Where the strip is too narrow for both, the names give way: a
+// value cut through its first digits reads as another number.
+void FitColumns(CGridFinance* grid) {
     const int name = grid->FindColumnIndex(CGridFinance::kNameColumn);
     const int value = grid->FindColumnIndex(CGridFinance::kValueColumn);
     if (name < 0 || !grid->GetSafeHwnd() || grid->GetRowCount() == 0) return;
-    int digit = 0;
-    const std::vector<int> widths = DrawnNameWidths(grid, name, &digit);
-    const int nameWidth = *std::max_element(widths.begin(), widths.end()) + digit / 2 + 2;
-    grid->SetColumnWidth(name, nameWidth);
     CRect client;
     grid->GetClientRect(&client);
-    if (value >= 0 && client.Width() > nameWidth) grid->SetColumnWidth(value, client.Width() - nameWidth);
+    int nameWidth = NeededWidth(grid, name);
+    const int valueWidth = value >= 0 ? NeededWidth(grid, value) : 0;
+    if (value >= 0 && nameWidth + valueWidth > client.Width()) nameWidth = std::max(0, client.Width() - valueWidth);
+    grid->SetColumnWidth(name, nameWidth);
+    if (value >= 0) grid->SetColumnWidth(value, std::max(valueWidth, client.Width() - nameWidth));
 }
 
 }  // namespace
 
-CString FirstCutFinanceName(CGridFinance* grid) {
-    const int name = grid && grid->GetSafeHwnd() ? grid->FindColumnIndex(CGridFinance::kNameColumn) : -1;
-    if (name < 0) return CString();
-    const std::vector<int> widths = DrawnNameWidths(grid, name);
-    for (int row = 0; row < static_cast<int>(widths.size()); ++row)
-        if (widths[static_cast<size_t>(row)] > grid->GetColumnWidth(name)) return grid->GetItemText(row, name);
+CString FirstCutFinanceText(CGridFinance* grid) {
+    if (!grid || !grid->GetSafeHwnd()) return CString();
+    for (int id : {CGridFinance::kNameColumn, CGridFinance::kValueColumn}) {
+        const int column = grid->FindColumnIndex(id);
+        if (column < 0) continue;
+        const std::vector<int> widths = DrawnWidths(grid, column);
+        for (int row = 0; row < static_cast<int>(widths.size()); ++row)
+            if (widths[static_cast<size_t>(row)] > grid->GetColumnWidth(column)) return grid->GetItemText(row, column);
+    }
     return CString();
 }
 
@@ -109,7 +121,7 @@ void CDefFinance::SetStock(const StockInfo* stock) {
         const int next = AddFinanceRow(grid, id, row);
         if (next >= 0) row = next;
     }
-    FitNameColumn(grid);
+    FitColumns(grid);
     grid->ResetScrollBars();
     grid->RedrawVisibleCells();
 }
@@ -128,3 +140,11 @@ int CDefFinance::AddFinanceRow(CGridFinance* grid, int fieldId, int row) {
 }
 
 BOOL CDefFinance::StepGridRow(UINT key) { return StepRightGridRow(GetFinanceGrid(), key); }
+
+void CDefFinance::LayoutGrid(const CRect& rect) {
+    CDefRightBase::LayoutGrid(rect);
+    if (CGridFinance* grid = GetFinanceGrid()) {
+        FitColumns(grid);
+        grid->Invalidate();
+    }
+}

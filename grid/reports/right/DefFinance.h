@@ -28,6 +28,8 @@ public:
 
 protected:
     BOOL StepGridRow(UINT key) override;
+    // The columns fit again at the grid's new width.
+    void LayoutGrid(const CRect& rect) override;
 
 private:
     FinanceRecord m_record{};
@@ -36,6 +38,6 @@ private:
 // Sets up a CGridFinance for a host: two columns, no header row.
 GridSetup FinanceGridSetup();
 
-// The first name of the grid drawn wider than its names column (in the
-// font it is drawn in); empty when every name shows whole.
-CString FirstCutFinanceName(CGridFinance* grid);
+// The first name or value of the grid drawn wider than its column (in the
+// font it is drawn in); empty when every text shows whole.
+CString FirstCutFinanceText(CGridFinance* grid);

@@ -206,19 +206,24 @@ TEST_F(RightPanelHostsTest, TheFinanceTabListsItsFieldsFromTheLocalRecord) {
     EXPECT_EQ(Cell(grid, row, CGridFinance::kValueColumn), " -12.5元");
 }
 
-// The name column is as wide as its longest name drawn in the grid's font:
-// it kept its default width, narrower than "调整每股净资(元)", which lost its
-// last bracket.
-TEST_F(RightPanelHostsTest, EveryFinanceNameFitsItsColumn) {
-    FinanceRecord record{};
-    record.m_nFlag = 1;
-    for (int i = 0; i < 39; ++i) record.m_fValues[i] = 1000.0f + 37.5f * static_cast<float>(i);
-    ReplaceFinanceMap({{"600000", record}});
-    auto& host = MakeHost<CDefFinance>(40030, CRect(0, 0, 226, 600));
-    host.SetStock(Stock(0x1101, "600000"));
-    CGridFinance* grid = host.GetFinanceGrid();
-    ASSERT_EQ(grid->GetRowCount(), 37);
-    EXPECT_EQ(FirstCutFinanceName(grid), "");
+// Each column is as wide as its longest text drawn in the grid's font, at
+// the strip's width once laid out: the names kept their default width,
+// narrower than "调整每股净资(元)", which lost its last bracket, and the values
+// the rest of a strip not yet at its width, where "8508.63万" lost its first
+// digit.
+TEST_F(RightPanelHostsTest, EveryFinanceNameAndValueFitsItsColumn) {
+    for (float base : {1000.0f, 9999.99f}) {
+        FinanceRecord record{};
+        record.m_nFlag = 1;
+        for (int i = 0; i < 39; ++i) record.m_fValues[i] = base + 37.5f * static_cast<float>(i % 2);
+        ReplaceFinanceMap({{"600000", record}});
+        auto& host = MakeHost<CDefFinance>(40030, CRect(0, 0, 120, 600));
+        host.SetStock(Stock(0x1101, "600000"));
+        host.MoveWindow(0, 0, 226, 600);
+        CGridFinance* grid = host.GetFinanceGrid();
+        ASSERT_EQ(grid->GetRowCount(), 37);
+        EXPECT_EQ(FirstCutFinanceText(grid), "") << base;
+    }
 }
 
 TEST_F(RightPanelHostsTest, TheValueTabShowsLimitsAndStatisticsOfItsOwnStockOnly) {
