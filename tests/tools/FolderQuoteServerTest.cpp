@@ -23,6 +23,7 @@
 #include "tests/support/TestSupport.h"
 #include "data/InitPackage.h"
 #include "platform/AtomicFile.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "tests/tools/WireClient.h"
 #include "tools/quoteserver/FolderStore.h"
@@ -363,6 +364,31 @@ TEST_F(FolderQuoteServerTest, TheCopyAsideLeavesTheFolderAlone) {
     ASSERT_TRUE(files::ReadAll(copy + "/InitDat/4352.int", b));
     EXPECT_TRUE(a == b);
     EXPECT_TRUE(files::IsFile(copy + "/data/DEMO-DATA.txt"));
+    // A day file the copy shares and a snapshot file it holds as its own:
+    // replacing the one and writing into the other in the copy leaves the
+    // folder's bytes as they were.
+    std::string dayFile, fenFile;
+    for (const files::Entry& market : files::List(home + "data"))
+        for (const files::Entry& day : files::List(home + "data/" + market.name + "/day", "*.day"))
+            if (dayFile.empty()) dayFile = "data/" + market.name + "/day/" + day.name;
+    for (const files::Entry& fen : files::List(home + "FenshiDat"))
+        if (fenFile.empty() && !fen.isFolder && fen.size > 0) fenFile = "FenshiDat/" + fen.name;
+    ASSERT_FALSE(dayFile.empty());
+    ASSERT_FALSE(fenFile.empty());
+    std::string day, fen;
+    ASSERT_TRUE(files::ReadAll(home + dayFile, day));
+    ASSERT_TRUE(files::ReadAll(home + fenFile, fen));
+    ASSERT_TRUE(files::ReadAll(copy + "/" + dayFile, b));
+    EXPECT_TRUE(b == day);
+    ASSERT_TRUE(atomicfile::WriteFile(copy + "/" + dayFile, std::string(40, '\x11')));
+    CFile inPlace;
+    ASSERT_TRUE(inPlace.Open((copy + "/" + fenFile).c_str(), CFile::modeReadWrite));
+    inPlace.Write("\x22\x22\x22\x22", 4);
+    inPlace.Close();
+    ASSERT_TRUE(files::ReadAll(home + dayFile, a));
+    EXPECT_TRUE(a == day);
+    ASSERT_TRUE(files::ReadAll(home + fenFile, a));
+    EXPECT_TRUE(a == fen);
     files::DeleteTree(copy);
 }
 

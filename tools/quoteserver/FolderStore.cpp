@@ -1,6 +1,8 @@
 #include "tools/quoteserver/FolderStore.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <cstring>
 
 #include "app/DirectoryTable.h"
@@ -19,40 +21,26 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
+#include "platform/ScratchCopy.h"
 
 namespace quoteserver {
 namespace {
 
-// A plain write: the copy is thrown away with the server, so it is not
-// synced file by file (thousands of syncs would take half a minute).
-bool CopyFileForScratch(const std::string& from, const std::string& to) {
-    std::string bytes;
-    if (!files::ReadAll(from, bytes)) return false;
-    CFile file;
-    if (!file.Open(to.c_str(), CFile::modeCreate | CFile::modeWrite)) return false;
-    const bool ok = bytes.empty() || file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Close();
-    return ok;
-}
-
-// skip: the copy itself, when it lies inside the folder copied.
-bool CopyTree(const std::string& from, const std::string& to, const std::string& skip, std::string& error) {
-    if (!files::CreateFolderTree(to)) {
-        error = "cannot create " + to;
-        return false;
-    }
-    for (const files::Entry& entry : files::List(from)) {
-        if (entry.isLink) continue;  // a link could lead out of the folder
-        const std::string source = from + "/" + entry.name, target = to + "/" + entry.name;
-        if (source == skip) continue;
-        if (entry.isFolder) {
-            if (!CopyTree(source, target, skip, error)) return false;
-        } else if (files::IsFile(source) && !CopyFileForScratch(source, target)) {
-            error = "cannot copy " + source;
-            return false;
-        }
-    }
-    return true;
+// The bar files (day to year bars, minute bars of every period) and the
+// stored day trends: the most of a folder's files and bytes, and the store
+// never writes one in place (a save writes a new file and renames it over
+// the old name). A copy that shares them with the folder (a second name of
+// the same file) is made in a fraction of the time, and a save in the copy
+// gives the copy its own file and leaves the folder's as it was. Every other
+// file (snapshot files, tables, ticks, statistics, finance and information
+// files, the run log: some are written in place) is copied byte for byte.
+bool IsSharedFile(std::string_view name) {
+    static constexpr std::string_view kExtensions[] = {".day", ".week", ".month", ".season", ".year",
+                                                       ".nmn", ".15",   ".30",    ".60",     ".120", ".ten3"};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string_view extension = name.substr(dot);
+    return std::find(std::begin(kExtensions), std::end(kExtensions), extension) != std::end(kExtensions);
 }
 
 bool IsOrdinaryMarket(MarketType type, const MarketInfo& market) {
@@ -113,7 +101,9 @@ std::string CopyFolderAside(const std::string& home, const std::string& scratchR
     const std::string copy = marker + ".home";
     files::DeleteFile(marker);
     const std::string from = home.size() > 1 && home.back() == '/' ? home.substr(0, home.size() - 1) : home;
-    if (!CopyTree(from, copy, copy, error)) {
+    // A plain copy without syncs: it is thrown away with the server.
+    if (!files::CopyScratchTree(from, copy, copy, IsSharedFile, error)) {
+        error = "cannot copy " + error;
         files::DeleteTree(copy);
         return {};
     }

@@ -24,7 +24,9 @@ namespace quoteserver {
 // Copies the folder home (its files and sub-folders) into a new private
 // folder under scratchRoot, so that the store may write its snapshot files
 // without touching the user's folder; the copy's path, or empty with the
-// reason in error.
+// reason in error. Bar files, which the store only ever replaces whole, are
+// shared with the folder where the file system allows (hard links), the
+// rest copied.
 std::string CopyFolderAside(const std::string& home, const std::string& scratchRoot, std::string& error);
 
 // Loads the program folder's code tables and opens its snapshot files. False,
