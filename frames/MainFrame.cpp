@@ -25,6 +25,7 @@
 #include "pages/split/ViewExternExePage.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "comm/CommManager.h"
+#include "comm/RequestSending.h"
 #include "data/CVqDisk.h"
 #include "data/LocalDataChannel.h"
 #include "data/KindNavigation.h"
@@ -669,7 +670,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
         return;
     }
     if (nIDEvent == kAnswerSweepTimer) {
-        if (!g_closing) CPaneRequests::AskOverdueAgain(GetTickCount64());
+        // Without a server link a request reaches only the local store, whose
+        // stored day would replace the live values a pane still shows; the
+        // panes ask again once a link has logged in.
+        if (!g_closing && HasServerConnection(kServerClassQuotes)) CPaneRequests::AskOverdueAgain(GetTickCount64());
         return;
     }
     if (nIDEvent == kCompanionBrowserTimer) {

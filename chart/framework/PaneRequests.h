@@ -30,7 +30,8 @@
 //
 // Asking again: a pane that gave an ask-again action takes part in two
 // rounds. When a noted request has had no answer for kAnswerBoundMs, the
-// sweep (AskOverdueAgain, run by the main frame's timer) writes a run-log
+// sweep (AskOverdueAgain, run by the main frame's timer while a server link
+// is open) writes a run-log
 // line and runs the action once; the requests it sends are not asked again
 // when they go unanswered too. After a reconnect AskShownAgain runs the
 // action of every shown pane. Panes that share a group (the page frame that

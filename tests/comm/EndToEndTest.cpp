@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "app/DirectoryTable.h"
@@ -20,6 +21,14 @@
 using namespace commtest;
 
 namespace {
+
+// The largest buffer the kernel gives one side of a TCP link (the third
+// field of net.ipv4.tcp_rmem or tcp_wmem); 0 when it cannot be read.
+size_t TcpBufferMax(const char* name) {
+    std::ifstream in(std::string("/proc/sys/net/ipv4/") + name);
+    size_t low = 0, standard = 0, high = 0;
+    return in >> low >> standard >> high ? high : 0;
+}
 
 constexpr int kWaitMs = 5000;
 
@@ -445,6 +454,8 @@ TEST_F(EndToEndTest, AClosingProgramNeitherReadsNorHandsOnAFlood) {
     const int handled = m_sink.Count(kCommEventData);
 
     PendingBlocks::StopAllProducers();
+    const int pushesAtStop = pushes;
+    const auto stoppedAt = std::chrono::steady_clock::now();
     Serve();
     EXPECT_EQ(m_sink.Count(kCommEventData), handled) << "what was queued went to the window";
     EXPECT_TRUE(WaitFor([] { return guitask::PendingCount() == 0; }, 2000));
@@ -452,16 +463,18 @@ TEST_F(EndToEndTest, AClosingProgramNeitherReadsNorHandsOnAFlood) {
     // server's pushes stall on the full link.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LE(guitask::PendingCount(), 1u) << "the session read on";
-    // How soon the link's buffers are full depends on how fast the server
-    // pushes (a sanitizer build pushes a few times slower): the pushes must
-    // stop within a bound, then stay stopped.
-    const auto pushesInPause = [&] {
-        const int before = pushes;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return pushes - before;
-    };
-    EXPECT_TRUE(WaitFor([&] { return pushesInPause() == 0; }, 10000)) << "the server could still send";
-    EXPECT_EQ(pushesInPause(), 0) << "the server could send again";
+    // The server's pushes stall on the full link. When depends on how fast
+    // the server pushes, and the receiving kernel may compact its queue and
+    // open its window again, so no pause proves it: what the server sent
+    // since the stop must fit in the link's two kernel buffers (at most some
+    // tens of MB), where a session reading on takes a flood (17 MB a second,
+    // the test above) for 4 s.
+    std::this_thread::sleep_until(stoppedAt + std::chrono::seconds(4));
+    const size_t buffers = TcpBufferMax("tcp_rmem") + TcpBufferMax("tcp_wmem");
+    const size_t packetBytes = RealtimeRequest(9, {0x1101, 0x1101}).size();
+    if (buffers > 0) {
+        EXPECT_LE(static_cast<size_t>(pushes - pushesAtStop) * packetBytes, buffers) << "the session read on";
+    }
     Serve();
     EXPECT_EQ(m_sink.Count(kCommEventData), handled);
 

@@ -113,6 +113,7 @@ TEST_F(LinkAsksTest, TruncatedOrLyingMultiRequestsNoteOnlyWhatTheyHold) {
 }
 
 TEST_F(LinkAsksTest, ARefusalWritesItsRunLogLine) {
+    CloseRunLog();  // an earlier case's log stays open in that case's folder
     EXPECT_FALSE(Takes(12, Request(2056, 300)));
     std::string log;
     CloseRunLog();

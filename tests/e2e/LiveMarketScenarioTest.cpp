@@ -708,7 +708,8 @@ TEST_F(LiveMarketScenario, TheSystemMenuDisconnectsConnectsAndEditsTheServers) {
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(connectTitle); })) << "连接主站 opens its dialog";
     const std::string listed = connectTitle + "|" + e2e::Utf8(u8"行情本机") + "  127.0.0.1:" +
                                std::to_string(server.Port()) + "*";
-    EXPECT_EQ(session.ProbeField("dialog.lists"), listed);
+    // The window shows before the probe names it the active one.
+    EXPECT_TRUE(session.WaitForField("dialog.lists", listed)) << session.ProbeField("dialog.lists");
     session.Screenshot("connect-dialog");
     session.Key("Return");
     ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() > logins; }, std::chrono::milliseconds(20000)))
@@ -752,6 +753,8 @@ TEST_F(LiveMarketScenario, TheSystemMenuDisconnectsConnectsAndEditsTheServers) {
     ASSERT_TRUE(again.Start(options)) << again.Error();
     ASSERT_TRUE(ChooseFromSystemMenu(again, {"c"}));
     ASSERT_TRUE(again.WaitUntil([&] { return again.HasWindow(connectTitle); }));
+    ASSERT_TRUE(again.WaitUntil([&] { return again.ProbeField("dialog.lists").rfind(connectTitle + "|", 0) == 0; }))
+        << "the probe names the dialog: " << again.ProbeField("dialog.lists");
     EXPECT_NE(again.ProbeField("dialog.lists").find(e2e::Utf8(u8"行情本机B") + "  127.0.0.1:7710"), std::string::npos)
         << again.ProbeField("dialog.lists");
     const std::string connectLabels = again.ProbeField("dialog.labels");

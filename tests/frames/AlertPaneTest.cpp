@@ -309,9 +309,9 @@ protected:
         monitor->SetNotifyTarget(TaskNotifyTarget{});
     }
     void TearDown() override {
-        monitor->StopAll();
-        monitor->WaitForWorkers(5000);
-        monitor->ClearTasks(0);
+        // Stopped and deleted: the process-wide monitor was made here with no
+        // notify target, and the next test that asks for it makes its own.
+        ResetFormulaMonitorsForTesting();
         AlertPaneTest::TearDown();
     }
     void SaveTask(const char* name, int type) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Environment.h"
 #include "app/RequestSerial.h"
 #include "frames/FormulaLibraryStartup.h"
 #include "chart/figures/DrawTechKLine.h"
@@ -58,6 +59,8 @@ protected:
         options.dayCount = days;
         options.minuteDays = 1;
         ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+        // The colours the page draws with and the picture is checked against.
+        GetEnvironment()->InitColorsAndFonts();
         WireFormulaLibrary();
         OpenAllFenFiles();
         SetAnswerNotifySender(&Capture);

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "app/ui/HtmlPopups.h"
+#include "app/RequestSerial.h"
+#include "chart/framework/PaneRequests.h"
+#include "comm/RequestSending.h"
+#include "platform/Time.h"
 #include "app/Environment.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
@@ -369,3 +373,30 @@ TEST_F(MainFrameTest, OnlyAMaximisedFrameKeepsACaptionStyle) {
 }
 
 }  // namespace
+
+// The answer sweep asks again only while a server link is open: without
+// one the request would reach the local store, whose stored day replaced
+// the live values the board kept after 断开连接.
+TEST_F(MainFrameTest, TheAnswerSweepAsksAgainOnlyWhileAServerLinkIsOpen) {
+    timeutil::ScopedTestClock clock(1'700'000'000'000);
+    CPaneRequests pane;
+    int asked = 0;
+    pane.SetAskAgain({}, [&asked] { ++asked; });
+    std::vector<BYTE> packet(24, 0);
+    packet[0] = 0x01;
+    packet[1] = 0x02;
+    packet[2] = static_cast<BYTE>(NextRequestSerial(1));
+    std::memcpy(packet.data() + 10, "600000", 6);
+    pane.Note(packet);
+    clock.Advance(CPaneRequests::kAnswerBoundMs);
+    constexpr WPARAM kAnswerSweepTimer = 103;
+
+    main->SendMessage(WM_TIMER, kAnswerSweepTimer, 0);
+    EXPECT_EQ(asked, 0) << "no link: nothing asked of the local store";
+
+    SetServerRequestRecorder([](const void*, int, int, int) { return 1; });  // a link takes the requests
+    main->SendMessage(WM_TIMER, kAnswerSweepTimer, 0);
+    SetServerRequestRecorder(nullptr);
+    EXPECT_EQ(asked, 1);
+}
+

@@ -96,6 +96,8 @@ protected:
         RenderWindowToImage(page);  // a paint lays the buttons out
     }
     void TearDown() override {
+        // A monitor a test made (with its own notify target) goes with it.
+        ResetFormulaMonitorsForTesting();
         RegisterCutCreator(CutKind::KLine, {});
         page->SetDataOwner(nullptr);
         page->DestroyWindow();
@@ -355,9 +357,6 @@ TEST_F(PageTitleButtonsTest, TheQuickAlarmButtonListsTheAlarmFormulasAndWatchesT
     page->OnObjectNotify(kButtonPressedNotify, &button);
     EXPECT_TRUE(shown.empty());
     SetPopupTracker(nullptr);
-    monitor->StopAll();
-    monitor->WaitForWorkers(5000);
-    monitor->ClearTasks(0);
 }
 
 }  // namespace
