@@ -206,10 +206,14 @@ void CIndexStatusBar::StartRotation() {
 // the information area and the market breadth follow it.
 void CIndexStatusBar::InvalidateTickers() {
     if (!GetSafeHwnd()) return;
+    const CRect span = TickerSpan();
+    InvalidateRect(&span, FALSE);
+}
+
+CRect CIndexStatusBar::TickerSpan() {
     CRect client;
     GetClientRect(&client);
-    CRect span(m_tickerArea.left, client.top, std::max(m_tickerArea.right, m_iconArea.left), client.bottom);
-    InvalidateRect(&span, FALSE);
+    return CRect(m_tickerArea.left, client.top, std::max(m_tickerArea.right, m_iconArea.left), client.bottom);
 }
 
 void CIndexStatusBar::OnTickersUpdated() {
@@ -461,7 +465,10 @@ void CIndexStatusBar::OnPaint() {
     }
     CRect tickers = client;
     tickers.left = m_titleArea.right;
-    if (PaintTickerCells(&dc, tickers, false)) RecalcLayout();
+    // Every change of the tickers' texts makes their span due: a paint of the
+    // clock or the icons alone (each second) neither measures nor draws them.
+    const CRect span = TickerSpan();
+    if (dc.RectVisible(&span) && PaintTickerCells(&dc, tickers, false)) RecalcLayout();
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     int start = m_tickerArea.left;
     for (int t = 0; t < 4 && m_tickerEnds[t] > start; ++t) {

@@ -57,6 +57,7 @@ public:
     // Draws the ticker cells from rect's left; unless noStore, remembers
     // where each ticker ends. True when the end of the last ticker moved.
     bool PaintTickerCells(CDC* dc, const CRect& rect, bool noStore);
+    CRect TickerSpan();  // the tickers up to the icons
     // The ticker under a point: 0 to 2 on the name part of the first three
     // tickers, 3 left of the ticker area, -1 elsewhere.
     int HitTestTicker(CPoint point) const;

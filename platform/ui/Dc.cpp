@@ -345,8 +345,14 @@ void BeginPaintOn(CWnd* w, CDC* dc, PAINTSTRUCT* ps) {
     d->kind = DcImpl::Window;
     d->hwnd = w->m_hWnd;
     d->hasBaseClip = true;
-    d->baseClip = im->invalid.isEmpty() ? QRegion() : im->invalid;
-    const QRect bound = im->invalid.boundingRect();
+    // What visible children cover waits until something shows it; what the
+    // widget is showing now is drawn whatever covers it.
+    const QRegion hidden = im->invalid.isEmpty() ? QRegion() : (im->HiddenByChildren() - im->shownNow);
+    const QRegion paint = im->invalid - hidden;
+    im->deferred = (im->deferred - paint) + (im->invalid & hidden);
+    im->shownNow = QRegion();
+    d->baseClip = paint;
+    const QRect bound = paint.boundingRect();
     const bool erase = im->eraseNeeded;
     im->invalid = QRegion();
     im->eraseNeeded = false;

@@ -30,9 +30,15 @@ QImage RenderWindow(CWnd* pWnd) {
     return img;
 }
 
+// Quality 80 asks the PNG writer for compression level 1: a screen picture
+// of flat colours packs nearly as well as at the default level, in a
+// fraction of the time (the default took more than a tenth of a start-up
+// that ends by writing the picture).
+constexpr int kPngQuality = 80;
+
 BOOL SavePng(const QImage& img, LPCTSTR path) {
     if (!path || img.isNull()) return FALSE;
-    return img.save(QString::fromStdString(path::ToNative(path)), "PNG");
+    return img.save(QString::fromStdString(path::ToNative(path)), "PNG", kPngQuality);
 }
 
 }  // namespace

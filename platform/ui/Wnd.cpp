@@ -238,22 +238,68 @@ LRESULT CallWndProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam) {
 // nobody draws at, and a picture for each would be made and filled for
 // nothing. The old picture's part that still fits is kept; only the rest
 // takes the class background.
+namespace {
+
+void FillImage(QImage& image, const QRegion& area, QRgb colour) {
+    for (const QRect& r : area & image.rect()) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(line + r.left(), line + r.right() + 1, colour);
+        }
+    }
+}
+
+}  // namespace
+
+QRgb WndImpl::BackgroundFill() const {
+    return (background == 0xFFFFFFFF ? QColor(Qt::white) : ToQColor(background)).rgb();
+}
+
 void WndImpl::EnsureBacking() {
     if (!widget) return;
     const QSize size = widget->size().expandedTo(QSize(1, 1));
     if (backing.size() == size) return;
     FlushPaintersOn(&backing);
     QImage next(size, QImage::Format_RGB32);
-    const QRgb fill = (background == 0xFFFFFFFF ? QColor(Qt::white) : ToQColor(background)).rgb();
     const int w = backing.isNull() ? 0 : std::min(size.width(), backing.width());
     const int h = backing.isNull() ? 0 : std::min(size.height(), backing.height());
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(next.scanLine(y));
-        const int kept = y < h ? w : 0;
-        if (kept) std::memcpy(line, backing.constScanLine(y), static_cast<size_t>(kept) * sizeof(QRgb));
-        std::fill(line + kept, line + size.width(), fill);
-    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(next.scanLine(y), backing.constScanLine(y), static_cast<size_t>(w) * sizeof(QRgb));
+    // The new part takes the background, apart from what children cover:
+    // a window under a page of its own is never touched (its memory never
+    // paged in) unless a child moves off it.
+    const QRect whole(QPoint(0, 0), size);
+    const QRegion fresh = QRegion(whole) - QRect(0, 0, w, h);
+    const QRegion hidden = fresh & HiddenByChildren();
+    FillImage(next, fresh - hidden, BackgroundFill());
+    deferred = (deferred & QRect(0, 0, w, h)) + hidden;
     backing = next;
+}
+
+QRegion WndImpl::HiddenByChildren() const {
+    QRegion hidden;
+    for (const CWnd* c : children) {
+        const WndImpl* k = c->m_impl.get();
+        // Only a window of this layer paints every pixel of its rectangle
+        // (a Qt control may leave its parent showing through).
+        if (!k->ownWidget || k->widget != k->ownWidget || !(k->style & WS_VISIBLE)) continue;
+        if (k->exStyle & WS_EX_TRANSPARENT) continue;
+        const QWidget* cw = k->ownWidget;
+        if (cw->parentWidget() != widget.data()) continue;
+        hidden += cw->mask().isEmpty() ? QRegion(cw->geometry()) : cw->mask().translated(cw->pos());
+    }
+    return hidden;
+}
+
+void WndImpl::RevealDeferred(const QRegion& shown) {
+    const QRegion due = deferred & shown;
+    if (due.isEmpty()) return;
+    deferred -= due;
+    FlushPaintersOn(&backing);
+    FillImage(backing, due, BackgroundFill());
+    invalid += due;
+    shownNow += due;
+    eraseNeeded = true;
 }
 
 void WndImpl::ScheduleScreenUpdate(const QRect& r) {
@@ -329,6 +375,8 @@ void WndImpl::Detach() {
     FlushPaintersOn(&backing);
     backing = QImage();
     invalid = QRegion();
+    deferred = QRegion();
+    shownNow = QRegion();
     if (modal) {
         modal->loop.exit();
     }

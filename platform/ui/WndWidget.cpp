@@ -172,10 +172,12 @@ void WndWidget::paintEvent(QPaintEvent* e) {
     WndImpl* im = w->Impl();
     HWND h = w->m_hWnd;
     im->EnsureBacking();
+    im->RevealDeferred(e->region());
     if (!im->invalid.isEmpty() && !im->inPaint) {
         CallWndProc(w, WM_PAINT, 0, 0);
         if (!IsWindow(h) || !m_owner) return;
         im->invalid = QRegion();
+        im->shownNow = QRegion();
     }
     FlushPaintersOn(&im->backing);
     QPainter p(this);

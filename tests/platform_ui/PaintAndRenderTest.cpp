@@ -101,3 +101,49 @@ TEST(ClientDc, DrawsAtOnceOutsidePaintAndARepaintRestores) {
     img = RenderWindowToImage(&w);
     EXPECT_EQ(RGB(255, 255, 255), img.ColorAt(20, 20));
 }
+
+namespace {
+
+class ClipBoxWnd : public PaintWnd {
+public:
+    using PaintWnd::PaintWnd;
+    CRect lastClip;
+    void OnPaint() override {
+        ++paints;
+        CPaintDC dc(this);
+        dc.GetClipBox(&lastClip);
+        dc.FillSolidRect(CRect(0, 0, 60, 40), fill);
+    }
+};
+
+}  // namespace
+
+// A window's painting skips what its visible children cover; that part is
+// painted when something shows it: the child hidden or moved away.
+TEST(Paint, TheAreaUnderAChildIsPaintedWhenItShows) {
+    const struct {
+        const char* name;
+        void (*uncover)(CWnd&);
+    } ways[] = {
+        {"hidden", [](CWnd& child) { child.ShowWindow(SW_HIDE); }},
+        {"moved", [](CWnd& child) { child.MoveWindow(CRect(0, 30, 30, 40)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ClipBoxWnd top(RGB(200, 0, 0));
+        ASSERT_TRUE(top.CreateEx(0, nullptr, "cover", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr));
+        PaintWnd child(RGB(0, 0, 200));
+        ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 30, 40), &top, 1));
+        top.Invalidate();
+        top.UpdateWindow();
+        EXPECT_EQ(CRect(30, 0, 60, 40), top.lastClip);
+        ImageData img = RenderWindowToImage(&top);
+        EXPECT_EQ(RGB(0, 0, 200), img.ColorAt(10, 10));
+        EXPECT_EQ(RGB(200, 0, 0), img.ColorAt(45, 10));
+
+        way.uncover(child);
+        img = RenderWindowToImage(&top);
+        EXPECT_EQ(RGB(200, 0, 0), img.ColorAt(10, 10));
+        EXPECT_EQ(RGB(200, 0, 0), img.ColorAt(29, 5));
+    }
+}

@@ -87,6 +87,10 @@ struct WndImpl {
     CFont* font = nullptr;
     QImage backing;                     // the window's picture
     QRegion invalid;                    // area waiting for WM_PAINT
+    // Area that was due for painting while visible children hid it: left
+    // unpainted (and unfilled) until the widget is asked to show it.
+    QRegion deferred;
+    QRegion shownNow;                   // deferred area the running WM_PAINT must draw
     bool eraseNeeded = false;
     bool inPaint = false;
     bool redrawOff = false;
@@ -109,6 +113,13 @@ struct WndImpl {
     ~WndImpl();
 
     void EnsureBacking();
+    QRgb BackgroundFill() const;        // the class background as a pixel
+    // The part of the window its visible child windows cover with pictures
+    // of their own: nothing drawn there can show.
+    QRegion HiddenByChildren() const;
+    // Makes the deferred part of `shown` due again, filled with the class
+    // background as a new picture is; the next WM_PAINT draws it.
+    void RevealDeferred(const QRegion& shown);
     void Detach();                      // releases handle, widget and timers
     void NotifyGeometry(bool forceSize = false, bool restacked = false);
     void ScheduleScreenUpdate(const QRect& r);
