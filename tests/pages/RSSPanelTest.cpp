@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>  // std::chrono
@@ -152,9 +151,13 @@ TEST_F(RSSPanelTest, ItemsDeliveredCloseTogetherShowTogetherAndALaterFlushReplac
     // this process run within the panel's 200 ms; otherwise the first one
     // may rightly have shown alone already.
     const bool closeTogether = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(190);
-    if (closeTogether) EXPECT_TRUE(Rows().empty()) << "nothing shows before the last delivery is 200 ms old";
+    if (closeTogether) {
+        EXPECT_TRUE(Rows().empty()) << "nothing shows before the last delivery is 200 ms old";
+    }
     ASSERT_TRUE(Pump([&] { return Rows().size() == 3 || Rows() == std::vector<std::string>{"b1||"}; }));
-    if (closeTogether) EXPECT_EQ(Rows(), (std::vector<std::string>{"a1||", "a2||", "b1||"}));
+    if (closeTogether) {
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"a1||", "a2||", "b1||"}));
+    }
     sink->AddItems(later);
     ASSERT_TRUE(Pump([&] { return Rows().size() == 1; }));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"c1||"}));
