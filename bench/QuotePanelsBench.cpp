@@ -330,7 +330,8 @@ BENCHMARK(BM_TickPanelOverFormatting)->Unit(benchmark::kMicrosecond);
 
 constexpr int kPushRecords = 300;
 
-// A real-time push of 300 stock records, the panel's stock last.
+// A real-time push of 300 stock records, the panel's stock last; each
+// record's prices lie within a day's band of the close of 120.00.
 std::vector<BYTE> QuotePush(const StockInfo& stock) {
     constexpr int kRecord = 32 + 112;
     std::vector<BYTE> push(20 + static_cast<size_t>(kPushRecords) * kRecord, 0);
@@ -342,12 +343,12 @@ std::vector<BYTE> QuotePush(const StockInfo& stock) {
         BYTE* record = push.data() + 20 + static_cast<size_t>(i) * kRecord;
         StoreUnaligned<StockCode>(record, i == kPushRecords - 1 ? stock.m_code : other);
         BYTE* body = record + 32;
-        StoreUnaligned<int32_t>(body + 12, 12000 + i * 10);
+        StoreUnaligned<int32_t>(body + 12, 12000 + i);
         StoreUnaligned<uint32_t>(body + 16, 1000000u + static_cast<uint32_t>(i));
         for (int k = 0; k < 5; ++k) {
-            StoreUnaligned<int32_t>(body + 24 + 8 * k, 11990 + i * 10 - 10 * k);
+            StoreUnaligned<int32_t>(body + 24 + 8 * k, 11999 + i - 10 * k);
             StoreUnaligned<int32_t>(body + 28 + 8 * k, 300 * (k + 1));
-            StoreUnaligned<int32_t>(body + 64 + 8 * k, 12000 + i * 10 + 10 * k);
+            StoreUnaligned<int32_t>(body + 64 + 8 * k, 12000 + i + 10 * k);
             StoreUnaligned<int32_t>(body + 68 + 8 * k, 200 * (k + 1));
         }
         StoreUnaligned<int16_t>(body + 104, 100);

@@ -14,11 +14,16 @@ constexpr int kHistoryPrevClose = 20;
 
 bool TakeQuoteRecord(const uint8_t* record, const uint8_t* end) {
     if (!record || !end || end - record < kRealtimeRecordHead) return false;
-    const StockCode code = LoadUnaligned<StockCode>(record);
-    const int body = RealtimeBodySize(code);
-    if (body <= 0 || end - record < kRealtimeRecordHead + body) return false;
+    return TakeQuoteParts(LoadUnaligned<StockCode>(record), record + 8, record + kRealtimeRecordHead, end);
+}
+
+bool TakeQuoteParts(const StockCode& code, const uint8_t* common, const uint8_t* body, const uint8_t* end) {
+    constexpr int kCommonSize = kRealtimeRecordHead - 8;
+    const int bodySize = RealtimeBodySize(code);
+    if (!common || !body || !end || bodySize <= 0 || body < common + kCommonSize || end - body < bodySize)
+        return false;
     const StockInfo* stock = FindStock(&code, false);
-    return stock && IsPlausibleQuote(*stock, record + 8, record + kRealtimeRecordHead, body);
+    return stock && IsPlausibleQuote(*stock, common, body, bodySize);
 }
 
 bool TakeHistoryQuote(const StockCode& code, const uint8_t* answer, int length) {

@@ -15,6 +15,11 @@
 // code's market) that must end at or before end.
 bool TakeQuoteRecord(const uint8_t* record, const uint8_t* end);
 
+// The same for a quote whose code stands apart from its common record and
+// body (an answer that carries the code in its head): the common record
+// and the body of the code's market must end at or before end.
+bool TakeQuoteParts(const StockCode& code, const uint8_t* common, const uint8_t* body, const uint8_t* end);
+
 // The day's quote of a history answer (0x0304, 0x0309) of the stock: the
 // body from offset 24 of length bytes, held to the day's own previous close
 // (offset 20), which must be a price.

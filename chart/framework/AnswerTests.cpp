@@ -1,6 +1,7 @@
 #include "chart/framework/AnswerTests.h"
 
 #include "data/MarketRegistry.h"
+#include "data/QuoteRecordIntake.h"
 #include "data/StockInfo.h"
 #include "platform/ByteReader.h"
 
@@ -80,7 +81,7 @@ int FindRealTimeRecordIn(const BYTE* answer, int length, const BYTE** out, const
         const BYTE* next = NextAnswerRecord(position, end, nullptr, nullptr);
         if (next == position) break;  // the record does not fit the answer
         const StockCode recordCode = LoadUnaligned<StockCode>(position);
-        if (IsSameStockCode(&recordCode, &code)) {
+        if (IsSameStockCode(&recordCode, &code) && TakeQuoteRecord(position, end)) {
             if (!list) {
                 *out = position;
                 return i;
@@ -91,6 +92,26 @@ int FindRealTimeRecordIn(const BYTE* answer, int length, const BYTE** out, const
         position = next;
     }
     return matches > 0 ? static_cast<int>(list->size()) : -1;
+}
+
+const BYTE* QuoteRecordOfAnswer(const BYTE* answer, int length) {
+    if (!answer || length < kHeadSize) return nullptr;
+    const BYTE* end = answer + length;
+    switch (LoadUnaligned<WORD>(answer)) {
+        case 0x0201:
+            if (LoadUnaligned<uint16_t>(answer + 16) < 1) return nullptr;
+            return TakeQuoteRecord(answer + kHeadSize, end) ? answer + kHeadSize : nullptr;
+        case 0x0301:
+        case 0x0E06: {
+            // The head's code, then the count: the common record at 20 and
+            // the body at 44, read as a record from 12 by the panels.
+            const BYTE* record = answer + 12;
+            const StockCode code = LoadUnaligned<StockCode>(answer + 8);
+            return TakeQuoteParts(code, record + 8, record + kRealtimeRecordHead, end) ? record : nullptr;
+        }
+        case 0x0305: return TakeQuoteRecord(answer + 8, end) ? answer + 8 : nullptr;
+        default: return nullptr;
+    }
 }
 
 int FindRealTimeRecordByCode(const CommNotify* notify, const BYTE** out, const StockCode* code) {

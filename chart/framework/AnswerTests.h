@@ -36,8 +36,14 @@ int FindGroupEntryIn(const BYTE* answer, int length, const StockCode& code);
 // Walks the answer's real-time records. With a list every matching record
 // is appended and the list's size returned; without one out receives the
 // first matching record and its index is returned. -1 when nothing matches.
+// A matching record the quote rule refuses (TakeQuoteRecord) is no match.
 int FindRealTimeRecordIn(const BYTE* answer, int length, const BYTE** out, const StockCode& code,
                          std::vector<const BYTE*>* list);
+// The quote record of a snapshot answer of one stock (0x0201's first
+// record, 0x0305 at 8; 0x0301 and 0x0E06 at 12, whose first 8 bytes are not
+// a code: their stock is the head's) when it is whole and the quote rule
+// takes it; null otherwise.
+const BYTE* QuoteRecordOfAnswer(const BYTE* answer, int length);
 // FindRealTimeRecordIn on the notification's answer without a list; -1 for
 // a null notification or out.
 int FindRealTimeRecordByCode(const CommNotify* notify, const BYTE** out, const StockCode* code);

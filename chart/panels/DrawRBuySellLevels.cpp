@@ -18,6 +18,7 @@
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
+#include "data/QuoteRecordIntake.h"
 #include "data/TradingSessions.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
@@ -365,9 +366,9 @@ void CDrawRBuySellLevels::OnData(const CommNotify* answer, CVqView* host) {
     switch (type) {
         case 0x0201: {
             if (TestState(kStateHistory) || LoadUnaligned<uint16_t>(data + 16) < 1) return;
-            const BYTE* record = data + kHeadSize;
+            const BYTE* record = QuoteRecordOfAnswer(data, length);
+            if (!record) return;  // the first record does not fit or is refused
             const BYTE* next = NextAnswerRecord(record, data + length, nullptr, nullptr);
-            if (next == record) return;  // the first record does not fit
             const StockCode code = LoadUnaligned<StockCode>(record);
             if (!IsSameStockCode(&code, &GetStockRecord()->m_code)) return;
             TakeRealTimeRecord(record, static_cast<int>(next - record), host);
@@ -384,7 +385,7 @@ void CDrawRBuySellLevels::OnData(const CommNotify* answer, CVqView* host) {
         case 0x0305: {
             if (TestState(kStateHistory)) return;
             const int offset = type == 0x0305 ? 8 : 12;
-            if (length < offset + kRealtimeRecordHead + BodySize()) return;
+            if (length < offset + kRealtimeRecordHead + BodySize() || !QuoteRecordOfAnswer(data, length)) return;
             CSelectClientDC dc(HostOr(host), m_pFontItem);
             FillFromRecord(data + offset + kRealtimeRecordHead, data + offset + 8, dc.Get(), 0);
             break;
@@ -398,6 +399,7 @@ void CDrawRBuySellLevels::OnData(const CommNotify* answer, CVqView* host) {
             if (!today && !TestState(kStateHistory)) return;
             const int shownDay = HostHistoryDay(HostOr(host));
             if (shownDay && shownDay != date) return;
+            if (!TakeHistoryQuote(GetStockRecord()->m_code, data, length)) return;
             const LONG prevClose = LoadUnaligned<int32_t>(data + 20);
             SetHistoryPrevClose(prevClose);
             BYTE afterCode[kAfterCodeSize] = {};

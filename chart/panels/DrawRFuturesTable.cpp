@@ -8,6 +8,7 @@
 #include "chart/panels/HistoryPrevClose.h"
 #include "chart/panels/HostHistoryDay.h"
 #include "chart/panels/PanelTexts.h"
+#include "data/QuoteRecordIntake.h"
 #include "platform/ByteReader.h"
 
 namespace {
@@ -45,7 +46,8 @@ int CDrawRFuturesTable::TakeAnswer(const CommNotify* answer, int length, CVqView
             const BYTE* record = data + kHeadSize;
             int body = 0;
             NextAnswerRecord(record, data + length, &body, nullptr);
-            if (body == kFuturesBodySize) FillRecordAt(record + kRealtimeRecordHead, record + 8, host);
+            if (body == kFuturesBodySize && QuoteRecordOfAnswer(data, length))
+                FillRecordAt(record + kRealtimeRecordHead, record + 8, host);
             return 1;
         }
         case 0x0301:
@@ -53,7 +55,7 @@ int CDrawRFuturesTable::TakeAnswer(const CommNotify* answer, int length, CVqView
         case 0x0305: {
             if (history) return 0;
             const int at = type == 0x0305 ? 8 : 12;
-            if (length < at + kRealtimeRecordHead + kFuturesBodySize) return 0;
+            if (length < at + kRealtimeRecordHead + kFuturesBodySize || !QuoteRecordOfAnswer(data, length)) return 0;
             FillRecordAt(data + at + kRealtimeRecordHead, data + at + 8, host);
             return 1;
         }
@@ -63,6 +65,7 @@ int CDrawRFuturesTable::TakeAnswer(const CommNotify* answer, int length, CVqView
             const int32_t date = LoadUnaligned<int32_t>(data + 16);
             const int shownDay = HostHistoryDay(HostOr(host));
             if (shownDay && shownDay != date) return 0;
+            if (!TakeHistoryQuote(GetStockRecord()->m_code, data, length)) return 0;
             SetHistoryPrevClose(LoadUnaligned<int32_t>(data + 20));
             BYTE head[24] = {};
             std::memcpy(head, data + kHistoryMinuteAt, 2);

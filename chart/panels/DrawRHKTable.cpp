@@ -30,7 +30,7 @@ int CDrawRHKTable::TakeAnswer(const CommNotify* answer, int length, CVqView* hos
             if (history || LoadUnaligned<uint16_t>(data + 16) < 1) return 0;
             int body = 0;
             NextAnswerRecord(data + 20, data + length, &body, nullptr);
-            if (body == kHkBodySize) FillRecordAt(data + 20, host);
+            if (body == kHkBodySize && QuoteRecordOfAnswer(data, length)) FillRecordAt(data + 20, host);
             return 1;
         }
         case 0x0301:
@@ -38,7 +38,7 @@ int CDrawRHKTable::TakeAnswer(const CommNotify* answer, int length, CVqView* hos
         case 0x0305: {
             if (history) return 0;
             const int at = type == 0x0305 ? 8 : 12;
-            if (length < at + kRealtimeRecordHead + kHkBodySize) return 0;
+            if (length < at + kRealtimeRecordHead + kHkBodySize || !QuoteRecordOfAnswer(data, length)) return 0;
             FillRecordAt(data + at, host);
             return 1;
         }

@@ -13,6 +13,7 @@
 #include "chart/panels/HostHistoryDay.h"
 #include "chart/panels/PanelTexts.h"
 #include "data/PriceRules.h"
+#include "data/QuoteRecordIntake.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
@@ -183,7 +184,8 @@ void CDrawRIndexInfo::OnData(const CommNotify* answer, CVqView* host) {
             const BYTE* next = NextAnswerRecord(position, end, nullptr, nullptr);
             if (next == position) break;  // the record does not fit the answer
             const StockCode code = LoadUnaligned<StockCode>(position);
-            if (IsSameStockCode(&code, &GetStockRecord()->m_code) && next - position >= kRealtimeRecordHead + kIndexBodySize) {
+            if (IsSameStockCode(&code, &GetStockRecord()->m_code) && next - position >= kRealtimeRecordHead + kIndexBodySize &&
+                TakeQuoteRecord(position, next)) {
                 FillIndexRecord(position + kRealtimeRecordHead, dc.Get(), 0);
                 break;
             }

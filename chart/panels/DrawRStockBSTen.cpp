@@ -10,6 +10,7 @@
 #include "chart/panels/HistoryPrevClose.h"
 #include "chart/panels/HostHistoryDay.h"
 #include "data/PriceRules.h"
+#include "data/QuoteRecordIntake.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
 
@@ -138,8 +139,8 @@ void CDrawRStockBSTen::OnData(const CommNotify* answer, CVqView* host) {
     const WORD type = LoadUnaligned<WORD>(data);
     if (type == 0x0201) {
         if (TestState(kStateHistory) || LoadUnaligned<uint16_t>(data + 16) < 1) return;
-        const BYTE* record = data + kHeadSize;
-        if (NextAnswerRecord(record, data + length, nullptr, nullptr) == record) return;
+        const BYTE* record = QuoteRecordOfAnswer(data, length);
+        if (!record) return;  // cut short or refused by the quote rule
         // Only a record of the panel's own stock fills its levels.
         const StockCode code = LoadUnaligned<StockCode>(record);
         if (!IsSameStock(answer, nullptr) || !IsSameStockCode(&code, &GetStockRecord()->m_code)) return;

@@ -17,6 +17,7 @@
 #include "data/FinanceRecord.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
+#include "data/QuoteRecordIntake.h"
 #include "data/TradingSessions.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "platform/ByteReader.h"
@@ -232,6 +233,7 @@ void CDrawRStockInfo::OnData(const CommNotify* answer, CVqView* host) {
             case 0x0309:
                 if (!TestState(kStateHistory) || length < 138) return;
                 if (HostHistoryDay(view) && HostHistoryDay(view) != I32(data, 16)) return;
+                if (!TakeHistoryQuote(GetStockRecord()->m_code, data, length)) return;
                 reference = I32(data, 20);
                 SetHistoryPrevClose(reference);
                 std::memcpy(historyHead, data + 136, 2);
@@ -242,7 +244,7 @@ void CDrawRStockInfo::OnData(const CommNotify* answer, CVqView* host) {
                 break;
             default: break;
         }
-        if (at && length >= at + kRealtimeRecordHead + kBodySize) {
+        if (at && length >= at + kRealtimeRecordHead + kBodySize && QuoteRecordOfAnswer(data, length) == data + at) {
             CSelectClientDC dc(view, m_pFontItem);
             FillFromRecord(data + at + kRealtimeRecordHead, data + at + 8, dc.Get(), 0);
         }

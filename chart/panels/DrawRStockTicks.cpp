@@ -19,6 +19,7 @@
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
 #include "data/TradingSessions.h"
+#include "data/QuoteRecordIntake.h"
 #include "chart/framework/FrameDataAccess.h"
 #include "chart/framework/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
@@ -414,7 +415,7 @@ void CDrawRStockTicks::TakeIndexList(const BYTE* data, int length, CVqView* host
         int body = 0;
         const BYTE* next = NextAnswerRecord(position, end, &body, nullptr);
         if (next == position) return;
-        if (body >= kIndexQuoteBody) records.push_back(position);
+        if (body >= kIndexQuoteBody && TakeQuoteRecord(position, next)) records.push_back(position);
         position = next;
     }
     const int before = m_nDataRows;
@@ -516,7 +517,7 @@ void CDrawRStockTicks::TakeRealtimePush(const CommNotify* answer, int length, CV
             if (next == position) break;  // the record does not fit the answer
             const StockCode code = LoadUnaligned<StockCode>(position);
             const StockInfo* info = FindStockOrCurrent(&code, false);
-            if (info && bodySize >= kIndexQuoteBody && IsIndexType(code.m_wMarket) &&
+            if (info && bodySize >= kIndexQuoteBody && IsIndexType(code.m_wMarket) && TakeQuoteRecord(position, next) &&
                 MarketGroupOf(code.m_wMarket) == MarketGroupOf(type) && !info->GetName().IsEmpty()) {
                 std::vector<BYTE> quote(sizeof(StockCode) + kIndexQuoteBody);
                 std::memcpy(quote.data(), position, sizeof(StockCode));

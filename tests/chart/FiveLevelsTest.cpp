@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "app/Environment.h"
@@ -205,9 +206,12 @@ TEST_F(FiveLevelsTest, PlainRecordOnTheBasketLayoutLeavesTheBasketEmpty) {
     fund.m_code = Code(kEtfType, "510050");
     fund.m_lPrevClose = 3000;
     auto panel = Panel(CDrawRBuySellLevels::kEtf, &fund);
+    // A day around 30.00: its prices in order and an amount its volume fits.
     Quote q;
-    q.price = 3050;
-    q.buy[0][0] = 3040;
+    q.open = 3000, q.high = 3060, q.low = 2990, q.price = 3050;
+    q.amount = 375000000.0f;
+    q.buy[0][0] = 3040, q.buy[1][0] = 3039, q.buy[2][0] = 3038;
+    q.sell[0][0] = 3050;
     Feed(*panel, Answer(0x0201, 5, fund.m_code, 1, Record(fund.m_code, q)));
     EXPECT_EQ(Cell(*panel, 20), "+30.50");  // unscaled
     EXPECT_EQ(Cell(*panel, 5), "+30.40");
@@ -233,6 +237,52 @@ TEST_F(FiveLevelsTest, AnswersOfAnotherSerialOrStockChangeNothing) {
     StoreUnaligned<int32_t>(&push[16], 1);
     Feed(*panel, push);
     EXPECT_EQ(Cell(*panel, 11), "+10.50");
+}
+
+// Every answer that carries the panel's quote: a sound record fills it, a
+// wild one (prices out of order, far outside any day) is stepped over and
+// the panel keeps its last good figures.
+TEST_F(FiveLevelsTest, AWildRecordOnAnyQuoteAnswerLeavesTheLastGoodFigures) {
+    const auto push = [&](const Quote& q) {
+        std::vector<BYTE> a = Answer(0x0A01, 0, StockCode{}, 1, Record(stock.m_code, q));
+        StoreUnaligned<int32_t>(&a[16], 1);
+        return a;
+    };
+    const auto snapshot = [&](const Quote& q) { return Answer(0x0201, 5, stock.m_code, 1, Record(stock.m_code, q)); };
+    // The head's code and count, then the common record and the body.
+    const auto trend = [&](WORD type) {
+        return [this, type](const Quote& q) {
+            const std::vector<BYTE> r = Record(stock.m_code, q);
+            return Answer(type, 5, stock.m_code, 1, std::vector<BYTE>(r.begin() + 8, r.end()));
+        };
+    };
+    // The record from offset 8 (its code is the head's), then the tick count.
+    const auto ticks = [&](const Quote& q) {
+        std::vector<BYTE> a(8, 0);
+        StoreUnaligned<uint16_t>(&a[0], 0x0305);
+        a[2] = 5;
+        const std::vector<BYTE> r = Record(stock.m_code, q);
+        a.insert(a.end(), r.begin(), r.end());
+        a.resize(156, 0);
+        return a;
+    };
+    const struct {
+        const char* road;
+        std::function<std::vector<BYTE>(const Quote&)> answer;
+    } roads[] = {{"push", push}, {"snapshot", snapshot}, {"day trend", trend(0x0301)},
+                 {"trend", trend(0x0E06)}, {"ticks", ticks}};
+    Quote wild;
+    wild.open = 1351685520, wild.high = 619187050, wild.low = 1003823350, wild.price = 1669104990;
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        auto panel = Panel(CDrawRBuySellLevels::kStock);
+        const int right = panel->m_nRows;
+        Feed(*panel, r.answer(Quote{}));
+        ASSERT_EQ(Cell(*panel, 11), "+10.50") << "a sound record is taken";
+        Feed(*panel, r.answer(wild));
+        EXPECT_EQ(Cell(*panel, 11), "+10.50");
+        EXPECT_EQ(Cell(*panel, right + 13), "+10.60") << "the high";
+    }
 }
 
 TEST_F(FiveLevelsTest, DayTrendAnswerIsTakenForTheTradingDateOrInHistoryMode) {

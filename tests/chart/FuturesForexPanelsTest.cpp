@@ -155,7 +155,7 @@ TEST_F(FuturesPanelTest, InHistoryModeOnlyTheDayAnswersFill) {
     day.resize(24);
     StoreUnaligned<int32_t>(&day[16], 20240104);
     StoreUnaligned<int32_t>(&day[20], 2990);
-    q.last = 3100;
+    q.last = q.high = 3100;  // the day's high is at or above its last price
     const std::vector<BYTE> body = FuturesBody(q);
     day.insert(day.end(), body.begin(), body.end());
     day.resize(137, 0);

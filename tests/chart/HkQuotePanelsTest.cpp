@@ -47,6 +47,7 @@ TEST_F(HkPanelTest, TheTextQuoteScalesVolumesAndLeavesChangesWithoutAPrice) {
     for (const Case& c : volumes) {
         HkQuote q;
         q.volume = c.volume;
+        q.turnover = static_cast<float>(c.volume) * 101.0f;  // traded at about 101.000
         Feed(*panel, Quote(q));
         EXPECT_EQ(Shown(*panel, 7), c.shown) << c.volume;
     }
@@ -119,6 +120,9 @@ TEST_F(HkPanelTest, TheFiveLevelPanelTakesHongKongRecordsThroughTheInheritedAnsw
     auto panel = Make<CDrawRHKFiveLevels>();
     EXPECT_EQ(panel->TestState(0xFFFFFFFF), 0x9C00u);
     HkQuote q;
+    // A day around 2.000, its turnover what its volume trades for there.
+    q.open = 2000, q.high = 2020, q.low = 1980, q.nominal = 2010;
+    q.turnover = 20100.0f;
     q.bid = 2010;  // 2.010: the tick above 2.000 is 0.025 for every lower level
     q.ask = 0;
     q.askVolume[0] = 0;
@@ -169,14 +173,13 @@ TEST_F(HkPanelTest, StaticDataAsksForTheStatisticsAndColoursThemAgainstTheRefere
 TEST_F(HkPanelTest, StaticDataAmplitudeWithEqualOrZeroLows) {
     auto panel = Make<CDrawRHKStaticData>();
     HkQuote q;
-    q.high = q.low = 100000;
+    q.open = q.high = q.low = q.nominal = 100000;
     Feed(*panel, Quote(q));
     EXPECT_EQ(Shown(*panel, 0), Empty());
     EXPECT_EQ(Shown(*panel, 4), Empty()) << "no trade count yet";
-    q.low = 0;
-    q.high = 2;
+    q.low = 0;  // not sent
     Feed(*panel, Quote(q));
-    EXPECT_EQ(Shown(*panel, 0), "200.000") << "a low of 0 divides by 1";
+    EXPECT_EQ(Shown(*panel, 0), "10000000.000") << "a low of 0 divides by 1";
 }
 
 // ---- extended information ----

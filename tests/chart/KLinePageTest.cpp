@@ -755,13 +755,14 @@ std::vector<BYTE> Push(const StockCode& code, const std::vector<BYTE>& body, int
 TEST_F(KLineAnswerTest, PushedQuotesReachTheLastBar) {
     Deliver(Bars(0x0E07, {20240102, 20240103}));
     const int64_t jan3 = MakeMarketTime(2024, 1, 3, 10, 0, 0);
-    Deliver(Push(stock.m_code, QuoteBody(200, 260, 150, 240, 1000, 5000), jan3));
-    Deliver(Push(stock.m_code, QuoteBody(200, 290, 150, 288, 1500, 8000), jan3 + 60));
+    // Amounts a day's volume trades for between its low and high.
+    Deliver(Push(stock.m_code, QuoteBody(200, 260, 150, 240, 1000, 220000), jan3));
+    Deliver(Push(stock.m_code, QuoteBody(200, 290, 150, 288, 1500, 350000), jan3 + 60));
     ASSERT_EQ(page->GetBarCount(), 2);
     EXPECT_EQ(page->m_pMainBuffer->GetBars()[1].m_nClose, 288);
     // Not on the 180-minute period, nor with the inverse rate.
     page->m_bInverseRate = 1;
-    Deliver(Push(stock.m_code, QuoteBody(200, 300, 150, 299, 1600, 8100), jan3 + 120));
+    Deliver(Push(stock.m_code, QuoteBody(200, 300, 150, 299, 1600, 380000), jan3 + 120));
     EXPECT_EQ(page->m_pMainBuffer->GetBars()[1].m_nClose, 288);
 }
 

@@ -1,6 +1,7 @@
 // The request serial, the answer tests and the entry searches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "chart/framework/PaneRequests.h"
 #include "data/StockInfo.h"
 #include "platform/ByteReader.h"
+#include "tests/data/MarketFixtures.h"
 
 namespace {
 
@@ -127,7 +129,18 @@ TEST(AnswerTests, GroupEntriesAreTwelveBytesAndTwentyFourPerItem) {
     EXPECT_EQ(FindGroupEntryIn(answer.data(), n - 1, second), -1);  // its last item is cut
 }
 
-TEST(AnswerTests, RealTimeRecordsByCodeAndIntoAList) {
+// The records' stocks are in the tables (previous close 10.000).
+class RealTimeRecordsTest : public marketfixtures::MarketTest {
+protected:
+    void SetUp() override {
+        MarketTest::SetUp();
+        ASSERT_NE(marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "A", 10000),
+                                                     marketfixtures::MakeCode(0x1101, "600001", "B", 10000)}),
+                  nullptr);
+    }
+};
+
+TEST_F(RealTimeRecordsTest, RealTimeRecordsByCodeAndIntoAList) {
     const StockCode a = Code(0x1101, "600000"), b = Code(0x1101, "600001");
     auto answer = Head(0x0201, 0, 3);
     for (const StockCode& code : {a, b, a}) {
@@ -152,6 +165,31 @@ TEST(AnswerTests, RealTimeRecordsByCodeAndIntoAList) {
     notify.m_dwTotal = static_cast<DWORD>(n);
     EXPECT_EQ(FindRealTimeRecordByCode(&notify, &found, &b), 1);
     EXPECT_EQ(FindRealTimeRecordByCode(&notify, nullptr, &b), -1);
+}
+
+// A record the quote rule refuses is no match, and no snapshot answer's
+// record is taken from it.
+TEST_F(RealTimeRecordsTest, ARecordTheQuoteRuleRefusesIsNeverTaken) {
+    const StockCode a = Code(0x1101, "600000");
+    auto answer = Head(0x0201, 0, 2);
+    const int32_t wild[4] = {1351685520, 619187050, 1003823350, 1669104990};  // open, high, low, latest
+    const int32_t day[4] = {10000, 10500, 9800, 10200};
+    for (const int32_t* prices : {wild, day}) {
+        Append(answer, &a, 8);
+        answer.resize(answer.size() + 24, 0);
+        Append(answer, prices, 16);
+        answer.resize(answer.size() + 112 - 16, 0);
+    }
+    const int n = static_cast<int>(answer.size());
+    const BYTE* found = nullptr;
+    EXPECT_EQ(FindRealTimeRecordIn(answer.data(), n, &found, a, nullptr), 1) << "the wild first is stepped over";
+    EXPECT_EQ(QuoteRecordOfAnswer(answer.data(), n), nullptr);
+    // The good record first: taken from the snapshot answer.
+    std::rotate(answer.begin() + 20, answer.begin() + 20 + 144, answer.end());
+    EXPECT_EQ(QuoteRecordOfAnswer(answer.data(), n), answer.data() + 20);
+    const StockCode unknown = Code(0x1101, "699999");
+    std::memcpy(answer.data() + 20, &unknown, 8);
+    EXPECT_EQ(QuoteRecordOfAnswer(answer.data(), n), nullptr) << "a stock the tables do not know";
 }
 
 TEST(AnswerTests, UnknownCodeNeverMatchesThePlaceholderStock) {

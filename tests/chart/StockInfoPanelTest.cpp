@@ -43,14 +43,17 @@ protected:
 };
 
 TEST_F(StockInfoPanelTest, LimitsAndMagnitudes) {
+    // Each amount with a volume it can be traded for at about 10.00.
     struct Case {
         float amount;
+        uint32_t volume;
         const char* shown;
-    } cases[] = {{123456789.0f, "+1.23亿"}, {56789.0f, "+5.68万"}, {9999.0f, "+9999"}};
+    } cases[] = {{123456789.0f, 12340000, "+1.23亿"}, {56789.0f, 5600, "+5.68万"}, {9999.0f, 1000, "+9999"}};
     for (const Case& c : cases) {
         auto panel = Panel();
         Quote q;
         q.amount = c.amount;
+        q.volume = c.volume;
         Feed(*panel, Answer(0x0201, 5, stock.m_code, 1, Record(stock.m_code, q)));
         EXPECT_EQ(Cell(*panel, 5), c.shown);
         EXPECT_EQ(Cell(*panel, 6), "+11.00");   // limit up

@@ -133,6 +133,7 @@ TEST_F(TickPanelTest, TradesBecomeRowsOfPerTradeVolume) {
     Quote q;
     q.price = 1002;
     q.volume = 5700;
+    q.amount = 57100.0f;  // what 5700 shares trade for at about 10.00
     q.buy[0][0] = 1001;
     q.sell[0][0] = 1002;
     std::vector<BYTE> push = Answer(0x0A01, 0, StockCode{}, 0, Record(stock.m_code, q));
