@@ -436,13 +436,7 @@ public:
     // The parent hears of the list dropping down and closing up.
     void showPopup() override {
         Notify(m_hwnd, CBN_DROPDOWN);
-        // The dropped list shows its rows whole: at least as wide as the
-        // widest text (an owner-drawn list's rows are as wide as the box).
-        int widest = 0;
-        if (!(StyleOf(m_hwnd) & CBS_OWNERDRAWFIXED) && count() > 0)
-            widest = view()->sizeHintForColumn(0) + 2 * view()->frameWidth() +
-                     (count() > maxVisibleItems() ? view()->verticalScrollBar()->sizeHint().width() : 0);
-        view()->setMinimumWidth(std::max(m_droppedWidth, widest));
+        if (m_droppedWidth > 0) view()->setMinimumWidth(m_droppedWidth);
         Bridged<QComboBox>::showPopup();
     }
     void hidePopup() override {
@@ -491,24 +485,21 @@ public:
         return QSize(opt.rect.width(), ItemHeight());
     }
     // The row height: set, or measured once by the parent or the object.
-    // A measured row keeps a pixel above and below the control's text: our
-    // CJK faces fill their whole cell, and a row just the text's height has
-    // its selection frame or focus rectangle drawn through the glyphs.
     int ItemHeight() const {
         if (m_height > 0) return m_height;
         CWnd* w = CWnd::FromHandle(m_hwnd);
         if (!w) return 16;
         CClientDC dc(w);
         CFont* old = dc.SelectObject(w->GetFont());
-        const int textHeight = dc.GetTextExtent("A", 1).cy;
-        MEASUREITEMSTRUCT mis{m_ctlType, static_cast<UINT>(w->GetDlgCtrlID()), 0, 0, static_cast<UINT>(textHeight), 0};
+        MEASUREITEMSTRUCT mis{m_ctlType, static_cast<UINT>(w->GetDlgCtrlID()), 0, 0,
+                              static_cast<UINT>(dc.GetTextExtent("A", 1).cy), 0};
         if (old) dc.SelectObject(old);
         CWnd* parent = w->GetParent();
         if (!(parent && parent->SendMessage(WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis)))) {
             if (w->IsKindOf(RUNTIME_CLASS(CListBox))) static_cast<CListBox*>(w)->MeasureItem(&mis);
             else if (w->IsKindOf(RUNTIME_CLASS(CComboBox))) static_cast<CComboBox*>(w)->MeasureItem(&mis);
         }
-        m_height = std::max({1, static_cast<int>(mis.itemHeight), textHeight + 2});
+        m_height = std::max(1, static_cast<int>(mis.itemHeight));
         return m_height;
     }
     mutable int m_height = 0;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/Dc.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Wnd.h"
 
@@ -48,44 +47,6 @@ TEST(ListBoxKeys, AnArrowKeyAnnouncesTheSelectionItMoved) {
         list.DestroyWindow();
         parent.DestroyWindow();
     }
-}
-
-// An owner-drawn row measured at the text's own height keeps a pixel above
-// and below it, so that a frame round the row misses the glyphs; a taller
-// measure and a height the program sets stay as they are.
-class TextHighList : public CListBox {
-public:
-    int extra = 0;
-    void MeasureItem(LPMEASUREITEMSTRUCT mis) override { mis->itemHeight += static_cast<UINT>(extra); }
-    void DrawItem(LPDRAWITEMSTRUCT) override {}
-};
-
-TEST(ListBoxRows, AMeasuredRowKeepsRoomAboveAndBelowItsText) {
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, 0, 0, 220, 200, nullptr, nullptr));
-    struct Case {
-        int extra;
-        int beyondText;
-    };
-    for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{6, 6}}) {
-        TextHighList list;
-        list.extra = c.extra;
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, RECT{0, 0, 200, 180},
-                                &parent, 22));
-        int textHeight = 0;
-        {
-            CClientDC dc(&list);
-            CFont* old = dc.SelectObject(list.GetFont());
-            textHeight = dc.GetTextExtent("A", 1).cy;
-            if (old) dc.SelectObject(old);
-        }
-        list.AddString("背景");
-        EXPECT_EQ(textHeight + c.beyondText, list.GetItemHeight(0)) << c.extra;
-        list.SetItemHeight(0, 9);
-        EXPECT_EQ(9, list.GetItemHeight(0)) << "set by the program";
-        list.DestroyWindow();
-    }
-    parent.DestroyWindow();
 }
 
 }  // namespace
