@@ -107,14 +107,6 @@ struct ScalarLanes {
     Lanes v;
     Lanes At(int) const { return v; }
 };
-struct BlockLanes {
-    const double* p;
-    Lanes At(int t) const { return LoadLanes(p + t); }
-};
-struct NumberLanes {
-    const FormulaNumber* p;
-    Lanes At(int t) const { return Lanes{p[t].m_dValue, p[t + 1].m_dValue}; }
-};
 
 // Calls f with the lane reader of a block value.
 template <typename F>

@@ -180,22 +180,11 @@ inline Lanes Operator(Lanes a, Lanes b) {
     return ok ? v : BothLanes(operator_rules::kFill);
 }
 
-// Two bars of a block operand from bar t on: a node's block, or (a whole
-// block of an operand) the operand's values where they are.
-struct SlotLanes {
-    const double* p;
-    Lanes At(int t) const { return LoadLanes(p + t); }
-};
-struct NumberLanes {
-    const FormulaNumber* p;
-    Lanes At(int t) const { return Lanes{p[t].m_dValue, p[t + 1].m_dValue}; }
-};
-
 // Calls f with the lane reader of a node's values.
 template <typename F>
 void WithLanes(const double* slot, const FormulaNumber* numbers, F&& f) {
     if (numbers) f(NumberLanes{numbers});
-    else f(SlotLanes{slot});
+    else f(BlockLanes{slot});
 }
 
 template <Kind kind, typename X, typename Y>

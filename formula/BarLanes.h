@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/FormulaNumber.h"
+
 using Lanes = double __attribute__((vector_size(16)));
 using LaneMask = int64_t __attribute__((vector_size(16)));
 
@@ -19,3 +21,14 @@ inline Lanes LoadLanes(const double* p) {
 inline void StoreLanes(double* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 
 inline Lanes BothLanes(double v) { return Lanes{v, v}; }
+
+// Two bars of a block operand from bar t on: values in a plain block, or
+// the values of a series' numbers where they are.
+struct BlockLanes {
+    const double* p;
+    Lanes At(int t) const { return LoadLanes(p + t); }
+};
+struct NumberLanes {
+    const FormulaNumber* p;
+    Lanes At(int t) const { return Lanes{p[t].m_dValue, p[t + 1].m_dValue}; }
+};
