@@ -9,6 +9,7 @@
 #include "data/SnapshotFiles.h"
 #include "data/TradingSessions.h"
 #include "platform/ByteReader.h"
+#include "platform/Time.h"
 
 bool QuoteRanToClose(const uint8_t* common, int32_t date, int tradingMinutes) {
     if (!common || date <= 0 || tradingMinutes <= 0) return false;
@@ -19,21 +20,27 @@ bool QuoteRanToClose(const uint8_t* common, int32_t date, int tradingMinutes) {
     return LoadUnaligned<int16_t>(common) >= tradingMinutes;
 }
 
-bool DayRanToClose(const StockCode& code) {
-    const MarketInfo* market = GetMarketInfoOfType(code.m_wMarket);
-    uint8_t slot[kFenSlotSize];
-    if (!market || !CVqDisk::ReadFenRecord(&code, slot)) return false;
-    return QuoteRanToClose(slot + kSlotCommonOffset, market->Head().m_lDate, GetTradingMinutes(code.m_wMarket));
+int32_t QuoteDay(const uint8_t* common) {
+    const int32_t time = common ? LoadUnaligned<int32_t>(common + 20) : 0;
+    return time > 0 ? timeutil::LocalDateNumber(time) : 0;
 }
 
 int DropPartDayBars(const StockCode& code, uint16_t kind, std::vector<BarRecord>& bars) {
     if (kind != kDataDayBars || bars.empty()) return 0;
     const MarketInfo* market = GetMarketInfoOfType(code.m_wMarket);
-    const int32_t today = market ? market->Head().m_lDate : 0;
-    if (today <= 0) return 0;
-    const auto isToday = [today](const BarRecord& bar) { return bar.m_dwDate == static_cast<uint32_t>(today); };
-    if (std::none_of(bars.begin(), bars.end(), isToday) || DayRanToClose(code)) return 0;
+    if (!market) return 0;
+    uint8_t slot[kFenSlotSize];
+    const bool quoted = CVqDisk::ReadFenRecord(&code, slot) != 0;
+    const uint8_t* common = quoted ? slot + kSlotCommonOffset : nullptr;
+    // The table's date alone lags a login whose new table is not applied yet.
+    const int32_t running = std::max<int32_t>(market->Head().m_lDate, QuoteDay(common));
+    if (running <= 0) return 0;
+    const int tradingMinutes = GetTradingMinutes(code.m_wMarket);
+    const auto unfinished = [&](const BarRecord& bar) {
+        return bar.m_dwDate >= static_cast<uint32_t>(running) &&
+               !QuoteRanToClose(common, static_cast<int32_t>(bar.m_dwDate), tradingMinutes);
+    };
     const size_t before = bars.size();
-    bars.erase(std::remove_if(bars.begin(), bars.end(), isToday), bars.end());
+    bars.erase(std::remove_if(bars.begin(), bars.end(), unfinished), bars.end());
     return static_cast<int>(before - bars.size());
 }

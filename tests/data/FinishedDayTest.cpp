@@ -245,3 +245,33 @@ TEST_F(FinishedDayTest, TheRunningDaysBarWaitsForTheClose) {
         EXPECT_EQ(given[0].m_dwDate, static_cast<uint32_t>(kStoredDay));
     }
 }
+
+// A login's new code table is applied a moment after the new day's first
+// quotes came: until then the table still names the stored day, and the
+// quote alone tells that the live day runs. A bar of a day no quote reached
+// yet waits too.
+TEST_F(FinishedDayTest, TheRunningDayIsTheQuotesDayWhenTheTableLags) {
+    struct Case {
+        const char* what;
+        int32_t quoteDay;
+        int16_t minutes;
+        std::vector<uint32_t> kept;
+    } const kCases[] = {
+        {"the live morning, the table not yet moved", kLiveDay, 56, {kStoredDay}},
+        {"the live day ran to the close", kLiveDay, 240, {kStoredDay, kLiveDay}},
+        {"the stored day's closing quote, a bar of a later day", kStoredDay, 240, {kStoredDay}},
+        {"the stored day before its close", kStoredDay, 100, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Trade(c.quoteDay, c.minutes, 24060);
+        market->Head().m_lDate = kStoredDay;  // the table the login has not replaced yet
+        std::vector<BarRecord> given(2, BarRecord{});
+        given[0].m_dwDate = kStoredDay;
+        given[1].m_dwDate = kLiveDay;
+        EXPECT_EQ(DropPartDayBars(kStock, kDataDayBars, given), static_cast<int>(2 - c.kept.size()));
+        std::vector<uint32_t> dates;
+        for (const BarRecord& bar : given) dates.push_back(bar.m_dwDate);
+        EXPECT_EQ(dates, c.kept);
+    }
+}

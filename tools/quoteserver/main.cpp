@@ -22,6 +22,7 @@
 // --hostile-only NAME gives every damaged answer that one fault (flood, cut,
 // lying-count, random-bytes, wild-prices, unasked-file, close-midway).
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include <mutex>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/MarketRegistry.h"
@@ -234,6 +236,38 @@ int main(int argc, char** argv) {
         if (!quoteserver::WriteServerState(statePath, state))
             std::fprintf(stderr, "corvel-quoteserver: cannot write %s\n", statePath.c_str());
     };
+    // The state is kept while the day runs too, so that a server that never
+    // reached its orderly end (killed, or slow to stop on a busy machine)
+    // still resumes about where it stood.
+    std::mutex keeperLock;
+    std::condition_variable keeperWake;
+    bool keeperStop = false;
+    std::thread keeper;
+    auto startKeeper = [&] {
+        if (!simulator || state.date <= 0) return;
+        keeper = std::thread([&] {
+            quoteserver::ServerState kept = state;
+            std::unique_lock<std::mutex> lock(keeperLock);
+            while (!keeperWake.wait_for(lock, std::chrono::milliseconds(500), [&] { return keeperStop; })) {
+                int second = 0;
+                {
+                    std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
+                    second = std::max(simulator->Second(), kept.startSecond);
+                }
+                if (second == kept.second) continue;
+                kept.second = second;
+                quoteserver::WriteServerState(statePath, kept);
+            }
+        });
+    };
+    auto stopKeeper = [&] {
+        {
+            std::lock_guard<std::mutex> lock(keeperLock);
+            keeperStop = true;
+        }
+        keeperWake.notify_all();
+        if (keeper.joinable()) keeper.join();
+    };
     if (!args.home.empty()) {
         std::string error;
         copy = quoteserver::CopyFolderAside(args.home, ScratchRoot(), error);
@@ -274,7 +308,9 @@ int main(int argc, char** argv) {
         } else {
             // SIGTERM, SIGINT and SIGHUP end the server as the end of its
             // input does: its private copy of the folder goes too.
-            sessionend::Install([&server, &copy, &keepState] {
+            startKeeper();
+            sessionend::Install([&server, &copy, &keepState, &stopKeeper] {
+                stopKeeper();
                 server.Stop();
                 keepState();
                 if (!copy.empty()) {
@@ -287,6 +323,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             std::string line;
             while (std::getline(std::cin, line)) RunCommand(server, line);
+            stopKeeper();
             server.Stop();
             keepState();
         }
