@@ -9,6 +9,7 @@
 #include "data/InitialsTable.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "data/PlausiblePrevClose.h"
 #include "platform/ByteReader.h"
 #include "platform/GbkText.h"
 
@@ -46,7 +47,20 @@ struct PreparedSection {
     int tableSize = 0;                   // the records the table is sized for
     std::vector<PreparedStock> stocks;   // fewer when the sink stopped
     std::vector<StockCode> codes;        // each record's code as sent
+    int refusedPrevCloses = 0;
 };
+
+// A table's previous close that the rule of every previous close refuses
+// against the stored day gives way to that day's close (a new listing or a
+// stock without the stored day keeps the table's).
+void TakeStoredDayBase(StockInfo& s, uint32_t date, int& refused) {
+    uint32_t storedDate = 0;
+    int64_t storedClose = 0;
+    if (!StoredDayBefore(s.m_code, date, storedDate, storedClose)) return;
+    if (AgreesWithStoredDay(s.m_lPrevClose, s.m_code, storedDate, storedClose, date)) return;
+    s.m_lPrevClose = static_cast<LONG>(storedClose);
+    ++refused;
+}
 
 // False when the section is refused.
 bool PrepareSection(ByteReader& reader, size_t length, const MarketSectionHead& head, int codeCount,
@@ -75,7 +89,8 @@ bool PrepareSection(ByteReader& reader, size_t length, const MarketSectionHead& 
         std::strncpy(s.m_szName, rec.m_szName, sizeof(s.m_szName));  // zero-padded after the first zero
         MakeNameAbbreviation(s.m_szName, s.m_szShortCode, 16);
         s.m_lPrevClose = rec.m_lFirst;
-        s.m_lAvgVolume5 = keepSecond ? rec.m_lSecond : 0;
+        s.m_lAvgVolume5 = keepSecond && IsPlausibleAverageVolume(rec.m_lSecond) ? rec.m_lSecond : 0;
+        TakeStoredDayBase(s, static_cast<uint32_t>(head.m_lDate), out.refusedPrevCloses);
         if (IsMarketInRightsMap(s.m_code.m_wMarket)) {
             std::memset(&s.m_code, 0, sizeof(s.m_code));
             std::memset(s.m_szName, 0, sizeof(s.m_szName));
@@ -104,6 +119,7 @@ int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, Mark
 
     PreparedSection decoded;
     const bool accepted = PrepareSection(reader, length, head, codeCount, sink, keepSecond, decoded);
+    ReportRefusedPrevCloses("代码表", decoded.refusedPrevCloses);
     const std::vector<PreparedStock>& prepared = decoded.stocks;
     StockTextIndex codeIndex, nameIndex, initialsIndex;
     if (!prepared.empty()) {

@@ -56,11 +56,6 @@ bool AmountFits(const QuoteFields& q, const StockInfo& stock, int64_t prevClose)
     return true;
 }
 
-int64_t MarketDateOf(const StockCode& code) {
-    const MarketInfo* market = GetMarketInfoOfType(code.m_wMarket);
-    return market ? market->Head().m_lDate : 0;
-}
-
 }  // namespace
 
 bool ReadQuoteFields(const StockCode& code, const uint8_t* common, const uint8_t* body, int bodyLength,
@@ -130,15 +125,6 @@ bool IsPlausibleQuote(const StockInfo& stock, const uint8_t* common, const uint8
     QuoteFields quote;
     return ReadQuoteFields(stock.m_code, common, body, bodyLength, quote) &&
            IsPlausibleQuoteFields(quote, stock, stock.m_lPrevClose);
-}
-
-bool IsPlausibleRecordPrevClose(int64_t prevClose, const StockInfo& stock) {
-    if (prevClose <= 0) return false;
-    if (stock.m_lPrevClose <= 0 || IsPlausibleDayPrice(prevClose, stock.m_lPrevClose, &stock)) return true;
-    if (prevClose > stock.m_lPrevClose || prevClose * kMaxBarStepFactor < stock.m_lPrevClose) return false;
-    const int64_t date = MarketDateOf(stock.m_code);
-    return date > 0 &&
-           ExRightsMayFallBetween(stock.m_code, static_cast<uint32_t>(date - 1), static_cast<uint32_t>(date));
 }
 
 void ReportDroppedQuotes(const char* what, int dropped) {

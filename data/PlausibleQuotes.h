@@ -42,10 +42,5 @@ bool IsPlausibleQuoteFields(const QuoteFields& quote, const StockInfo& stock, in
 // close.
 bool IsPlausibleQuote(const StockInfo& stock, const uint8_t* common, const uint8_t* body, int bodyLength);
 
-// Whether a previous close a record carries can be the stock's: within one
-// day's band of the stock table's (the close after it), or below it down to
-// the ex-rights step when an ex-rights event may fall on the market's day.
-bool IsPlausibleRecordPrevClose(int64_t prevClose, const StockInfo& stock);
-
 // One run-log line "<what>:丢弃不合理的行情N条" when any quote was refused.
 void ReportDroppedQuotes(const char* what, int dropped);

@@ -25,6 +25,7 @@
 #include "comm/CommManager.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
+#include "data/PlausiblePrevClose.h"
 #include "data/StockInfo.h"
 #include "chart/framework/FrameHelpers.h"
 #include "info/InfoListShow.h"
@@ -359,6 +360,7 @@ void CFrameAnswerRoad::OnMarketInitPackage(const CommNotify* record, int receive
 int CFrameAnswerRoad::UpdateStockInfoFromAnswer(const BYTE* answer, int length) {
     if (!answer) return 0;
     bool changed = false;
+    int refused = 0;
     const int count = EntryCount(answer, length, kStockUpdateEntry);
     for (int i = 0; i < count; ++i) {
         const BYTE* entry = answer + kBodyOffset + i * kStockUpdateEntry;
@@ -367,11 +369,18 @@ int CFrameAnswerRoad::UpdateStockInfoFromAnswer(const BYTE* answer, int length) 
         if (!stock) continue;
         const LONG first = LoadUnaligned<LONG>(entry + 24), second = LoadUnaligned<LONG>(entry + 28);
         if (stock->m_lPrevClose == first || stock->m_lAvgVolume5 == second) continue;
+        // The base every page draws the day against: the entry is taken
+        // whole or not at all.
+        if (!IsPlausiblePrevClose(first, *stock) || !IsPlausibleAverageVolume(second)) {
+            ++refused;
+            continue;
+        }
         stock->m_lPrevClose = first;
         stock->m_lAvgVolume5 = second;
         NotifyPageObjectsOfStock(stock);
         changed = true;
     }
+    ReportRefusedPrevCloses("代码更新", refused);
     if (changed) RequestPageData();
     return 1;
 }

@@ -540,6 +540,9 @@ private:
     void OnTrendOfDay(const IntradayPacket& p);
     // The price when plausible against the previous close, else 0.
     int PlausibleOrZero(int price) const;
+    // An answer's previous close when the rule of every previous close takes
+    // it, else 0.
+    int PlausibleBaseOrZero(int prevClose) const;
     void OnMatchedTrend(const IntradayPacket& p);
     void OnBuySell(const IntradayPacket& p);
     void OnHoldings(const IntradayPacket& p);

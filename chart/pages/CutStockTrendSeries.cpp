@@ -14,6 +14,7 @@
 #include "chart/pages/IntradayPacket.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
+#include "data/PlausiblePrevClose.h"
 #include "data/PriceRules.h"
 #include "chart/framework/FrameDataAccess.h"
 
@@ -283,16 +284,22 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
     if (!p.Holds(kBodyOffset, kBodySize)) body = nullptr;
     const MarketType type = StockMarket();
     const MarketType cls = MarketClassOf(type);
+    // The day's base: a futures contract's settlement price, or the previous
+    // close in the record head of servers with this option; either passes
+    // the rule of every previous close first.
+    int32_t base = 0;
     if (cls == kMarketClassFutures && body) {
-        m_pStock->m_lPrevClose = p.At<int32_t>(kBodyOffset + kBodySettlement);
-    } else if ((GetServerCapabilityWord() & kServerHeadPrevClose) && p.Holds(kCommonOffset, 4) &&
-               p.At<int32_t>(kCommonOffset) != 0) {
-        // Servers with this option carry the previous close in the record head.
-        m_pStock->m_lPrevClose = p.At<int32_t>(kCommonOffset);
+        base = p.At<int32_t>(kBodyOffset + kBodySettlement);
+    } else if ((GetServerCapabilityWord() & kServerHeadPrevClose) && p.Holds(kCommonOffset, 4)) {
+        base = p.At<int32_t>(kCommonOffset);
+    }
+    if (base != 0 && base != m_pStock->m_lPrevClose) {
+        if (IsPlausiblePrevClose(base, *m_pStock)) m_pStock->m_lPrevClose = base;
+        else ReportRefusedPrevCloses("分时数据", 1);
     }
     // The answer's previous close stands as the price of the minutes before
     // the first trade: one beyond the day's band is damage.
-    const int bodyClose = PlausibleOrZero(p.At<int32_t>(kBodyOffset + kBodyPrevClose));
+    const int bodyClose = PlausibleBaseOrZero(p.At<int32_t>(kBodyOffset + kBodyPrevClose));
     CopyBodyToDay(body, p.Holds(kCommonOffset, kCommonSize) ? p.Ptr(kCommonOffset) : nullptr);
     m_nSlotCount = p.Clamp(declared, recordsAt, 8, m_nDayMinutes);
     if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
@@ -332,7 +339,7 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
         slot.flags = 0;
         if ((volume > 0 && !forex) || price > 0) {
             slot.price = price;
-            if (m_pStock->m_lPrevClose < 1) m_pStock->m_lPrevClose = price;
+            if (m_pStock->m_lPrevClose < 1 && IsPlausiblePrevClose(price, *m_pStock)) m_pStock->m_lPrevClose = price;
         } else if (i > 0) {
             Carry(i);
         } else {
@@ -364,6 +371,10 @@ int CCutStockTrend::PlausibleOrZero(int price) const {
     return IsPlausibleDayPrice(price, m_pStock->m_lPrevClose, m_pStock.get()) ? price : 0;
 }
 
+int CCutStockTrend::PlausibleBaseOrZero(int prevClose) const {
+    return prevClose == m_pStock->m_lPrevClose || IsPlausiblePrevClose(prevClose, *m_pStock) ? prevClose : 0;
+}
+
 void CCutStockTrend::OnMatchedTrend(const IntradayPacket& p) {
     const int count = p.Clamp(p.At<int16_t>(kCountOffset), kTrendRecords, 8, m_nSlotCapacity);
     m_nSlotCount = count;
@@ -373,7 +384,7 @@ void CCutStockTrend::OnMatchedTrend(const IntradayPacket& p) {
     m_dLastTotalVolume = m_dTotalAmount = 0.0;
     // The answer's previous close stands as the price of the minutes before
     // the first trade: one beyond the day's band is damage.
-    const int bodyClose = PlausibleOrZero(p.At<int32_t>(kBodyOffset + kBodyPrevClose));
+    const int bodyClose = PlausibleBaseOrZero(p.At<int32_t>(kBodyOffset + kBodyPrevClose));
     const int fallback = bodyClose >= 1 ? bodyClose : m_pStock->m_lPrevClose;
     int dropped = 0;
     for (int i = 0; i < count; ++i) {
@@ -429,7 +440,7 @@ void CCutStockTrend::OnTicks(const IntradayPacket& p) {
     const BYTE* body = p.Holds(kTickBodyOffset, kBodySize) ? p.Ptr(kTickBodyOffset) : nullptr;
     if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
     m_dLastTotalVolume = m_dTotalAmount = 0.0;
-    const int bodyClose = PlausibleOrZero(p.At<int32_t>(kTickBodyOffset + kBodyPrevClose));
+    const int bodyClose = PlausibleBaseOrZero(p.At<int32_t>(kTickBodyOffset + kBodyPrevClose));
     auto recordAt = [&](int i) { return kTickRecords + kTickRecordSize * i; };
     int dropped = 0;
     for (int i = 0; i < count; ++i) {

@@ -11,6 +11,7 @@
 #include "chart/framework/AnswerTests.h"
 #include "data/MarketRegistry.h"
 #include "data/NegativeIndexTexts.h"
+#include "data/PlausiblePrevClose.h"
 #include "data/PlausibleQuotes.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
@@ -157,7 +158,7 @@ bool CVqGridTable::FillAnswerRecord(int row, const StockInfo* stock, const BYTE*
     // and its day's quote must be the stock's before a cell shows them.
     LONG prevClose = stock->m_lPrevClose;
     ApplyHeadPrevClose(record + 8, &prevClose, GetLoginOptionWord());
-    if (prevClose != stock->m_lPrevClose && !IsPlausibleRecordPrevClose(prevClose, *stock)) return false;
+    if (prevClose != stock->m_lPrevClose && !IsPlausiblePrevClose(prevClose, *stock)) return false;
     QuoteFields quote;
     const int bodyLength = std::min(RealtimeBodySize(stock->m_code), recordBytes - kRecordHead);
     if (!ReadQuoteFields(stock->m_code, record + 8, record + kRecordHead, bodyLength, quote) ||

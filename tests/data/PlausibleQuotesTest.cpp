@@ -10,6 +10,7 @@
 
 #include "app/RunLog.h"
 #include "data/CVqDisk.h"
+#include "data/PlausiblePrevClose.h"
 #include "data/PlausibleQuotes.h"
 #include "data/PriceRules.h"
 #include "tests/data/LocalChannelFixtures.h"
@@ -193,12 +194,12 @@ TEST_F(PlausibleQuotesTest, ARefusedSnapshotKeepsTheSlotsLastGoodValuesAndIsCoun
     EXPECT_NE(Slot(), good);
 }
 
-TEST_F(PlausibleQuotesTest, ARecordsPreviousCloseMustBeTheStocks) {
+TEST_F(PlausibleQuotesTest, ARecordsPreviousCloseWithoutAStoredDayMustBeTheStocks) {
     const StockInfo* stock = FindStock(&kStock, false);
     ASSERT_NE(stock, nullptr);
-    EXPECT_TRUE(IsPlausibleRecordPrevClose(10000, *stock));
-    EXPECT_TRUE(IsPlausibleRecordPrevClose(10900, *stock)) << "the close after a day at the limit";
-    EXPECT_FALSE(IsPlausibleRecordPrevClose(23900000, *stock));
-    EXPECT_FALSE(IsPlausibleRecordPrevClose(0, *stock));
-    EXPECT_FALSE(IsPlausibleRecordPrevClose(-10000, *stock));
+    EXPECT_TRUE(IsPlausiblePrevClose(10000, *stock));
+    EXPECT_TRUE(IsPlausiblePrevClose(10900, *stock)) << "the close after a day at the limit";
+    EXPECT_FALSE(IsPlausiblePrevClose(23900000, *stock));
+    EXPECT_FALSE(IsPlausiblePrevClose(0, *stock));
+    EXPECT_FALSE(IsPlausiblePrevClose(-10000, *stock));
 }

@@ -28,10 +28,13 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "comm/LinkAsks.h"
+#include "data/BarRecord.h"
+#include "data/DataPaths.h"
 #include "frames/ReceivedFiles.h"
 #include "data/NegativeIndexTexts.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
+#include "platform/Path.h"
 #include "platform/Time.h"
 #include "platform/Zlib.h"
 #include "tests/app/EnvironmentFixture.h"
@@ -368,6 +371,30 @@ TEST_F(AnswerRoadTest, StockTableUpdateNeedsBothValuesToDiffer) {
     code.SetCodeText("600001");
     EXPECT_EQ(20, FindStock(&code, false)->m_lAvgVolume5);  // only one differed
     EXPECT_EQ(1, road.pageRequests);
+}
+
+TEST_F(AnswerRoadTest, AStockUpdateThatMovesTheBaseOffTheStoredDayIsRefused) {
+    ResetDataRootsForTesting();
+    AddMarket(0x1100, {MakeCode(0x1101, "600000", "A", 10000, 20), MakeCode(0x1101, "600001", "B", 10000, 20)});
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    code.SetCodeText("600000");
+    // The day before the market's 2024-01-05 closed at 10.000.
+    BarRecord stored{};
+    stored.m_dwDate = 20240104;
+    stored.m_nOpen = stored.m_nHigh = stored.m_nLow = stored.m_nClose = 10000;
+    const int16_t period = 1;
+    const CString path = BuildDataFilePath(&code, kDataDayBars, kPathOrdinary, "", &period);
+    ASSERT_FALSE(path.IsEmpty());
+    testsupport::WriteFileBytes(path::ToNative(path.str()), std::string(reinterpret_cast<const char*>(&stored), sizeof stored));
+    Bytes answer = Answer(261, 2, StockUpdate("600000", 10150, 21) + StockUpdate("600001", 10150, 21));
+    EXPECT_EQ(1, road.UpdateStockInfoFromAnswer(reinterpret_cast<const BYTE*>(answer.data()),
+                                                static_cast<int>(answer.size())));
+    EXPECT_EQ(10000, FindStock(&code, false)->m_lPrevClose) << "1.5 % off the stored close";
+    EXPECT_EQ(20, FindStock(&code, false)->m_lAvgVolume5) << "the entry is refused whole";
+    code.SetCodeText("600001");
+    EXPECT_EQ(10150, FindStock(&code, false)->m_lPrevClose) << "no stored day: within the day's band";
+    ResetDataRootsForTesting();
 }
 
 TEST_F(AnswerRoadTest, MarketAlertEntries) {

@@ -173,19 +173,6 @@ MarketSimulator::MarketSimulator(const SimulatorOptions& options)
 
 uint32_t OpenedDayStamp(int32_t date) { return static_cast<uint32_t>(date) | 0x80000000u; }
 
-bool IsExchangeHoliday(int32_t date) {
-    // The weekdays the Shanghai and Shenzhen exchanges stay closed in the
-    // years the demo folder covers.
-    static constexpr int32_t kHolidays[] = {
-        20240101, 20240209, 20240212, 20240213, 20240214, 20240215, 20240216, 20240404, 20240405,
-        20240501, 20240502, 20240503, 20240610, 20240916, 20240917, 20241001, 20241002, 20241003,
-        20241004, 20241007, 20250101, 20250128, 20250129, 20250130, 20250131, 20250203, 20250204,
-        20250404, 20250501, 20250502, 20250505, 20250602, 20251001, 20251002, 20251003, 20251006,
-        20251007, 20251008,
-    };
-    return std::binary_search(std::begin(kHolidays), std::end(kHolidays), date);
-}
-
 int32_t NextTradingDay(int32_t date) {
     if (date <= 0 || WeekdayOf(static_cast<uint32_t>(date)) == 0) return 0;
     int64_t day = CalendarDayNumber(date / 10000, date / 100 % 100, date % 100);

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "app/StockCode.h"
+#include "data/ExchangeHolidays.h"
 
 namespace quoteserver {
 
@@ -137,9 +138,6 @@ int32_t NextTradingDay(int32_t date);
 // The code-table stamp of a day the server opened: the date with the top
 // bit set (a folder's own tables carry the plain date).
 uint32_t OpenedDayStamp(int32_t date);
-// A weekday the exchanges stay closed (New Year, Spring Festival ...), from
-// a table of the years the demo folder covers.
-bool IsExchangeHoliday(int32_t date);
 
 // An index's leading change at a price: its change from the previous close
 // in 1/10000 of it (the moving market has no members' average, so the
