@@ -434,3 +434,43 @@ TEST_F(MarketSimulatorTest, ARestartedServerResumesTheDayWhereItStopped) {
     plain.AdvanceTo(k0930 + 5 * 60);
     EXPECT_LE(plain.MinutesTraded(kShares), 6) << "a plain start opens the day again";
 }
+
+// The server stopped before a terminal kept the day's tables: the folder's
+// tables still name the stored day, while its quote slots hold the live
+// day's quotes the terminal took. A restart trades the same next day on the
+// stored day's closes, so that replayed it stands where the first one stood.
+TEST_F(MarketSimulatorTest, ARestartOnTablesNotYetKeptTradesTheSameDayOnTheSameBase) {
+    constexpr int k1030 = 10 * 3600 + 30 * 60;
+    quoteserver::SimulatorOptions options;
+    options.seed = 5;
+    options.startSecond = k0930;
+    options.nextTradingDay = true;
+    quoteserver::LiveDay before;
+    int32_t day = 0;
+    {
+        MarketSimulator first(options);
+        ASSERT_GT(first.Load(), 0);
+        day = GetMarketInfo(0x1100)->Head().m_lDate;
+        first.AdvanceTo(k1030);
+        ASSERT_TRUE(first.Today(kShares, before));
+        ASSERT_NE(before.body, quoteserver::LiveDay{}.body);
+    }
+    // The folder as it lies on disk: the stored day's tables, the live slots.
+    CloseAllFenFiles();
+    ClearMarkets();
+    std::string error;
+    ASSERT_TRUE(quoteserver::LoadFolderStore(home, error)) << error;
+    ASSERT_LT(GetMarketInfo(0x1100)->Head().m_lDate, day);
+    ASSERT_EQ(At<int32_t>(QuoteBody(kShares), 12), At<int32_t>(std::string(before.body.begin(), before.body.end()), 12))
+        << "the slots hold the live day's quotes";
+
+    MarketSimulator again(options);
+    ASSERT_GT(again.Load(), 0);
+    EXPECT_EQ(GetMarketInfo(0x1100)->Head().m_lDate, day);
+    again.ResumeAt(k0930, k1030);
+    quoteserver::LiveDay after;
+    ASSERT_TRUE(again.Today(kShares, after));
+    EXPECT_EQ(after.prevClose, before.prevClose) << "the stored day's close, not the live day's last price";
+    EXPECT_EQ(after.prices, before.prices);
+    EXPECT_EQ(after.volumes, before.volumes);
+}

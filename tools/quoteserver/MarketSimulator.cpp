@@ -15,6 +15,7 @@
 #include "data/DataPaths.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "data/PartDayBars.h"
 #include "data/PriceRules.h"
 #include "data/SnapshotFiles.h"
 #include "data/TradingSessions.h"
@@ -198,7 +199,8 @@ void MarketSimulator::OpenNextTradingDay() {
             m_resumedMarkets.insert(type);
             return;
         }
-        const int32_t next = NextTradingDay(market.Head().m_lDate);
+        const int32_t stored = market.Head().m_lDate;
+        const int32_t next = NextTradingDay(stored);
         if (next <= 0) return;
         market.Head().m_lDate = next;
         // A new day's code table is a new table: the stamp a terminal compares
@@ -206,12 +208,25 @@ void MarketSimulator::OpenNextTradingDay() {
         market.Head().m_dwCrc = OpenedDayStamp(next);
         for (int i = 0; i < market.GetStockCount(); ++i) {
             StockInfo* info = market.GetStock(i);
-            uint8_t slot[kFenSlotSize];
-            if (!info || info->m_code.m_wMarket == 0 || !CVqDisk::ReadFenRecord(&info->m_code, slot)) continue;
-            const int32_t last = LoadUnaligned<int32_t>(slot + kSlotBodyOffset + 12);
-            if (last > 0) info->m_lPrevClose = last;
+            if (!info || info->m_code.m_wMarket == 0) continue;
+            if (const int32_t close = StoredDayClose(info->m_code, stored); close > 0) info->m_lPrevClose = close;
         }
     });
+}
+
+// The stock's close on the stored day: its quote slot's last price, unless a
+// terminal that traded the next day here left that day's quotes in the
+// slots (its tables not yet kept); then the day file's bar of the stored
+// day. 0 when neither tells.
+int32_t MarketSimulator::StoredDayClose(const StockCode& code, int32_t storedDate) {
+    uint8_t slot[kFenSlotSize];
+    if (!CVqDisk::ReadFenRecord(&code, slot)) return 0;
+    if (QuoteDay(slot + kSlotCommonOffset) <= storedDate) return LoadUnaligned<int32_t>(slot + kSlotBodyOffset + 12);
+    const std::optional<std::vector<BarRecord>> bars = ReadStoredBars(code, kDataDayBars, 1);
+    if (!bars) return 0;
+    const auto day = static_cast<uint32_t>(storedDate);
+    const auto bar = std::find_if(bars->rbegin(), bars->rend(), [day](const BarRecord& b) { return b.m_dwDate <= day; });
+    return bar != bars->rend() && bar->m_dwDate == day ? bar->m_nClose : 0;
 }
 
 MarketSimulator::~MarketSimulator() = default;

@@ -119,6 +119,7 @@ private:
     void Step(int second);
     Stock* Find(const StockCode& code) const;
     void OpenNextTradingDay();
+    static int32_t StoredDayClose(const StockCode& code, int32_t storedDate);
 
     uint64_t m_state;
     uint64_t m_largeState;  // whether a trade is a large one, and its size

@@ -1,9 +1,10 @@
 // The loopback server's own state between runs: the trading day it served,
 // the simulated second that day started at, where it stood when the server
 // stopped, and the market's seed. A server started again on the same day
-// (the folder's tables stamped as a day it opened) with the same seed
-// replays that day from its start to the second it stopped, so that a
-// restart resumes the day instead of opening it again at its start.
+// (the day the folder's tables lead to: the next one after the stored day,
+// or the one they are stamped as opened) with the same seed replays that
+// day from its start to the second it stopped, so that a restart resumes
+// the day instead of opening it again at its start.
 //
 // The file is one text line "date startSecond second seed"; anything else
 // reads as no state.

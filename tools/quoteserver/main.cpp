@@ -22,7 +22,6 @@
 // --hostile-only NAME gives every damaged answer that one fault (flood, cut,
 // lying-count, random-bytes, wild-prices, unasked-file, close-midway).
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +30,6 @@
 #include <mutex>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/MarketRegistry.h"
@@ -194,14 +192,14 @@ std::string ScratchRoot() {
     return tmp && *tmp ? tmp : "/tmp";
 }
 
-// A day this server opened and stopped (the folder's tables stamped so, the
-// state naming that day and seed) goes on from the second it stopped;
-// otherwise the day starts at the simulator's clock.
+// A day this server opened and stopped (the state naming the day the
+// markets trade now, and the seed) goes on from the second it stopped,
+// whether or not a terminal kept that day's tables in the folder before the
+// stop; otherwise the day starts at the simulator's clock.
 void ResumeTheDay(quoteserver::MarketSimulator& simulator, const std::string& statePath,
                   quoteserver::ServerState& state) {
     quoteserver::ServerState stored;
-    if (simulator.ResumesADay() && quoteserver::ReadServerState(statePath, stored) && stored.date == state.date &&
-        stored.seed == state.seed) {
+    if (quoteserver::ReadServerState(statePath, stored) && stored.date == state.date && stored.seed == state.seed) {
         simulator.ResumeAt(stored.startSecond, stored.second);
         state.startSecond = stored.startSecond;
         std::fprintf(stderr, "corvel-quoteserver: resumed at %02d:%02d:%02d\n", stored.second / 3600,
@@ -235,38 +233,6 @@ int main(int argc, char** argv) {
         state.second = std::max(simulator->Second(), state.startSecond);
         if (!quoteserver::WriteServerState(statePath, state))
             std::fprintf(stderr, "corvel-quoteserver: cannot write %s\n", statePath.c_str());
-    };
-    // The state is kept while the day runs too, so that a server that never
-    // reached its orderly end (killed, or slow to stop on a busy machine)
-    // still resumes about where it stood.
-    std::mutex keeperLock;
-    std::condition_variable keeperWake;
-    bool keeperStop = false;
-    std::thread keeper;
-    auto startKeeper = [&] {
-        if (!simulator || state.date <= 0) return;
-        keeper = std::thread([&] {
-            quoteserver::ServerState kept = state;
-            std::unique_lock<std::mutex> lock(keeperLock);
-            while (!keeperWake.wait_for(lock, std::chrono::milliseconds(500), [&] { return keeperStop; })) {
-                int second = 0;
-                {
-                    std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
-                    second = std::max(simulator->Second(), kept.startSecond);
-                }
-                if (second == kept.second) continue;
-                kept.second = second;
-                quoteserver::WriteServerState(statePath, kept);
-            }
-        });
-    };
-    auto stopKeeper = [&] {
-        {
-            std::lock_guard<std::mutex> lock(keeperLock);
-            keeperStop = true;
-        }
-        keeperWake.notify_all();
-        if (keeper.joinable()) keeper.join();
     };
     if (!args.home.empty()) {
         std::string error;
@@ -308,9 +274,7 @@ int main(int argc, char** argv) {
         } else {
             // SIGTERM, SIGINT and SIGHUP end the server as the end of its
             // input does: its private copy of the folder goes too.
-            startKeeper();
-            sessionend::Install([&server, &copy, &keepState, &stopKeeper] {
-                stopKeeper();
+            sessionend::Install([&server, &copy, &keepState] {
                 server.Stop();
                 keepState();
                 if (!copy.empty()) {
@@ -323,7 +287,6 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             std::string line;
             while (std::getline(std::cin, line)) RunCommand(server, line);
-            stopKeeper();
             server.Stop();
             keepState();
         }
