@@ -83,7 +83,7 @@ protected:
             scratch = home + "/..";
             if (alarmAbove > 0)
                 WriteAlarm(home + "/Setting/HqAlarm.Dat", "600000", 0x1101, alarmAbove, alarmKinds, alarmVolumeRatio);
-            ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
+            ASSERT_TRUE(server.ServeSession(home, false, serverArguments)) << e2e::ReadBytes(server.TracePath());
         };
         options.arguments = {"/StartAutoConnect"};
         ASSERT_TRUE(session.Start(options)) << session.Error();
@@ -104,6 +104,7 @@ protected:
     double alarmAbove = 0;  // a price alarm on 600000 breaking above this price, set before start
     int32_t alarmKinds = 0;        // and its kinds besides the price break
     double alarmVolumeRatio = 5.0;  // and its 量比 threshold
+    std::vector<std::string> serverArguments;  // more for the server, set before start
 };
 
 
@@ -1066,6 +1067,64 @@ TEST_F(LiveMarketScenario, AnOfflineStartAfterALiveMorningShowsOneDayWithOneBase
         const ImageData shot = offline.Screenshot(index.shot);
         EXPECT_GT(DrawnPixels(shot, 60, 100, 1200, 600), 2000);
     }
+    EXPECT_EQ(offline.Stop(), 0) << offline.Log();
+}
+
+// The server opens the day at 14:57, three simulated minutes (three seconds)
+// before the close: the live day runs to the close while 600000's K-line
+// page shows it. Leaving through 系统 → 退出 stores it as a day bar (its
+// close the quote's last price), and an offline start shows that day whole
+// against its own base: the stored 2024-12-31's close.
+class LiveCloseScenario : public LiveMarketScenario {
+protected:
+    LiveCloseScenario() { serverArguments = {"--clock", "14:57"}; }
+};
+
+TEST_F(LiveCloseScenario, ADayRunToTheCloseIsStoredAndShownOfflineWithItsOwnBase) {
+    const std::string dayFile = e2e::Utf8(u8"data/国内股票-上证证券/day/600000.day");
+    const auto [storedClose, storedBase] =
+        LastCloseAndBase(std::string(CORVEL_E2E_BINARY_DIR) + "/e2e/demo-home/" + dayFile);
+    ASSERT_GT(storedClose, 0);
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    // The intraday page holds the whole day once the close is shown.
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("trend.minutes") == "241"; },
+                                  std::chrono::milliseconds(60000)))
+        << session.ProbeField("trend.minutes");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    std::string closed;
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            closed = session.ProbeField("quote.price");
+            return !closed.empty() && session.ProbeField("kline.close") == closed;
+        },
+        std::chrono::milliseconds(20000)))
+        << session.ProbeField("kline.close") << " " << session.ProbeField("quote.price");
+    EXPECT_NE(session.ProbeField("kline.period").find("20250102"), std::string::npos) << session.ProbeField("kline.period");
+    session.Screenshot("live-close-kline");
+    ASSERT_EQ(session.ExitThroughTheMenu(), 0) << session.Log();
+    server.Stop();
+
+    const std::string bytes = e2e::ReadBytes(session.Path(dayFile));
+    ASSERT_GE(bytes.size(), 80u);
+    EXPECT_EQ(DateOfRecord(bytes, bytes.size() / 40 - 1), 20250102u) << "the day that ran to the close is a day bar";
+    EXPECT_EQ(DateOfRecord(bytes, bytes.size() / 40 - 2), 20241231u);
+    const auto [liveClose, liveBase] = LastCloseAndBase(session.Path(dayFile));
+    EXPECT_EQ(std::to_string(liveClose), closed);
+    EXPECT_EQ(liveBase, storedClose);
+
+    e2e::Session offline;
+    ASSERT_TRUE(offline.Start(e2e::RestartOn(session.Home()))) << offline.Error();
+    offline.MoveMouse(60, 960);
+    ASSERT_TRUE(offline.ShowStock("600000")) << offline.ProbeField("page.stock");
+    EXPECT_TRUE(offline.WaitUntil([&] { return offline.ProbeField("trend.minutes") == "241"; }))
+        << offline.ProbeField("trend.minutes");
+    EXPECT_TRUE(offline.WaitUntil([&] { return ScaleBase(offline.ProbeField("trend.scale")) == storedClose; }))
+        << offline.ProbeField("trend.scale") << " against " << storedClose;
+    EXPECT_EQ(offline.ProbeField("quote.price"), closed);
+    offline.Screenshot("offline-after-close-intraday");
+    ASSERT_TRUE(offline.ShowKLine()) << offline.ProbeField("page.id");
+    EXPECT_NE(offline.ProbeField("kline.period").find("20250102"), std::string::npos) << offline.ProbeField("kline.period");
     EXPECT_EQ(offline.Stop(), 0) << offline.Log();
 }
 

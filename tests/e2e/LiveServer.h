@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -31,7 +32,8 @@ public:
     // say it listens within 90 s (it reads the whole folder first, which took
     // 45 s on a machine whose every processor was busy). Its scratch copy of
     // the folder goes into scratch, with its output and trace.
-    // More arguments for the server (--user-server) go in extra.
+    // More arguments for the server (--user-server, --clock HH:MM for another
+    // start than 09:30) go in extra.
     bool Start(const std::string& home, int port, const std::string& scratch, const std::string& name,
                const std::vector<std::string>& extra = {}) {
         m_scratch = scratch;
@@ -41,8 +43,9 @@ public:
         if (pipe2(input, O_CLOEXEC) != 0) return false;
         const std::string server = Bin("corvel-quoteserver");
         const std::string portText = std::to_string(port);
-        std::vector<std::string> args = {server,  "--home", home,   "--port", portText, "--clock", "09:30",
-                                          "--speed", "60",     "--seed", "1", "--trace"};
+        std::vector<std::string> args = {server, "--home", home, "--port", portText, "--speed", "60", "--seed", "1", "--trace"};
+        // The morning's open unless extra names another start.
+        if (std::find(extra.begin(), extra.end(), "--clock") == extra.end()) args.insert(args.end(), {"--clock", "09:30"});
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
