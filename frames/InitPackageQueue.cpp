@@ -4,12 +4,18 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 
+#include "data/MarketLock.h"
+#include "data/MarketRegistry.h"
 #include "dialogs/KeyboardWizard.h"
+#include "frames/VqChildFrame.h"
+#include "pages/PageRequests.h"
 #include "platform/GuiTask.h"
 #include "platform/Thread.h"
 #include "platform/ByteReader.h"
+#include "platform/ui/Frame.h"
 
 namespace {
 
@@ -51,15 +57,40 @@ Worker& TheWorker() {
     return worker;
 }
 
+// Each market's trading day as its table names it.
+std::map<MarketType, int32_t> MarketDays() {
+    std::map<MarketType, int32_t> days;
+    MarketReadLock lock;
+    ForEachMarket([&](MarketType type, MarketInfo& market) { days[type] = market.Head().m_lDate; });
+    return days;
+}
+
+// A new day's table brings the day's previous closes: every open page takes
+// its stocks' records again and asks for its data, so that it draws the new
+// day against the new base rather than the day before's.
+void RedrawPagesOnTheNewDay() {
+    for (HWND window : AfxSnapshotFrameWindows()) {
+        auto* frame = ::IsWindow(window) ? dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(window)) : nullptr;
+        if (!frame) continue;
+        RefreshPageStockRecords(frame);
+        frame->RequestPageDataAgain();
+    }
+}
+
 void RunOnePackage(RelayRecord* package) {
     if (IsUsableInitPackage(*package)) {
+        const std::map<MarketType, int32_t> before = MarketDays();
         try {
             ApplyInitPackage(package->m_pData, static_cast<int>(package->m_dwTotal));
         } catch (...) {
             // A package that throws ends its walk; the worker goes on.
         }
+        const bool newDay = MarketDays() != before;
         // The wizard rebuilds its order on the GUI thread.
-        guitask::Post([] { ReloadKeyboardWizardOrder(); });
+        guitask::Post([newDay] {
+            ReloadKeyboardWizardOrder();
+            if (newDay) RedrawPagesOnTheNewDay();
+        });
     }
     FreePackage(package);
     ++TheWorker().processed;

@@ -1,5 +1,6 @@
 #include "pages/PageRequests.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/RequestSwitch.h"
 #include "chart/framework/PageHostFrame.h"
 #include "chart/framework/RequestQuoteData.h"
+#include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "chart/framework/MainFrameHost.h"
 #include "bars/TradingBarAccess.h"
@@ -137,4 +139,24 @@ void RequestPageData(CPageHostFrame* frame) {
         return;
     }
     if (activePage) activePage->RerequestData();
+}
+
+int RefreshPageStockRecords(CPageHostFrame* frame) {
+    if (!frame) return 0;
+    const PageRequestSource source = PageRequestSourceOf(frame);
+    std::vector<CVqView*> views = source.panes;
+    for (CVqView* view : {source.mainView, source.activePage})
+        if (std::find(views.begin(), views.end(), view) == views.end()) views.push_back(view);
+    int walked = 0;
+    for (CVqView* view : views) {
+        if (!view) continue;
+        ++walked;
+        std::vector<StockInfo*> stocks;
+        view->CollectObjects(stocks);
+        for (const StockInfo* stock : stocks) {
+            const StockInfo* table = stock ? FindStock(&stock->m_code, false) : nullptr;
+            if (table) view->UpdateStockRecords(table);
+        }
+    }
+    return walked;
 }

@@ -47,6 +47,10 @@ int CollectPaneRequests(const PageRequestSource& source, RequestObjectList& obje
 int AppendRequests(const PageRequestSource& source, RequestPacketList* packets);
 // The page's requests sent again (nothing while page requests are off).
 void RequestPageData(CPageHostFrame* frame);
+// The charts of the frame's panes and active page take their stocks'
+// records from the tables again (a new day's code table moved the previous
+// closes they draw against); the number of panes walked.
+int RefreshPageStockRecords(CPageHostFrame* frame);
 
 // Installs the page frames' collection of their pages' quoted stocks
 // (CPageHostFrame::CollectPageRequests): the stocks the page's views ask

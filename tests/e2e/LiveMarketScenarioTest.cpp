@@ -1070,6 +1070,29 @@ TEST_F(LiveMarketScenario, AnOfflineStartAfterALiveMorningShowsOneDayWithOneBase
     EXPECT_EQ(offline.Stop(), 0) << offline.Log();
 }
 
+// Right after login the intraday page of 600000 is shown while the login's
+// code table (the new day's previous closes) still waits in its queue: once
+// it is applied the page draws the live day against the new day's base, the
+// stored 2024-12-31's close, not the day before's, and keeps it.
+TEST_F(LiveMarketScenario, TheLivePageRightAfterLoginTakesTheNewDaysBase) {
+    const auto [storedClose, storedBase] = LastCloseAndBase(std::string(CORVEL_E2E_BINARY_DIR) +
+                                                            e2e::Utf8(u8"/e2e/demo-home/data/国内股票-上证证券/day/600000.day"));
+    ASSERT_GT(storedClose, 0);
+    ASSERT_NE(storedClose, storedBase) << "the fixture tells the two bases apart";
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000))) << session.ProbeField("page.stock");
+    EXPECT_TRUE(session.WaitUntil([&] { return ScaleBase(session.ProbeField("trend.scale")) == storedClose; },
+                                  std::chrono::milliseconds(30000)))
+        << session.ProbeField("trend.scale") << " against " << storedClose << " (the day before's " << storedBase << ")";
+    // The table applied, the base stays while the day runs on.
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("trend.minutes").c_str()) > 10; },
+                                  std::chrono::milliseconds(30000)))
+        << session.ProbeField("trend.minutes");
+    EXPECT_EQ(ScaleBase(session.ProbeField("trend.scale")), storedClose) << session.ProbeField("trend.scale");
+    session.Screenshot("live-new-base");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 // The server opens the day at 14:57, three simulated minutes (three seconds)
 // before the close: the live day runs to the close while 600000's K-line
 // page shows it. Leaving through 系统 → 退出 stores it as a day bar (its
