@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "comm/RequestSending.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "dialogs/KeyboardWizard.h"
@@ -67,13 +68,17 @@ std::map<MarketType, int32_t> MarketDays() {
 
 // A new day's table brings the day's previous closes: every open page takes
 // its stocks' records again and asks for its data, so that it draws the new
-// day against the new base rather than the day before's.
+// day against the new base rather than the day before's. Without a server
+// link a request would reach only the local store, whose stored day would
+// replace the live values the page shows: the page is only drawn again.
 void RedrawPagesOnTheNewDay() {
+    const bool linked = HasServerConnection(kServerClassQuotes);
     for (HWND window : AfxSnapshotFrameWindows()) {
         auto* frame = ::IsWindow(window) ? dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(window)) : nullptr;
         if (!frame) continue;
         RefreshPageStockRecords(frame);
-        frame->RequestPageDataAgain();
+        if (linked) frame->RequestPageDataAgain();
+        else frame->Invalidate();
     }
 }
 
