@@ -12,6 +12,7 @@
 #include "formula/CExpToken.h"
 #include "formula/CExpression.h"
 #include "formula/ExpHolders.h"
+#include "formula/FollowingOperand.h"
 #include "formula/FormulaValues.h"
 #include "formula/OperatorRules.h"
 #include "formula/OperatorTable.h"
@@ -281,11 +282,18 @@ private:
         }
     }
 
+    // A call the statement before calculated alike is taken from it when
+    // it read the same values; one the next statement calculates alike is
+    // kept for it (FollowingOperand.h).
     void EvaluateAlone(Operand& operand) {
         operand.series = std::make_unique<FormulaSeries>();
         operand.series->Init(m_pContext);
         EvaluationDepthShift shift(operand.level - 1);
+        FollowingOperand& following = FollowingOperand::OfThread();
+        if (m_pContext && following.Take(m_pFormula, operand.node, *m_pContext, operand.series.get(), &operand.value))
+            return;
         operand.value = m_pFormula->Evaluate(operand.node, operand.series.get());
+        if (m_pContext) following.Offer(m_pFormula, operand.node, *m_pContext, *operand.series, operand.value);
     }
 
     // A short HHV or LLV over plain arguments, read block by block.
