@@ -199,11 +199,12 @@ namespace {
 // its field arrays afresh for every stock a chart opens: an array a buffer
 // of this thread freed serves the next buffer of the same capacity
 // (NumberArrayCache.h).
-FormulaNumber* NewNumbers(int count) {
+// Items before `from` keep what a reused array held (the caller writes them).
+FormulaNumber* NewNumbers(int count, int from = 0) {
     if (count <= 0) return nullptr;
     FormulaNumber* values = TakeCachedNumbers(count, kOwnNumberMaker);
     if (values) {
-        for (int i = 0; i < count; ++i) values[i].m_dValue = InvalidFormulaValue;
+        for (int i = std::max(from, 0); i < count; ++i) values[i].m_dValue = InvalidFormulaValue;
         return values;
     }
     values = static_cast<FormulaNumber*>(kOwnNumberMaker.allocator(count, kAllocNumbers));
@@ -234,6 +235,17 @@ FormulaNumber* CValueBuffer::Create(int count, int previousCount, int capacityHi
         return m_pValues;
     }
     return Resize(count, previousCount, FALSE);
+}
+
+FormulaNumber* CValueBuffer::CreateForOverwrite(int count, int capacityHint) {
+    if (count < 1 || count > INT32_MAX - 1800) return Create(count, 0, capacityHint);
+    Free();
+    m_nCapacity = capacityHint < count ? static_cast<int>(std::min<int64_t>(int64_t{capacityHint} + count, INT32_MAX))
+                                       : capacityHint;
+    m_pValues = NewNumbers(m_nCapacity, count);
+    m_nCapacity = m_pValues ? m_nCapacity : 0;
+    m_nCount = m_pValues ? count : 0;
+    return m_pValues;
 }
 
 FormulaNumber* CValueBuffer::Resize(int count, int previousCount, BOOL keep) {

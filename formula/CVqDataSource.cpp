@@ -245,10 +245,15 @@ void CVqDataSource::ConvertKind(int kind) {
     const int count = m_nConvertCount;
     // Slots converted before stay when the bars only grew; the rest start
     // without value and are converted.
-    const int kept = std::min(m_nKindConverted[kind], count);
+    int kept = std::min(m_nKindConverted[kind], count);
     FormulaNumber* values = nullptr;
-    if (buffer.IsEmpty()) values = buffer.Create(count, 0, kKindCapacityReserve);
-    else values = buffer.Resize(count, buffer.GetCount(), kept > 0 ? TRUE : FALSE);
+    if (buffer.IsEmpty()) {
+        // Every slot is converted: a new array needs no values first.
+        kept = 0;
+        values = buffer.CreateForOverwrite(count, kKindCapacityReserve);
+    } else {
+        values = buffer.Resize(count, buffer.GetCount(), kept > 0 ? TRUE : FALSE);
+    }
     if (values) ConvertKindSlots(kind, values, kept, count);
     m_nKindConverted[kind] = values ? count : 0;
     m_pendingKinds.fetch_and(~bit, std::memory_order_release);

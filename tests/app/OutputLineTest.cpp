@@ -203,6 +203,31 @@ TEST(ValueBufferTest, AnArrayFreedAndTakenAgainReadsFresh) {
     EXPECT_EQ(other.GetValues()[4999].m_dValue, InvalidFormulaValue);
 }
 
+// An array for a caller that writes its first items itself: whatever it
+// held before, no item keeps an attachment and those past the count read
+// without value.
+TEST(ValueBufferTest, AnArrayForOverwriteHasNoValuesPastTheCount) {
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    CValueBuffer first;
+    FormulaNumber* values = first.Create(2900, 0, 1900);
+    ASSERT_NE(values, nullptr);
+    for (int i = 0; i < first.GetCapacity(); ++i) values[i] = i;
+    values[10].Attach(nullptr)->SetText("kept?");
+    values[3000].Attach(nullptr)->SetText("past the count");
+    first.Free();
+    CValueBuffer second;
+    FormulaNumber* again = second.CreateForOverwrite(2900, 1900);
+    ASSERT_EQ(again, values);  // the same array
+    ASSERT_EQ(second.GetCount(), 2900);
+    ASSERT_EQ(second.GetCapacity(), 4800);
+    for (int i = 0; i < second.GetCapacity(); ++i) {
+        ASSERT_EQ(again[i].GetAttached(), nullptr) << i;
+        if (i >= 2900) {
+            ASSERT_EQ(again[i].m_dValue, InvalidFormulaValue) << i;
+        }
+    }
+}
+
 // An allocator pair that counts the arrays it frees (new[] underneath).
 int g_countedFrees = 0;
 void* CountingAlloc(intptr_t parameter, int kind) { return FormulaValueAlloc(parameter, kind); }
