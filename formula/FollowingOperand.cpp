@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "app/FormulaSeries.h"
 #include "formula/CArgumentList.h"
@@ -13,6 +15,7 @@
 #include "formula/ExpHolders.h"
 #include "formula/FormulaValues.h"
 #include "formula/SameCalculation.h"
+#include "formula/functions/FollowingSma.h"
 
 namespace {
 // Longer series are left alone: the kept values stay within the size of
@@ -36,20 +39,47 @@ CExpression* StatementAfter(CExpression* formula) {
     return nullptr;
 }
 
-// Whether the tree under `root` holds a subtree that is the same
-// calculation as `node`.
-bool Holds(const CExpToken* root, const CExpToken* node, CExpression* formula, int level = 0) {
-    if (!root || level > 32) return false;
+// A subtree of the tree under `root` that is the same calculation as
+// `node`, or null.
+CExpToken* FindSame(CExpToken* root, const CExpToken* node, CExpression* formula, int level = 0) {
+    if (!root || level > 32) return nullptr;
     int depth = 0;
-    if (root->m_byCode == node->m_byCode && SameCalculation(root, node, formula, &depth)) return true;
+    if (root->m_byCode == node->m_byCode && SameCalculation(root, node, formula, &depth)) return root;
     if (root->m_byCode == CExpToken::kCall) {
         const auto* holder = static_cast<const CallHolder*>(root->m_pObject);
         const CArgumentList* args = holder ? holder->m_pArgs : nullptr;
         for (int i = 0; args && i < args->GetCount(); ++i)
-            if (Holds(args->GetAt(i), node, formula, level + 1)) return true;
-        return false;
+            if (CExpToken* found = FindSame(args->GetAt(i), node, formula, level + 1)) return found;
+        return nullptr;
     }
-    return Holds(root->m_pLeft, node, formula, level + 1) || Holds(root->m_pRight, node, formula, level + 1);
+    if (CExpToken* found = FindSame(root->m_pLeft, node, formula, level + 1)) return found;
+    return FindSame(root->m_pRight, node, formula, level + 1);
+}
+
+// How a subtree is written (codes, numbers, names, functions), so that a
+// later subtree can be compared with it without the earlier one.
+void AppendShape(const CExpToken* node, std::vector<uint64_t>* shape) {
+    if (!node) {
+        shape->push_back(~uint64_t{0});
+        return;
+    }
+    shape->push_back(node->m_byCode | uint64_t{node->m_byFlags} << 8);
+    if (node->m_byCode == CExpToken::kNumber) shape->push_back(std::bit_cast<uint64_t>(node->m_dNumber));
+    if (const CString* text = node->GetTextPtr()) {
+        shape->push_back(static_cast<uint64_t>(text->GetLength()));
+        shape->push_back(std::hash<std::string_view>{}(std::string_view(text->GetString(), text->GetLength())));
+    }
+    if (node->m_byCode == CExpToken::kCall) {
+        const auto* holder = static_cast<const CallHolder*>(node->m_pObject);
+        const CArgumentList* args = holder ? holder->m_pArgs : nullptr;
+        shape->push_back(reinterpret_cast<uintptr_t>(holder ? holder->m_pFunction : nullptr));
+        const int count = args ? args->GetCount() : 0;
+        shape->push_back(static_cast<uint64_t>(count));
+        for (int i = 0; i < count; ++i) AppendShape(args->GetAt(i), shape);
+        return;
+    }
+    AppendShape(node->m_pLeft, shape);
+    AppendShape(node->m_pRight, shape);
 }
 
 // The leaves of a plain calculation whose values it reads, left to right:
@@ -75,12 +105,6 @@ void CollectLeaves(CExpToken* node, std::vector<CExpToken*>* leaves) {
     CollectLeaves(node->m_pRight, leaves);
 }
 
-bool SameBitsOf(const FormulaNumber* values, const std::vector<double>& kept) {
-    uint64_t differs = 0;
-    for (size_t i = 0; i < kept.size(); ++i)
-        differs |= std::bit_cast<uint64_t>(values[i].m_dValue) ^ std::bit_cast<uint64_t>(kept[i]);
-    return differs == 0;
-}
 }  // namespace
 
 FollowingOperand& FollowingOperand::OfThread() {
@@ -112,8 +136,9 @@ bool FollowingOperand::ReadLeaves(CExpression* formula, CExpToken* node, const F
 }
 
 bool FollowingOperand::SameContext(const FormulaSeries& series) const {
-    return series.m_pDataSource == m_source && series.m_pHost == m_host && (series.m_dwFlags & kContextFlags) == m_flags &&
-           series.m_nFirst == m_first && series.m_nEnd == m_end && series.m_nIndex == m_index;
+    return series.m_pDataSource == m_source && series.m_pHost == m_host &&
+           (series.m_dwFlags & kContextFlags) == m_flags && series.m_nFirst == m_first && series.m_nEnd == m_end &&
+           series.m_nIndex == m_index;
 }
 
 void FollowingOperand::Offer(CExpression* formula, CExpToken* node, const FormulaSeries& context,
@@ -128,14 +153,17 @@ void FollowingOperand::Offer(CExpression* formula, CExpToken* node, const Formul
     int depth = 0;
     if (!SameCalculation(node, node, formula, &depth)) return;
     CExpression* next = StatementAfter(formula);
-    if (!next || !Holds(next->GetRoot(), node, formula)) return;
+    CExpToken* target = next ? FindSame(next->GetRoot(), node, formula) : nullptr;
+    if (!target) return;
     // What was kept before goes, whether or not this is kept.
     m_ready = false;
     if (!ReadLeaves(formula, node, context, &m_leaves)) return;
     m_values.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) m_values[static_cast<size_t>(i)] = values[i].m_dValue;
     m_next = next;
-    m_node = node;
+    m_target = target;
+    m_shape.clear();
+    AppendShape(node, &m_shape);
     m_source = context.m_pDataSource;
     m_host = context.m_pHost;
     m_flags = context.m_dwFlags & kContextFlags;
@@ -149,12 +177,15 @@ void FollowingOperand::Offer(CExpression* formula, CExpToken* node, const Formul
 
 bool FollowingOperand::Take(CExpression* formula, CExpToken* node, const FormulaSeries& context,
                             FormulaSeries* series, double* value) {
-    if (!m_ready || formula != m_next || !node || !series || node->m_byCode != m_node->m_byCode) return false;
-    int depth = 0;
-    if (!SameCalculation(m_node, node, formula, &depth)) return false;
+    if (!m_ready || formula != m_next || node != m_target || !series) return false;
     // Once at most, whatever the answer.
     m_ready = false;
-    if (!SameContext(context)) return false;
+    // Written as the call the values were calculated for (the pointers
+    // alone could be those of a formula made since), and plain.
+    std::vector<uint64_t> shape;
+    AppendShape(node, &shape);
+    int depth = 0;
+    if (shape != m_shape || !SameCalculation(node, node, formula, &depth) || !SameContext(context)) return false;
     // Every value read now has the bits it had then.
     std::vector<CExpToken*> nodes;
     CollectLeaves(node, &nodes);
@@ -167,7 +198,8 @@ bool FollowingOperand::Take(CExpression* formula, CExpToken* node, const Formula
         if (std::bit_cast<uint64_t>(v) != std::bit_cast<uint64_t>(kept.value)) return false;
         const FormulaNumber* values = v == SeriesMarker ? leaf.GetValues() : nullptr;
         const size_t count = values ? static_cast<size_t>(std::max(leaf.GetCount(), 0)) : 0;
-        if (count != kept.bars.size() || (count && !SameBitsOf(values, kept.bars))) return false;
+        if (count != kept.bars.size()) return false;
+        if (count && !SameBits(values, kept.bars.data(), 0, static_cast<int>(count))) return false;
     }
     FormulaNumber* out = series->AllocForOverwrite(static_cast<int>(m_values.size()));
     if (!out) return false;

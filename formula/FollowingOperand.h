@@ -9,6 +9,7 @@
 // when the values were calculated. One per thread.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class CExpToken;
@@ -46,8 +47,11 @@ private:
 
     long m_taken = 0;
     bool m_ready = false;
-    const CExpression* m_next = nullptr;  // the statement expected to take the values
-    const CExpToken* m_node = nullptr;    // the call they were calculated for
+    // The statement expected to take the values and its call (compared, never
+    // read: they may be gone by then).
+    const CExpression* m_next = nullptr;
+    const CExpToken* m_target = nullptr;
+    std::vector<uint64_t> m_shape;  // how the call they were calculated for is written
     const void* m_source = nullptr;
     const void* m_host = nullptr;
     unsigned long m_flags = 0;  // the context's
