@@ -404,6 +404,37 @@ TEST_F(ArithmeticChainTest, ACallOfTheStatementBeforeIsTakenOnlyAsItsOwnValues) 
     }
 }
 
+// A formula whose first statement kept a call goes before its next
+// statement is calculated; a formula compiled after it (often at the same
+// addresses) calculates its second statement alone from its own values.
+TEST_F(ArithmeticChainTest, AKeptCallOfAFormulaGoneIsNotTaken) {
+    const char* text = "A:=C-MA(C*C,5)*2;B:1+MA(C*C,6)/C;";
+    const char* offered = "A:=C-MA(C*C,5)*2;B:1+MA(C*C,5)/C;";
+    UseMixedCloses(300);
+    const std::vector<double> expected = Line(text, "B");
+    for (int round = 0; round < 4; ++round) {
+        {
+            auto gone = Compile(offered);
+            auto* first = dynamic_cast<CExpValue*>(gone->m_pVarMap->GetOrderedAt(0));
+            ASSERT_NE(first, nullptr);
+            COutputLine line;
+            line.m_pDataSource = &source;
+            COutputLine* target = &line;
+            first->Calc(&target, 0, 0, nullptr, nullptr);
+        }
+        auto formula = Compile(text);
+        auto* second = dynamic_cast<CExpValue*>(formula->m_pVarMap->GetOrderedAt(1));
+        ASSERT_NE(second, nullptr);
+        COutputLine line;
+        line.m_pDataSource = &source;
+        COutputLine* target = &line;
+        const long before = FollowingOperand::OfThread().Taken();
+        second->Calc(&target, 0, 0, nullptr, nullptr);
+        EXPECT_EQ(FollowingOperand::OfThread().Taken(), before);
+        ExpectSameBits(std::vector<double>(line.m_pValues, line.m_pValues + line.m_nCount), expected, "B alone");
+    }
+}
+
 // The kept values are refused when what the call reads changed between the
 // statements: other bars, another parameter value.
 TEST_F(ArithmeticChainTest, AKeptCallIsRefusedWhenItsInputsChanged) {
