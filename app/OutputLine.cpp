@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <vector>
+#include <string>
 
 #include "app/NumericUtil.h"
 
@@ -196,102 +195,25 @@ BOOL COutputLine::GetChangePercent(int first, int end, double* high, double* low
 // --- CValueBuffer --------------------------------------------------------------
 
 namespace {
-thread_local bool t_freedArraysGone = false;  // trivial: readable after the thread's objects are gone
-
-// Arrays that buffers of this thread freed, kept for the next buffer of the
-// same capacity: a data source makes its field arrays afresh for every
-// stock a chart opens, and a fresh array of that size costs the allocator
-// and fresh pages from the kernel. A kept array holds no attachment.
-class FreedArrays {
-public:
-    ~FreedArrays() {
-        t_freedArraysGone = true;
-        for (const Item& item : m_items) delete[] item.values;
-    }
-    FormulaNumber* Take(int capacity) {
-        for (size_t i = m_items.size(); i-- > 0;) {
-            if (m_items[i].capacity != capacity) continue;
-            FormulaNumber* values = m_items[i].values;
-            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
-            return values;
-        }
-        return nullptr;
-    }
-    // Notes an array handed out without attachments: while no item anywhere
-    // gets one (AttachmentCount), giving it back needs no pass over it.
-    void NoteClean(const FormulaNumber* values, int capacity) {
-        if (capacity < kMinimum || capacity > kMaximum) return;
-        if (m_clean.size() >= kMaxClean) m_clean.erase(m_clean.begin());
-        m_clean.push_back({values, AttachmentCount()});
-    }
-    // False when the array is not kept (the caller deletes it).
-    bool Give(FormulaNumber* values, int capacity) {
-        if (capacity < kMinimum || capacity > kMaximum) return false;
-        if (!TakeIfClean(values))
-            for (int i = 0; i < capacity; ++i) values[i].ReleaseAttached();
-        if (m_items.size() >= kMaxArrays) {
-            delete[] m_items.front().values;
-            m_items.erase(m_items.begin());
-        }
-        m_items.push_back({values, capacity});
-        return true;
-    }
-
-private:
-    // True when the array is known to be without attachments still; forgets
-    // it either way.
-    bool TakeIfClean(const FormulaNumber* values) {
-        for (size_t i = m_clean.size(); i-- > 0;) {
-            if (m_clean[i].values != values) continue;
-            const bool clean = m_clean[i].attachments == AttachmentCount();
-            m_clean.erase(m_clean.begin() + static_cast<std::ptrdiff_t>(i));
-            return clean;
-        }
-        return false;
-    }
-
-    static constexpr int kMinimum = 2048;     // smaller ones cost the allocator little
-    static constexpr int kMaximum = 1 << 16;  // at most 16 MB kept per thread
-    static constexpr size_t kMaxArrays = 16;  // the fields of a source or two
-    static constexpr size_t kMaxClean = 64;   // the buffers of a few sources
-    struct Item {
-        FormulaNumber* values;
-        int capacity;
-    };
-    struct Clean {
-        const FormulaNumber* values;
-        uint64_t attachments;
-    };
-    std::vector<Item> m_items;
-    std::vector<Clean> m_clean;
-};
-
-// Null once the thread's objects are destroyed.
-FreedArrays* Freed() {
-    static thread_local FreedArrays arrays;
-    return t_freedArraysGone ? nullptr : &arrays;
-}
-
-// An array of count items without value or attachment.
-FormulaNumber* NewNumbers(int count) {
+// An array of count items without value or attachment. A data source makes
+// its field arrays afresh for every stock a chart opens: an array a buffer
+// of this thread freed serves the next buffer of the same capacity
+// (NumberArrayCache.h).
+// Items before `from` keep what a reused array held (the caller writes them).
+FormulaNumber* NewNumbers(int count, int from = 0) {
     if (count <= 0) return nullptr;
-    FreedArrays* freed = Freed();
-    FormulaNumber* values = freed ? freed->Take(count) : nullptr;
+    FormulaNumber* values = TakeCachedNumbers(count, kOwnNumberMaker);
     if (values) {
-        for (int i = 0; i < count; ++i) values[i].m_dValue = InvalidFormulaValue;
-    } else {
-        values = new (std::nothrow) FormulaNumber[static_cast<size_t>(count)];
+        for (int i = std::max(from, 0); i < count; ++i) values[i].m_dValue = InvalidFormulaValue;
+        return values;
     }
-    if (values && freed) freed->NoteClean(values, count);
+    values = static_cast<FormulaNumber*>(kOwnNumberMaker.allocator(count, kAllocNumbers));
+    NoteCleanNumbers(values, count);
     return values;
 }
 
 // Deletes an array of count items made by NewNumbers, or keeps it.
-void DeleteNumbers(FormulaNumber* values, int count) {
-    if (!values) return;
-    FreedArrays* freed = Freed();
-    if (!freed || !freed->Give(values, count)) delete[] values;
-}
+void DeleteNumbers(FormulaNumber* values, int count) { GiveCachedNumbers(values, count, kOwnNumberMaker); }
 void SetInvalid(FormulaNumber* values, int from, int to) {
     for (int i = from; i < to; ++i) {
         values[i].ReleaseAttached();
@@ -313,6 +235,17 @@ FormulaNumber* CValueBuffer::Create(int count, int previousCount, int capacityHi
         return m_pValues;
     }
     return Resize(count, previousCount, FALSE);
+}
+
+FormulaNumber* CValueBuffer::CreateForOverwrite(int count, int capacityHint) {
+    if (count < 1 || count > INT32_MAX - 1800) return Create(count, 0, capacityHint);
+    Free();
+    m_nCapacity = capacityHint < count ? static_cast<int>(std::min<int64_t>(int64_t{capacityHint} + count, INT32_MAX))
+                                       : capacityHint;
+    m_pValues = NewNumbers(m_nCapacity, count);
+    m_nCapacity = m_pValues ? m_nCapacity : 0;
+    m_nCount = m_pValues ? count : 0;
+    return m_pValues;
 }
 
 FormulaNumber* CValueBuffer::Resize(int count, int previousCount, BOOL keep) {

@@ -92,6 +92,10 @@ public:
         m_nCapacity = 0;
     }
     FormulaNumber* Create(int count, int previousCount, int capacityHint);
+    // As Create, for a caller that writes the first count items before it
+    // reads any: those may hold the values of an array used before (never
+    // an attachment); the rest are without value.
+    FormulaNumber* CreateForOverwrite(int count, int capacityHint);
     FormulaNumber* Resize(int count, int previousCount, BOOL keep);
     void Free();     // deletes the array (or keeps it for the next buffer of the thread); the capacity stays
     void Release() { Free(); }

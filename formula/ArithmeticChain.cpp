@@ -12,6 +12,7 @@
 #include "formula/CExpToken.h"
 #include "formula/CExpression.h"
 #include "formula/ExpHolders.h"
+#include "formula/FollowingOperand.h"
 #include "formula/FormulaValues.h"
 #include "formula/OperatorRules.h"
 #include "formula/OperatorTable.h"
@@ -199,6 +200,40 @@ inline void CopyOut(const double* block, FormulaNumber* values, int len) {
     for (int t = 0; t < len; ++t) values[t].m_dValue = block[t];
 }
 
+// Scratch blocks of a chain: the thread's kept array when no other chain
+// holds it (a chain inside an operand's evaluation makes its own).
+class BlockScratch {
+public:
+    explicit BlockScratch(size_t size) {
+        std::vector<double>& kept = Kept();
+        if (t_held) {
+            m_own.resize(size);
+            m_data = m_own.data();
+            return;
+        }
+        t_held = m_holds = true;
+        if (kept.size() < size) kept.resize(size);
+        m_data = kept.data();
+    }
+    ~BlockScratch() {
+        if (m_holds) t_held = false;
+    }
+    BlockScratch(const BlockScratch&) = delete;
+    BlockScratch& operator=(const BlockScratch&) = delete;
+    double* data() { return m_data; }
+
+private:
+    static std::vector<double>& Kept() {
+        static thread_local std::vector<double> kept;
+        return kept;
+    }
+    static thread_local bool t_held;
+    std::vector<double> m_own;
+    double* m_data = nullptr;
+    bool m_holds = false;
+};
+thread_local bool BlockScratch::t_held = false;
+
 // One step of the chain in evaluation order (operands before their
 // operator): an operator, or operand number `operand`.
 struct Step {
@@ -281,11 +316,18 @@ private:
         }
     }
 
+    // A call the statement before calculated alike is taken from it when
+    // it read the same values; one the next statement calculates alike is
+    // kept for it (FollowingOperand.h).
     void EvaluateAlone(Operand& operand) {
         operand.series = std::make_unique<FormulaSeries>();
         operand.series->Init(m_pContext);
         EvaluationDepthShift shift(operand.level - 1);
+        FollowingOperand& following = FollowingOperand::OfThread();
+        if (m_pContext && following.Take(m_pFormula, operand.node, *m_pContext, operand.series.get(), &operand.value))
+            return;
         operand.value = m_pFormula->Evaluate(operand.node, operand.series.get());
+        if (m_pContext) following.Offer(m_pFormula, operand.node, *m_pContext, *operand.series, operand.value);
     }
 
     // A short HHV or LLV over plain arguments, read block by block.
@@ -436,8 +478,10 @@ private:
         const int start = std::min(std::max(StartIndex(m_pContext, 0), 0), n);
         FillValue(out, 0, start);
         // A block of bars for each step: an operand's copy of its bars, an
-        // operator's result.
-        std::vector<double> scratch(m_Steps.size() * kBlock);
+        // operator's result. Every block is written before it is read (bars
+        // past the last are computed from earlier values and never stored),
+        // so the blocks of an earlier chain on this thread serve unfilled.
+        BlockScratch scratch(m_Steps.size() * kBlock);
         std::vector<BlockValue> stack;
         stack.reserve(m_Steps.size());
         std::vector<const double*> copies(m_Operands.size());  // each evaluated operand's copy of the block

@@ -11,6 +11,7 @@
 #include "app/FormulaSeries.h"
 #include "app/NumericUtil.h"
 #include "data/StockInfo.h"
+#include "formula/BarLanes.h"
 #include "formula/BlockMemberFile.h"
 #include "formula/CExpression.h"
 #include "formula/FormulaDataHost.h"
@@ -187,8 +188,18 @@ void CVqDataSource::ConvertKindSlots(int kind, FormulaNumber* out, int from, int
     constexpr uint32_t kNoBarWord = static_cast<uint32_t>(kNoBarValue);
     // A field without a value gives a slot without a value (also when the
     // same slots held another stock's values before).
+    // Two bars a division: each lane is the scalar quotient, correctly
+    // rounded, so the bits are those of one division a bar.
     auto price = [&](int32_t BarRecord::*field) {
-        for (int i = from; i < to; ++i) {
+        const Lanes unit = BothLanes(priceUnit);
+        int i = from;
+        for (; i + 2 <= to; i += 2) {
+            const int32_t a = bars[i].*field, b = bars[i + 1].*field;
+            const Lanes q = Lanes{static_cast<double>(a), static_cast<double>(b)} / unit;
+            out[i].m_dValue = a != kNoBarValue ? q[0] : InvalidValue;
+            out[i + 1].m_dValue = b != kNoBarValue ? q[1] : InvalidValue;
+        }
+        if (i < to) {
             const int32_t v = bars[i].*field;
             out[i].m_dValue = v != kNoBarValue ? v / priceUnit : InvalidValue;
         }
@@ -234,10 +245,15 @@ void CVqDataSource::ConvertKind(int kind) {
     const int count = m_nConvertCount;
     // Slots converted before stay when the bars only grew; the rest start
     // without value and are converted.
-    const int kept = std::min(m_nKindConverted[kind], count);
+    int kept = std::min(m_nKindConverted[kind], count);
     FormulaNumber* values = nullptr;
-    if (buffer.IsEmpty()) values = buffer.Create(count, 0, kKindCapacityReserve);
-    else values = buffer.Resize(count, buffer.GetCount(), kept > 0 ? TRUE : FALSE);
+    if (buffer.IsEmpty()) {
+        // Every slot is converted: a new array needs no values first.
+        kept = 0;
+        values = buffer.CreateForOverwrite(count, kKindCapacityReserve);
+    } else {
+        values = buffer.Resize(count, buffer.GetCount(), kept > 0 ? TRUE : FALSE);
+    }
     if (values) ConvertKindSlots(kind, values, kept, count);
     m_nKindConverted[kind] = values ? count : 0;
     m_pendingKinds.fetch_and(~bit, std::memory_order_release);

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "app/NumberArrayCache.h"
 #include "app/NumericUtil.h"
 
 namespace {
@@ -199,6 +201,67 @@ TEST(ValueBufferTest, AnArrayFreedAndTakenAgainReadsFresh) {
     CValueBuffer other;
     ASSERT_NE(other.Create(5000, 0, 1800), nullptr);
     EXPECT_EQ(other.GetValues()[4999].m_dValue, InvalidFormulaValue);
+}
+
+// An array for a caller that writes its first items itself: whatever it
+// held before, no item keeps an attachment and those past the count read
+// without value.
+TEST(ValueBufferTest, AnArrayForOverwriteHasNoValuesPastTheCount) {
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    CValueBuffer first;
+    FormulaNumber* values = first.Create(2900, 0, 1900);
+    ASSERT_NE(values, nullptr);
+    for (int i = 0; i < first.GetCapacity(); ++i) values[i] = i;
+    values[10].Attach(nullptr)->SetText("kept?");
+    values[3000].Attach(nullptr)->SetText("past the count");
+    first.Free();
+    CValueBuffer second;
+    FormulaNumber* again = second.CreateForOverwrite(2900, 1900);
+    ASSERT_EQ(again, values);  // the same array
+    ASSERT_EQ(second.GetCount(), 2900);
+    ASSERT_EQ(second.GetCapacity(), 4800);
+    for (int i = 0; i < second.GetCapacity(); ++i) {
+        ASSERT_EQ(again[i].GetAttached(), nullptr) << i;
+        if (i >= 2900) {
+            ASSERT_EQ(again[i].m_dValue, InvalidFormulaValue) << i;
+        }
+    }
+}
+
+// An allocator pair that counts the arrays it frees (new[] underneath).
+int g_countedFrees = 0;
+void* CountingAlloc(intptr_t parameter, int kind) { return FormulaValueAlloc(parameter, kind); }
+void CountingFree(void* pointer, int kind) {
+    if (kind == kAllocNumbers) ++g_countedFrees;
+    FormulaValueFree(pointer, kind);
+}
+FormulaNumber* CountedArray(int count) { return static_cast<FormulaNumber*>(CountingAlloc(count, kAllocNumbers)); }
+
+// Series, output lines and value buffers share one cache of freed arrays:
+// an array goes only to a taker of its own allocator pair, one too large is
+// freed at once, and the oldest kept one is freed by its own pair when the
+// cache is full.
+TEST(NumberArrayCacheTest, ArraysComeBackOnlyFromTheirOwnPair) {
+    const NumberMaker counting{CountingAlloc, CountingFree};
+    const int count = 3001;  // a count no other test keeps
+    FormulaNumber* array = CountedArray(count);
+    GiveCachedNumbers(array, count, counting);
+    EXPECT_EQ(TakeCachedNumbers(count, kOwnNumberMaker), nullptr);
+    EXPECT_EQ(TakeCachedNumbers(count - 1, counting), nullptr);
+    EXPECT_EQ(TakeCachedNumbers(count, counting), array);
+    EXPECT_EQ(TakeCachedNumbers(count, counting), nullptr);
+
+    g_countedFrees = 0;
+    GiveCachedNumbers(array, count, counting);
+    GiveCachedNumbers(CountedArray(kCachedNumbersMaximum + 1), kCachedNumbersMaximum + 1, counting);
+    GiveCachedNumbers(CountedArray(kCachedNumbersMinimum), kCachedNumbersMinimum, counting);
+    EXPECT_EQ(g_countedFrees, 2);
+    // Value buffers' arrays fill the cache: the counted one, the oldest, goes.
+    std::vector<CValueBuffer> buffers(60);
+    for (CValueBuffer& buffer : buffers) ASSERT_NE(buffer.Create(2000, 0, count - 2000), nullptr);
+    buffers.clear();
+    EXPECT_EQ(g_countedFrees, 3);
+    EXPECT_EQ(TakeCachedNumbers(count, counting), nullptr);
 }
 
 TEST(IdNumberTest, UsableOnlyForItsIdAndARealValue) {

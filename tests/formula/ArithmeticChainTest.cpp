@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formula/CExpToken.h"
+#include "formula/FollowingOperand.h"
 #include "formula/SameCalculation.h"
 #include "formula/functions/FollowingSma.h"
 #include "tests/formula/EngineFixture.h"
@@ -354,6 +355,126 @@ TEST_F(ArithmeticChainTest, SmaPairsOfBarExpressionsGiveTheValuesOfTheirStatemen
                 ExpectSameBits(Line(together.c_str(), "R", first, end), Line(apart.c_str(), "R", first, end), what);
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A call that the next statement calculates alike is calculated once and
+// handed over; the second statement's values are those of its own
+// calculation (the same statements kept apart by one between them), bit
+// for bit, over the whole range and the last bars: earlier statements with
+// NaN of both signs and gaps, windows, and calls that only look alike.
+TEST_F(ArithmeticChainTest, ACallOfTheStatementBeforeIsTakenOnlyAsItsOwnValues) {
+    struct Case {
+        const char* head;
+        const char* a;
+        const char* b;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"input: N(20), P(2);\r\nMID:MA(CLOSE,N);", "A:MID+P*SQRT(MA(C*C,N)-MID*MID);",
+         "B:MID-P*SQRT(MA(C*C,N)-MID*MID);", true},
+        {"X:=IF(C>12,0-POW(C-12,0.5),POW(C-10,0.5));", "A:=1+MA(X,5)*2;", "B:MA(X,5)-C*2;", true},
+        {"", "A:=C-SUM(H,5)*2;", "B:SUM(H,5)/C+1;", true},
+        {"", "A:=C-HHV(H,5)*2;", "B:HHV(H,5)/C+1;", false},  // a short window is read block by block
+        {"", "A:=C-REF(C,3)*2;", "B:C/REF(C,3)+SUM(C,4);", true},
+        {"", "A:=C-MA(C,5)*2;", "B:MA(C,6)/C+1;", false},   // another period
+        {"", "A:=C-MA(C,5)*2;", "B:MA(O,5)/C+1;", false},   // another field
+        {"", "A:=C-MA(C,5)*2;", "B:MA(CLOSE,5)/C+1;", false},  // written otherwise
+        {"", "A:=C-H*2;", "B:C-H*2+1;", false},             // no call to keep
+        {"", "A:=C-MA(C,5)*2;", "B:MA(C,5);", false},       // not in a chain
+    };
+    auto taken = [] { return FollowingOperand::OfThread().Taken(); };
+    for (int bars : {700, 1, 2, 3}) {
+        UseMixedCloses(bars);
+        for (const Case& c : cases)
+            for (const auto& [first, end] : {std::pair{0, 0}, std::pair{bars > 1 ? bars / 2 : 0, bars}}) {
+                const std::string next = std::string(c.head) + c.a + c.b;
+                const std::string apart = std::string(c.head) + c.a + "Z:=0;" + c.b;
+                const std::string what = next + " over " + std::to_string(bars) + " bars from " + std::to_string(first);
+                const long before = taken();
+                const std::vector<double> b = Line(next.c_str(), "B", first, end);
+                EXPECT_EQ(taken() - before, c.shared ? 1 : 0) << what;
+                const long alone = taken();
+                ExpectSameBits(b, Line(apart.c_str(), "B", first, end), what);
+                EXPECT_EQ(taken(), alone) << what;
+            }
+    }
+}
+
+// A formula whose first statement kept a call goes before its next
+// statement is calculated; a formula compiled after it (often at the same
+// addresses) calculates its second statement alone from its own values.
+TEST_F(ArithmeticChainTest, AKeptCallOfAFormulaGoneIsNotTaken) {
+    const char* text = "A:=C-MA(C*C,5)*2;B:1+MA(C*C,6)/C;";
+    const char* offered = "A:=C-MA(C*C,5)*2;B:1+MA(C*C,5)/C;";
+    UseMixedCloses(300);
+    const std::vector<double> expected = Line(text, "B");
+    for (int round = 0; round < 4; ++round) {
+        {
+            auto gone = Compile(offered);
+            auto* first = dynamic_cast<CExpValue*>(gone->m_pVarMap->GetOrderedAt(0));
+            ASSERT_NE(first, nullptr);
+            COutputLine line;
+            line.m_pDataSource = &source;
+            COutputLine* target = &line;
+            first->Calc(&target, 0, 0, nullptr, nullptr);
+        }
+        auto formula = Compile(text);
+        auto* second = dynamic_cast<CExpValue*>(formula->m_pVarMap->GetOrderedAt(1));
+        ASSERT_NE(second, nullptr);
+        COutputLine line;
+        line.m_pDataSource = &source;
+        COutputLine* target = &line;
+        const long before = FollowingOperand::OfThread().Taken();
+        second->Calc(&target, 0, 0, nullptr, nullptr);
+        EXPECT_EQ(FollowingOperand::OfThread().Taken(), before);
+        ExpectSameBits(std::vector<double>(line.m_pValues, line.m_pValues + line.m_nCount), expected, "B alone");
+    }
+}
+
+// The kept values are refused when what the call reads changed between the
+// statements: other bars, another parameter value.
+TEST_F(ArithmeticChainTest, AKeptCallIsRefusedWhenItsInputsChanged) {
+    const char* text = "input: N(5);\r\nA:=C-MA(C*C,N)*2;B:1+MA(C*C,N)/C;";
+    auto formula = Compile(text);
+    ASSERT_EQ(GetCompileMessageCount(), 0);
+    std::vector<CExpValue*> statements;
+    for (int i = 0; i < formula->m_pVarMap->GetOrderedCount(); ++i)
+        if (auto* value = dynamic_cast<CExpValue*>(formula->m_pVarMap->GetOrderedAt(i))) statements.push_back(value);
+    ASSERT_EQ(statements.size(), 2u);
+    COutputLine a, b;
+    a.m_pDataSource = b.m_pDataSource = &source;
+    auto calc = [&](CExpValue* value, COutputLine* line) {
+        COutputLine* target = line;
+        value->Calc(&target, 0, 0, nullptr, nullptr);
+        return std::vector<double>(line->m_pValues, line->m_pValues + line->m_nCount);
+    };
+    UseMixedCloses(300);
+    const long before = FollowingOperand::OfThread().Taken();
+    calc(statements[0], &a);
+    // The bars change between the two statements: B reads the new ones.
+    std::vector<double> closes;
+    for (int i = 0; i < 300; ++i) closes.push_back(i % 17 == 3 ? kNone : 9 + (i * 7 % 13) * 0.25);
+    UseCloses(closes);
+    const std::vector<double> changed = calc(statements[1], &b);
+    EXPECT_EQ(FollowingOperand::OfThread().Taken(), before);
+    ExpectSameBits(changed, Line(text, "B"), "B over other bars");
+    // Calculated together they share the call; another parameter value
+    // between them is read.
+    const long together = FollowingOperand::OfThread().Taken();
+    calc(statements[0], &a);
+    calc(statements[1], &b);
+    EXPECT_EQ(FollowingOperand::OfThread().Taken(), together + 1);
+    calc(statements[0], &a);
+    auto* n = dynamic_cast<CNumericValue*>(formula->GetParamMap()->GetOrderedAt(0));
+    ASSERT_NE(n, nullptr);
+    n->SetValue(7);
+    const std::vector<double> otherN = calc(statements[1], &b);
+    EXPECT_EQ(FollowingOperand::OfThread().Taken(), together + 1);
+    ExpectSameBits(otherN, Line("input: N(7);\r\nA:=C-MA(C*C,N)*2;B:1+MA(C*C,N)/C;", "B"), "B with N 7");
 }
 
 }  // namespace
