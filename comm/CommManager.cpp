@@ -172,6 +172,11 @@ void CCommManager::EnableReconnectTimers(bool on, int serverClassOrType, bool by
     }
 }
 
+void CCommManager::TickReconnectTimersNow() {
+    for (auto& [cls, ch] : m_channels)
+        if (ch->m_nTimerId) ch->OnReconnectTimer();
+}
+
 void CCommManager::AskToConnect() {
     for (auto& [cls, ch] : m_channels) ch->m_bDialling = 1;
 }

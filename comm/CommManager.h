@@ -55,6 +55,11 @@ public:
 
     void SetAutoReconnect(BYTE flag) { m_bAutoReconnect = flag; }
     void EnableReconnectTimers(bool on, int serverClassOrType = -1, bool byType = false);
+    // Runs the tick of every channel whose reconnect timer runs, now: a
+    // connect asked for at start-up starts at once, not a second later
+    // behind whatever the window does meanwhile (many seconds on a busy
+    // machine).
+    void TickReconnectTimersNow();
     // Every channel keeps its link up from now on (see CCommChannel::m_bDialling).
     void AskToConnect();
     void ToggleConnection(int classOrId, const char* serverName = nullptr);

@@ -181,6 +181,7 @@ int CMainFrame::ConnectOnce() {
         if (CCommManager* manager = GetCommManager()) {
             manager->AskToConnect();
             manager->EnableReconnectTimers(true, -1, true);
+            manager->TickReconnectTimersNow();
         }
         HoldScreenshotForServer();
         return kConnectNow;

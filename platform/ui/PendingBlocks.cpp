@@ -38,6 +38,11 @@ bool PendingBlocks::WaitForRoom(std::chrono::milliseconds timeout) {
     });
 }
 
+void PendingBlocks::Close() {
+    m_closed = true;
+    m_room.notify_all();
+}
+
 void PendingBlocks::StopAllProducers() { g_producersStopped = true; }
 
 bool PendingBlocks::ProducersStopped() { return g_producersStopped.load(); }

@@ -4,12 +4,17 @@
 // count is the platform's own: the GUI side never runs the producer's code
 // (a plug-in may unload while its blocks wait).
 //
+// A producer that ends closes its count: what it queued and the GUI has not
+// handled yet is freed unread (a closed connection's answers and events must
+// not reach the window after the close returned).
+//
 // When the program closes, StopAllProducers holds every producer for good:
 // each waits at its next WaitForRoom (so nothing more is read from its
 // source), and the blocks still queued are freed unread, so the exit steps
 // neither wait behind a flood already queued nor feed it to closing windows.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -30,6 +35,10 @@ public:
     // when they are. Always false (after the timeout) once the producers
     // are stopped.
     bool WaitForRoom(std::chrono::milliseconds timeout);
+    // From any thread: the blocks still queued, and any posted later, are
+    // dropped unread. Cannot be undone.
+    void Close();
+    bool Closed() const { return m_closed.load(); }
 
     // Holds every producer, now and later, from any thread (the program is
     // closing). Cannot be undone but by the tests' reset.
@@ -43,4 +52,5 @@ private:
     std::mutex m_lock;
     std::condition_variable m_room;
     size_t m_blocks = 0, m_bytes = 0;
+    std::atomic<bool> m_closed{false};
 };

@@ -1626,14 +1626,14 @@ BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block) {
 BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block, size_t bytes,
                           const std::shared_ptr<PendingBlocks>& pending) {
     if (!pending) return PostMessageWithBlock(hWnd, message, wParam, block);
-    if (!IsWndHandle(hWnd)) {
+    if (!IsWndHandle(hWnd) || pending->Closed()) {
         std::free(block);
         return FALSE;
     }
     pending->Add(bytes);
     guitask::Post([hWnd, message, wParam, block, bytes, pending] {
-        // Once the program closes, what a producer queued goes unread.
-        if (!PendingBlocks::ProducersStopped())
+        // Once the program or the producer closes, what it queued goes unread.
+        if (!PendingBlocks::ProducersStopped() && !pending->Closed())
             if (CWnd* w = CWnd::FromHandle(hWnd)) CallWndProc(w, message, wParam, reinterpret_cast<LPARAM>(block));
         std::free(block);
         pending->Done(bytes);

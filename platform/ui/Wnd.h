@@ -628,7 +628,8 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // and nothing of the caller's code runs later (a plug-in may unload).
 BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block);
 // The same, counted in pending (bytes is the block's size) from the post
-// until the block is handled or dropped.
+// until the block is handled or dropped; dropped unread once pending is
+// closed, however long before the close it was posted.
 BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block, size_t bytes,
                           const std::shared_ptr<class PendingBlocks>& pending);
 // Ends the running message loop (and every nested one) with exitCode.

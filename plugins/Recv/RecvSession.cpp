@@ -58,6 +58,9 @@ void RecvSession::Start() {
 
 void RecvSession::Stop() {
     m_stop = true;
+    // What the session queued for the window and the window has not handled
+    // yet is dropped: the caller closed the link and its handle is gone.
+    m_pending->Close();
     // A send blocked on a peer that reads nothing holds the send lock: the
     // shutdown (safe from any thread once the socket is in place) ends it.
     if (m_linked) m_socket.Shutdown();

@@ -45,7 +45,8 @@ public:
 
     void SetHandle(DWORD handle) { m_config.handle = handle; }
     void Start();
-    // Ends the link and joins the thread (no disconnected event).
+    // Ends the link and joins the thread (no disconnected event); the events
+    // it posted that the window has not handled yet are dropped unread.
     void Stop();
     int Status() const { return m_status; }
     // A DATA frame; false unless logged in.

@@ -145,6 +145,21 @@ TEST_F(CommManagerTest, AnOfflineTerminalDialsOnlyWhenAsked) {
     EXPECT_EQ(m_fake.plugin.connects, 2);
 }
 
+// A connect asked for at start-up is tried at once, not at the timers'
+// first tick (which a busy window serves many seconds late); the ticks then
+// go on from that attempt.
+TEST_F(CommManagerTest, AStartUpConnectIsTriedAtOnceAndTheTicksGoOnFromIt) {
+    CCommManager& m = Make(ThreeQuoteServers(), SiteWithCurrent(1, "行情1"), false);
+    m.AskToConnect();
+    m.EnableReconnectTimers(true, -1, true);
+    m.TickReconnectTimersNow();
+    EXPECT_EQ(m_fake.plugin.connects, 1);
+    m_timers.Tick(10);
+    EXPECT_EQ(m_fake.plugin.connects, 1);
+    m_timers.Tick();
+    EXPECT_EQ(m_fake.plugin.connects, 2);
+}
+
 TEST_F(CommManagerTest, AutomaticStartPicksARandomServerWithThePinnedClock) {
     timeutil::SetClockForTesting([] { return int64_t{1700000000} * 1000; });
     SiteBlock site = SiteWithCurrent(1, "行情1");

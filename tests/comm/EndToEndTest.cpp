@@ -484,6 +484,32 @@ TEST_F(EndToEndTest, AClosingProgramNeitherReadsNorHandsOnAFlood) {
     pusher.join();
 }
 
+// A link the terminal closes (系统 → 断开连接) while answers it read wait in
+// the GUI's queue (a busy machine): none of them reaches the window after
+// the close, for the handle is gone; the board kept moving after the
+// disconnect.
+TEST_F(EndToEndTest, AClosedConnectionsQueuedAnswersNeverReachTheWindow) {
+    LogIn();
+    const std::string packet = RealtimeRequest(9, {0x1101});
+    const size_t queued = guitask::PendingCount();
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(m_a.Push(packet), 1);
+    // The session reads them while the GUI serves nothing.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (guitask::PendingCount() < queued + 50 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(guitask::PendingCount(), queued + 50);
+    const int handled = m_sink.Count(kCommEventData);
+    m_manager->DisconnectAll();
+    Serve();
+    EXPECT_EQ(m_sink.Count(kCommEventData), handled) << "a closed link's answer reached the window";
+    EXPECT_EQ(m_sink.Count(kCommEventDisconnected), 0);
+    // A new link's answers come as before.
+    ASSERT_EQ(m_manager->ReconnectClass(1, 0), 1);
+    ASSERT_TRUE(WaitFor([&] { return m_sink.Count(kCommEventConnected) == 2; })) << Trace();
+    ASSERT_EQ(m_a.Push(packet), 1);
+    EXPECT_TRUE(WaitFor([&] { return m_sink.Count(kCommEventData) == handled + 1; }));
+}
+
 // A server that reads nothing while the terminal writes: a send blocked on
 // it holds the session's send lock, and closing the session (as the exit
 // does) ended the link only after taking that lock, so it waited for the
