@@ -1,8 +1,10 @@
 // Off-screen pictures of windows.
+#include <QFile>
 #include <QImage>
 #include <QWidget>
 
 #include "platform/Path.h"
+#include "platform/PngEncoder.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/UiPrivate.h"
@@ -30,15 +32,22 @@ QImage RenderWindow(CWnd* pWnd) {
     return img;
 }
 
-// Quality 80 asks the PNG writer for compression level 1: a screen picture
-// of flat colours packs nearly as well as at the default level, in a
-// fraction of the time (the default took more than a tenth of a start-up
-// that ends by writing the picture).
-constexpr int kPngQuality = 80;
-
+// The picture is packed by our own encoder (one cheap filter, deflate level
+// 1): Qt's writer tried every PNG filter on every row, and that with its
+// deflate took more than a tenth of a start-up that ends by writing the
+// picture.
 BOOL SavePng(const QImage& img, LPCTSTR path) {
     if (!path || img.isNull()) return FALSE;
-    return img.save(QString::fromStdString(path::ToNative(path)), "PNG", kPngQuality);
+    const bool direct = img.format() == QImage::Format_ARGB32 || img.format() == QImage::Format_RGB32;
+    const QImage argb = direct ? img : img.convertToFormat(QImage::Format_ARGB32);
+    const std::string bytes = png::EncodeArgb(reinterpret_cast<const uint32_t*>(argb.constBits()), argb.width(),
+                                              argb.height(), static_cast<size_t>(argb.bytesPerLine()));
+    if (bytes.empty()) return FALSE;
+    QFile file(QString::fromStdString(path::ToNative(path)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return FALSE;
+    const bool written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    file.close();
+    return written && file.error() == QFileDevice::NoError ? TRUE : FALSE;
 }
 
 }  // namespace
