@@ -22,13 +22,17 @@ QImage RenderWindow(CWnd* pWnd) {
     QImage img(w->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
     // Controls ask their parents for their colours as they paint
     // (WM_CTLCOLOR...), when their background is already filled; the new
-    // colours make the running window paint them again at once. A first
-    // pass lets them take their colours, so the picture shows that second
-    // paint, as the screen does.
+    // colours make the running window paint them again at once. A control
+    // that took new colours during a pass is drawn again by a second pass,
+    // so the picture shows that second paint, as the screen does. Controls
+    // that have painted on the screen before already hold their colours.
+    const unsigned coloursBefore = ControlColourChanges();
     img.fill(Qt::white);
     w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-    img.fill(Qt::white);
-    w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (ControlColourChanges() != coloursBefore) {
+        img.fill(Qt::white);
+        w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     return img;
 }
 
