@@ -1,6 +1,5 @@
 #include "platform/PngEncoder.h"
 
-#include <cstring>
 #include <vector>
 #include <zlib.h>
 
@@ -24,9 +23,13 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
     PutBigEndian(out, static_cast<uint32_t>(crc32(0L, crcFrom, static_cast<uInt>(out.size() - typeAt))));
 }
 
+const uint32_t* RowAt(const uint32_t* pixels, int y, size_t strideBytes) {
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(pixels) + y * strideBytes);
+}
+
 bool AllOpaque(const uint32_t* pixels, int width, int height, size_t strideBytes) {
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(pixels) + y * strideBytes);
+        const uint32_t* row = RowAt(pixels, y, strideBytes);
         uint32_t all = 0xff000000u;
         for (int x = 0; x < width; ++x) all &= row[x];
         if ((all & 0xff000000u) != 0xff000000u) return false;
@@ -59,50 +62,89 @@ void FilterRow(const uint32_t* row, int width, bool alpha, std::vector<uint8_t>&
 
 }  // namespace
 
-std::string EncodeArgb(const uint32_t* pixels, int width, int height, size_t strideBytes) {
-    if (!pixels || width <= 0 || height <= 0 || strideBytes < static_cast<size_t>(width) * 4) return {};
-    const bool alpha = !AllOpaque(pixels, width, height, strideBytes);
-    const size_t rowBytes = 1 + static_cast<size_t>(width) * (alpha ? 4 : 3);
-
-    std::string header;
-    PutBigEndian(header, static_cast<uint32_t>(width));
-    PutBigEndian(header, static_cast<uint32_t>(height));
-    header += '\x08';                    // bits a channel
-    header += alpha ? '\x06' : '\x02';  // RGBA or RGB
-    header.append(3, '\0');              // deflate, filter method 0, no interlace
-
+struct RowEncoder::State {
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+    int rowsDone = 0;
+    bool inited = false;
+    bool ok = false;
     z_stream zs{};
-    if (deflateInit(&zs, 1) != Z_OK) return {};
+    std::vector<uint8_t> row;
     std::string packed;
-    std::vector<uint8_t> row(rowBytes);
-    char buf[65536];
-    bool ok = true;
-    for (int y = 0; y < height && ok; ++y) {
-        FilterRow(reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(pixels) + y * strideBytes), width,
-                  alpha, row);
-        zs.next_in = row.data();
-        zs.avail_in = static_cast<uInt>(rowBytes);
-        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+
+    // Deflates what is in zs's input; flush: Z_NO_FLUSH or Z_FINISH.
+    bool Pack(int flush) {
+        char buf[65536];
         int rc = Z_OK;
         do {
             zs.next_out = reinterpret_cast<Bytef*>(buf);
             zs.avail_out = sizeof buf;
             rc = deflate(&zs, flush);
-            if (rc == Z_STREAM_ERROR) {
-                ok = false;
-                break;
-            }
+            if (rc == Z_STREAM_ERROR) return false;
             packed.append(buf, sizeof buf - zs.avail_out);
         } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        return true;
     }
-    deflateEnd(&zs);
-    if (!ok) return {};
+};
 
+RowEncoder::RowEncoder(int width, int height, bool alpha) : m_state(std::make_unique<State>()) {
+    State& s = *m_state;
+    s.width = width;
+    s.height = height;
+    s.alpha = alpha;
+    if (width <= 0 || height <= 0) return;
+    s.row.resize(1 + static_cast<size_t>(width) * (alpha ? 4 : 3));
+    s.inited = deflateInit(&s.zs, 1) == Z_OK;
+    s.ok = s.inited;
+}
+
+RowEncoder::~RowEncoder() {
+    if (m_state->inited) deflateEnd(&m_state->zs);
+}
+
+bool RowEncoder::AddRows(const uint32_t* pixels, int rows, size_t strideBytes) {
+    State& s = *m_state;
+    if (!s.ok || !pixels || rows < 0 || rows > s.height - s.rowsDone ||
+        strideBytes < static_cast<size_t>(s.width) * 4) {
+        s.ok = false;
+        return false;
+    }
+    for (int y = 0; y < rows && s.ok; ++y) {
+        FilterRow(RowAt(pixels, y, strideBytes), s.width, s.alpha, s.row);
+        s.zs.next_in = s.row.data();
+        s.zs.avail_in = static_cast<uInt>(s.row.size());
+        s.ok = s.Pack(Z_NO_FLUSH);
+        ++s.rowsDone;
+    }
+    return s.ok;
+}
+
+std::string RowEncoder::Finish() {
+    State& s = *m_state;
+    if (!s.ok || s.rowsDone != s.height || !s.Pack(Z_FINISH)) {
+        s.ok = false;
+        return {};
+    }
+    std::string header;
+    PutBigEndian(header, static_cast<uint32_t>(s.width));
+    PutBigEndian(header, static_cast<uint32_t>(s.height));
+    header += '\x08';                      // bits a channel
+    header += s.alpha ? '\x06' : '\x02';  // RGBA or RGB
+    header.append(3, '\0');                // deflate, filter method 0, no interlace
     std::string out("\x89PNG\r\n\x1a\n", 8);
     PutChunk(out, "IHDR", header);
-    PutChunk(out, "IDAT", packed);
+    PutChunk(out, "IDAT", s.packed);
     PutChunk(out, "IEND", std::string());
+    s.ok = false;  // one file per encoder
     return out;
+}
+
+std::string EncodeArgb(const uint32_t* pixels, int width, int height, size_t strideBytes) {
+    if (!pixels || width <= 0 || height <= 0 || strideBytes < static_cast<size_t>(width) * 4) return {};
+    RowEncoder encoder(width, height, !AllOpaque(pixels, width, height, strideBytes));
+    if (!encoder.AddRows(pixels, height, strideBytes)) return {};
+    return encoder.Finish();
 }
 
 }  // namespace png

@@ -1,4 +1,7 @@
 // Off-screen pictures of windows.
+#include <algorithm>
+#include <string>
+
 #include <QFile>
 #include <QImage>
 #include <QWidget>
@@ -40,6 +43,14 @@ QImage RenderWindow(CWnd* pWnd) {
 // 1): Qt's writer tried every PNG filter on every row, and that with its
 // deflate took more than a tenth of a start-up that ends by writing the
 // picture.
+BOOL WriteWholeFile(const std::string& bytes, LPCTSTR path) {
+    QFile file(QString::fromStdString(path::ToNative(path)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return FALSE;
+    const bool written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    file.close();
+    return written && file.error() == QFileDevice::NoError ? TRUE : FALSE;
+}
+
 BOOL SavePng(const QImage& img, LPCTSTR path) {
     if (!path || img.isNull()) return FALSE;
     const bool direct = img.format() == QImage::Format_ARGB32 || img.format() == QImage::Format_RGB32;
@@ -47,11 +58,7 @@ BOOL SavePng(const QImage& img, LPCTSTR path) {
     const std::string bytes = png::EncodeArgb(reinterpret_cast<const uint32_t*>(argb.constBits()), argb.width(),
                                               argb.height(), static_cast<size_t>(argb.bytesPerLine()));
     if (bytes.empty()) return FALSE;
-    QFile file(QString::fromStdString(path::ToNative(path)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return FALSE;
-    const bool written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    file.close();
-    return written && file.error() == QFileDevice::NoError ? TRUE : FALSE;
+    return WriteWholeFile(bytes, path);
 }
 
 }  // namespace
@@ -63,6 +70,33 @@ BOOL SaveImageDataToPng(const ImageData& image, LPCTSTR path) {
     return SavePng(FromImageData(image), path);
 }
 
-// Saved as rendered: a window's picture is megabytes, and each copy of it
-// through ImageData costs its pages again.
-BOOL RenderWindowToPng(CWnd* pWnd, LPCTSTR path) { return SavePng(RenderWindow(pWnd), path); }
+// Rendered and packed a band of rows at a time: a window's picture is
+// megabytes, and every fresh page of it costs a fault; a band's picture is
+// made once and stays in the cache. The file holds the window as the screen
+// shows it, opaque (RGB).
+BOOL RenderWindowToPng(CWnd* pWnd, LPCTSTR path) {
+    if (!path || !pWnd || !pWnd->m_hWnd || !pWnd->Impl()->widget) return FALSE;
+    pWnd->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    QWidget* w = pWnd->Impl()->widget;
+    const QSize size = w->size().expandedTo(QSize(1, 1));
+    constexpr int kBandRows = 64;
+    QImage band(size.width(), std::min(kBandRows, size.height()), QImage::Format_ARGB32);
+    std::string bytes;
+    // As RenderWindow: a second round when a control took new colours.
+    for (int round = 0; round < 2 && bytes.empty(); ++round) {
+        const unsigned coloursBefore = ControlColourChanges();
+        png::RowEncoder encoder(size.width(), size.height(), false);
+        for (int top = 0; top < size.height(); top += kBandRows) {
+            const int rows = std::min(kBandRows, size.height() - top);
+            band.fill(Qt::white);
+            w->render(&band, QPoint(), QRegion(0, top, size.width(), rows), QWidget::DrawChildren);
+            if (!encoder.AddRows(reinterpret_cast<const uint32_t*>(band.constBits()), rows,
+                                 static_cast<size_t>(band.bytesPerLine())))
+                return FALSE;
+        }
+        if (round == 0 && ControlColourChanges() != coloursBefore) continue;
+        bytes = encoder.Finish();
+        if (bytes.empty()) return FALSE;
+    }
+    return WriteWholeFile(bytes, path);
+}
