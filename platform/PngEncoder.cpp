@@ -1,5 +1,6 @@
 #include "platform/PngEncoder.h"
 
+#include <cstring>
 #include <vector>
 #include <zlib.h>
 
@@ -37,26 +38,24 @@ bool AllOpaque(const uint32_t* pixels, int width, int height, size_t strideBytes
     return true;
 }
 
-// One row as the filter type byte 1 ("Sub") and each byte minus the same
-// byte of the pixel before.
-void FilterRow(const uint32_t* row, int width, bool alpha, std::vector<uint8_t>& out) {
+// One row as PNG filter bytes: a row equal to the one above as "Up" (all
+// zeros), any other unfiltered. Screen pictures repeat whole rows (flat
+// grounds) and pack smaller unfiltered than through "Sub" or "Up", and
+// deflate runs over them faster.
+void FilterRow(const uint32_t* row, const uint32_t* above, int width, bool alpha, std::vector<uint8_t>& out) {
     uint8_t* o = out.data();
-    *o++ = 1;
-    uint8_t pr = 0, pg = 0, pb = 0, pa = 0;
+    if (above && std::memcmp(row, above, static_cast<size_t>(width) * sizeof(uint32_t)) == 0) {
+        *o = 2;
+        std::memset(o + 1, 0, out.size() - 1);
+        return;
+    }
+    *o++ = 0;
     for (int x = 0; x < width; ++x) {
         const uint32_t p = row[x];
-        const auto r = static_cast<uint8_t>(p >> 16), g = static_cast<uint8_t>(p >> 8), b = static_cast<uint8_t>(p);
-        *o++ = static_cast<uint8_t>(r - pr);
-        *o++ = static_cast<uint8_t>(g - pg);
-        *o++ = static_cast<uint8_t>(b - pb);
-        pr = r;
-        pg = g;
-        pb = b;
-        if (alpha) {
-            const auto a = static_cast<uint8_t>(p >> 24);
-            *o++ = static_cast<uint8_t>(a - pa);
-            pa = a;
-        }
+        *o++ = static_cast<uint8_t>(p >> 16);
+        *o++ = static_cast<uint8_t>(p >> 8);
+        *o++ = static_cast<uint8_t>(p);
+        if (alpha) *o++ = static_cast<uint8_t>(p >> 24);
     }
 }
 
@@ -71,6 +70,7 @@ struct RowEncoder::State {
     bool ok = false;
     z_stream zs{};
     std::vector<uint8_t> row;
+    std::vector<uint32_t> above;  // the last row handed over
     std::string packed;
 
     // Deflates what is in zs's input; flush: Z_NO_FLUSH or Z_FINISH.
@@ -111,7 +111,9 @@ bool RowEncoder::AddRows(const uint32_t* pixels, int rows, size_t strideBytes) {
         return false;
     }
     for (int y = 0; y < rows && s.ok; ++y) {
-        FilterRow(RowAt(pixels, y, strideBytes), s.width, s.alpha, s.row);
+        const uint32_t* row = RowAt(pixels, y, strideBytes);
+        FilterRow(row, s.rowsDone > 0 ? s.above.data() : nullptr, s.width, s.alpha, s.row);
+        s.above.assign(row, row + s.width);
         s.zs.next_in = s.row.data();
         s.zs.avail_in = static_cast<uInt>(s.row.size());
         s.ok = s.Pack(Z_NO_FLUSH);

@@ -1,8 +1,8 @@
 // A PNG encoder for screen pictures: 8-bit RGB (RGBA when asked for or when
-// a pixel is not opaque), every row through the "Sub" filter, deflated at
-// level 1. Flat screen colours become runs of zeros that pack about as
-// small as the general encoders' adaptive filters manage, in a fraction of
-// their time.
+// a pixel is not opaque), rows unfiltered unless equal to the row above,
+// deflated at level 1. Screen pictures pack about as small that way as
+// through the general encoders' adaptive filters, in a fraction of their
+// time.
 #pragma once
 
 #include <cstddef>

@@ -18,12 +18,12 @@ struct PngCase {
     bool translucent;
 };
 
-// Flat runs (as a screen shows) beside noise and every byte's wrap-around
-// of the filter (255 next to 0).
+// Rows repeated as a screen's flat grounds are (two in every five), a
+// row of alternating black and white, and noise.
 uint32_t PixelAt(int x, int y, bool translucent) {
     const uint32_t alpha = translucent && (x + y) % 3 == 0 ? (x * 37u + y) & 0xffu : 0xffu;
-    if (y % 4 == 0) return (alpha << 24) | 0x00203040u;
-    if (y % 4 == 1) return (alpha << 24) | ((x % 2) ? 0x00ffffffu : 0x00000000u);
+    if (y % 5 <= 1) return (translucent ? (alpha << 24) : 0xff000000u) | 0x00203040u;
+    if (y % 5 == 2) return (alpha << 24) | ((x % 2) ? 0x00ffffffu : 0x00000000u);
     const uint32_t noise = static_cast<uint32_t>(x * 2654435761u ^ y * 40503u);
     return (alpha << 24) | (noise & 0x00ffffffu);
 }
