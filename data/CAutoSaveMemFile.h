@@ -20,11 +20,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/File.h"
+#include "platform/LargeBuffer.h"
 
 class CAutoSaveMemFile : public CFile {
 public:
@@ -72,25 +72,6 @@ public:
 
 private:
     friend struct AutoSaveList;
-    // Leaves new bytes as they come: a loaded image is read over them at
-    // once (tens of megabytes at start-up, zeroed for nothing), and every
-    // byte below the logical length is written before it is read.
-    template <class T>
-    struct OverwriteAllocator : std::allocator<T> {
-        template <class U>
-        struct rebind {
-            using other = OverwriteAllocator<U>;
-        };
-        template <class U>
-        void construct(U* p) noexcept {
-            ::new (static_cast<void*>(p)) U;
-        }
-        template <class U, class... Args>
-        void construct(U* p, Args&&... args) {
-            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        }
-    };
-
     // Copies the image under the lock when its CRC changed and writes it
     // outside; the saver only tries the lock.
     bool SaveChanged(bool fromSaver);
@@ -99,7 +80,9 @@ private:
 
     mutable std::recursive_mutex m_ownLock;
     std::recursive_mutex* m_pLock;
-    std::vector<uint8_t, OverwriteAllocator<uint8_t>> m_buffer;
+    // Not zeroed when made: a loaded image is read over it at once, and
+    // every byte below the logical length is written before it is read.
+    std::vector<uint8_t, LargeBufferAllocator<uint8_t>> m_buffer;
     size_t m_length = 0;
     size_t m_position = 0;
     bool m_diskOpen = false;
