@@ -148,11 +148,12 @@ BOOL CAutoSaveMemFile::Open(const char* path, UINT flags) {
         result = TRUE;
     } else if (m_diskOpen && disk.GetLength() > 0) {
         const size_t size = static_cast<size_t>(disk.GetLength());
-        std::vector<uint8_t> bytes(size);
-        if (disk.Read(bytes.data(), static_cast<UINT>(size)) == size) {
-            m_buffer = std::move(bytes);
+        m_buffer.resize(size);
+        if (disk.Read(m_buffer.data(), static_cast<UINT>(size)) == size) {
             m_length = size;
             m_savedCrc = zlib::Crc32(std::string_view(reinterpret_cast<const char*>(m_buffer.data()), m_length));
+        } else {
+            m_buffer.clear();
         }
     }
     disk.Close();
@@ -247,6 +248,8 @@ BOOL CAutoSaveMemFile::Write(const void* buffer, UINT count) {
     std::lock_guard<std::recursive_mutex> guard(*m_pLock);
     const size_t end = m_position + count;
     GrowTo(end);
+    // A write past the end leaves zeros between, as a disk file does.
+    if (m_position > m_length) std::memset(m_buffer.data() + m_length, 0, m_position - m_length);
     std::memcpy(m_buffer.data() + m_position, buffer, count);
     m_dirty = true;
     m_position = end;
@@ -285,7 +288,7 @@ BOOL CAutoSaveMemFile::SetLength(ULONGLONG length) {
 BOOL CAutoSaveMemFile::Reserve(int64_t size) {
     if (size <= 0) return FALSE;
     std::lock_guard<std::recursive_mutex> guard(*m_pLock);
-    if (m_buffer.size() < static_cast<size_t>(size)) m_buffer.assign(static_cast<size_t>(size), 0);
+    if (m_buffer.size() < static_cast<size_t>(size)) m_buffer.resize(static_cast<size_t>(size));
     m_length = m_position = 0;
     m_savedCrc = 0;  // the CRC of the empty content
     m_dirty = true;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/File.h"
+#include "platform/LargeBuffer.h"
 
 class CAutoSaveMemFile : public CFile {
 public:
@@ -79,7 +80,9 @@ private:
 
     mutable std::recursive_mutex m_ownLock;
     std::recursive_mutex* m_pLock;
-    std::vector<uint8_t> m_buffer;
+    // Not zeroed when made: a loaded image is read over it at once, and
+    // every byte below the logical length is written before it is read.
+    std::vector<uint8_t, LargeBufferAllocator<uint8_t>> m_buffer;
     size_t m_length = 0;
     size_t m_position = 0;
     bool m_diskOpen = false;

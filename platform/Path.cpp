@@ -3,8 +3,11 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/GbkText.h"
@@ -49,6 +52,61 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
     }
     ::closedir(d);
     return best;
+}
+
+// Names that a walk of their folder found in no case, kept while the
+// folder's stamp stays: its modification time moves whenever an entry is
+// made, removed or renamed in it. A folder changed within the last second is
+// not trusted (a second change within the same clock tick could leave the
+// time as it was), so its names are walked again. Idle passes ask for the
+// same missing setting files many times a second.
+class MissingNames {
+public:
+    std::string Find(const std::string& folder, const std::string& name) {
+        struct stat st {};
+        const bool settled = ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && Settled(st);
+        const Stamp stamp{st.st_dev, st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        std::string key = folder;
+        key += '\0';
+        for (char c : name) key += AsciiLower(c);
+        if (settled) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            const auto it = m_missing.find(key);
+            if (it != m_missing.end() && it->second == stamp) return {};
+        }
+        std::string found = FindNoCase(folder, name);
+        if (found.empty() && settled) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_missing.size() >= kMostNames) m_missing.clear();
+            m_missing[std::move(key)] = stamp;
+        }
+        return found;
+    }
+
+private:
+    struct Stamp {
+        dev_t device;
+        ino_t inode;
+        time_t seconds;
+        long nanoseconds;
+        bool operator==(const Stamp&) const = default;
+    };
+    static constexpr size_t kMostNames = 1024;
+
+    static bool Settled(const struct stat& st) {
+        timespec now {};
+        if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+        return now.tv_sec - st.st_mtim.tv_sec > 1 ||
+               (now.tv_sec - st.st_mtim.tv_sec == 1 && now.tv_nsec >= st.st_mtim.tv_nsec);
+    }
+
+    std::mutex m_lock;
+    std::unordered_map<std::string, Stamp> m_missing;
+};
+
+MissingNames& RememberedMissingNames() {
+    static MissingNames* names = new MissingNames;
+    return *names;
 }
 
 }  // namespace
@@ -114,7 +172,8 @@ std::string ToNative(std::string_view systemPath) {
         pos = end + 1;
         if (part.empty()) continue;
         if (!missing && part != "." && part != ".." && !EntryExists(cur + part)) {
-            std::string other = NewTreeWriting::IsOwnFolder(cur) ? std::string() : FindNoCase(cur, part);
+            std::string other = NewTreeWriting::IsOwnFolder(cur) ? std::string()
+                                                                        : RememberedMissingNames().Find(cur, part);
             if (other.empty()) missing = true;
             else part = std::move(other);
         }

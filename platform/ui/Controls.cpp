@@ -253,6 +253,7 @@ void ApplyCtlColor(QWidget* widget, HWND h, UINT message, bool greyText = false)
         pal.setColor(QPalette::Disabled, QPalette::Text, greyColour);
         pal.setColor(QPalette::Disabled, QPalette::WindowText, greyColour);
     }
+    if (pal != widget->palette() || widget->autoFillBackground() == hollow) ++ControlColourChanges();
     if (pal != widget->palette()) widget->setPalette(pal);
     widget->setAutoFillBackground(!hollow);
 }
@@ -1408,6 +1409,11 @@ CString UpperName(const char* name) {
 }  // namespace
 
 namespace uidetail {
+
+unsigned& ControlColourChanges() {
+    static unsigned count = 0;
+    return count;
+}
 
 bool SendMouseReachesDefault(HWND h, UINT message, QMouseEvent* e) {
     CWnd* w = CWnd::FromHandle(h);

@@ -2,6 +2,7 @@
 // flags, extents and metrics.
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -62,9 +63,35 @@ QPainter* TextPainter(DcImpl* d, const TextCtx& tc) {
     return p;
 }
 
+// Short ASCII texts laid out once by font: a quote board draws the same few
+// thousand numbers again with every push, and shaping a text costs more
+// than drawing its glyphs. A kept layout may take another fallback font for
+// a character the font lacks than shaping at the call does, so texts with
+// other characters are shaped each time. Per thread, emptied when full.
+class LaidOutTexts {
+public:
+    static constexpr size_t kMaxEntries = 4096;
+    static constexpr int kMaxLength = 32;  // longer texts are laid out each time
+
+    static const QStaticText* Find(const LOGFONT& font, const QString& s) {
+        if (s.size() > kMaxLength) return nullptr;
+        for (QChar c : s)
+            if (c.unicode() >= 0x80) return nullptr;
+        thread_local std::unordered_map<std::string, QStaticText> cache;
+        std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+        key.append(reinterpret_cast<const char*>(s.utf16()), static_cast<size_t>(s.size()) * sizeof(char16_t));
+        if (auto it = cache.find(key); it != cache.end()) return &it->second;
+        if (cache.size() >= kMaxEntries) cache.clear();
+        QStaticText text(s);
+        text.setTextFormat(Qt::PlainText);
+        return &cache.emplace(std::move(key), std::move(text)).first->second;
+    }
+};
+
 void DrawRun(QPainter* p, const TextCtx& tc, int left, int top, const QString& s) {
     if (tc.charExtra == 0) {
-        p->drawText(QPoint(left, top + tc.fm.ascent()), s);
+        if (const QStaticText* laidOut = LaidOutTexts::Find(tc.logFont, s)) p->drawStaticText(QPoint(left, top), *laidOut);
+        else p->drawText(QPoint(left, top + tc.fm.ascent()), s);
         return;
     }
     int x = left;

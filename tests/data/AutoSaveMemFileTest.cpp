@@ -71,6 +71,25 @@ TEST_F(AutoSaveTest, GrowthKeepsContentInWholeSteps) {
     EXPECT_EQ(std::string(head, 4), "head");
 }
 
+TEST_F(AutoSaveTest, AWritePastTheEndLeavesZerosBetween) {
+    testsupport::WriteFileBytes(dir + "g.fen", Bytes(3000, 'g'));
+    CAutoSaveMemFile file;
+    ASSERT_TRUE(file.Open(PathOf("g.fen"), CFile::modeReadWrite));
+    // Cut short, then written beyond the end: the bytes between were the
+    // old content and now read as zeros, in memory and on disk.
+    file.SetLength(10);
+    file.Seek(2000, CFile::begin);
+    file.Write("tail", 4);
+    ASSERT_EQ(file.GetLength(), 2004u);
+    const std::string expected = Bytes(10, 'g') + std::string(1990, '\0') + "tail";
+    std::string read(2004, 'x');
+    file.SeekToBegin();
+    EXPECT_EQ(file.Read(read.data(), 2004), 2004u);
+    EXPECT_EQ(read, expected);
+    file.Close();
+    EXPECT_EQ(testsupport::ReadFileBytes(dir + "g.fen"), expected);
+}
+
 TEST_F(AutoSaveTest, UnopenableFileWorksInMemoryAndIsNeverSaved) {
     CAutoSaveMemFile file;
     const CString path = PathOf("missing/d.fen");

@@ -93,6 +93,27 @@ TEST(PathTest, MissingNameFindsEntryDifferingOnlyInCase) {
     EXPECT_EQ(f.Read(buf, 8), 4u);
 }
 
+// A name found in no case is remembered only while its folder stays as it
+// was: a file made in any case afterwards is found, whether the folder
+// changed a moment ago or long before the next look.
+TEST(PathTest, AMissingNameIsFoundOnceItsFolderGetsIt) {
+    const std::string dir = testsupport::MakeScratchDir("path-missing");
+    testsupport::WriteFileBytes(dir + "Setting/a.ini", "[a]\n");
+    const int64_t longAgo = int64_t{1600000000} * 1000000000;  // September 2020
+    ASSERT_TRUE(files::SetModifiedTimeNs(dir + "Setting", longAgo));
+    for (int look = 0; look < 2; ++look)
+        EXPECT_EQ(path::ToNative(dir + "Setting\\Tips.TXT"), dir + "Setting/Tips.TXT");
+
+    testsupport::WriteFileBytes(dir + "Setting/tips.txt", "tip\n");
+    EXPECT_EQ(path::ToNative(dir + "Setting\\Tips.TXT"), dir + "Setting/tips.txt") << "changed a moment ago";
+    std::filesystem::remove(dir + "Setting/tips.txt");
+    ASSERT_TRUE(files::SetModifiedTimeNs(dir + "Setting", longAgo + 1000000000));
+    EXPECT_EQ(path::ToNative(dir + "Setting\\Tips.TXT"), dir + "Setting/Tips.TXT");
+    testsupport::WriteFileBytes(dir + "Setting/TIPS.txt", "tip\n");
+    ASSERT_TRUE(files::SetModifiedTimeNs(dir + "Setting", longAgo + 2000000000));
+    EXPECT_EQ(path::ToNative(dir + "Setting\\Tips.TXT"), dir + "Setting/TIPS.txt") << "changed long before";
+}
+
 // A folder made while a new tree is written takes a missing name as written
 // (it is never listed for another case); a folder that was there before,
 // and every folder once the last scope has ended, still finds the other

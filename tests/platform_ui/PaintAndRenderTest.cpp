@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Dc.h"
+#include "platform/ui/PictureReader.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Wnd.h"
@@ -63,6 +64,31 @@ TEST(Render, WindowWithChildrenToImageAndPng) {
     const std::string bytes = testsupport::ReadFileBytes(png);
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(std::string("\x89PNG", 4), bytes.substr(0, 4));
+}
+
+// The file is packed a band of rows at a time: a child across the bands'
+// edges and one in the last, shorter band come out as in the whole picture.
+TEST(Render, PngHoldsTheSamePixelsAsTheWholePicture) {
+    PaintWnd top(RGB(200, 0, 0));
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "bands", WS_POPUP | WS_VISIBLE, 0, 0, 90, 201, nullptr, nullptr));
+    PaintWnd across(RGB(0, 0, 200));
+    ASSERT_TRUE(across.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 50, 60, 140), &top, 1));
+    PaintWnd last(RGB(0, 150, 0));
+    ASSERT_TRUE(last.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(30, 190, 90, 201), &top, 2));
+    const ImageData whole = RenderWindowToImage(&top);
+    const std::string png = testsupport::MakeScratchDir("render-bands") + "bands.png";
+    ASSERT_TRUE(RenderWindowToPng(&top, png.c_str()));
+    const std::string bytes = testsupport::ReadFileBytes(png);
+    ImageData read;
+    ASSERT_TRUE(DecodePicture(bytes.data(), bytes.size(), read, int64_t{1} << 20));
+    ASSERT_EQ(read.width, whole.width);
+    ASSERT_EQ(read.height, whole.height);
+    int wrong = 0;
+    for (int y = 0; y < whole.height; ++y)
+        for (int x = 0; x < whole.width; ++x) wrong += read.ColorAt(x, y) != whole.ColorAt(x, y) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(read.ColorAt(40, 195), RGB(0, 150, 0));
+    EXPECT_EQ(read.ColorAt(20, 64), RGB(0, 0, 200));
 }
 
 TEST(ClientDc, DrawsAtOnceOutsidePaintAndARepaintRestores) {

@@ -182,3 +182,33 @@ TEST(DialogUnits, FollowTheFontMetrics) {
     EXPECT_EQ(2 * a.cx, r.right);
     EXPECT_EQ(2 * a.cy, r.bottom);
 }
+
+// Short texts are laid out once and drawn again from that layout; a text
+// too long for that (or not ASCII) is shaped at each call. Both give the
+// same pixels: the
+// same characters drawn short (twice, TextOut and DrawText) and at the head
+// of a long text.
+TEST(Text, AShortTextLaidOutOnceDrawsAsAShapedOne) {
+    const char* const texts[] = {"23.88", "-1.76%", "141035.20", "Wq AV fi", "\xd5\xc7\xb7\xf9%"};  // 涨幅%
+    for (const LOGFONT& lf : {Font(-12, "SimSun"), Font(-16, "Arial"), Font(-14, "Tahoma")}) {
+        for (const char* text : texts) {
+            TextCanvas canvas(240, 90, lf);
+            const std::string shortText = text;
+            const std::string longText = shortText + std::string(40, ' ');
+            canvas.dc.TextOut(3, 60, longText.c_str(), static_cast<int>(longText.size()));
+            canvas.dc.TextOut(3, 0, shortText.c_str(), static_cast<int>(shortText.size()));
+            CRect cell(3, 30, 240, 60);
+            canvas.dc.DrawText(shortText.c_str(), -1, &cell, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            int differing = 0, inked = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 240; ++x) {
+                    const COLORREF shaped = canvas.dc.GetPixel(x, 60 + y);
+                    differing += canvas.dc.GetPixel(x, y) != shaped ? 1 : 0;
+                    differing += canvas.dc.GetPixel(x, 30 + y) != shaped ? 1 : 0;
+                    inked += shaped != RGB(255, 255, 255) ? 1 : 0;
+                }
+            EXPECT_GT(inked, 10) << text << " in " << lf.lfFaceName;
+            EXPECT_EQ(differing, 0) << text << " in " << lf.lfFaceName;
+        }
+    }
+}

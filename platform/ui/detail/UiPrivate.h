@@ -208,6 +208,11 @@ QImage IconImage(HICON hIcon);
 // a window that showed one while handling a right click has answered it.
 unsigned& TrackedMenuCount();
 
+// How many times a control took new colours from its parent
+// (platform/ui/Controls.cpp): a picture rendered while the count moved shows
+// a control in the colours it had before.
+unsigned& ControlColourChanges();
+
 // PostQuitMessage state, read by the message loops.
 bool QuitRequested();
 int QuitCode();
