@@ -73,6 +73,7 @@ const std::vector<Row>& Rows() {
         r.push_back({kUpgradeDownload, "Setting", "UpdateConfig.ini", F::Ini});
         r.push_back({kUpgradeDownload, "DownloadDataTemp", "*", F::Data, kAnyDepth});
         r.push_back({kInfoPromptDownload, "Setting", "InfoPrompt.cfg", F::Text});
+        r.push_back({kNamedDownload, kNamedDownloadFolder, "*", F::Data});
         for (std::string_view folder : {"SelfTemp", "DownloadDataTemp", "html", "SelfMenu", "InfoData"})
             r.push_back({kPageDownload, folder, "*", F::Data, kAnyDepth});
         r.push_back({kPageDownload, "Setting", "*.htm", F::Text});

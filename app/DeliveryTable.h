@@ -40,6 +40,10 @@ constexpr int kUnpackedBlockPackage = 0x10505;  // the block files the sysblock 
 constexpr int kUpgradeDownload = 30016;         // files the upgrade job fetches
 constexpr int kPageDownload = 0x10908;          // a page's download answer (kinds 8 and 9)
 constexpr int kInfoPromptDownload = 0x10F01;    // the information prompt file fetched by address
+constexpr int kNamedDownload = 0x10403;         // a named file of the bar-file download server (0x403 kind 4)
+// The folder below the program folder where the download server's named
+// files go (the real-time data folder of the download window).
+constexpr std::string_view kNamedDownloadFolder = "修改数据\\时时数据路径";
 
 enum class Format {
     Ini,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/DeliveryGate.h"
 #include "app/DirectoryTable.h"
 #include "app/ProfileIni.h"
 #include "app/ui/MissingWindowNotice.h"
@@ -374,11 +375,17 @@ void CDataDownload::WriteBars(const DownloadAnswer& answer, bool merge) {
     SetDlgItemText(IDC_BYTES, CodeOf(answer.code));
 }
 
+// The server names the file: it goes through the delivery gate, which takes
+// it only into the program's real-time data folder (a refusal has its
+// run-log line there, and the status line stays as it was).
 void CDataDownload::WriteNamedFile(const DownloadAnswer& answer) {
     if (answer.data.empty()) return;
-    const CString path = m_realtimeFolder + answer.name;
-    m_worker.Post([path, bytes = std::string(answer.data)] { atomicfile::WriteFile(path.view(), bytes); });
-    SetStatus(path);
+    const std::string name(answer.name.view());
+    const delivery::Verdict verdict = delivery::Check(delivery::kNamedDownload, m_realtimeFolder, name);
+    m_worker.Post([folder = m_realtimeFolder, name, bytes = std::string(answer.data)] {
+        delivery::Write(delivery::kNamedDownload, folder, name, bytes);
+    });
+    if (verdict.allowed) SetStatus(verdict.path);
 }
 
 void CDataDownload::FinishDownload() {

@@ -110,6 +110,9 @@ const BYTE* QuoteRecordOfAnswer(const BYTE* answer, int length) {
             return TakeQuoteParts(code, record + 8, record + kRealtimeRecordHead, end) ? record : nullptr;
         }
         case 0x0305: return TakeQuoteRecord(answer + 8, end) ? answer + 8 : nullptr;
+        // A fund's basket answer: its own quote is a real-time record at 8
+        // (the basket's levels and the IOPV follow the body).
+        case 0x0307: return TakeQuoteRecord(answer + 8, end) ? answer + 8 : nullptr;
         default: return nullptr;
     }
 }

@@ -1,6 +1,7 @@
 #include "chart/panels/DrawRBuySellLevels.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ constexpr WORD kChangeRow = kValueRow | kCellChangeMark;         // 0x2A00
 const char* const kCircled[5] = {"①", "②", "③", "④", "⑤"};
 
 int32_t I32(const BYTE* p, int offset) { return LoadUnaligned<int32_t>(p + offset); }
+
+// Whether a figure worked out in 64 bits fits the 32-bit field it goes into.
+bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 CString Text(const char* s) { return CString(s); }
 
@@ -290,16 +294,25 @@ void CDrawRBuySellLevels::FillEtf(const BYTE* record, CDC* dc, LONG prevClose, b
     if (!IsStockKind9(code.m_wMarket)) return;
     BYTE body[kStockBodySize];
     std::memcpy(body, record + 40, sizeof(body));
-    const LONG factor = scaled ? 1000 : 1;
-    LONG iopv = I32(record, 264) * factor;
-    auto scale = [&](int offset) { StoreUnaligned<int32_t>(body + offset, I32(body, offset) * factor); };
+    // The basket's thousandths are made whole in 64 bits: a figure whose
+    // whole value does not fit a price leaves the panel as it was.
+    const int64_t factor = scaled ? 1000 : 1;
+    const int64_t iopv = int64_t{I32(record, 264)} * factor;
+    bool fits = FitsInt32(iopv);
+    auto scale = [&](int offset) {
+        const int64_t whole = int64_t{I32(body, offset)} * factor;
+        fits = fits && FitsInt32(whole);
+        StoreUnaligned<int32_t>(body + offset, static_cast<int32_t>(whole));
+    };
     for (int offset : {0, 4, 8, 12}) scale(offset);
     StoreUnaligned<float>(body + 20, LoadUnaligned<float>(body + 20) * static_cast<float>(factor));
     for (int i = 0; i < 5; ++i) {
         scale(24 + 8 * i);
         scale(64 + 8 * i);
     }
-    if (prevClose < 1) prevClose = stock->m_lPrevClose * factor;
+    const int64_t base = prevClose >= 1 ? int64_t{prevClose} : int64_t{stock->m_lPrevClose} * factor;
+    if (!fits || !FitsInt32(base)) return;
+    prevClose = static_cast<LONG>(base);
     int lot = GetLotSizeOfCode(&code, LoadUnaligned<int16_t>(body + 104));
     if (lot < 1) lot = 1;
     const LONG unit = GetPriceUnitOfCode(&code);
@@ -324,7 +337,7 @@ void CDrawRBuySellLevels::FillEtf(const BYTE* record, CDC* dc, LONG prevClose, b
     for (int i = 0; i < 20; ++i) {
         SetCellText(0, 21 + i, FormatLong(static_cast<DWORD>(volumes[i] / lot), 0, 1, 0, out, sizeof(out), 0), dc);
     }
-    SetCellText(0, 41, Price(iopv, prevClose, unit, decimals).GetString(), dc);
+    SetCellText(0, 41, Price(static_cast<LONG>(iopv), prevClose, unit, decimals).GetString(), dc);
 }
 
 void CDrawRBuySellLevels::RepaintWhole(CVqView* host) {
@@ -375,7 +388,7 @@ void CDrawRBuySellLevels::OnData(const CommNotify* answer, CVqView* host) {
             break;
         }
         case 0x0307: {
-            if (m_nLayoutKind != kEtf || length < kEtfQuoteRecordSize) return;
+            if (m_nLayoutKind != kEtf || length < kEtfQuoteRecordSize || !QuoteRecordOfAnswer(data, length)) return;
             CSelectClientDC dc(HostOr(host), m_pFontItem);
             FillEtfRecord(data, dc.Get(), 0);
             break;

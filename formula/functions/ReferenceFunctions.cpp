@@ -79,7 +79,11 @@ private:
     // [j, j + 2^k) (the rest unused). Kept per thread for the next call: a
     // table of a long history is large, and fresh pages cost more than
     // making it. The window functions' bar loops evaluate nothing, so one
-    // table per thread is in use at a time.
+    // table per thread is in use at a time. What is kept beyond
+    // kKeptBytes is given back once a table needs less than half of it, so
+    // a thread that once made the table of a very long history does not
+    // hold it for good.
+    static constexpr size_t kKeptBytes = size_t{4} << 20;
     static std::vector<double>& Levels() {
         static thread_local std::vector<double> levels;
         return levels;
@@ -91,7 +95,10 @@ private:
         int levels = 1;
         while ((2 << (levels - 1)) <= count) ++levels;
         std::vector<double>& table = Levels();
-        table.resize(static_cast<size_t>(levels) * static_cast<size_t>(count));
+        const size_t size = static_cast<size_t>(levels) * static_cast<size_t>(count);
+        if (table.capacity() * sizeof(double) > kKeptBytes && size < table.capacity() / 2)
+            std::vector<double>().swap(table);
+        table.resize(size);
         double* row = table.data();
         for (int j = 0; j < count; ++j) {
             const double v = D[j].m_dValue;

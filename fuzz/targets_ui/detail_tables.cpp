@@ -46,7 +46,7 @@ public:
     int SendPackets(RequestPackets&, BYTE, int, bool) override { return 1; }
 };
 
-// The leading index 000001 in a market of its own kind (0x1100).
+// An index, 399001, in a market of its own (0x1200), for the index minutes.
 bool InstallIndex() {
     ByteWriter w;
     MarketSectionHead head{};

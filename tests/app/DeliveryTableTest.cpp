@@ -153,6 +153,8 @@ TEST_F(DeliveryTableTest, WhatNoRowNamesIsRefused) {
         {3082, "Setting/other.htm"},
         {delivery::kUpgradeDownload, "Setting/FilterMenu.cfg"},
         {delivery::kInfoPromptDownload, "Setting/Other.cfg"},
+        {delivery::kNamedDownload, "修改数据/时时数据路径/sub/x.dat"},  // no sub-folders
+        {delivery::kNamedDownload, "修改数据/x.dat"},
         {9999, "DownloadDataTemp/x"},  // an answer type the table does not know
     };
     for (const Case& c : cases) {

@@ -201,6 +201,43 @@ TEST_F(FiveLevelsTest, BasketAnswerFillsFortyTwoCellsOnlyForAFund) {
     for (const CString& text : stockPanel->m_arrCellTexts) EXPECT_TRUE(text.IsEmpty());
 }
 
+// The basket answer passes the quote rule and its thousandths are made
+// whole without overflow: a fund body with its price above its high, or a
+// price or IOPV whose whole value passes 32 bits, leaves the last good
+// figures.
+TEST_F(FiveLevelsTest, ABasketTheRuleOrThe32BitsRefuseLeavesTheLastGoodFigures) {
+    StockInfo fund;
+    fund.m_code = Code(kEtfType, "510050");
+    fund.m_lPrevClose = 3;
+    auto panel = Panel(CDrawRBuySellLevels::kEtf, &fund);
+    Feed(*panel, Basket(fund.m_code));
+    ASSERT_EQ(Cell(*panel, 20), " 30.00");
+    const auto at = [](int offset, int32_t value) {
+        return [=](std::vector<BYTE>& r) { StoreUnaligned<int32_t>(&r[static_cast<size_t>(offset)], value); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::vector<BYTE>&)> spoil;
+    } cases[] = {
+        {"a price above the high", [](std::vector<BYTE>& r) {
+             StoreUnaligned<int32_t>(&r[40 + 4], 4);   // high
+             StoreUnaligned<int32_t>(&r[40 + 12], 5);  // price
+         }},
+        {"whole price passes 32 bits", at(40 + 12, 3000000)},
+        {"whole level passes 32 bits", at(40 + 24, 2200000)},
+        {"whole IOPV passes 32 bits", at(264, 2200000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> wild = Basket(fund.m_code);
+        c.spoil(wild);
+        Feed(*panel, wild);
+        EXPECT_EQ(Cell(*panel, 20), " 30.00");
+        EXPECT_EQ(Cell(*panel, 5), "-20.00");
+        EXPECT_EQ(Cell(*panel, 41), " 30.00");
+    }
+}
+
 TEST_F(FiveLevelsTest, PlainRecordOnTheBasketLayoutLeavesTheBasketEmpty) {
     StockInfo fund;
     fund.m_code = Code(kEtfType, "510050");

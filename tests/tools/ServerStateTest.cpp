@@ -48,6 +48,35 @@ TEST(ServerStateTest, ReadsBackWhatWasWrittenAndNothingElse) {
         EXPECT_FALSE(quoteserver::ReadServerState(path, left));
         EXPECT_EQ(left.second, 38160) << "left as it was";
     }
+
+    // Numbers beyond their field's type are refused by name, not wrapped
+    // or cut into a plausible value.
+    const struct {
+        const char* text;
+        const char* error;
+    } kOutOfRange[] = {
+        {"4294967296 34200 38160 7", "the date is out of range"},
+        {"20250102 4294967296 38160 7", "the start second is out of range"},
+        {"20250102 34200 4295005456 7", "the second is out of range"},
+        {"20250102 34200 38160 18446744073709551616", "the seed is out of range"},
+        {"20250102 34200 38160 -7", "no seed"},
+        {"20250102 34200 38160 7 junk", "more after the state line"},
+    };
+    for (const auto& c : kOutOfRange) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(atomicfile::WriteFile(path, c.text));
+        quoteserver::ServerState left = state;
+        std::string error;
+        EXPECT_FALSE(quoteserver::ReadServerState(path, left, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(left.second, 38160) << "left as it was";
+    }
+    ASSERT_TRUE(atomicfile::WriteFile(path, "20250102 34200 38160 18446744073709551615\n"));
+    std::string error = "stale";
+    ASSERT_TRUE(quoteserver::ReadServerState(path, read, &error));
+    EXPECT_EQ(read.seed, 18446744073709551615u) << "the largest seed is a seed";
+    EXPECT_TRUE(error.empty());
+
     std::remove(path.c_str());
     quoteserver::ServerState none;
     EXPECT_FALSE(quoteserver::ReadServerState(path, none));

@@ -25,9 +25,10 @@ struct ServerState {
 // The state file of a served folder: beside it, named after it
 // ("/x/home" -> "/x/home.quoteserver-state").
 std::string StateFileOf(const std::string& home);
-// False when the file is missing or not a sound state (a date that is a
-// date, seconds of a day, start <= second).
-bool ReadServerState(const std::string& path, ServerState& state);
+// False when the file is missing or not a sound state (four numbers, each
+// within its type's range, a date that is a date, seconds of a day, start
+// <= second); error then says what is wrong, and state is left as it was.
+bool ReadServerState(const std::string& path, ServerState& state, std::string* error = nullptr);
 bool WriteServerState(const std::string& path, const ServerState& state);
 
 }  // namespace quoteserver

@@ -199,7 +199,11 @@ std::string ScratchRoot() {
 void ResumeTheDay(quoteserver::MarketSimulator& simulator, const std::string& statePath,
                   quoteserver::ServerState& state) {
     quoteserver::ServerState stored;
-    if (quoteserver::ReadServerState(statePath, stored) && stored.date == state.date && stored.seed == state.seed) {
+    std::string error;
+    const bool read = quoteserver::ReadServerState(statePath, stored, &error);
+    if (!read && !error.empty() && files::Exists(statePath))
+        std::fprintf(stderr, "corvel-quoteserver: %s not taken: %s\n", statePath.c_str(), error.c_str());
+    if (read && stored.date == state.date && stored.seed == state.seed) {
         simulator.ResumeAt(stored.startSecond, stored.second);
         state.startSecond = stored.startSecond;
         std::fprintf(stderr, "corvel-quoteserver: resumed at %02d:%02d:%02d\n", stored.second / 3600,

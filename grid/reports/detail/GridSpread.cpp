@@ -22,6 +22,12 @@
 
 namespace {
 
+// Adds a count of the server's to a level's, summed wide and held at the
+// largest (or smallest) count: the sums run over every tick and push.
+void AddHeld(int32_t& to, int64_t by) {
+    to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} + by, INT32_MIN, INT32_MAX));
+}
+
 constexpr int kHead = 20;
 constexpr int kRecordHead = 32;
 
@@ -174,12 +180,12 @@ void CGridSpread::SplitTick(SpreadLevel& level, const TickRecord& tick) {
     const int64_t a = std::llabs(static_cast<int64_t>(tick.price) - tick.ask);
     const int64_t b = std::llabs(static_cast<int64_t>(tick.price) - tick.bid);
     if (a == b) {
-        level.inner += static_cast<int32_t>(d / 2);
-        level.outer += static_cast<int32_t>(d / 2);
+        AddHeld(level.inner, d / 2);
+        AddHeld(level.outer, d / 2);
     } else if (a < b) {
-        level.outer += static_cast<int32_t>(d);
+        AddHeld(level.outer, d);
     } else {
-        level.inner += static_cast<int32_t>(d);
+        AddHeld(level.inner, d);
     }
     m_lastTick = tick;
     const WORD type = GetStockRecord() ? GetStockRecord()->m_code.m_wMarket : 0;
@@ -207,14 +213,14 @@ void CGridSpread::TakeTicks(const TickSpan& span) {
         const bool counts =
             tick.volume != m_lastTick.volume || (tick.time >= tradingMinutes && tick.price != m_lastTick.price);
         if (!counts) continue;
-        const int32_t added = static_cast<int32_t>(static_cast<int64_t>(tick.volume) - m_lastTotalVolume);
+        const int64_t added = static_cast<int64_t>(tick.volume) - m_lastTotalVolume;
         SpreadLevel* level = LevelOf(tick.price);
         if (level) {
-            level->volume += added;
+            AddHeld(level->volume, added);
             level->trades += 1;
         } else {
             level = AddLevel(tick.price);
-            level->volume = added;
+            AddHeld(level->volume, added);
             level->trades = 1;
         }
         level->average = level->trades > 0 ? level->volume / level->trades : 0;
@@ -234,24 +240,20 @@ void CGridSpread::SplitPush(SpreadLevel& level, const BYTE* body, int bodySize) 
     const WORD type = stock ? stock->m_code.m_wMarket : 0;
     if (IsStockIndexType(type)) return;
     const int32_t total = LoadUnaligned<int32_t>(body + kBodyVolume);
-    const int32_t d = static_cast<int32_t>(static_cast<int64_t>(total) - LoadUnaligned<int32_t>(m_lastQuoteBody + kBodyVolume));
+    const int64_t d = static_cast<int64_t>(total) - LoadUnaligned<int32_t>(m_lastQuoteBody + kBodyVolume);
     const int32_t price = LoadUnaligned<int32_t>(body + kBodyPrice);
     const int askAt = AskOffset(type);
     const int32_t ask = bodySize >= askAt + 4 ? LoadUnaligned<int32_t>(body + askAt) : 0;
     const int32_t bid = LoadUnaligned<int32_t>(body + kBodyBid);
     const int64_t a = std::llabs(static_cast<int64_t>(price) - ask);
     const int64_t b = std::llabs(static_cast<int64_t>(price) - bid);
-    // Summed wide and held at the largest count: pushed volumes are the server's.
-    const auto add = [](int32_t& to, int64_t by) {
-        to = static_cast<int32_t>(std::clamp<int64_t>(to + by, INT32_MIN, INT32_MAX));
-    };
     if (a == b) {
-        add(level.inner, d / 2);
-        add(level.outer, d - d / 2);
+        AddHeld(level.inner, d / 2);
+        AddHeld(level.outer, d - d / 2);
     } else if (a < b) {
-        add(level.outer, d);
+        AddHeld(level.outer, d);
     } else {
-        add(level.inner, d);
+        AddHeld(level.inner, d);
     }
     // The class's body only: a shorter body leaves the rest zero.
     std::memset(m_lastQuoteBody, 0, sizeof m_lastQuoteBody);
@@ -266,19 +268,19 @@ void CGridSpread::UpdateFromQuote(const BYTE* record, int length) {
     const BYTE* body = record + kRecordHead;
     const int32_t price = LoadUnaligned<int32_t>(body + kBodyPrice);
     const int32_t total = LoadUnaligned<int32_t>(body + kBodyVolume);
-    const int32_t added = static_cast<int32_t>(static_cast<int64_t>(total) - m_lastTotalVolume);
+    const int64_t added = static_cast<int64_t>(total) - m_lastTotalVolume;
     bool newLevel = false;
     if (SpreadLevel* level = LevelOf(price)) {
-        level->volume += added;
+        AddHeld(level->volume, added);
         level->trades += 1;
         level->average = level->volume / level->trades;
         SplitPush(*level, body, bodySize);
     } else {
         if (added < 1) return;
         SpreadLevel* made = AddLevel(price);
-        made->volume = added;
+        AddHeld(made->volume, added);
         made->trades = 1;
-        made->average = static_cast<float>(added);
+        made->average = static_cast<float>(made->volume);
         SplitPush(*made, body, bodySize);
         newLevel = true;
     }

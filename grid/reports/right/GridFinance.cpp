@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "app/Environment.h"
 #include "app/NumberFormat.h"
@@ -208,7 +209,8 @@ void CGridFinance::TakePushRecord(const BYTE* record, int length) {
     StockStatistics& statistics = Statistics();
     const uint32_t volume = LoadUnaligned<uint32_t>(body + kBodyVolume);
     if (volume < statistics.volume) return;
-    ++statistics.tradeCount;
+    // The count comes from the answer: at its largest it stays there.
+    if (statistics.tradeCount < std::numeric_limits<int32_t>::max()) ++statistics.tradeCount;
     statistics.volume = volume;
     std::memcpy(&statistics.amount, body + kBodyAmount, sizeof statistics.amount);
     statistics.lastPrice = LoadUnaligned<int32_t>(body + kBodyLastPrice);

@@ -137,6 +137,37 @@ TEST_F(DataDownloadDlgTest, AnswersFillTheTreeAndTheLocalFiles) {
     EXPECT_TRUE(RenderWindowToPng(dialog, (home + "data-download.png").c_str()));
 }
 
+// A file the server names goes through the delivery gate into the
+// real-time data folder: data lands as sent, a program is refused with its
+// run-log line, and a folder of the trader's choice outside the program
+// folder takes no named file.
+TEST_F(DataDownloadDlgTest, NamedFilesPassTheDeliveryGateIntoTheRealTimeFolder) {
+    CDataDownload* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    const std::string text = "600000 10.50\r\n";
+    dialog->OnDownloadAnswer(BuildDownloadNamedFile(1, "today.txt", text));
+    dialog->OnDownloadAnswer(BuildDownloadNamedFile(1, "tool", std::string("\x7f" "ELF\x02\x01\x01\0", 8)));
+    dialog->OnDownloadAnswer(BuildDownloadAnswerHead(1, kDownloadEnd, 0, nullptr, {}));
+    ASSERT_TRUE(WaitForEnd(dialog));
+    const CString folder = GetDirectory(DIR_MODIFIED_DATA) + "时时数据路径\\";
+    std::string bytes;
+    EXPECT_TRUE(files::ReadAll((folder + "today.txt").view(), bytes));
+    EXPECT_EQ(bytes, text);
+    EXPECT_FALSE(files::Exists((folder + "tool").view())) << "a program is no data";
+    std::string log;
+    files::ReadAll((GetDirectory(DIR_SETTING) + "runlog.dat").view(), log);
+    EXPECT_NE(log.find("delivery refused (answer 66563/0x10403)"), std::string::npos) << log;
+
+    const std::string elsewhere = testsupport::MakeScratchDir("named-elsewhere");
+    GetDownloadDataSettings().todayPath = CString(elsewhere.c_str());
+    CDataDownload* other = Open();
+    ASSERT_NE(other, nullptr);
+    other->OnDownloadAnswer(BuildDownloadNamedFile(1, "today.txt", text));
+    other->OnDownloadAnswer(BuildDownloadAnswerHead(1, kDownloadEnd, 0, nullptr, {}));
+    ASSERT_TRUE(WaitForEnd(other));
+    EXPECT_FALSE(files::Exists(elsewhere + "today.txt")) << "outside the program folder";
+}
+
 // The folder's tables end on 2024-01-05: the window offers what it lacks,
 // from that day up to today.
 TEST_F(DataDownloadDlgTest, TheDatesRunFromTheLastDayTheFolderHoldsToToday) {

@@ -226,6 +226,23 @@ TEST_F(DetailTablesTest, PriceLevelsCountTradesAndSplitTheVolume) {
     EXPECT_EQ(midway->outer, 7);
 }
 
+// The server's volumes are summed over every tick and push of a level:
+// past the largest count the level's volume and its sides stay there.
+TEST_F(DetailTablesTest, APriceLevelsSumsStayAtTheLargestCount) {
+    auto& grid = Make<CGridSpread>(98, 0x1101, "600000");
+    Deliver(grid, TickAnswer(grid.GetRequestKey(), Stock(),
+                             {Tick(0, 0, 1000, 2000000000u, 990, 1000), Tick(1, 0, 1000, 4000000000u, 990, 1000)}));
+    const SpreadLevel* level = grid.FindLevel(1000);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->volume, INT32_MAX);
+    EXPECT_EQ(level->outer, INT32_MAX);
+    Record record(Stock());
+    record.Body(12, 1000).Body(16, INT32_MAX).Body(24, 990).Body(64, 1000);
+    Deliver(grid, Answer(0x0A01, Serial(), 0, {record}));
+    EXPECT_EQ(level->volume, INT32_MAX);
+    EXPECT_EQ(level->outer, INT32_MAX);
+}
+
 TEST_F(DetailTablesTest, APushFindsItsLevelAfterASortAndTheShareOfNoVolumeIsAPlaceholder) {
     auto& grid = Make<CGridSpread>(98, 0x1101, "600000");
     Deliver(grid, TickAnswer(grid.GetRequestKey(), Stock(),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "app/ui/ProgramGlobals.h"
@@ -285,6 +286,13 @@ TEST_F(RightPanelHostsTest, TheValueTabShowsLimitsAndStatisticsOfItsOwnStockOnly
     EXPECT_EQ(grid->GetStatistics()->lastPrice, 10600);
     EXPECT_EQ(Cell(grid, 6, CGridFinance::kValueColumn), "1笔");
     EXPECT_EQ(Cell(grid, 11, CGridFinance::kValueColumn).Left(1), "+") << "the 10-day average lies above";
+
+    // A trade count the server sent at its largest stays there on a push.
+    values.tradeCount = std::numeric_limits<int32_t>::max();
+    Deliver(*grid, Statistics(grid->GetRequestKey(), own, values));
+    push(own, 1300000);
+    EXPECT_EQ(grid->GetStatistics()->tradeCount, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(Cell(grid, 6, CGridFinance::kValueColumn), "2147483647笔");
 }
 
 TEST_F(RightPanelHostsTest, AnAnswerUnderTheFinanceTabOrAnotherPagesValueTabChangesNothing) {
