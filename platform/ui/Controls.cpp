@@ -730,7 +730,16 @@ QWidget* MakeList(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     if (cs.style & LBS_OWNERDRAWFIXED) {
         l->m_ownerDraw = new OwnerDrawDelegate(wnd->m_hWnd, l);
         l->setItemDelegate(l->m_ownerDraw);
-        l->setFrameShape(QFrame::NoFrame);
+        // The border the style asks for lies outside the rows: without it the
+        // first row, framed when selected, meets the box's edge and looks cut.
+        if (cs.style & WS_BORDER) {
+            l->setFrameStyle(QFrame::Box | QFrame::Plain);
+            l->setLineWidth(1);
+        } else {
+            l->setFrameShape(QFrame::NoFrame);
+        }
+        // Its rows are as wide as the box: a horizontal bar only hides a row.
+        if (!(cs.style & WS_HSCROLL)) l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->setUniformItemSizes(true);
     }
     return l;
