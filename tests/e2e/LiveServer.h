@@ -26,6 +26,11 @@ inline std::string Bin(const char* name) { return std::string(CORVEL_E2E_BINARY_
 class LiveServer {
 public:
     ~LiveServer() { Stop(); }
+    // The simulated time the server starts at, and, when set, the time the
+    // day began trading (the server plays the day from then to the clock
+    // before it listens); set before Start.
+    std::string clock = "09:30";
+    std::string opened;
 
     // Starts it on the folder (port 0: a free one); false when it did not
     // say it listens within 90 s (it reads the whole folder first, which took
@@ -41,8 +46,9 @@ public:
         if (pipe2(input, O_CLOEXEC) != 0) return false;
         const std::string server = Bin("corvel-quoteserver");
         const std::string portText = std::to_string(port);
-        std::vector<std::string> args = {server,  "--home", home,   "--port", portText, "--clock", "09:30",
+        std::vector<std::string> args = {server,  "--home", home,   "--port", portText, "--clock", clock,
                                           "--speed", "60",     "--seed", "1", "--trace"};
+        if (!opened.empty()) args.insert(args.end(), {"--opened", opened});
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
