@@ -7,6 +7,7 @@
 #include "controls/IconDrawing.h"
 #include "controls/ImageStrip.h"
 #include "platform/SysColors.h"
+#include "platform/ui/ButtonCaption.h"
 #include "platform/ui/Cursor.h"
 
 namespace {
@@ -121,6 +122,7 @@ void CNuvButton::SetTooltipText(LPCTSTR text) {
 CSize CNuvButton::SizeToContent(CSize* out, BOOL noResize) {
     CString text;
     GetWindowText(text);
+    text = ButtonCaption(text);
     CSize textSize(0, 0);
     if (m_hWnd) {
         CClientDC dc(this);
@@ -172,6 +174,7 @@ void CNuvButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 void CNuvButton::DrawContent(CDC* pDC, CRect rect, UINT state) {
     CString text;
     GetWindowText(text);
+    text = ButtonCaption(text);
     const bool hasImage = m_hIcon != nullptr || m_hBitmap != nullptr || m_nSharedImage != -1;
     CRect imagePart(rect.left, rect.top, rect.left, rect.bottom), textPart = rect;
     if (hasImage) {

@@ -2,6 +2,7 @@
 
 #include "controls/DataTip.h"
 #include "platform/SysColors.h"
+#include "platform/ui/ButtonCaption.h"
 #include "platform/ui/Dc.h"
 
 IMPLEMENT_DYNAMIC(CNuvShadeButton, CButton)
@@ -54,6 +55,7 @@ void CNuvShadeButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     if (!pDC) return;
     CString caption;
     GetWindowText(caption);
+    caption = ButtonCaption(caption);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SelectStockObject(DEFAULT_GUI_FONT);
     RECT rc = dis->rcItem;

@@ -6,6 +6,7 @@
 #include "controls/IconDrawing.h"
 #include "platform/Random.h"
 #include "platform/SysColors.h"
+#include "platform/ui/ButtonCaption.h"
 #include "platform/ui/Dc.h"
 
 namespace {
@@ -206,6 +207,7 @@ void CSkinButton::BuildFaces(int kind, BYTE noise, BYTE hoverTint, BYTE normalTi
 void CSkinButton::DrawCaption(CDC* pDC, CRect rect, COLORREF color) {
     CString text;
     GetWindowText(text);
+    text = ButtonCaption(text);
     pDC->SetTextColor(color);
     pDC->DrawText(text, &rect, m_captionFormat);
 }

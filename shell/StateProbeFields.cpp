@@ -604,12 +604,10 @@ std::string BottomTabs() {
     return text;
 }
 
-// The K-line page in front: describe(group, first figure's indicator) for
-// each panel, top to bottom, joined by separator; empty on other pages.
+// A K-line page's describe(group, first figure's indicator) for each panel,
+// top to bottom, joined by separator; empty without a page.
 template <class Describe>
-std::string EachKLinePanel(const char* separator, Describe describe) {
-    auto* view = dynamic_cast<CVqView*>(ActivePage());
-    auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
+std::string EachPanelOf(CCutTechAnalysis* kline, const char* separator, Describe describe) {
     if (!kline) return {};
     std::string text;
     for (IFigureGroup* g : kline->m_groups) {
@@ -621,11 +619,29 @@ std::string EachKLinePanel(const char* separator, Describe describe) {
     return text;
 }
 
+// The same of the K-line page in front; empty on other pages.
+template <class Describe>
+std::string EachKLinePanel(const char* separator, Describe describe) {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    return EachPanelOf(view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr, separator, describe);
+}
+
+// "name:height" of a panel's first figure.
+std::string PanelHeight(CDragObjManager* group, const CTechAnalysisObj* indicator) {
+    return (indicator ? std::string(indicator->GetName().GetString()) : std::string("?")) + ":" +
+           std::to_string(group ? group->GetBoundsRect().Height() : 0);
+}
+
 // "name:height" of each panel's first figure, comma-separated.
-std::string KLinePanels() {
-    return EachKLinePanel(",", [](CDragObjManager* group, const CTechAnalysisObj* indicator) {
-        return (indicator ? std::string(indicator->GetName().GetString()) : std::string("?")) + ":" +
-               std::to_string(group ? group->GetBoundsRect().Height() : 0);
+std::string KLinePanels() { return EachKLinePanel(",", PanelHeight); }
+
+// Per undivided unit of the split page whose shown page is a K-line page,
+// its panels as kline.panels gives them; "-" for other units.
+std::string SplitKLinePanels() {
+    return EachUnit([](CVqSplitViewBase& unit) {
+        auto* view = dynamic_cast<CVqView*>(unit.GetActiveSubPage());
+        auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
+        return kline ? EachPanelOf(kline, ",", PanelHeight) : std::string("-");
     });
 }
 
@@ -1238,6 +1254,7 @@ void InstallStateProbeFields() {
     RegisterField("split.stocks", [] { return SplitStocks(); });
     RegisterField("split.numbers", [] { return SplitNumbers(); });
     RegisterField("split.shown", [] { return SplitShownUnits(); });
+    RegisterField("split.klinepanels", [] { return SplitKLinePanels(); });
     RegisterField("split.programs", [] { return SplitPrograms(); });
     RegisterField("split.tables", [] { return SplitTables(); });
     RegisterField("right.strip", [] { return RightStrip(); });

@@ -48,6 +48,12 @@ void CDragObjManager::AddFigure(DWORD id, BOOL extend) {
     MoveMembers(rect);
 }
 
+void CDragObjManager::MoveTo(const CRect& rect) {
+    if (!GetOwner()) return;
+    m_rect = rect;
+    MoveMembers(CRect());
+}
+
 int CDragObjManager::MoveMembers(const CRect& rect) {
     if (!GetOwner()) return 0;
     if (!rect.IsRectEmpty()) m_rect = rect;

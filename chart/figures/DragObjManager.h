@@ -26,7 +26,9 @@ public:
     void Serialize(CArchive&) override {}
 
     void AddFigure(DWORD id, BOOL extend);
-    void MoveTo(const CRect& rect) override { MoveMembers(rect); }
+    // The rect becomes the group's even when empty (a group hidden in a
+    // column too low for it keeps no room), and its members follow.
+    void MoveTo(const CRect& rect) override;
     // A non-empty rect becomes the group's; every member is moved onto the
     // group's rectangle. Answers the member count (0 without an owner).
     int MoveMembers(const CRect& rect);

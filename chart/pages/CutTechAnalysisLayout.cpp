@@ -17,6 +17,8 @@ constexpr const char* kRatioSection = "日线初始指标组合";
 constexpr const char* kRatioKey = "日线初始比例";
 // Below this many pixels a group's height is a squeeze, not a choice.
 constexpr int kMinSharedGroupHeight = 16;
+// A group is of use with its title row and a plot as high again.
+constexpr int kUsableGroupTitleRows = 2;
 
 }  // namespace
 
@@ -99,6 +101,18 @@ void CCutTechAnalysis::LinkSplitBar(size_t j, int above, int below, int y) {
     }
 }
 
+void CCutTechAnalysis::SetUsableGroupHeight(GroupLayoutInput& in) const {
+    auto* group = m_groups.empty() ? nullptr : dynamic_cast<CDragObjManager*>(m_groups.front());
+    auto* figure = group ? dynamic_cast<CVqMinuteFigure*>(group->First()) : nullptr;
+    const CChartPainter* painter = figure ? figure->GetPainter() : nullptr;
+    const MarginSpec* title = painter ? painter->GetMarginSpec(1) : nullptr;
+    const MarginSpec* axis = painter ? painter->GetMarginSpec(3) : nullptr;
+    if (!title || !axis) return;
+    // A title row and a plot of a row's height; the date axis below the lowest.
+    in.usableHeight = kUsableGroupTitleRows * title->size;
+    in.lowestExtra = axis->size + 1;
+}
+
 int CCutTechAnalysis::Resize(const CRect& rect, CVqView* host, int keepRatio) {
     if (m_pZoomedChild) {
         if (auto* figure = dynamic_cast<CVqMinuteFigure*>(m_pZoomedChild)) {
@@ -124,21 +138,25 @@ int CCutTechAnalysis::Resize(const CRect& rect, CVqView* host, int keepRatio) {
         column.UnionRect(&last, &first);
         in.columnHeight = column.Height();
     }
+    SetUsableGroupHeight(in);
     for (CDrawHSplitBar* bar : m_splitBars) bar->Reset();
     const CRect saved = m_rect;
     m_rect = rect;
     const std::vector<GroupBand> bands = LayoutGroupBands(in);
+    // The lowest group shown carries the date axis; the ones below it are
+    // hidden in a column too low for them.
+    const int shown = ShownGroupCount(bands);
     for (int k = 0; k < groups; ++k) {
         auto* group = dynamic_cast<CDragObjManager*>(m_groups[k]);
         if (!group) continue;
-        if (k == groups - 1) group->SetPainterFlags(painterflag::kBottomMargin);
+        if (k == shown - 1) group->SetPainterFlags(painterflag::kBottomMargin);
         else group->ClearPainterFlags(painterflag::kBottomMargin);
         group->MoveTo(CRect(rect.left, bands[k].top, rect.right, bands[k].bottom));
         if (k == 0)
             if (auto* first = dynamic_cast<CDrawTechKLine*>(group->First())) m_pMainFigure = first;
-        if (k == groups - 1)
+        if (k == shown - 1)
             if (auto* last = dynamic_cast<CDrawTechKLine*>(group->Last())) m_pBottomFigure = last;
-        if (k < groups - 1) LinkSplitBar(static_cast<size_t>(k), k, k + 1, bands[k].bottom);
+        if (k < shown - 1) LinkSplitBar(static_cast<size_t>(k), k, k + 1, bands[k].bottom);
     }
     m_rect = saved;
     for (CDrawHSplitBar* bar : m_splitBars)

@@ -99,12 +99,39 @@ void ClampBands(std::vector<GroupBand>& bands, int top, int bottom) {
 
 std::vector<GroupBand> RawGroupBands(const GroupLayoutInput& in);
 
+// Whether every band is at least the usable height, the lowest one with
+// its extra.
+bool BandsUsable(const std::vector<GroupBand>& bands, const GroupLayoutInput& in) {
+    if (in.usableHeight <= 0) return true;
+    for (size_t k = 0; k < bands.size(); ++k) {
+        const int need = in.usableHeight + (k + 1 == bands.size() ? in.lowestExtra : 0);
+        if (bands[k].bottom - bands[k].top < need) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<GroupBand> LayoutGroupBands(const GroupLayoutInput& in) {
-    std::vector<GroupBand> bands = RawGroupBands(in);
-    ClampBands(bands, in.top, in.top + std::max(in.height, 0));
-    return bands;
+    const int bottom = in.top + std::max(in.height, 0);
+    const size_t groups = in.currentHeights.size();
+    GroupLayoutInput shown = in;
+    for (;;) {
+        std::vector<GroupBand> bands = RawGroupBands(shown);
+        ClampBands(bands, in.top, bottom);
+        if (BandsUsable(bands, in) || bands.size() <= 1) {
+            bands.resize(groups, GroupBand{bottom, bottom});
+            return bands;
+        }
+        shown.currentHeights.pop_back();
+    }
+}
+
+int ShownGroupCount(const std::vector<GroupBand>& bands) {
+    int shown = static_cast<int>(bands.size());
+    while (shown > 1 && bands[static_cast<size_t>(shown) - 1].top == bands[static_cast<size_t>(shown) - 1].bottom)
+        --shown;
+    return shown;
 }
 
 namespace {

@@ -43,8 +43,18 @@ struct GroupLayoutInput {
     std::vector<int> currentHeights;
     int columnHeight = 0;
     bool keepRatio = false;
+    // The least height a group is of use at (its title and a plot), and what
+    // the lowest group shown needs besides (the date axis); 0: no floor.
+    int usableHeight = 0;
+    int lowestExtra = 0;
 };
 // One band per group, top to bottom; the last one ends at top + height.
 // Bands never cross or leave the column: in a column too low for them the
-// lowest ones shrink to nothing (their groups stay, hidden).
+// lowest ones shrink to nothing (their groups stay, hidden). With a usable
+// height, a column too low to give every group that much shows fewer: the
+// lowest groups are hidden and the others laid out as if they were alone,
+// down to the first group, which always shows.
 std::vector<GroupBand> LayoutGroupBands(const GroupLayoutInput& in);
+// How many groups the bands show (those before the first empty one at the
+// column's bottom).
+int ShownGroupCount(const std::vector<GroupBand>& bands);

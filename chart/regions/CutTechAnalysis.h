@@ -522,8 +522,11 @@ public:
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
     // Lays the figure groups out top to bottom in rect (a zoomed child takes
     // all of it); the lowest group draws the date axis. keepRatio keeps the
-    // groups' current proportions when no shares are set.
+    // groups' current proportions when no shares are set. In a column too
+    // low for every group at a usable height the lowest groups are hidden.
     int Resize(const CRect& rect, CVqView* host, int keepRatio) override;
+    // The usable height of a group and the date axis's, from the painter.
+    void SetUsableGroupHeight(GroupLayoutInput& in) const;
     void Layout(int flag, const CRect& rect) override;
     float m_fFigureRatio[kMaxFigureGroups]{};
 

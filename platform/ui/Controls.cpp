@@ -40,6 +40,7 @@
 #include "platform/GbkText.h"
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
+#include "platform/ui/ButtonCaption.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ListBoxTopIndex.h"
 #include "platform/ui/SpinButtonCtrl.h"
@@ -632,15 +633,7 @@ private:
 
 QWidget* MakeTab(CWnd* wnd, QWidget* parent, const CREATESTRUCT&) { return new TabWidget(wnd->m_hWnd, parent); }
 
-// A button's label: a leading access key before a Chinese text ("&B开始")
-// goes after it in brackets ("开始(&B)"), where Chinese labels show it.
-QString ButtonLabel(const char* text) {
-    const QString label = ToQt(text);
-    if (label.size() < 3 || label[0] != QLatin1Char('&') || label[1].unicode() >= 0x80 || !label[1].isLetterOrNumber() ||
-        label[2].unicode() < 0x80)
-        return label;
-    return label.mid(2) + QStringLiteral("(&") + label[1] + QLatin1Char(')');
-}
+QString ButtonLabel(const char* text) { return ToQt(ButtonCaption(CString(text ? text : "")).GetString()); }
 
 QWidget* MakeButton(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     HWND h = wnd->m_hWnd;
@@ -731,7 +724,16 @@ QWidget* MakeList(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     if (cs.style & LBS_OWNERDRAWFIXED) {
         l->m_ownerDraw = new OwnerDrawDelegate(wnd->m_hWnd, l);
         l->setItemDelegate(l->m_ownerDraw);
-        l->setFrameShape(QFrame::NoFrame);
+        // The border the style asks for lies outside the rows: without it the
+        // first row, framed when selected, meets the box's edge and looks cut.
+        if (cs.style & WS_BORDER) {
+            l->setFrameStyle(QFrame::Box | QFrame::Plain);
+            l->setLineWidth(1);
+        } else {
+            l->setFrameShape(QFrame::NoFrame);
+        }
+        // Its rows are as wide as the box: a horizontal bar only hides a row.
+        if (!(cs.style & WS_HSCROLL)) l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->setUniformItemSizes(true);
     }
     return l;

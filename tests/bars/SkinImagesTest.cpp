@@ -198,8 +198,15 @@ TEST_F(SkinImagesTest, AMissingFileShowsOnceItsFolderGainsIt) {
     ASSERT_TRUE(DrawSkinBitmap(&canvas.dc, 0, 0, "late.bmp", 2, 0));
     EXPECT_EQ(canvas.At(1, 1), kRed);
     EXPECT_EQ(GetSkinBitmapMissCount(), 0u);
-    // A folder changed a moment ago is not trusted: a file made in the same
-    // tick of its clock would leave its time as it was.
+    // A folder changed less than a second ago is not trusted: a file made in
+    // the same tick of its clock would leave its time as it was. The stamp
+    // is set ahead of the clock rather than left to the write, so that a
+    // slow machine cannot let the second pass between the write and the look.
+    ASSERT_TRUE(files::SetModifiedTimeNs(folder, (timeutil::NowMilliseconds() + 60'000) * 1'000'000));
     EXPECT_FALSE(DrawSkinBitmap(&canvas.dc, 0, 0, "later.bmp", 2, 0));
     EXPECT_EQ(GetSkinBitmapMissCount(), 0u);
+    // Once its stamp is a second old it vouches for the file again.
+    ASSERT_TRUE(files::SetModifiedTimeNs(folder, aMinuteAgo));
+    EXPECT_FALSE(DrawSkinBitmap(&canvas.dc, 0, 0, "later.bmp", 2, 0));
+    EXPECT_EQ(GetSkinBitmapMissCount(), 1u);
 }

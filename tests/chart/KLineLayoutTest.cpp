@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "chart/pages/KLineLayout.h"
@@ -140,6 +141,41 @@ TEST(KLineLayoutTest, BandsStayInsideALowColumn) {
             }
             EXPECT_EQ(bands.back().bottom, in.top + std::max(height, 0)) << height;
         }
+    }
+}
+
+// A column too low for every group at a usable height (a title row of 18
+// and a plot of two, the date axis of 24 below the lowest) shows fewer: the
+// lowest groups are hidden at the column's bottom, the others laid out as if
+// alone; without a usable height nothing is hidden.
+TEST(KLineLayoutTest, AColumnTooLowForEveryGroupShowsFewer) {
+    float shares[kMaxFigureGroups]{};
+    DefaultHeightRatios(3, shares);
+    struct Case {
+        int height, usable;
+        std::vector<GroupBand> want;
+    };
+    const Case cases[] = {
+        {400, 54, {{0, 240}, {240, 320}, {321, 400}}},
+        {390, 54, {{0, 234}, {234, 390}, {390, 390}}},  // the lowest would keep 77 of 78
+        {251, 54, {{0, 150}, {150, 251}, {251, 251}}},
+        {94, 54, {{0, 94}, {94, 94}, {94, 94}}},
+        {30, 54, {{0, 30}, {30, 30}, {30, 30}}},  // the first group always shows
+        {251, 0, {{0, 150}, {150, 200}, {201, 251}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " usable " + std::to_string(c.usable));
+        GroupLayoutInput in;
+        in.height = c.height;
+        in.shares = shares;
+        in.currentHeights = {0, 0, 0};
+        in.usableHeight = c.usable;
+        in.lowestExtra = 24;
+        const std::vector<GroupBand> bands = LayoutGroupBands(in);
+        ExpectBands(bands, c.want);
+        int shown = 0;
+        while (shown < 3 && c.want[static_cast<size_t>(shown)].bottom > c.want[static_cast<size_t>(shown)].top) ++shown;
+        EXPECT_EQ(ShownGroupCount(bands), shown);
     }
 }
 

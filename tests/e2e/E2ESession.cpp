@@ -297,7 +297,7 @@ bool Session::Start(const SessionOptions& options) {
     fs::create_directories(m_scratch + "/shots");
     if (options.home.empty() && !CopyDemo(m_home, options.tipOfTheDay, m_error)) return false;
     if (options.prepareHome) options.prepareHome(m_home);
-    if (!StartDisplay()) return false;
+    if (!StartDisplay(options.width, options.height)) return false;
     if (!StartTerminal(options)) return false;
     // Up once the main window shows a page and the probe says so.
     const bool up = WaitUntil(
@@ -315,13 +315,13 @@ bool Session::Start(const SessionOptions& options) {
     return true;
 }
 
-bool Session::StartDisplay() {
+bool Session::StartDisplay(int width, int height) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         m_error = "pipe failed";
         return false;
     }
-    const std::string size = "1600x1000x24";
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     m_xvfb = fork();
     if (m_xvfb == 0) {
         setpgid(0, 0);

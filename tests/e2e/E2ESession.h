@@ -34,6 +34,7 @@ namespace e2e {
 using std::chrono::milliseconds;
 
 struct SessionOptions {
+    // The display's size.
     int width = 1600;
     int height = 1000;
     // The tip of the day is switched off in the scratch folder unless asked for.
@@ -159,7 +160,8 @@ public:
     void KeepScratch() { m_keep = true; }
 
 private:
-    bool StartDisplay();
+    // A display of the options' size (the main window opens maximised on it).
+    bool StartDisplay(int width, int height);
     bool StartTerminal(const SessionOptions& options);
     // Waits until the terminal has handled the input sent so far, and at
     // least pause; where it cannot say (no window of it shown, no answer

@@ -51,7 +51,7 @@ constexpr const char* kLampOffline = "73";
 // thresholds, no relative kinds, the break prices, the pop-up flag on.
 // With a kind mask, those kinds too, the 量比 threshold at volumeRatio.
 void WriteAlarm(const std::string& path, const std::string& code, uint16_t market, double upper, int32_t kinds = 0,
-                double volumeRatio = 5.0) {
+                double volumeRatio = 5.0, double lower = 0.0) {
     std::string bytes;
     auto put = [&](const auto& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
     for (const double threshold : {5.0, 5.0, volumeRatio, 0.1, 50.0, 0.1, 50.0, 500.0}) put(threshold);
@@ -62,7 +62,7 @@ void WriteAlarm(const std::string& path, const std::string& code, uint16_t marke
     bytes += code;
     put(market);
     put(upper);
-    put(0.0);  // lower break price
+    put(lower);
     put(int32_t{0});
     put(int32_t{0});
     put(int32_t{0});
@@ -82,7 +82,8 @@ protected:
         options.prepareHome = [&](const std::string& home) {
             scratch = home + "/..";
             if (alarmAbove > 0)
-                WriteAlarm(home + "/Setting/HqAlarm.Dat", "600000", 0x1101, alarmAbove, alarmKinds, alarmVolumeRatio);
+                WriteAlarm(home + "/Setting/HqAlarm.Dat", "600000", 0x1101, alarmAbove, alarmKinds, alarmVolumeRatio,
+                           alarmBelow);
             ASSERT_TRUE(server.ServeSession(home, false, serverArguments)) << e2e::ReadBytes(server.TracePath());
         };
         options.arguments = {"/StartAutoConnect"};
@@ -104,6 +105,7 @@ protected:
     double alarmAbove = 0;  // a price alarm on 600000 breaking above this price, set before start
     int32_t alarmKinds = 0;        // and its kinds besides the price break
     double alarmVolumeRatio = 5.0;  // and its 量比 threshold
+    double alarmBelow = 0;          // and its lower break price
     std::vector<std::string> serverArguments;  // more for the server, set before start
 };
 
@@ -651,6 +653,40 @@ TEST_F(LiveVolumeRatioAlarmScenario, AVolumeRatioAlarmFiresOncePerCrossing) {
                                    std::chrono::milliseconds(10000)))
         << session.ProbeField("alarm.list");
     session.Screenshot("alarm-volume-ratio");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The server starts at 11:45 with the morning traded (seed 1 takes 600000
+// from 23.88 to a high of 24.27 and leaves it at 24.08 for the break); an
+// alarm on 600000 with the levels 24.20 and 24.10 and the new-high and
+// new-low kinds is switched on at the break. Its first row is the lower
+// break: 24.08 lies below the morning's high and above its low, so the row
+// claims neither a new high nor a new low.
+class LiveNoonAlarmScenario : public LiveMarketScenario {
+protected:
+    void SetUp() override {
+        server.clock = "11:45";
+        server.opened = "09:30";
+        alarmAbove = 24.20;
+        alarmBelow = 24.10;
+        alarmKinds = 1 | 2;  // 创新高, 创新低
+        LiveMarketScenario::SetUp();
+    }
+};
+
+TEST_F(LiveNoonAlarmScenario, TheFirstRowAtTheBreakClaimsNoNewHighBelowTheMorningsHigh) {
+    ASSERT_TRUE(SwitchAlarmsOn(session)) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("alarm.list").c_str()) >= 1; },
+                                  std::chrono::milliseconds(30000)))
+        << session.ProbeField("alarm.list");
+    session.Screenshot("alarm-noon");
+    const std::vector<std::string> rows = e2e::Split(session.ProbeField("alarm.list"), '|');
+    ASSERT_GE(rows.size(), 2u);
+    // The row stands on the break's price, below the lower level.
+    EXPECT_EQ(rows[1], "24.08:" + e2e::Utf8(u8"冲破下破价预警")) << session.ProbeField("alarm.list");
+    const std::string all = session.ProbeField("alarm.list");
+    EXPECT_EQ(all.find(e2e::Utf8(u8"创新高预警")), std::string::npos) << all;
+    EXPECT_EQ(all.find(e2e::Utf8(u8"创新低预警")), std::string::npos) << all;
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -27,6 +27,11 @@ inline std::string Bin(const char* name) { return std::string(CORVEL_E2E_BINARY_
 class LiveServer {
 public:
     ~LiveServer() { Stop(); }
+    // The simulated time the server starts at, and, when set, the time the
+    // day began trading (the server plays the day from then to the clock
+    // before it listens); set before Start.
+    std::string clock = "09:30";
+    std::string opened;
 
     // Starts it on the folder (port 0: a free one); false when it did not
     // say it listens within 90 s (it reads the whole folder first, which took
@@ -44,8 +49,9 @@ public:
         const std::string server = Bin("corvel-quoteserver");
         const std::string portText = std::to_string(port);
         std::vector<std::string> args = {server, "--home", home, "--port", portText, "--speed", "60", "--seed", "1", "--trace"};
-        // The morning's open unless extra names another start.
-        if (std::find(extra.begin(), extra.end(), "--clock") == extra.end()) args.insert(args.end(), {"--clock", "09:30"});
+        // The clock's start unless extra names another.
+        if (std::find(extra.begin(), extra.end(), "--clock") == extra.end()) args.insert(args.end(), {"--clock", clock});
+        if (!opened.empty()) args.insert(args.end(), {"--opened", opened});
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());

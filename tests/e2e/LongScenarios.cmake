@@ -37,7 +37,7 @@ foreach(page Board Intraday KLine F10 Information Split)
 endforeach()
 list(APPEND corvel_long_scenarios
   "FaultMixScenario.TheTerminalOutlastsTwoMinutesOfAHostileServer"
-  "DamagedQuotesScenario.TheBoardsCellsStayWithinTheDayForTwoMinutesOfRandomRecords"
+  "DamagedQuotesScenario.TheBoardsCellsStayWithinTheDayWhileRandomRecordsCome"
   "IndexPageScenario.TheIndexMenuOpensTheTrendTheAdlAndTheCombinedPages"
   "TraderDataScenario.AStartAndAnExitThatChangeNothingWriteNoFile"
   "BrowserPageScenario.TheRightClickMenuZoomsAndPrintsAndTheKeysCloseATab"

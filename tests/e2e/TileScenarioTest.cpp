@@ -1,9 +1,11 @@
 // 窗口 → 平铺 with six page windows, at the smallest window and a wide one:
 // the windows share the area in a grid, each large enough to use, none over
-// another, each with its caption.
+// another, each with its caption; the split window's K-line unit shows the
+// panels it has room for, none squeezed to its title.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,29 @@ TEST_P(TileScenario, SixWindowsShareTheAreaInAGridEachWithItsCaption) {
                 << "windows " << i << " and " << j << " overlap: " << all;
         }
     }
+
+    // The split frame's K-line unit shows its panels each at a usable height
+    // (a title row of 18 pixels and a plot as high again), or fewer of them:
+    // none is squeezed to its title.
+    const std::string split = "演示拆分";  // probe texts are GBK, as this file's plain literals
+    const auto splitFrame = std::find_if(frames.begin(), frames.end(), [&](const Frame& f) { return f.caption == split; });
+    ASSERT_NE(splitFrame, frames.end()) << all;
+    session.Click(splitFrame->left + 60, splitFrame->top + 9);
+    std::string panels;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        for (const std::string& unit : e2e::Split(session.ProbeField("split.klinepanels"), ';'))
+            if (unit != "-") panels = unit;
+        return !panels.empty();
+    })) << session.ProbeField("split.klinepanels");
+    session.Screenshot("tile-split-" + std::to_string(width));
+    int shown = 0;
+    for (const std::string& panel : e2e::Split(panels, ',')) {
+        const int height = std::atoi(panel.substr(panel.rfind(':') + 1).c_str());
+        if (height == 0) continue;
+        ++shown;
+        EXPECT_GE(height, 36) << panels;
+    }
+    EXPECT_GE(shown, 1) << panels;
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/GuiTask.h"
+#include "platform/ui/ButtonCaption.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/HeaderCtrl.h"
@@ -565,6 +566,16 @@ TEST(Window, ButtonAccessKeysFollowChineseLabels) {
         button.DestroyWindow();
     }
     top.DestroyWindow();
+}
+
+// The same rule for buttons that draw their own caption.
+TEST(Window, AButtonCaptionPutsALeadingAccessKeyAfterAChineseLabel) {
+    const struct {
+        const char* text;
+        const char* caption;
+    } cases[] = {{"&B开始", "开始(&B)"}, {"&S终止", "终止(&S)"}, {"开始(&C)", "开始(&C)"}, {"&Open", "&Open"},
+                 {"&&B开始", "&&B开始"},   {"&", "&"},              {"&B", "&B"},            {"&-开始", "&-开始"}};
+    for (const auto& c : cases) EXPECT_EQ(ButtonCaption(c.text), CString(c.caption)) << c.text;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 // table of two markets. The folder's market moves (MarketSimulator.h):
 // --seed picks the market's course, --clock the simulated time at start
 // (default: the local time), --speed the simulated seconds per real second
-// (0: the market stands still). The market trades the next trading day
+// (0: the market stands still); --opened the time the day began trading,
+// played through to --clock before the server listens (a terminal started
+// at noon finds the morning traded). The market trades the next trading day
 // after the folder's last stored day, so the terminal appends a live day
 // and keeps every stored one. A server stopped and started again on that
 // day (the terminal keeps the day's tables) resumes it at the second it
@@ -51,6 +53,7 @@ struct Arguments {
     uint64_t seed = 1;
     double speed = 1.0;
     int clock = -1;  // seconds of the day; -1: the local time now
+    int opened = -1;  // seconds of the day the market began trading; -1: at the clock
     bool trace = false;
     bool userServer = false;
     uint64_t hostileSeed = 0;
@@ -63,6 +66,7 @@ const toolargs::Switch kSwitches[] = {
     {"--seed", "S", "with --home: the market's course (0 to 2147483647, default 1)"},
     {"--speed", "X", "with --home: simulated seconds per real second (0 to 3600, default 1)"},
     {"--clock", "HH:MM", "with --home: the simulated time at start (default: the local time)"},
+    {"--opened", "HH:MM", "with --home and --clock: the day traded from this time up to the clock before serving"},
     {"--port", "N", "listen on 127.0.0.1:N (default: a free port)"},
     {"--user-server", nullptr, "follow every login by the user server's login"},
     {"--hostile", "SEED", "damage a seeded share of the answers after each login"},
@@ -72,7 +76,7 @@ const toolargs::Switch kSwitches[] = {
 };
 
 const char kSynopsis[] =
-    "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N] [--user-server]\n"
+    "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM [--opened HH:MM]]] [--port N] [--user-server]\n"
     "                          [--hostile SEED [--hostile-percent P] [--hostile-only FAULT]] [--trace]\n"
     "Serves until its standard input closes; lines of standard input drop the links or make the next answer misbehave.\n";
 
@@ -113,6 +117,11 @@ toolargs::Parsed Parse(int argc, char** argv, Arguments& out) {
     if (args.Has("--clock")) {
         out.clock = quoteserver::ParseClock(args.Value("--clock").c_str());
         if (out.clock < 0) args.Refuse("--clock: not a time HH:MM: " + args.Value("--clock"));
+    }
+    if (args.Has("--opened")) {
+        out.opened = quoteserver::ParseClock(args.Value("--opened").c_str());
+        if (out.opened < 0) args.Refuse("--opened: not a time HH:MM: " + args.Value("--opened"));
+        else if (out.clock < out.opened) args.Refuse("--opened: needs a --clock at or after it");
     }
     return args;
 }
@@ -195,9 +204,10 @@ std::string ScratchRoot() {
 // A day this server opened and stopped (the state naming the day the
 // markets trade now, and the seed) goes on from the second it stopped,
 // whether or not a terminal kept that day's tables in the folder before the
-// stop; otherwise the day starts at the simulator's clock.
+// stop; otherwise the day starts at the simulator's clock, or, with opened,
+// is traded from then up to the clock.
 void ResumeTheDay(quoteserver::MarketSimulator& simulator, const std::string& statePath,
-                  quoteserver::ServerState& state) {
+                  quoteserver::ServerState& state, int opened) {
     quoteserver::ServerState stored;
     std::string error;
     const bool read = quoteserver::ReadServerState(statePath, stored, &error);
@@ -208,6 +218,12 @@ void ResumeTheDay(quoteserver::MarketSimulator& simulator, const std::string& st
         state.startSecond = stored.startSecond;
         std::fprintf(stderr, "corvel-quoteserver: resumed at %02d:%02d:%02d\n", stored.second / 3600,
                      stored.second / 60 % 60, stored.second % 60);
+        return;
+    }
+    if (opened >= 0) {
+        const int clock = simulator.Second();
+        simulator.ResumeAt(opened, clock);
+        state.startSecond = opened;
         return;
     }
     state.startSecond = simulator.Second();
@@ -263,7 +279,7 @@ int main(int argc, char** argv) {
                     state.date = first->Head().m_lDate;
                     std::fprintf(stderr, "corvel-quoteserver: trading day %d\n", state.date);
                 }
-            ResumeTheDay(*simulator, statePath, state);
+            ResumeTheDay(*simulator, statePath, state, args.opened);
         }
         options.simulator = simulator.get();
         options.speed = args.speed;
