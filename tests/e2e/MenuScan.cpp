@@ -247,7 +247,10 @@ void MenuScan::Try(const std::string& where, const MenuScanItem& planned,
         CloseMenus();
     }
     CloseNewWindows(where, before);
-    if (!m_restore()) Note(where + ": the page cannot be brought back");
+    if (!m_restore())
+        Note(where + ": the page cannot be brought back (in front: " + m_session.ProbeField("page.class") + " " +
+             m_session.ProbeField("page.id") + ", menu: " + m_session.ProbeField("menu.items") + ", windows: " +
+             m_session.ProbeField("buttons.shown") + ")");
 }
 
 void MenuScan::ScanMenus(size_t first, size_t last) {
