@@ -53,6 +53,13 @@ std::set<CDlgWaitProgress*>& LiveWindows() {
     return windows;
 }
 
+// Whether the wait window is still the one shown in window: its task may
+// end (and close it, deleting its object) while it asks a question.
+bool StillOpen(const CDlgWaitProgress* dialog, HWND window) {
+    return LiveWindows().count(const_cast<CDlgWaitProgress*>(dialog)) != 0 && ::IsWindow(window) &&
+           dialog->GetSafeHwnd() == window;
+}
+
 void RegisterProbeField() {
     static bool registered = false;
     if (registered) return;
@@ -235,17 +242,22 @@ void CDlgWaitProgress::OnCancel() {
     case kWaitBackgroundJob:
         if (BackgroundJobActive().load() != 0) {
             CWnd* main = GetMainFrameWnd();
-            if (::MessageBox(main ? main->GetSafeHwnd() : nullptr, "当前正在处理，是否终止？", "提示：",
-                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-                return;
+            const HWND self = GetSafeHwnd();
+            const int answer = ::MessageBox(main ? main->GetSafeHwnd() : nullptr, "当前正在处理，是否终止？", "提示：",
+                                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+            // The job ended under the question: nothing is left to stop.
+            if (!StillOpen(this, self) || answer != IDYES) return;
             BackgroundJobActive().store(0);
         }
         Close();
         return;
     case kWaitPartialTask:
-        if (!m_bNoStopQuestion && ::MessageBox(GetSafeHwnd(), "这将导致计算结果不完整甚至错误!\n确实要停止吗?", "提示",
-                                               MB_YESNO | MB_ICONWARNING) == IDNO)
-            return;
+        if (!m_bNoStopQuestion) {
+            const HWND self = GetSafeHwnd();
+            const int answer = ::MessageBox(self, "这将导致计算结果不完整甚至错误!\n确实要停止吗?", "提示",
+                                            MB_YESNO | MB_ICONWARNING);
+            if (!StillOpen(this, self) || answer == IDNO) return;
+        }
         StopTask();
         return;
     default: Close(); return;

@@ -78,6 +78,9 @@ void CViewCutPage::UpdateChartMenuCommand(CCmdUI& ui) {
         if (id == kForwardExRights) ui.SetCheck((options & kOptionExRights) && !(options & kOptionBackward) ? 1 : 0);
         else if (id == kBackwardExRights) ui.SetCheck(options & kOptionBackward ? 1 : 0);
         else ui.SetCheck(options & kOptionExRights ? 0 : 1);
+    } else if (id == kBack) {
+        // Greyed where it would change nothing; the status bar says why.
+        ui.Enable(HasBackStep());
     }
 }
 

@@ -395,6 +395,10 @@ public:
     // 29926 and 29928, 返回 30009 (back, as Esc) and 沪深报价 28768.
     static bool IsChartMenuCommand(UINT id);
     void UpdateChartMenuCommand(CCmdUI& ui);
+    // Whether 返回 (as Esc) has a step to take here: a page without a chart
+    // of its own that may stay empty has none (its back step is taken as
+    // done and nothing changes); a page with its own back step says so.
+    virtual bool HasBackStep() { return GetCurrentCut() != nullptr || AllowsEmptyPage() == nullptr; }
     void RunChartMenuCommand(UINT id);
     // The K-line of the page's stock in the period (1-10), through F8.
     void ShowPeriod(int period);

@@ -130,6 +130,7 @@ public:
     void OnContextMenu(CWnd* window, CPoint screen) override;
     // Escape: the page's history first, then the page behind it.
     int OnBackKey(int key) override;
+    bool HasBackStep() override { return true; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DispatchAnswer(WPARAM wParam, LPARAM lParam) override;
     int ShowStockRecord(const StockInfo* stock, DWORD flags) override;

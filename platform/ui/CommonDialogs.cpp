@@ -24,6 +24,7 @@
 #include "platform/Path.h"
 #include "platform/StateProbe.h"
 #include "platform/SysColors.h"
+#include "platform/ui/detail/OwnedDialog.h"
 #include "platform/ui/detail/UiPrivate.h"
 #include "platform/ui/ModalLoops.h"
 
@@ -187,20 +188,22 @@ public:
         const QString dir = ofn.lpstrInitialDir && *ofn.lpstrInitialDir ? native(ofn.lpstrInitialDir) : QString();
         const QString file = ofn.lpstrFile && *ofn.lpstrFile ? native(ofn.lpstrFile) : QString();
         const QString title = ofn.lpstrTitle ? ToQt(ofn.lpstrTitle) : QString();
-        QFileDialog dialog(OwnerWidget(ofn.hwndOwner), title, StartPath(dir, file), QtFilter(ofn.lpstrFilter));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setProxyModel(new DateColumnModel(&dialog));
-        FitFileColumns(dialog);
+        OwnedDialog<QFileDialog> dialog(OwnerWidget(ofn.hwndOwner), title, StartPath(dir, file),
+                                        QtFilter(ofn.lpstrFilter));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog->setProxyModel(new DateColumnModel(dialog.get()));
+        FitFileColumns(*dialog.get());
         RegisterFileDialogField();
         QFileDialog* const outer = g_openFileDialog;
-        g_openFileDialog = &dialog;
+        g_openFileDialog = dialog.get();
         const ModalWaitWatch watch([&] { return "file chooser \"" + title.toStdString() + "\""; });
-        const int answer = dialog.exec();
+        const int answer = dialog->exec();
         g_openFileDialog = outer;
-        if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FALSE;
-        const QString chosen = dialog.selectedFiles().constFirst();
+        // A chooser that went with its owner chose nothing.
+        if (!dialog || answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return FALSE;
+        const QString chosen = dialog->selectedFiles().constFirst();
         if (chosen.isEmpty() || !ofn.lpstrFile || ofn.nMaxFile == 0) return FALSE;
         const CString path = FromQt(chosen);
         if (static_cast<DWORD>(path.GetLength()) >= ofn.nMaxFile) return FALSE;

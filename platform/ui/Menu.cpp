@@ -36,6 +36,7 @@ uint32_t HandleFromHmenu(HMENU h) { return static_cast<uint32_t>(reinterpret_cas
 struct MenuData {
     std::vector<MenuItemInfo> items;
     bool popup = false;
+    bool destroyed = false;  // destroyed while a popup was open: freed once none is
     CMenu* permanent = nullptr;
     std::unique_ptr<CMenu> temporary;
 };
@@ -50,9 +51,23 @@ HMENU NewMenu(bool popup) {
     return reinterpret_cast<HMENU>(static_cast<uintptr_t>(handles::Register(d, kMenuKind)));
 }
 
+// Popups being tracked (nested ones count), and the menus
+// destroyed meanwhile. An open popup shows items of menus its owner may
+// destroy while it is up (the main menu is loaded again when the page in
+// front changes its market): the popup's sub-menus, its object and the
+// handles its items carry must stay valid until it closes, so that what it
+// shows can still be opened and chosen.
+int g_popupsOpen = 0;
+std::vector<HMENU> g_destroyedWhileOpen;
+
 void DestroyMenuHandle(HMENU h) {
     MenuData* d = Data(h);
     if (!d) return;
+    if (g_popupsOpen > 0) {
+        if (!d->destroyed) g_destroyedWhileOpen.push_back(h);
+        d->destroyed = true;
+        return;
+    }
     handles::Release(HandleFromHmenu(h));
     for (auto& item : d->items)
         if (item.flags & MF_POPUP) DestroyMenuHandle(item.hSubMenu);
@@ -60,6 +75,20 @@ void DestroyMenuHandle(HMENU h) {
     if (d->temporary) d->temporary->m_hMenu = nullptr;
     delete d;
 }
+
+// Counts a popup open for as long as it lives; the last one to close frees
+// the menus destroyed while popups were open.
+class OpenPopup {
+public:
+    OpenPopup() { ++g_popupsOpen; }
+    ~OpenPopup() {
+        if (--g_popupsOpen > 0) return;
+        const std::vector<HMENU> destroyed = std::exchange(g_destroyedWhileOpen, {});
+        for (HMENU h : destroyed) DestroyMenuHandle(h);
+    }
+    OpenPopup(const OpenPopup&) = delete;
+    OpenPopup& operator=(const OpenPopup&) = delete;
+};
 
 // The item of a command (searching popups) or at a position.
 struct Found {
@@ -1202,6 +1231,9 @@ void SelectFirstItemOfNextPopup(bool select) { t_firstItemCurrent = select; }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
     if (!Data(m_hMenu)) return FALSE;
+    // Declared first, so that what it frees at the end (this object may be
+    // among it) goes after every use of it here.
+    const OpenPopup open;
     CWnd* const oldWnd = g_trackingWnd;
     CMenu* const oldMenu = g_trackingMenu;
     SetTrackingState(pWnd, this);

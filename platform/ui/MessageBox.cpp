@@ -10,6 +10,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/detail/OwnedDialog.h"
 #include "platform/ui/detail/UiPrivate.h"
 #include "platform/ui/ModalLoops.h"
 
@@ -35,41 +36,42 @@ public:
         if (!AfxEnsureUiRuntime()) return DefaultMessageBoxResult(type);
         CWnd* w = CWnd::FromHandle(owner);
         QWidget* parent = (w && w->Impl()->widget) ? w->Impl()->widget->window() : nullptr;
-        QMessageBox box(parent);
+        OwnedDialog<QMessageBox> box(parent);
         const QPointer<QWidget> ownerWindow(parent);
-        box.setWindowTitle(ToQt(caption));
-        box.setText(ToQt(text));
+        box->setWindowTitle(ToQt(caption));
+        box->setText(ToQt(text));
         switch (type & MB_ICONMASK) {
-            case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-            case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-            case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-            case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+            case MB_ICONHAND: box->setIcon(QMessageBox::Critical); break;
+            case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+            case MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
+            case MB_ICONASTERISK: box->setIcon(QMessageBox::Information); break;
             default: break;
         }
         const auto buttons = ButtonsOf(type);
         std::vector<std::pair<QPushButton*, int>> made;
         for (const auto& [label, id] : buttons) {
             QString l = ToQt(label);
-            made.emplace_back(box.addButton(l, QMessageBox::AcceptRole), id);
+            made.emplace_back(box->addButton(l, QMessageBox::AcceptRole), id);
         }
         const size_t def = std::min<size_t>((type & MB_DEFMASK) >> 8, made.size() - 1);
-        box.setDefaultButton(made[def].first);
+        box->setDefaultButton(made[def].first);
         // Esc answers 取消, a question without 取消 with 否, or closes a box
         // whose one button is 确定: every box closes with Esc.
         const bool hasCancel = std::any_of(made.begin(), made.end(), [](const auto& b) { return b.second == IDCANCEL; });
         for (const auto& [button, id] : made)
             if (id == IDCANCEL || (!hasCancel && id == IDNO) || (made.size() == 1 && id == IDOK))
-                box.setEscapeButton(button);
-        if (type & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+                box->setEscapeButton(button);
+        if (type & MB_TOPMOST) box->setWindowFlag(Qt::WindowStaysOnTopHint);
         NoteActivity();
         const ModalWaitWatch watch([&] { return "message box \"" + gbk::ToUtf8(caption.str()) + "\": " + gbk::ToUtf8(text.str()); });
-        box.exec();
+        box->exec();
         // The owner's window is active again once the box is gone, so that
         // its keys (Esc, its shortcuts) reach it as before the box.
         CWnd* again = ownerWindow && ::IsWindow(owner) ? CWnd::FromHandle(owner) : nullptr;
         if (again && ownerWindow->isVisible()) again->SetActiveWindow();
+        // A box that went with its owner answers as one closed with Esc.
         for (const auto& [b, id] : made)
-            if (box.clickedButton() == b) return id;
+            if (box && box->clickedButton() == b) return id;
         // Closed with Esc or the close box.
         for (const auto& [label, id] : buttons)
             if (id == IDCANCEL) return IDCANCEL;

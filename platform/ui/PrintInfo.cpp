@@ -10,6 +10,7 @@
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/UiPrivate.h"
 #include "platform/ui/ModalLoops.h"
+#include "platform/ui/detail/OwnedDialog.h"
 
 CPrintInfo::CPrintInfo() = default;
 CPrintInfo::~CPrintInfo() = default;
@@ -23,9 +24,9 @@ public:
     BOOL Choose(HWND owner, CPrintInfo&, PrintChoice& choice) override {
         QPrinter printer(QPrinter::ScreenResolution);
         CWnd* parent = CWnd::FromHandle(owner);
-        QPrintDialog dialog(&printer, parent ? parent->Impl()->widget.data() : nullptr);
+        uidetail::OwnedDialog<QPrintDialog> dialog(&printer, parent ? parent->Impl()->widget.data() : nullptr);
         const uidetail::ModalWaitWatch watch([] { return std::string("print dialog"); });
-        if (dialog.exec() != QDialog::Accepted) return FALSE;
+        if (dialog->exec() != QDialog::Accepted || !dialog) return FALSE;
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
             choice.pdfPath = path::FromNative(printer.outputFileName().toUtf8().constData()).c_str();
         } else {

@@ -126,4 +126,37 @@ TEST_F(DlgWaitProgressTest, ABatchTaskIsStoppedBeforeTheWindowGoes) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+// A question under which the task ends: the opener deletes the window
+// while the question shows, and the answer comes afterwards.
+class TaskEndsUnderTheQuestion : public IMessageBoxService {
+public:
+    explicit TaskEndsUnderTheQuestion(CDlgWaitProgress*& slot) : m_slot(slot), m_previous(SetMessageBoxService(this)) {}
+    ~TaskEndsUnderTheQuestion() override { SetMessageBoxService(m_previous); }
+    int Show(HWND, const CString&, const CString&, UINT) override {
+        ++shown;
+        CloseWaitDialog(m_slot);
+        return IDYES;
+    }
+    int shown = 0;
+
+private:
+    CDlgWaitProgress*& m_slot;
+    IMessageBoxService* m_previous;
+};
+
+TEST_F(DlgWaitProgressTest, ATaskThatEndsUnderTheStopQuestionIsNotStoppedAgain) {
+    static int stops = 0;
+    for (const int kind : {kWaitPartialTask, kWaitBackgroundJob}) {
+        stops = 0;
+        ASSERT_NE(Open(kind), nullptr);
+        slot->m_pfnStopTask = [] { ++stops; };
+        BackgroundJobActive().store(1);
+        TaskEndsUnderTheQuestion question(slot);
+        slot->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        EXPECT_EQ(question.shown, 1) << kind;
+        EXPECT_EQ(slot, nullptr) << kind;
+        EXPECT_EQ(stops, 0) << kind;
+    }
+}
+
 }  // namespace

@@ -81,19 +81,25 @@ bool ChooseQuoteBoard(Session& session) {
 
 MenuScan::MenuScan(Session& session, std::string pageName, std::function<bool()> restore)
     : m_session(session), m_page(std::move(pageName)), m_restore(std::move(restore)) {
-    // What changes while nobody touches the terminal is no sign of a command.
+    // What changes while nobody touches the terminal is no sign of a
+    // command. Several pictures and probes over two seconds, each against
+    // the first: a clock, a caret or a ticker that a single pair of pictures
+    // catches at rest would otherwise pass for a command's effect.
+    constexpr int kSamples = 6;
     const auto first = m_session.Probe();
     const ImageData still = m_session.Screenshot("");
-    m_session.WaitUntil([] { return false; }, milliseconds(1500));
-    const ImageData later = m_session.Screenshot("");
-    const auto second = m_session.Probe();
-    if (!still.IsNull() && still.width == later.width && still.height == later.height) {
-        m_restless.resize(still.argb.size());
-        for (size_t i = 0; i < still.argb.size(); ++i) m_restless[i] = still.argb[i] != later.argb[i];
-    }
-    for (const auto& [name, value] : second) {
-        auto it = first.find(name);
-        if (it == first.end() || it->second != value) m_noisy.insert(name);
+    for (int sample = 0; sample < kSamples; ++sample) {
+        m_session.WaitUntil([] { return false; }, milliseconds(330));
+        const ImageData later = m_session.Screenshot("");
+        if (!still.IsNull() && still.width == later.width && still.height == later.height) {
+            m_restless.resize(still.argb.size(), false);
+            for (size_t i = 0; i < still.argb.size(); ++i)
+                if (still.argb[i] != later.argb[i]) m_restless[i] = true;
+        }
+        for (const auto& [name, value] : m_session.Probe()) {
+            auto it = first.find(name);
+            if (it == first.end() || it->second != value) m_noisy.insert(name);
+        }
     }
 }
 
@@ -241,7 +247,10 @@ void MenuScan::Try(const std::string& where, const MenuScanItem& planned,
         CloseMenus();
     }
     CloseNewWindows(where, before);
-    if (!m_restore()) Note(where + ": the page cannot be brought back");
+    if (!m_restore())
+        Note(where + ": the page cannot be brought back (in front: " + m_session.ProbeField("page.class") + " " +
+             m_session.ProbeField("page.id") + ", menu: " + m_session.ProbeField("menu.items") + ", windows: " +
+             m_session.ProbeField("buttons.shown") + ")");
 }
 
 void MenuScan::ScanMenus(size_t first, size_t last) {

@@ -16,12 +16,17 @@ class MenuOwner : public CWnd {
 public:
     std::vector<std::pair<HMENU, UINT>> inits;  // popup, position
     HMENU addTo = nullptr;
+    // Destroyed when the popup opens (as the main menu is loaded again
+    // while one of its pop-ups shows).
+    HMENU destroyOn = nullptr;
+    CMenu* destroy = nullptr;
 
 protected:
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
         HMENU popup = reinterpret_cast<HMENU>(wParam);
         inits.emplace_back(popup, LOWORD(lParam));
         if (popup == addTo) CMenu::FromHandle(popup)->InsertMenu(0, MF_BYPOSITION | MF_STRING, 300, "Added");
+        if (popup == destroyOn && destroy) destroy->DestroyMenu();
         return 0;
     }
 };
@@ -65,6 +70,33 @@ TEST(MenuPopup, SubMenusAreAnnouncedToTheOwnerWhenTheyOpen) {
         EXPECT_TRUE(owner.inits.empty());
         menu.DestroyMenu();
     }
+    owner.DestroyWindow();
+}
+
+TEST(MenuPopup, AMenuDestroyedWhileItsPopupShowsStillOpensAndChoosesUntilItCloses) {
+    MenuOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    for (const bool asSubMenuOpens : {false, true}) {
+        // A menu bar's menu whose pop-up shows; the owner destroys the whole
+        // bar menu as the pop-up opens, or as the pop-up's sub-menu opens:
+        // the sub-menu still shows "B" and chooses it.
+        CMenu bar, menu;
+        bar.CreateMenu();
+        const HMENU sub = BuildMenu(menu);
+        const HMENU popup = menu.Detach();
+        bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "Bar");
+        owner.destroyOn = asSubMenuOpens ? sub : popup;
+        owner.destroy = &bar;
+        // The Escapes end a popup that shows nothing to choose.
+        ScheduleMenuKeys({VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN, VK_ESCAPE, VK_ESCAPE});
+        EXPECT_EQ(bar.GetSubMenu(0)->TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 200) << asSubMenuOpens;
+        while (MenuKeysScheduled()) ProcessPendingEvents(10);
+        EXPECT_EQ(bar.GetSafeHmenu(), nullptr);
+        // Freed once the pop-up closed.
+        EXPECT_EQ(CMenu::FromHandle(popup), nullptr) << asSubMenuOpens;
+        EXPECT_EQ(CMenu::FromHandle(sub), nullptr) << asSubMenuOpens;
+    }
+    owner.destroy = nullptr;
     owner.DestroyWindow();
 }
 

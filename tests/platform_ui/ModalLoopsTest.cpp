@@ -229,4 +229,20 @@ TEST(ModalLoops, AWaitPastTheBoundIsReportedAndEndsAsCancelled) {
     modalwait::SetBound(saved);
 }
 
+// The owner of a message box is destroyed while the box shows (a wait window
+// whose task ends under its question): the box goes with it and answers as
+// a box closed without a choice.
+TEST(ModalLoops, AMessageBoxWhoseOwnerGoesWhileItShowsGoesWithIt) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    IMessageBoxService* previous = SetMessageBoxService(nullptr);  // the real box
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    const HWND window = owner.GetSafeHwnd();
+    guitask::Post([&owner] { owner.DestroyWindow(); });
+    EXPECT_EQ(::MessageBox(window, "继续吗？", "提示", MB_YESNO | MB_ICONWARNING), IDCANCEL);
+    EXPECT_FALSE(::IsWindow(window));
+    ProcessPendingEvents(50);
+    SetMessageBoxService(previous);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "info/PimPrompList.h"
 #include "pages/VqDoc.h"
 #include "pages/info/ViewInfo.h"
+#include "platform/ui/Menu.h"
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/frames/pages/PageFramesSetup.h"
 
@@ -112,6 +113,22 @@ TEST_F(InfoTreePageTest, TheDialogsContentIsAnInformationPageWithoutItsIndexStri
     EXPECT_EQ(content->GetDlgCtrlID(), static_cast<int>(CDlgZiDuroDataBrowse::kContentViewId));
     EXPECT_NE(content->GetStyle() & WS_VISIBLE, 0u);
     EXPECT_TRUE(content->AreTabsHidden());
+}
+
+TEST_F(InfoTreePageTest, BackIsGreyedOnThePageForItHasNoStepToTake) {
+    InfoTreePageList list;
+    list.pathKey = "%s特色资讯路径";
+    list.title = "演示-特色";
+    list.treeFile = "infopath.ini";
+    list.entries = {Item("新闻", 20240301)};
+    ASSERT_TRUE(OpenInfoTreePageList(list));
+    ASSERT_NE(dynamic_cast<CInfoTreeDisp*>(main->GetActiveFrame()->GetActiveView()), nullptr);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 30009, "返回\tEsc");
+    UpdateMenuCommands(&menu, main, TRUE);
+    EXPECT_NE(menu.GetMenuState(30009, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    menu.DestroyMenu();
 }
 
 }  // namespace
