@@ -127,7 +127,8 @@ TEST_F(LinkAsksTest, ARefusalWritesItsRunLogLine) {
 // may write a file is one the link rule treats as a file answer.
 TEST(LinkAsksTable, EveryAnswerTypeOfTheTableIsAFileAnswerOfTheLinkRule) {
     const std::set<int> roads = {delivery::kUnpackedBlockPackage, delivery::kUpgradeDownload,
-                                 delivery::kPageDownload, delivery::kInfoPromptDownload};
+                                 delivery::kPageDownload, delivery::kInfoPromptDownload,
+                                 delivery::kNamedDownload};
     for (const delivery::Row& row : delivery::Table()) {
         if (roads.count(row.answerType)) continue;
         EXPECT_TRUE(linkasks::IsFileAnswerType(static_cast<WORD>(row.answerType)))
