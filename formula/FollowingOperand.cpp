@@ -24,21 +24,6 @@ constexpr int kMaxBars = 1 << 16;
 // The flags of a context that an evaluation in it reads.
 constexpr DWORD kContextFlags = FormulaSeries::kCallerRecord | FormulaSeries::kOneBarRequest;
 
-// The formula of the statement after the one `formula` calculates.
-CExpression* StatementAfter(CExpression* formula) {
-    CExpression* outer = formula ? formula->GetOuter() : nullptr;
-    CExpressionMap* vars = outer ? outer->GetVarMap() : nullptr;
-    if (!vars) return nullptr;
-    const int count = vars->GetOrderedCount();
-    for (int i = 0; i + 1 < count; ++i) {
-        auto* statement = dynamic_cast<CExpValue*>(vars->GetOrderedAt(i));
-        if (!statement || statement->GetFormula() != formula) continue;
-        auto* next = dynamic_cast<CExpValue*>(vars->GetOrderedAt(i + 1));
-        return next ? next->GetFormula() : nullptr;
-    }
-    return nullptr;
-}
-
 // A subtree of the tree under `root` that is the same calculation as
 // `node`, or null.
 CExpToken* FindSame(CExpToken* root, const CExpToken* node, CExpression* formula, int level = 0) {
@@ -152,7 +137,8 @@ void FollowingOperand::Offer(CExpression* formula, CExpToken* node, const Formul
     if (!holder || !holder->m_pArgs || holder->m_pArgs->GetCount() == 0) return;  // a bar field costs nothing
     int depth = 0;
     if (!SameCalculation(node, node, formula, &depth)) return;
-    CExpression* next = StatementAfter(formula);
+    CExpValue* after = NextStatement(formula);
+    CExpression* next = after ? after->GetFormula() : nullptr;
     CExpToken* target = next ? FindSame(next->GetRoot(), node, formula) : nullptr;
     if (!target) return;
     // What was kept before goes, whether or not this is kept.

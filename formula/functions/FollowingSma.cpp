@@ -20,21 +20,6 @@ namespace {
 // thread) stay within the size of the arrays kept for reuse elsewhere.
 constexpr int kMaxBars = 1 << 16;
 
-// The statement after the one whose formula is `formula`, and that one's name.
-CExpValue* NextStatement(CExpression* formula, CString* name) {
-    CExpression* outer = formula ? formula->GetOuter() : nullptr;
-    CExpressionMap* vars = outer ? outer->GetVarMap() : nullptr;
-    if (!vars) return nullptr;
-    const int count = vars->GetOrderedCount();
-    for (int i = 0; i + 1 < count; ++i) {
-        auto* statement = dynamic_cast<CExpValue*>(vars->GetOrderedAt(i));
-        if (!statement || statement->GetFormula() != formula) continue;
-        *name = vars->FindFormulaKeyByValue(statement);
-        return dynamic_cast<CExpValue*>(vars->GetOrderedAt(i + 1));
-    }
-    return nullptr;
-}
-
 bool IsCallOf(const CExpToken* node, BuiltinEvaluator evaluator, int argCount) {
     if (!node || node->m_byCode != CExpToken::kCall || !node->m_pObject) return false;
     const auto* holder = static_cast<const CallHolder*>(node->m_pObject);
@@ -223,4 +208,18 @@ bool FollowingEma::Take(const CExpression* formula, const CArgumentList* args, i
     if (m_seeded) series->m_Scalar = m_last;
     ++m_taken;
     return true;
+}
+
+CExpValue* NextStatement(CExpression* formula, CString* name) {
+    CExpression* outer = formula ? formula->GetOuter() : nullptr;
+    CExpressionMap* vars = outer ? outer->GetVarMap() : nullptr;
+    if (!vars) return nullptr;
+    const int count = vars->GetOrderedCount();
+    for (int i = 0; i + 1 < count; ++i) {
+        auto* statement = dynamic_cast<CExpValue*>(vars->GetOrderedAt(i));
+        if (!statement || statement->GetFormula() != formula) continue;
+        if (name) *name = vars->FindFormulaKeyByValue(statement);
+        return dynamic_cast<CExpValue*>(vars->GetOrderedAt(i + 1));
+    }
+    return nullptr;
 }

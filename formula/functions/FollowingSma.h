@@ -8,8 +8,14 @@
 #include "formula/FormulaValues.h"
 
 class CArgumentList;
+class CExpValue;
 class CExpression;
+class CString;
 class FormulaSeries;
+
+// The statement after the one whose formula is `formula` in their formula's
+// list, and (when name is given) that one's name; null for the last.
+CExpValue* NextStatement(CExpression* formula, CString* name = nullptr);
 
 // One SMA recursion: each bar's step as the SMA function takes it. A bar
 // without a value gives none; the first bar with one seeds the average and
