@@ -24,6 +24,7 @@
 #include "data/MarketRegistry.h"
 #include "fuzz/FuzzMarket.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/targets_ui/GridAnswerFeed.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/reports/detail/GridHisBuySellOrder.h"
 #include "grid/reports/detail/GridMajorIndexDetail.h"
@@ -128,28 +129,6 @@ int FuzzOne(const uint8_t* data, size_t size) {
     if (size < 2 || size > (1u << 20)) return 0;
     Tables& t = Started();
     CVqGridTable& table = *t.tables[(data[0] & 7) % t.tables.size()];
-    std::vector<BYTE> answer(data + 1, data + size);
-    if ((data[0] & 0x80) && answer.size() >= 8) {
-        answer[2] = static_cast<BYTE>(NextRequestSerial(0));
-        const uint32_t key = table.GetRequestKey();
-        std::memcpy(answer.data() + 4, &key, 4);
-    }
-    // A heap copy of exactly the answer's size: a read past it is seen.
-    std::unique_ptr<BYTE[]> bytes(new BYTE[answer.size()]);
-    std::memcpy(bytes.get(), answer.data(), answer.size());
-    CommNotify notify;
-    notify.m_state = kCommDataComplete;
-    notify.m_pData = bytes.get();
-    notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(answer.size());
-    table.HandleAnswer(&notify);
-    // The table draws whatever it took, every row's cells inside the grid.
-    CDC dc;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(nullptr);
-    bitmap.CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    table.OnDraw(&dc);
-    dc.SelectObject(old);
-    FUZZ_CHECK(table.GetRowCount() >= table.GetFixedRowCount());
+    fuzz::FeedAnswerAndDraw(table, data, size, kWidth, kHeight);
     return 0;
 }

@@ -28,6 +28,7 @@
 #include "data/MarketRegistry.h"
 #include "fuzz/FuzzMarket.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/targets_ui/GridAnswerFeed.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/reports/right/DefBuySellOrder.h"
 #include "grid/reports/right/DefMassData.h"
@@ -151,28 +152,6 @@ int FuzzOne(const uint8_t* data, size_t size) {
     if (size < 2 || size > (1u << 20)) return 0;
     Grids& g = Started();
     CVqGridTable& grid = *g.grids[(data[0] & 7) % g.grids.size()];
-    std::vector<BYTE> answer(data + 1, data + size);
-    if ((data[0] & 0x80) && answer.size() >= 8) {
-        answer[2] = static_cast<BYTE>(NextRequestSerial(0));
-        const uint32_t key = grid.GetRequestKey();
-        std::memcpy(answer.data() + 4, &key, 4);
-    }
-    // A heap copy of exactly the answer's size: a read past it is seen.
-    std::unique_ptr<BYTE[]> bytes(new BYTE[answer.size()]);
-    std::memcpy(bytes.get(), answer.data(), answer.size());
-    CommNotify notify;
-    notify.m_state = kCommDataComplete;
-    notify.m_pData = bytes.get();
-    notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(answer.size());
-    grid.HandleAnswer(&notify);
-    // The grid draws whatever it took.
-    CDC dc;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(nullptr);
-    bitmap.CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    grid.OnDraw(&dc);
-    dc.SelectObject(old);
-    FUZZ_CHECK(grid.GetRowCount() >= grid.GetFixedRowCount());
+    fuzz::FeedAnswerAndDraw(grid, data, size, kWidth, kHeight);
     return 0;
 }
