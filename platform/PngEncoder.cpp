@@ -1,28 +1,17 @@
 #include "platform/PngEncoder.h"
 
+#include <bit>
+#include <csetjmp>
 #include <cstring>
+#include <new>
+#include <png.h>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
 namespace png {
 
 namespace {
-
-void PutBigEndian(std::string& out, uint32_t v) {
-    const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
-    out.append(bytes, 4);
-}
-
-// A chunk: length, type, data and the CRC of type and data.
-void PutChunk(std::string& out, const char* type, const std::string& data) {
-    PutBigEndian(out, static_cast<uint32_t>(data.size()));
-    const size_t typeAt = out.size();
-    out.append(type, 4);
-    out += data;
-    const auto* crcFrom = reinterpret_cast<const Bytef*>(out.data() + typeAt);
-    PutBigEndian(out, static_cast<uint32_t>(crc32(0L, crcFrom, static_cast<uInt>(out.size() - typeAt))));
-}
 
 const uint32_t* RowAt(const uint32_t* pixels, int y, size_t strideBytes) {
     return reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(pixels) + y * strideBytes);
@@ -38,25 +27,65 @@ bool AllOpaque(const uint32_t* pixels, int width, int height, size_t strideBytes
     return true;
 }
 
-// One row as PNG filter bytes: a row equal to the one above as "Up" (all
-// zeros), any other unfiltered. Screen pictures repeat whole rows (flat
-// grounds) and pack smaller unfiltered than through "Sub" or "Up", and
-// deflate runs over them faster.
-void FilterRow(const uint32_t* row, const uint32_t* above, int width, bool alpha, std::vector<uint8_t>& out) {
-    uint8_t* o = out.data();
-    if (above && std::memcmp(row, above, static_cast<size_t>(width) * sizeof(uint32_t)) == 0) {
-        *o = 2;
-        std::memset(o + 1, 0, out.size() - 1);
-        return;
+// libpng's errors end in a longjmp back to the setjmp of the call that is
+// under way; the handler only jumps (libpng's own would print first).
+void OnError(png_structp p, png_const_charp) { png_longjmp(p, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+// Output into the std::string behind the io pointer. An allocation failure
+// becomes libpng's error, raised after the exception is done with.
+void OnWrite(png_structp p, png_bytep data, size_t size) {
+    bool full = false;
+    try {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
+    } catch (const std::bad_alloc&) {
+        full = true;
     }
-    *o++ = 0;
-    for (int x = 0; x < width; ++x) {
-        const uint32_t p = row[x];
-        *o++ = static_cast<uint8_t>(p >> 16);
-        *o++ = static_cast<uint8_t>(p >> 8);
-        *o++ = static_cast<uint8_t>(p);
-        if (alpha) *o++ = static_cast<uint8_t>(p >> 24);
-    }
+    if (full) png_error(p, "out of memory");
+}
+void OnFlush(png_structp) {}
+
+// The calls into libpng, each under its own setjmp: they hold no C++
+// object a longjmp could skip the destructor of. Each answers false once
+// libpng raised an error.
+
+bool StartFile(png_structp p, png_infop info, std::string* out, int width, int height, bool alpha) {
+    if (setjmp(png_jmpbuf(p))) return false;
+    png_set_write_fn(p, out, OnWrite, OnFlush);
+    png_set_IHDR(p, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Screen pictures: deflate's fastest level, and only the two filters a
+    // row is written with (picked per row by the caller).
+    png_set_compression_level(p, 1);
+    png_set_compression_strategy(p, Z_DEFAULT_STRATEGY);
+    png_set_compression_buffer_size(p, 1u << 16);
+    png_set_filter(p, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
+    png_write_info(p, info);
+    // Rows come as 0xAARRGGBB words: in memory B, G, R, A on a little-endian
+    // machine and A, R, G, B on a big-endian one.
+    if constexpr (std::endian::native == std::endian::little) png_set_bgr(p);
+    if (!alpha)
+        png_set_filler(p, 0, std::endian::native == std::endian::little ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+    else if constexpr (std::endian::native == std::endian::big)
+        png_set_swap_alpha(p);
+    return true;
+}
+
+// filter: the one filter for this row, or 0 to leave libpng's choice. The
+// first row must leave it, so that libpng keeps the row above from the
+// start and "Up" can be asked for later.
+bool WriteRow(png_structp p, const uint32_t* row, int filter) {
+    if (setjmp(png_jmpbuf(p))) return false;
+    if (filter) png_set_filter(p, PNG_FILTER_TYPE_BASE, filter);
+    png_write_row(p, reinterpret_cast<png_const_bytep>(row));
+    return true;
+}
+
+bool EndFile(png_structp p, png_infop info) {
+    if (setjmp(png_jmpbuf(p))) return false;
+    png_write_end(p, info);
+    return true;
 }
 
 }  // namespace
@@ -64,43 +93,29 @@ void FilterRow(const uint32_t* row, const uint32_t* above, int width, bool alpha
 struct RowEncoder::State {
     int width = 0;
     int height = 0;
-    bool alpha = false;
     int rowsDone = 0;
-    bool inited = false;
     bool ok = false;
-    z_stream zs{};
-    std::vector<uint8_t> row;
+    png_structp write = nullptr;
+    png_infop info = nullptr;
     std::vector<uint32_t> above;  // the last row handed over
-    std::string packed;
-
-    // Deflates what is in zs's input; flush: Z_NO_FLUSH or Z_FINISH.
-    bool Pack(int flush) {
-        char buf[65536];
-        int rc = Z_OK;
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(buf);
-            zs.avail_out = sizeof buf;
-            rc = deflate(&zs, flush);
-            if (rc == Z_STREAM_ERROR) return false;
-            packed.append(buf, sizeof buf - zs.avail_out);
-        } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-        return true;
-    }
+    std::string out;
 };
 
 RowEncoder::RowEncoder(int width, int height, bool alpha) : m_state(std::make_unique<State>()) {
     State& s = *m_state;
     s.width = width;
     s.height = height;
-    s.alpha = alpha;
     if (width <= 0 || height <= 0) return;
-    s.row.resize(1 + static_cast<size_t>(width) * (alpha ? 4 : 3));
-    s.inited = deflateInit(&s.zs, 1) == Z_OK;
-    s.ok = s.inited;
+    s.write = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!s.write) return;
+    s.info = png_create_info_struct(s.write);
+    if (!s.info) return;
+    s.above.resize(static_cast<size_t>(width));
+    s.ok = StartFile(s.write, s.info, &s.out, width, height, alpha);
 }
 
 RowEncoder::~RowEncoder() {
-    if (m_state->inited) deflateEnd(&m_state->zs);
+    if (m_state->write) png_destroy_write_struct(&m_state->write, &m_state->info);
 }
 
 bool RowEncoder::AddRows(const uint32_t* pixels, int rows, size_t strideBytes) {
@@ -110,13 +125,17 @@ bool RowEncoder::AddRows(const uint32_t* pixels, int rows, size_t strideBytes) {
         s.ok = false;
         return false;
     }
+    const size_t rowBytes = static_cast<size_t>(s.width) * sizeof(uint32_t);
     for (int y = 0; y < rows && s.ok; ++y) {
         const uint32_t* row = RowAt(pixels, y, strideBytes);
-        FilterRow(row, s.rowsDone > 0 ? s.above.data() : nullptr, s.width, s.alpha, s.row);
-        s.above.assign(row, row + s.width);
-        s.zs.next_in = s.row.data();
-        s.zs.avail_in = static_cast<uInt>(s.row.size());
-        s.ok = s.Pack(Z_NO_FLUSH);
+        // A row equal to the one above goes as "Up" (all zeros), any other
+        // unfiltered: screen pictures repeat whole rows (flat grounds), and
+        // their other rows pack smaller and deflate faster unfiltered than
+        // through "Sub", "Up" or libpng's choice among filters.
+        const bool first = s.rowsDone == 0;
+        const bool repeat = !first && std::memcmp(row, s.above.data(), rowBytes) == 0;
+        s.ok = WriteRow(s.write, row, first ? 0 : repeat ? PNG_FILTER_UP : PNG_FILTER_NONE);
+        if (!repeat) std::memcpy(s.above.data(), row, rowBytes);
         ++s.rowsDone;
     }
     return s.ok;
@@ -124,22 +143,9 @@ bool RowEncoder::AddRows(const uint32_t* pixels, int rows, size_t strideBytes) {
 
 std::string RowEncoder::Finish() {
     State& s = *m_state;
-    if (!s.ok || s.rowsDone != s.height || !s.Pack(Z_FINISH)) {
-        s.ok = false;
-        return {};
-    }
-    std::string header;
-    PutBigEndian(header, static_cast<uint32_t>(s.width));
-    PutBigEndian(header, static_cast<uint32_t>(s.height));
-    header += '\x08';                      // bits a channel
-    header += s.alpha ? '\x06' : '\x02';  // RGBA or RGB
-    header.append(3, '\0');                // deflate, filter method 0, no interlace
-    std::string out("\x89PNG\r\n\x1a\n", 8);
-    PutChunk(out, "IHDR", header);
-    PutChunk(out, "IDAT", s.packed);
-    PutChunk(out, "IEND", std::string());
+    const bool done = s.ok && s.rowsDone == s.height && EndFile(s.write, s.info);
     s.ok = false;  // one file per encoder
-    return out;
+    return done ? std::move(s.out) : std::string();
 }
 
 std::string EncodeArgb(const uint32_t* pixels, int width, int height, size_t strideBytes) {

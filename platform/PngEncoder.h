@@ -1,8 +1,8 @@
-// A PNG encoder for screen pictures: 8-bit RGB (RGBA when asked for or when
-// a pixel is not opaque), rows unfiltered unless equal to the row above,
-// deflated at level 1. Screen pictures pack about as small that way as
-// through the general encoders' adaptive filters, in a fraction of their
-// time.
+// A PNG encoder for screen pictures, on libpng: 8-bit RGB (RGBA when asked
+// for or when a pixel is not opaque), rows unfiltered unless equal to the
+// row above, deflated at level 1. Screen pictures pack about as small that
+// way as through the general encoders' adaptive filters, in a fraction of
+// their time.
 #pragma once
 
 #include <cstddef>

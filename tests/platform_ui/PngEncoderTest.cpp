@@ -1,6 +1,7 @@
 // The screen-picture PNG encoder, read back through the platform's decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,4 +72,47 @@ TEST(PngEncoder, RefusesWhatItCannotWrite) {
     EXPECT_TRUE(png::EncodeArgb(&pixel, 0, 1, 4).empty());
     EXPECT_TRUE(png::EncodeArgb(&pixel, 1, -1, 4).empty());
     EXPECT_TRUE(png::EncodeArgb(&pixel, 2, 1, 4).empty());  // stride shorter than a row
+}
+
+// Bands of two rows: the repeated rows (two in every five) fall across a
+// band's edge as often as inside one.
+TEST(PngEncoder, BandsDecodeToTheSamePixels) {
+    const int width = 97;
+    const int height = 23;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = PixelAt(x, y, false);
+    png::RowEncoder encoder(width, height, false);
+    for (int y = 0; y < height; y += 2)
+        ASSERT_TRUE(encoder.AddRows(&pixels[static_cast<size_t>(y) * width], std::min(2, height - y), width * 4u));
+    const std::string bytes = encoder.Finish();
+    ImageData decoded;
+    ASSERT_TRUE(DecodePicture(bytes.data(), bytes.size(), decoded, int64_t{1} << 24));
+    ASSERT_EQ(decoded.width, width);
+    ASSERT_EQ(decoded.height, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) ASSERT_EQ(decoded.Pixel(x, y), PixelAt(x, y, false)) << x << "," << y;
+}
+
+// What the encoder or the library under it refuses ends in false and an
+// empty file, never in an abort.
+TEST(PngEncoder, BandsReportWhatCannotBeWritten) {
+    const std::vector<uint32_t> row(4, 0xff000000u);
+    {
+        // Wider than the library writes a row.
+        png::RowEncoder encoder(2'000'000, 1, false);
+        EXPECT_FALSE(encoder.AddRows(row.data(), 0, 8'000'000));
+        EXPECT_TRUE(encoder.Finish().empty());
+    }
+    {
+        png::RowEncoder encoder(4, 2, true);
+        EXPECT_TRUE(encoder.AddRows(row.data(), 1, 16));
+        EXPECT_FALSE(encoder.AddRows(row.data(), 2, 16));  // past the height
+        EXPECT_TRUE(encoder.Finish().empty());
+    }
+    {
+        png::RowEncoder encoder(4, 2, false);
+        EXPECT_TRUE(encoder.AddRows(row.data(), 1, 16));
+        EXPECT_TRUE(encoder.Finish().empty());  // a row short
+    }
 }
