@@ -118,6 +118,10 @@ int BlockReportStore::SetItemCells(const StockInfoEx& stock, BlockCellMap* cells
     return 1;
 }
 
+void BlockReportStore::DropCells() {
+    for (auto& [code, item] : m_items) item->m_pCells = nullptr;
+}
+
 BlockCellMap* BlockReportStore::OwnerCells(const BlockReportItem& item) const {
     if (!m_pOwner) return nullptr;
     const StockInfo* stock = FindBlockIndexStock(item.GetName(), kBlockNameSearch);

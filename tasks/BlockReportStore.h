@@ -100,6 +100,9 @@ public:
     // An existing item takes the cell map; otherwise a new item copies the
     // stock and the map. 1.
     int SetItemCells(const StockInfoEx& stock, BlockCellMap* cells);
+    // Forgets every item's cell map: the owner calls it before it frees
+    // them, and the next write asks the owner again.
+    void DropCells();
 
     // TRUE when written; FALSE for a null path or a file that cannot be
     // written (an old file is then kept).

@@ -495,6 +495,8 @@ LRESULT CGridBlockReport::PrepareBlockRun() {
 
 void CGridBlockReport::ResetRows() {
     CGridReportAnalysisBase::ClearResults(true, -1);
+    // The store points into these maps: it lets go before they are freed.
+    m_stats.DropCells();
     m_blockCells.clear();
 }
 

@@ -355,6 +355,43 @@ TEST_F(HotBlockReportTest, AFinishedRunIsSavedAndAnotherReportShowsItWithoutAski
     EXPECT_TRUE(again.QuotesPending());
 }
 
+// New quotes clear the rows whose cells the store wrote; the run that
+// ends after them (as one does while the terminal closes) writes only its
+// own blocks, never the cleared ones.
+TEST_F(HotBlockReportTest, ARunEndingAfterNewQuotesSavesOnlyItsOwnBlocks) {
+    {
+        auto& report = Make(true);
+        Refresh(report);
+        report.MarkRunning();
+        SendBlock(report, "银行", {1.5, 1.2, 30000, 5e8, 0.5, 1.1, 20, 0, 0, 2}, "S1");
+        SendBlock(report, "地产", {-0.5, -0.2, 1000, 2e6, 0.1, 0.3, 15, 0, 0, 1});
+        ASSERT_EQ(report.OnCompileData(5, 0), 1);
+        Refresh(report, 29872);
+        ASSERT_TRUE(report.QuotesPending());
+        Deliver(report, Answer(report.GetRequestKey(), {{"600000", 1000, 1010, 5, 1.5f}}));
+        ASSERT_FALSE(report.QuotesPending());
+        // The rows' cell maps are freed: the store holds none of them.
+        for (const auto& [code, item] : report.Stats().Items()) EXPECT_EQ(item->m_pCells, nullptr) << code;
+        SendBlock(report, "地产", {-0.7, -0.2, 1000, 2e6, 0.1, 0.3, 15, 0, 0, 4});
+        ASSERT_EQ(report.OnCompileData(5, 0), 1);
+        report.DestroyWindow();
+    }
+    m_frame->received.clear();
+    auto& again = Make(true);
+    Refresh(again);
+    ASSERT_FALSE(again.QuotesPending());
+    const int column = again.FindColumnIndex(kFirstTaskColumnId + 9);
+    ASSERT_GE(column, 0);
+    for (int row = 1; row <= 4; ++row) {
+        const CString name = again.Names()[static_cast<size_t>(row - 1)];
+        const CString text = again.GetItemText(row, column);
+        if (name == "地产")
+            EXPECT_EQ(text, CString("+4")) << "the last run's value";
+        else
+            EXPECT_EQ(text, CString("")) << name << ": cleared by the new quotes";
+    }
+}
+
 TEST_F(HotBlockReportTest, TheLeaderColumnsOpenTheirStockAndTheDetailKeysDoNothing) {
     auto& report = Make();
     Refresh(report);
