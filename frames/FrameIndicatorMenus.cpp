@@ -399,7 +399,8 @@ void CVqChildFrame::FillPageLineItems(CCmdUI* ui) {
     // Only an item of the menu itself, not one that opens a sub-menu.
     if (!menu || ui->m_pSubMenu) return;
     DeleteItemsAfter(menu, ui->m_nIndex);
-    if (CViewCutPage* page = GetActiveCutPage()) {
+    // The K-line the items go to marks the group it uses.
+    if (CViewCutPage* page = GetKLineCommandPage()) {
         if (ui->m_nID == kMaGroupPlaceholder) page->AppendMaGroupItems(menu, kMaGroupPlaceholder + 1);
         else BuildCommonIndicatorMenu(menu);
     }
