@@ -248,7 +248,7 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     // A common indicator or moving-average group: the page puts it on its
     // K-line (or shows its stock's K-line with it).
     if ((id > kCommonIndicatorPlaceholder && id <= kLastCommonIndicator) || (id >= kMaGroupPlaceholder && id <= kLastMaGroup)) {
-        if (CViewCutPage* page = GetActiveCutPage()) page->SendMessage(WM_COMMAND, id, 0);
+        if (CViewCutPage* page = GetKLineCommandPage()) page->SendMessage(WM_COMMAND, id, 0);
         return;
     }
     if (id >= 28795 && id <= 28825) {
@@ -390,7 +390,7 @@ void FillStarFieldAxisMenu(CCmdUI* ui) {
 void CVqChildFrame::EnableKLineItem(CCmdUI* ui) {
     // An indicator or line group goes to the K-line: the one shown, or that
     // of the page's stock.
-    CViewCutPage* page = GetActiveCutPage();
+    CViewCutPage* page = GetKLineCommandPage();
     ui->Enable(page && (page->ShowsKLineChart() || page->HasStockForCharts()));
 }
 
@@ -399,7 +399,8 @@ void CVqChildFrame::FillPageLineItems(CCmdUI* ui) {
     // Only an item of the menu itself, not one that opens a sub-menu.
     if (!menu || ui->m_pSubMenu) return;
     DeleteItemsAfter(menu, ui->m_nIndex);
-    if (CViewCutPage* page = GetActiveCutPage()) {
+    // The K-line the items go to marks the group it uses.
+    if (CViewCutPage* page = GetKLineCommandPage()) {
         if (ui->m_nID == kMaGroupPlaceholder) page->AppendMaGroupItems(menu, kMaGroupPlaceholder + 1);
         else BuildCommonIndicatorMenu(menu);
     }

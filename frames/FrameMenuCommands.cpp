@@ -622,10 +622,11 @@ bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
         return true;
     case 30014: SendKey(page, VK_F10, kStockInfoKeyFlag); return true;
     case 30015: SendKey(GetCommandView(), VK_RETURN); return true;
-    case 30050: SendAsCommand(page, WM_KEYDOWN, VK_RETURN, 0); return true;
+    // The chart's Enter; on a page of units, the K-line unit's.
+    case 30050: SendAsCommand(GetKLineCommandPage(), WM_KEYDOWN, VK_RETURN, 0); return true;
     // The page opens the interval statistics over its current chart.
     case 30065:
-        if (page) page->OnPageCommand(30065, nullptr);
+        if (CViewCutPage* chart = GetKLineCommandPage()) chart->OnPageCommand(30065, nullptr);
         return true;
     case 30017:
         if (page)

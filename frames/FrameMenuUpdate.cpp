@@ -118,9 +118,15 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
     switch (id) {
     case 29873: ui->Enable(stock != nullptr); break;
     // The history recall and the interval statistics belong to the chart
-    // pages (the K-line's Enter; the figure's 阶段统计).
-    case 30050: ui->Enable(page && (mode == 4 || mode == 5)); break;
-    case 30065: ui->Enable(page && mode >= 3 && mode <= 7); break;
+    // pages (the K-line's Enter; the figure's 阶段统计); a page of units
+    // offers them for its K-line unit.
+    case 30050:
+    case 30065: {
+        CViewCutPage* chart = GetKLineCommandPage();
+        const int shown = chart ? chart->m_nContentKind : 0;
+        ui->Enable(chart && (id == 30050 ? shown == 4 || shown == 5 : shown >= 3 && shown <= 7));
+        break;
+    }
     // A page of an exporting kind, or one that shows a table (the quote
     // board exports its rows).
     case 30040: ui->Enable(page && (ExportsToFile(kind) || page->GetMainTable())); break;

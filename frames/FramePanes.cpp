@@ -57,6 +57,23 @@ CWnd* CVqChildFrame::GetCommandView() {
 
 CViewCutPage* CVqChildFrame::GetActiveCutPage() { return LiveAs<CViewCutPage>(GetCommandView()); }
 
+CViewCutPage* CVqChildFrame::GetKLineCommandPage() {
+    CViewCutPage* page = GetActiveCutPage();
+    auto* unit = dynamic_cast<CVqTabManagerView*>(page);
+    if (!unit) return page;
+    // A unit holds no chart of its own: its shown page does.
+    auto kline = [](CViewCutPage* shown) {
+        return IsLive(shown) && shown->ShowsKLineChart() && shown->GetCurrentCut() ? shown : nullptr;
+    };
+    if (CViewCutPage* own = kline(unit->GetActiveSubPage())) return own;
+    for (HWND handle : m_pageViews) {
+        auto* other = LiveAs<CVqTabManagerView>(LiveWindowOf(handle));
+        if (!other || other == unit || other->GetSplitter()) continue;
+        if (CViewCutPage* shown = kline(other->GetActiveSubPage())) return shown;
+    }
+    return nullptr;
+}
+
 void CVqChildFrame::AppendPane(CWnd* window) {
     auto* page = LiveAs<CViewCutPage>(window);
     if (!page || !m_pPaneList) return;

@@ -327,6 +327,10 @@ public:
     CWnd* GetCommandView() override;
     // GetCommandView as a page view, or null.
     CViewCutPage* GetActiveCutPage() override;
+    // The page the K-line commands act on: the page in front, but on a page
+    // of units (the split page) the K-line shown in the unit in front, else
+    // in the first unit that shows one; null when no unit does.
+    CViewCutPage* GetKLineCommandPage();
     // Only page views are listed, each once.
     void AppendPane(CWnd* window);
     // The live page views of the frame, in creation order.

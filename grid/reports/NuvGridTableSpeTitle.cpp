@@ -260,5 +260,12 @@ void CNuvGridTableSpe::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         SendMessage(WM_LBUTTONDBLCLK, key, 0);
         return;
     }
+    // A ranking's order is the ranking itself: the grid's Esc would put its
+    // rows back in code order and, once unsorted, keep the key, so the page
+    // would never step back. Esc is the page's 返回 here.
+    if (key == VK_ESCAPE && m_ranking) {
+        if (CPageHostFrame* frame = GetParentChildFrame()) frame->SendMessage(WM_COMMAND, kCloseTableCommand, 0);
+        return;
+    }
     CVqGridTable::OnKeyDown(key, repeat, flags);
 }

@@ -29,7 +29,7 @@ foreach(part IN LISTS corvel_menu_scan_parts)
 endforeach()
 foreach(page Board Intraday KLine F10 Information Split)
   foreach(menus 0 1 2 3To5 6AndUp)
-    if(NOT ((menus STREQUAL "0" AND page STREQUAL "Intraday") OR (menus STREQUAL "2" AND page STREQUAL "Split")))
+    if(NOT (menus STREQUAL "2" AND page STREQUAL "Split"))
       list(APPEND corvel_long_scenarios
            "Walk/MenuWalkScenario.EveryEnabledItemChangesWhatTheTraderSees/${page}Menus${menus}")
     endif()

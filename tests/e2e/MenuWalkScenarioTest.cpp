@@ -156,19 +156,15 @@ TEST_P(MenuWalkScenario, EveryEnabledItemChangesWhatTheTraderSees) {
 }
 
 // The parts walked: each page kind's menus (menu bar positions) in groups
-// that take a few minutes each. Left out: the intraday page's 报价 menu (its
-// multi-chart ranking items leave a page that the walk cannot step back
-// from in time) and the split page's 分析 menu (its K-line unit takes the
-// history recall, the interval statistics and the indicator items without a
-// change to see).
+// that take a few minutes each. Left out: the split page's 分析 menu (its
+// K-line unit takes the indicator items without a change to see).
 std::vector<WalkPart> Parts() {
     std::vector<WalkPart> parts;
     for (PageKind page : {PageKind::Board, PageKind::Intraday, PageKind::KLine, PageKind::F10, PageKind::Information,
                           PageKind::Split})
         for (const auto& [first, last] :
              std::vector<std::pair<size_t, size_t>>{{0, 0}, {1, 1}, {2, 2}, {3, 5}, {6, SIZE_MAX}})
-            if (!(first == 0 && page == PageKind::Intraday) && !(first == 2 && page == PageKind::Split))
-                parts.push_back({page, first, last});
+            if (!(first == 2 && page == PageKind::Split)) parts.push_back({page, first, last});
     return parts;
 }
 

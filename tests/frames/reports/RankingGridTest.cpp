@@ -314,4 +314,17 @@ TEST_F(RankingGridTest, DownFromTheLastRowSelectsTheNextGridsFirstDataRow) {
     EXPECT_EQ(upper->MoveFocusFrom(nullptr, VK_DOWN), 0);
 }
 
+// A ranking's order is the ranking: Esc keeps it and steps the page back,
+// each time, rather than putting the rows in code order and then keeping
+// the key (which left the multi-chart page in front for good).
+TEST_F(RankingGridTest, EscapeStepsThePageBackAndKeepsTheRankingsOrder) {
+    auto grid = MakeGrid(0x0004);
+    for (int press = 1; press <= 2; ++press) {
+        m_frame->m_lastMenuCommand = 0;
+        grid->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+        EXPECT_EQ(m_frame->m_lastMenuCommand, kCloseTableCommand) << "press " << press;
+        EXPECT_NE(grid->GetRanking(), nullptr);
+    }
+}
+
 }  // namespace
