@@ -1159,6 +1159,21 @@ TEST_F(LiveCloseScenario, ADayRunToTheCloseIsStoredAndShownOfflineWithItsOwnBase
         },
         std::chrono::milliseconds(20000)))
         << session.ProbeField("kline.close") << " " << session.ProbeField("quote.price");
+    // The close's last pushes may come a moment after the 241st minute
+    // shows: the day's last price is the one that then stays unchanged for
+    // three simulated minutes (the server pushes nothing after the close).
+    auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            const std::string now = session.ProbeField("quote.price");
+            if (now != closed || session.ProbeField("kline.close") != now) {
+                closed = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return !closed.empty() && std::chrono::steady_clock::now() - since >= std::chrono::seconds(3);
+        },
+        std::chrono::milliseconds(20000)))
+        << session.ProbeField("kline.close") << " " << session.ProbeField("quote.price");
     EXPECT_NE(session.ProbeField("kline.period").find("20250102"), std::string::npos) << session.ProbeField("kline.period");
     session.Screenshot("live-close-kline");
     ASSERT_EQ(session.ExitThroughTheMenu(), 0) << session.Log();
